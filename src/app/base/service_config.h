@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+// Deployment settings: the service's hosts by role, the request-signing keys, the application
+// ids and the password-login salt. They live in "service.ini" in the application's config
+// folder (the user's, then the system's); nothing of the kind is compiled in. A missing value
+// reads as "" and is logged once; requests to a missing host then fail like a transport error.
+class ServiceConfig {
+public:
+    enum class Host {
+        MobileApi,  // channel wall, play, cards, favourites
+        DynamicApi, // "/android/dynamic.php": channel pages, geo, launch status, time, watermark
+        UserApi,    // user API entry point: cloud history, passport
+        StaticList, // ".mindex.html" filtered lists and leader boards
+        StaticApp,  // ".mindex.html" alert-message table
+        Account,    // account (SSO) service
+        Purchase,   // purchase pages
+        Search,     // search service (plain HTTP)
+        Recommend,  // recommendation service and update feed
+        MiniSite,   // agreement pages
+        WebHome,    // the service's web home page
+    };
+
+    static ServiceConfig& instance();
+
+    // Origin ("scheme://host[:port]") of a role, without a trailing "/"; "" when not configured.
+    QString host(Host role) const;
+    // The API-form signing key and application id of this platform.
+    QString apiSignKey() const;
+    QString apiAppId() const;
+    // The account-form signing key (one for all platforms).
+    QString accountSignKey() const;
+    QString passwordLoginSalt() const;
+
+    // Where the settings were read from ("" when no file was found).
+    QString filePath() const { return m_path; }
+
+    // Reads the settings again from the standard location, or from `path` when given.
+    void reload(const QString& path = QString());
+
+    static QString keyOf(Host role);
+
+private:
+    ServiceConfig();
+    QString value(const QString& key) const;
+
+    QString m_path;
+    QHash<QString, QString> m_values;
+    mutable QSet<QString> m_reportedMissing;
+};

@@ -1,0 +1,46 @@
+#include "tools/log.h"
+
+#include <QDateTime>
+#include <QMutex>
+#include <cstdio>
+
+namespace {
+QMutex sinkMutex;
+Log::Sink &sinkRef()
+{
+    static Log::Sink sink;
+    return sink;
+}
+} // namespace
+
+void Log::d(const QString& message) { write(Level::Debug, message); }
+void Log::e(const QString& message) { write(Level::Error, message); }
+
+void Log::setSink(Sink sink)
+{
+    QMutexLocker lock(&sinkMutex);
+    sinkRef() = std::move(sink);
+}
+
+void Log::write(Level level, const QString& message)
+{
+#ifdef VORA_RELEASE_BUILD
+    Q_UNUSED(level);
+    Q_UNUSED(message);
+#else
+    Sink sink;
+    {
+        QMutexLocker lock(&sinkMutex);
+        sink = sinkRef();
+    }
+    if (sink) {
+        sink(level, message);
+        return;
+    }
+    const QByteArray line = QStringLiteral("%1 [%2] %3\n")
+                                .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")),
+                                     level == Level::Debug ? QStringLiteral("D") : QStringLiteral("E"), message)
+                                .toUtf8();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+#endif
+}

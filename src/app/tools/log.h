@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// Two log levels for the whole application. Development builds write to the console;
+// release builds write nothing at all. A sink can be installed to observe every line
+// (tests use it to prove that secrets never reach the log).
+class Log {
+public:
+    enum class Level { Debug, Error };
+    using Sink = std::function<void(Level, const QString&)>;
+
+    static void d(const QString& message);
+    static void e(const QString& message);
+
+    // Replaces the console output with `sink` (an empty function restores the console).
+    static void setSink(Sink sink);
+
+private:
+    static void write(Level level, const QString& message);
+};

@@ -1,0 +1,13 @@
+#include "endpoints.h"
+
+#include "standin_server.h"
+
+namespace standin {
+
+void registerDefaultEndpoints(Server& server)
+{
+    // A liveness probe for scripts and tests.
+    server.route("GET", QStringLiteral("/ping"), [](const Request&) { return Reply::text("pong"); });
+}
+
+} // namespace standin

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+class QHttpServer;
+class QHttpServerRequest;
+
+// A stand-in for the video service: a real HTTP server on 127.0.0.1 that answers the client's
+// requests from fixtures, records everything it receives and can be told to fail.
+//
+// Endpoints are registered by method and path (an exact path, or a prefix ending in "*").
+// Tests start it in-process; the `standin` program runs it for scripts/run.
+namespace standin {
+
+struct Request {
+    QByteArray method;
+    QString path;
+    QByteArray rawQuery; // as received, still percent-encoded
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    QByteArray header(const QByteArray& name) const;
+    // Decoded query or form pairs, in the order they were sent.
+    QList<QPair<QString, QString>> queryPairs() const;
+    QList<QPair<QString, QString>> formPairs() const;
+    QString queryValue(const QString& key) const;
+    QString formValue(const QString& key) const;
+};
+
+struct Reply {
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json; charset=utf-8";
+    QList<QPair<QByteArray, QByteArray>> headers;
+
+    static Reply json(const QByteArray& body, int status = 200);
+    static Reply text(const QByteArray& body, int status = 200);
+};
+
+struct Failure {
+    enum class Kind { Status, Slow, BrokenBody };
+    Kind kind = Kind::Status;
+    int status = 500;   // for Kind::Status
+    int delayMs = 0;    // for Kind::Slow: the answer is held this long, then sent normally
+    int remaining = -1; // how many requests it applies to; -1 for all
+};
+
+// Splits "a=1&b=2" into decoded pairs ("+" in a form body is a blank).
+QList<QPair<QString, QString>> decodePairs(const QByteArray& encoded, bool plusIsSpace);
+
+class Server : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<Reply(const Request&)>;
+
+    explicit Server(QObject* parent = nullptr);
+    ~Server() override;
+
+    // Listens on 127.0.0.1; port 0 picks a free one. Returns false when it cannot listen.
+    bool listen(quint16 port = 0);
+    quint16 port() const { return m_port; }
+    QString origin() const;
+
+    void route(const QByteArray& method, const QString& path, Handler handler);
+
+    // Failure injection for one path (exact, or prefix ending in "*").
+    void injectFailure(const QString& path, Failure failure);
+    void clearFailures();
+
+    QList<Request> requests() const;
+    QList<Request> requestsTo(const QString& path) const;
+    void clearRequests();
+
+    // Writes a service.ini that points every host role at this server and carries the test
+    // signing keys; returns its path.
+    QString writeServiceIni(const QString& folder) const;
+
+    // Fixture documents, shared with the tests.
+    static QString fixturesDir();
+    static QByteArray fixture(const QString& name);
+
+    // The test deployment's secrets (the client reads them from service.ini).
+    static QString apiSignKey();
+    static QString apiAppId();
+    static QString accountSignKey();
+    static QString passwordSalt();
+
+Q_SIGNALS:
+    void requestReceived(const QString& path);
+
+private:
+    struct Route {
+        QByteArray method;
+        QString path;
+        Handler handler;
+    };
+    const Route* findRoute(const QByteArray& method, const QString& path) const;
+    std::optional<Failure> takeFailure(const QString& path);
+
+    std::unique_ptr<QHttpServer> m_server;
+    quint16 m_port = 0;
+    QList<Route> m_routes;
+    QList<QPair<QString, Failure>> m_failures;
+    mutable QMutex m_mutex;
+    QList<Request> m_requests;
+};
+
+bool pathMatches(const QString& pattern, const QString& path);
+
+} // namespace standin
