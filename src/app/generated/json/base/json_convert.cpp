@@ -1,0 +1,142 @@
+#include "generated/json/base/json_convert.h"
+
+#include <QMutex>
+#include <cstdio>
+#include <cstdlib>
+
+namespace jsonconv {
+
+std::string realText(double value)
+{
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    std::string s(buf, res.ptr);
+    if (s.find_first_of(".e") == std::string::npos) s += ".0";
+    return s;
+}
+
+std::string textFormStd(const JsonValue& v)
+{
+    switch (v.type()) {
+    case JsonValue::value_t::string: return v.get_ref<const std::string&>();
+    case JsonValue::value_t::number_integer: return std::to_string(v.get<std::int64_t>());
+    case JsonValue::value_t::number_unsigned: return std::to_string(v.get<std::uint64_t>());
+    case JsonValue::value_t::number_float: return realText(v.get<double>());
+    case JsonValue::value_t::boolean: return v.get<bool>() ? "true" : "false";
+    case JsonValue::value_t::null:
+    case JsonValue::value_t::discarded: return "null";
+    default: return v.dump(-1, ' ', false, JsonValue::error_handler_t::replace);
+    }
+}
+
+QString textForm(const JsonValue& v) { return QString::fromStdString(textFormStd(v)); }
+
+static std::string_view trimmed(std::string_view t)
+{
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (!t.empty() && blank(t.front())) t.remove_prefix(1);
+    while (!t.empty() && blank(t.back())) t.remove_suffix(1);
+    return t;
+}
+
+std::optional<qint64> parseInteger(std::string_view text)
+{
+    std::string_view t = trimmed(text);
+    bool negative = false;
+    if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
+        negative = t.front() == '-';
+        t.remove_prefix(1);
+    }
+    int base = 10;
+    if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+        base = 16;
+        t.remove_prefix(2);
+    }
+    if (t.empty()) return std::nullopt;
+    std::uint64_t magnitude = 0;
+    const auto res = std::from_chars(t.data(), t.data() + t.size(), magnitude, base);
+    if (res.ec != std::errc() || res.ptr != t.data() + t.size()) return std::nullopt;
+    const std::uint64_t limit = negative ? std::uint64_t(std::numeric_limits<qint64>::max()) + 1
+                                         : std::uint64_t(std::numeric_limits<qint64>::max());
+    if (magnitude > limit) return std::nullopt;
+    if (negative) return magnitude == limit ? std::numeric_limits<qint64>::min() : -qint64(magnitude);
+    return qint64(magnitude);
+}
+
+std::optional<double> parseReal(std::string_view text)
+{
+    std::string_view t = trimmed(text);
+    if (t.empty()) return std::nullopt;
+    std::string_view body = t;
+    bool negative = false;
+    if (body.front() == '+' || body.front() == '-') {
+        negative = body.front() == '-';
+        body.remove_prefix(1);
+    }
+    if (body == "Infinity") return negative ? -HUGE_VAL : HUGE_VAL;
+    if (body == "NaN") return std::nan("");
+    // Only plain decimal notation: digits, one point, an optional exponent.
+    if (body.empty() || !(std::isdigit((unsigned char)body.front()) || body.front() == '.')) return std::nullopt;
+    double value = 0;
+    const auto res = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
+    if (res.ec == std::errc::result_out_of_range) {
+        // from_chars reports overflow and underflow alike; tell them apart by the exponent's sign.
+        const bool tiny = body.find("e-") != std::string_view::npos || body.find("E-") != std::string_view::npos;
+        value = tiny ? 0.0 : HUGE_VAL;
+    } else if (res.ec != std::errc() || res.ptr != body.data() + body.size()) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+namespace {
+QMutex sinkMutex;
+std::function<void(const QString&)>& sinkRef()
+{
+    static std::function<void(const QString&)> sink;
+    return sink;
+}
+} // namespace
+
+void diagnose(const char* typeName, const std::string& failure)
+{
+    // There is no portable stack trace here; the type and the failure locate the problem.
+    const std::string line = std::string("asT<") + typeName + "> " + failure + " ";
+    std::function<void(const QString&)> sink;
+    {
+        QMutexLocker lock(&sinkMutex);
+        sink = sinkRef();
+    }
+    if (sink) {
+        sink(QString::fromStdString(line));
+        return;
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+} // namespace jsonconv
+
+namespace {
+QHash<QString, JsonConvert::Decoder>& registry()
+{
+    static QHash<QString, JsonConvert::Decoder> map;
+    return map;
+}
+} // namespace
+
+const QHash<QString, JsonConvert::Decoder>& JsonConvert::convertFuncMap() { return registry(); }
+
+bool JsonConvert::registerDecoder(const QString& className, Decoder decoder)
+{
+    // Registration runs from static initialisers while the library loads, before any thread.
+    registry().insert(className, std::move(decoder));
+    return true;
+}
+
+void JsonConvert::setDiagnosticSink(std::function<void(const QString&)> sink)
+{
+    QMutexLocker lock(&jsonconv::sinkMutex);
+    jsonconv::sinkRef() = std::move(sink);
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "generated/json/base/json_convert.h"
+
+// Declarative entities.
+//
+// An entity is a plain struct of std::optional fields in the server's key order, deriving
+// from JsonEntity<Self>, with a class name and one field table:
+//
+//   struct CdnUrlNodelist : JsonEntity<CdnUrlNodelist> {
+//       static constexpr const char* className = "CdnUrlNodelist";
+//       std::optional<QString> location;
+//       std::optional<qint64> gone;
+//       static constexpr auto jsonFields() {
+//           return std::tuple{field("location", &CdnUrlNodelist::location),
+//                             field("gone", &CdnUrlNodelist::gone)};
+//       }
+//   };
+//   VORA_JSON_REGISTER(CdnUrlNodelist)   // in exactly one .cpp file: registers it under className
+//
+// The decoder reads each key of the table through JsonConvert and assigns a field only when the
+// converted value is present; the encoder writes every key in table order, null for an absent
+// field. Members that are not in the table (caches) are neither decoded nor encoded.
+//
+// Field types: std::optional<X> for a scalar, a raw map (JsonMap), an untyped value (JsonAny)
+// or a nested entity; std::optional<std::vector<X>> or std::optional<QStringList> for a list.
+
+namespace jsonconv {
+
+template <typename T>
+struct ListTraits : std::false_type {};
+template <typename X>
+struct ListTraits<std::vector<X>> : std::true_type {
+    using Element = X;
+    static std::vector<X> from(std::vector<X>&& v) { return std::move(v); }
+};
+template <>
+struct ListTraits<QStringList> : std::true_type {
+    using Element = QString;
+    static QStringList from(std::vector<QString>&& v) { return QStringList(std::make_move_iterator(v.begin()), std::make_move_iterator(v.end())); }
+};
+
+template <typename Owner, typename Member>
+struct Field {
+    std::string_view key;
+    std::optional<Member> Owner::*member;
+    std::string_view encodeKey; // empty: the key it reads
+};
+
+template <typename Owner, typename Member>
+void decodeField(Owner& out, const Field<Owner, Member>& f, const JsonValue* v)
+{
+    if constexpr (ListTraits<Member>::value) {
+        using E = typename ListTraits<Member>::Element;
+        if (auto list = JsonConvert::convertListNotNull<E>(v)) out.*(f.member) = ListTraits<Member>::from(std::move(*list));
+    } else if constexpr (std::is_same_v<Member, JsonAny>) {
+        if (v && !v->is_null()) out.*(f.member) = JsonAny{*v};
+    } else {
+        if (auto value = JsonConvert::convert<Member>(v)) out.*(f.member) = std::move(*value);
+    }
+}
+
+template <typename Member>
+JsonValue encodeValue(const std::optional<Member>& m)
+{
+    if (!m) return nullptr;
+    if constexpr (ListTraits<Member>::value) {
+        using E = typename ListTraits<Member>::Element;
+        JsonValue arr = JsonValue::array();
+        for (const E& e : *m) arr.push_back(Converter<E>::encode(e));
+        return arr;
+    } else {
+        return Converter<Member>::encode(*m);
+    }
+}
+
+// Finds a key in an object, starting where the previous lookup ended: documents usually list
+// their keys in the table's order, which keeps decoding linear.
+inline const JsonValue* findKey(const JsonValue& obj, std::string_view key, size_t& cursor)
+{
+    const auto& items = obj.get_ref<const JsonValue::object_t&>();
+    const size_t n = items.size();
+    for (size_t i = 0; i < n; ++i) {
+        const size_t at = (cursor + i) % n;
+        const auto& item = *(items.begin() + std::ptrdiff_t(at));
+        if (item.first == key) {
+            cursor = at + 1;
+            return &item.second;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace jsonconv
+
+template <typename Owner, typename Member>
+constexpr jsonconv::Field<Owner, Member> field(std::string_view key, std::optional<Member> Owner::*member,
+                                               std::string_view encodeKey = {})
+{
+    return {key, member, encodeKey};
+}
+
+template <typename Self>
+struct JsonEntity {
+    static Self fromJson(const JsonValue& object)
+    {
+        Self out{};
+        if (!object.is_object() || object.empty()) return out;
+        size_t cursor = 0;
+        std::apply([&](const auto&... f) { (jsonconv::decodeField(out, f, jsonconv::findKey(object, f.key, cursor)), ...); },
+                   Self::jsonFields());
+        return out;
+    }
+
+    JsonValue toJson() const
+    {
+        const Self& self = static_cast<const Self&>(*this);
+        JsonValue out = JsonValue::object();
+        std::apply(
+            [&](const auto&... f) {
+                ((out[std::string(f.encodeKey.empty() ? f.key : f.encodeKey)] = jsonconv::encodeValue(self.*(f.member))),
+                 ...);
+            },
+            Self::jsonFields());
+        return out;
+    }
+};
+
+#define VORA_JSON_REGISTER(Type)                                                                                   \
+    namespace {                                                                                                    \
+    [[maybe_unused]] const bool registered_##Type =                                                                \
+        JsonConvert::registerDecoder(QString::fromLatin1(Type::className),                                        \
+                                     [](const JsonValue& v) { return std::any(Type::fromJson(v)); });              \
+    }
