@@ -2,6 +2,7 @@
 #include "base/app_seams.h"
 #include "base/service_config.h"
 #include "test_env.h"
+#include "tools/clock.h"
 #include "tools/storage.h"
 #include "tools/storages.h"
 
@@ -39,7 +40,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         testenv::init();
-        AppConfig::setClockForTests([this] { return m_now; });
+        Clock::setForTests([this] { return m_now; });
         AppSeams::instance().addLaunchTime = [this](double s, double second, LaunchType t) {
             m_launchReports.append({s, second, t});
         };

@@ -2,6 +2,7 @@
 
 #include "base/app_seams.h"
 #include "base/service_config.h"
+#include "tools/clock.h"
 #include "tools/log.h"
 #include "tools/storages.h"
 
@@ -17,7 +18,6 @@ struct RunState {
     qint64 launchStartTime = 0;
     LaunchType launchType = LaunchType::LaunchType_Normal;
     bool isNewUser = false;
-    std::function<QDateTime()> clock;
 };
 
 RunState& run()
@@ -26,7 +26,7 @@ RunState& run()
     return state;
 }
 
-QDateTime now() { return run().clock ? run().clock() : QDateTime::currentDateTime(); }
+QDateTime now() { return Clock::now(); }
 
 } // namespace
 
@@ -110,14 +110,7 @@ qint64 AppConfig::launchStartTime() { return run().launchStartTime; }
 LaunchType AppConfig::launchType() { return run().launchType; }
 bool AppConfig::isNewUser() { return run().isNewUser; }
 
-void AppConfig::setClockForTests(std::function<QDateTime()> clock) { run().clock = std::move(clock); }
-
-void AppConfig::resetForTests()
-{
-    auto clock = std::move(run().clock);
-    run() = RunState{};
-    run().clock = std::move(clock);
-}
+void AppConfig::resetForTests() { run() = RunState{}; }
 
 QString ConstConfig::currentPCode()
 {

@@ -3,9 +3,7 @@
 #include "base/enums.h"
 
 #include <QCoro/QCoroTask>
-#include <QDateTime>
 #include <QString>
-#include <functional>
 #include <nlohmann/json.hpp>
 
 // What the client knows about its build and this run: product code and web channel, the geo
@@ -35,8 +33,6 @@ public:
     static LaunchType launchType();
     static bool isNewUser();
 
-    // The clock of the launch bookkeeping (tests replace it; an empty function restores).
-    static void setClockForTests(std::function<QDateTime()> clock);
     // Forgets this run's bookkeeping (tests only).
     static void resetForTests();
 };
