@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
+#include <algorithm>
 #include <vector>
 
 namespace {

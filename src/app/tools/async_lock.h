@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QCoreApplication>
 #include <coroutine>
+#include <utility>
 #include <deque>
 
 // A non-reentrant lock for coroutines on the UI thread: a second caller waits (without

@@ -17,9 +17,9 @@ const QString kVirtualLoginTime = QStringLiteral("kVirtualLoginTime");
 const QString kPlayMode = QStringLiteral("kPlayMode");
 const QString kInstallIdKey = QStringLiteral("appname_appver_installid");
 
-// Each call opens the platform store itself (a QSettings). Every QSettings of the process on the same file
-// shares one in-memory state, so what `Storages` wrote a moment ago reads back here at once,
-// and the other way round.
+// Each call opens the platform store itself (a QSettings). Every QSettings of the process on
+// the same file shares one in-memory state, so what `Storages` wrote a moment ago reads back
+// here at once, and the other way round.
 
 struct ReadResult {
     bool ok = false;
