@@ -14,8 +14,7 @@ struct ChannelListModelChannelContentStylePicList : JsonEntity<ChannelListModelC
     std::optional<QString> smallArrowPic;
     std::optional<QString> searchButPic;
     std::optional<QString> fiterhButPic;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = ChannelListModelChannelContentStylePicList;
         return std::tuple{field("backgroundPic1", &T::backgroundPic1),
                           field("backgroundPic2", &T::backgroundPic2),
@@ -42,8 +41,7 @@ struct ChannelListModelChannelContentStyle : JsonEntity<ChannelListModelChannelC
     std::optional<ChannelListModelChannelContentStylePicList> picList;
     std::optional<QString> channelTopColorValue;
     std::optional<QString> channelBackgroundColorValue;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = ChannelListModelChannelContentStyle;
         return std::tuple{field("nameCn", &T::nameCn),
                           field("backStyle", &T::backStyle),
@@ -76,31 +74,22 @@ struct ChannelListModelChannel : JsonEntity<ChannelListModelChannel> {
     std::optional<QString> pic2;
     std::optional<QString> configId;
     std::optional<ChannelListModelChannelContentStyle> contentStyle;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = ChannelListModelChannel;
-        return std::tuple{field("name", &T::name),
-                          field("mzcid", &T::mzcid),
-                          field("cid", &T::cid),
-                          field("type", &T::type),
-                          field("pic", &T::pic),
-                          field("lock", &T::lock),
-                          field("url", &T::url),
-                          field("pageid", &T::pageid),
-                          field("flag", &T::flag),
-                          field("remark", &T::remark),
-                          field("pic1", &T::pic1),
-                          field("pic2", &T::pic2),
-                          field("configId", &T::configId),
-                          field("contentStyle", &T::contentStyle)};
+        return std::tuple{field("name", &T::name),         field("mzcid", &T::mzcid),
+                          field("cid", &T::cid),           field("type", &T::type),
+                          field("pic", &T::pic),           field("lock", &T::lock),
+                          field("url", &T::url),           field("pageid", &T::pageid),
+                          field("flag", &T::flag),         field("remark", &T::remark),
+                          field("pic1", &T::pic1),         field("pic2", &T::pic2),
+                          field("configId", &T::configId), field("contentStyle", &T::contentStyle)};
     }
 };
 
 struct ChannelListModelEntity : JsonEntity<ChannelListModelEntity> {
     static constexpr const char* className = "ChannelListModelEntity";
     std::optional<std::vector<ChannelListModelChannel>> channel;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = ChannelListModelEntity;
         return std::tuple{field("channel", &T::channel)};
     }

@@ -10,13 +10,10 @@ struct ChannelModelBlockListPicList : JsonEntity<ChannelModelBlockListPicList> {
     std::optional<QString> x400x300;
     std::optional<QString> pic169;
     std::optional<QString> pic2;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = ChannelModelBlockListPicList;
-        return std::tuple{field("300x300", &T::x300x300),
-                          field("400x300", &T::x400x300),
-                          field("pic169", &T::pic169),
-                          field("pic2", &T::pic2)};
+        return std::tuple{field("300x300", &T::x300x300), field("400x300", &T::x400x300),
+                          field("pic169", &T::pic169), field("pic2", &T::pic2)};
     }
 };
 
@@ -26,13 +23,10 @@ struct ChannelModelFocusPicList : JsonEntity<ChannelModelFocusPicList> {
     std::optional<QString> x400x300;
     std::optional<QString> pic169;
     std::optional<QString> pic2;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = ChannelModelFocusPicList;
-        return std::tuple{field("300x300", &T::x300x300),
-                          field("400x300", &T::x400x300),
-                          field("pic169", &T::pic169),
-                          field("pic2", &T::pic2)};
+        return std::tuple{field("300x300", &T::x300x300), field("400x300", &T::x400x300),
+                          field("pic169", &T::pic169), field("pic2", &T::pic2)};
     }
 };
 
@@ -46,8 +40,7 @@ struct ChannelModelBlockOutPutStyle : JsonEntity<ChannelModelBlockOutPutStyle> {
     std::optional<QString> sectionColumn;
     std::optional<QString> sectionHeaderHeight;
     std::optional<QString> sectionHeaderSpace;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = ChannelModelBlockOutPutStyle;
         return std::tuple{field("cellMargin", &T::cellMargin),
                           field("cellMaxRowCount", &T::cellMaxRowCount),
@@ -105,8 +98,7 @@ struct ChannelModelBlockList : JsonEntity<ChannelModelBlockList> {
     std::optional<QString> leftSubscipt;
     std::optional<QString> leftSubsciptColor;
     std::optional<QString> extendSubscript;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = ChannelModelBlockList;
         return std::tuple{field("albumType", &T::albumType),
                           field("at", &T::at),
@@ -183,8 +175,7 @@ struct ChannelModelBlock : JsonEntity<ChannelModelBlock> {
     std::optional<qint64> num;
     std::optional<std::vector<ChannelModelBlockList>> list;
     std::optional<std::vector<JsonAny>> sub_block;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = ChannelModelBlock;
         return std::tuple{field("area", &T::area),
                           field("blockname", &T::blockname),
@@ -274,8 +265,7 @@ struct ChannelModelFocus : JsonEntity<ChannelModelFocus> {
     std::optional<QString> tm;
     std::optional<QString> vtypeFlag;
     std::optional<QString> vid;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = ChannelModelFocus;
         return std::tuple{field("at", &T::at),
                           field("cellSpace", &T::cellSpace),
@@ -341,11 +331,9 @@ struct ChannelModelEntity : JsonEntity<ChannelModelEntity> {
     std::optional<std::vector<ChannelModelBlock>> block;
     std::optional<std::vector<JsonAny>> bootimg;
     std::optional<std::vector<ChannelModelFocus>> focus;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = ChannelModelEntity;
-        return std::tuple{field("block", &T::block),
-                          field("bootimg", &T::bootimg),
+        return std::tuple{field("block", &T::block), field("bootimg", &T::bootimg),
                           field("focus", &T::focus)};
     }
 };

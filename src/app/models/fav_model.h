@@ -10,12 +10,10 @@ namespace fav {
 struct Header : StrictJsonModel<Header> {
     std::optional<QString> status;
     std::optional<QString> requuid;
-    static constexpr auto strictFields()
-    {
+    static constexpr auto strictFields() {
         using T = Header;
         using strictjson::Emit;
-        return std::tuple{strictField("status", &T::status),
-                          strictField("requuid", &T::requuid)};
+        return std::tuple{strictField("status", &T::status), strictField("requuid", &T::requuid)};
     }
 };
 
@@ -24,8 +22,7 @@ struct PlayRecord : StrictJsonModel<PlayRecord> {
     std::optional<QString> video_next_id;
     std::optional<QString> video_current_time;
     std::optional<QString> video_current_episode;
-    static constexpr auto strictFields()
-    {
+    static constexpr auto strictFields() {
         using T = PlayRecord;
         using strictjson::Emit;
         return std::tuple{strictField("video_id", &T::video_id),
@@ -44,18 +41,13 @@ struct PicAll : StrictJsonModel<PicAll> {
     std::optional<QString> x400x300;
     std::optional<QString> x960x540;
     std::optional<QString> x1080x608;
-    static constexpr auto strictFields()
-    {
+    static constexpr auto strictFields() {
         using T = PicAll;
         using strictjson::Emit;
-        return std::tuple{strictField("1440*810", &T::x1440x810),
-                          strictField("180*135", &T::x180x135),
-                          strictField("200*150", &T::x200x150),
-                          strictField("320*200", &T::x320x200),
-                          strictField("400*250", &T::x400x250),
-                          strictField("400*300", &T::x400x300),
-                          strictField("960*540", &T::x960x540),
-                          strictField("1080*608", &T::x1080x608)};
+        return std::tuple{strictField("1440*810", &T::x1440x810), strictField("180*135", &T::x180x135),
+                          strictField("200*150", &T::x200x150),   strictField("320*200", &T::x320x200),
+                          strictField("400*250", &T::x400x250),   strictField("400*300", &T::x400x300),
+                          strictField("960*540", &T::x960x540),   strictField("1080*608", &T::x1080x608)};
     }
 };
 
@@ -108,8 +100,7 @@ struct FavItemModel : StrictJsonModel<FavItemModel> {
     std::optional<qint64> vlog_ov_uid;
     std::optional<qint64> vlog_state;
     std::optional<QString> product_name;
-    static constexpr auto strictFields()
-    {
+    static constexpr auto strictFields() {
         using T = FavItemModel;
         using strictjson::Emit;
         return std::tuple{strictField("favorite_id", &T::favorite_id),
@@ -166,34 +157,28 @@ struct FavListModel : StrictJsonModel<FavListModel> {
     std::optional<qint64> pagesize;
     std::optional<qint64> total;
     std::optional<std::vector<FavItemModel>> items;
-    static constexpr auto strictFields()
-    {
+    static constexpr auto strictFields() {
         using T = FavListModel;
         using strictjson::Emit;
-        return std::tuple{strictField("page", &T::page),
-                          strictField("pagesize", &T::pagesize),
-                          strictField("total", &T::total),
-                          strictField("items", &T::items, Emit::WhenSet)};
+        return std::tuple{strictField("page", &T::page), strictField("pagesize", &T::pagesize),
+                          strictField("total", &T::total), strictField("items", &T::items, Emit::WhenSet)};
     }
 };
 
 struct Body : StrictJsonModel<Body> {
     std::optional<FavListModel> data;
     std::optional<qint64> code;
-    static constexpr auto strictFields()
-    {
+    static constexpr auto strictFields() {
         using T = Body;
         using strictjson::Emit;
-        return std::tuple{strictField("data", &T::data, Emit::WhenSet),
-                          strictField("code", &T::code)};
+        return std::tuple{strictField("data", &T::data, Emit::WhenSet), strictField("code", &T::code)};
     }
 };
 
 struct FavModel : StrictJsonModel<FavModel> {
     std::optional<Header> header;
     std::optional<Body> body;
-    static constexpr auto strictFields()
-    {
+    static constexpr auto strictFields() {
         using T = FavModel;
         using strictjson::Emit;
         return std::tuple{strictField("header", &T::header, Emit::WhenSet),

@@ -10,13 +10,10 @@ struct FilterVideoListAlbumListImages : JsonEntity<FilterVideoListAlbumListImage
     std::optional<QString> x400x300;
     std::optional<QString> x300x400;
     std::optional<QString> pic169;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = FilterVideoListAlbumListImages;
-        return std::tuple{field("200*150", &T::x200x150),
-                          field("400*300", &T::x400x300),
-                          field("300*400", &T::x300x400),
-                          field("pic169", &T::pic169)};
+        return std::tuple{field("200*150", &T::x200x150), field("400*300", &T::x400x300),
+                          field("300*400", &T::x300x400), field("pic169", &T::pic169)};
     }
 };
 
@@ -42,8 +39,7 @@ struct FilterVideoListAlbumList : JsonEntity<FilterVideoListAlbumList> {
     std::optional<QString> pay;
     std::optional<QString> rightCorner;
     std::optional<QString> extendSubscript;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = FilterVideoListAlbumList;
         return std::tuple{field("leftSubscipt", &T::leftSubscipt),
                           field("leftSubsciptColor", &T::leftSubsciptColor),
@@ -72,10 +68,8 @@ struct FilterVideoListEntity : JsonEntity<FilterVideoListEntity> {
     static constexpr const char* className = "FilterVideoListEntity";
     std::optional<std::vector<FilterVideoListAlbumList>> album_list;
     std::optional<QString> album_count;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = FilterVideoListEntity;
-        return std::tuple{field("album_list", &T::album_list),
-                          field("album_count", &T::album_count)};
+        return std::tuple{field("album_list", &T::album_list), field("album_count", &T::album_count)};
     }
 };

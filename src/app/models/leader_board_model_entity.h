@@ -9,11 +9,9 @@ struct LeaderBoardModelListPicall : JsonEntity<LeaderBoardModelListPicall> {
     std::optional<QString> x200x150;
     std::optional<QString> x400x300;
     std::optional<QString> x400x225;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = LeaderBoardModelListPicall;
-        return std::tuple{field("200*150", &T::x200x150),
-                          field("400*300", &T::x400x300),
+        return std::tuple{field("200*150", &T::x200x150), field("400*300", &T::x400x300),
                           field("400*225", &T::x400x225)};
     }
 };
@@ -36,8 +34,7 @@ struct LeaderBoardModelList : JsonEntity<LeaderBoardModelList> {
     std::optional<QString> jump;
     std::optional<QString> extendSubscript;
     std::optional<QString> subsciptColor;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = LeaderBoardModelList;
         return std::tuple{field("dataType", &T::dataType),
                           field("pid", &T::pid),
@@ -61,8 +58,7 @@ struct LeaderBoardModelList : JsonEntity<LeaderBoardModelList> {
 struct LeaderBoardModelEntity : JsonEntity<LeaderBoardModelEntity> {
     static constexpr const char* className = "LeaderBoardModelEntity";
     std::optional<std::vector<LeaderBoardModelList>> list;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = LeaderBoardModelEntity;
         return std::tuple{field("list", &T::list)};
     }

@@ -14,14 +14,11 @@ struct PicAll : StrictJsonModel<PicAll> {
     std::optional<QString> x120x90;
     std::optional<QString> x400x250;
     std::optional<QString> x300x300;
-    static constexpr auto strictFields()
-    {
+    static constexpr auto strictFields() {
         using T = PicAll;
         using strictjson::Emit;
-        return std::tuple{strictField("400*225", &T::x400x225),
-                          strictField("120*90", &T::x120x90),
-                          strictField("400*250", &T::x400x250),
-                          strictField("300*300", &T::x300x300)};
+        return std::tuple{strictField("400*225", &T::x400x225), strictField("120*90", &T::x120x90),
+                          strictField("400*250", &T::x400x250), strictField("300*300", &T::x300x300)};
     }
 };
 
@@ -64,8 +61,7 @@ struct OVCloudRecordItemModel : StrictJsonModel<OVCloudRecordItemModel> {
     std::optional<QString> img;
     std::optional<QString> vtype;
     std::optional<QString> upgc;
-    static constexpr auto strictFields()
-    {
+    static constexpr auto strictFields() {
         using T = OVCloudRecordItemModel;
         using strictjson::Emit;
         return std::tuple{strictField("vtime", &T::vtime),
@@ -117,16 +113,13 @@ struct OVCloudRecordModel : StrictJsonModel<OVCloudRecordModel> {
     std::optional<qint64> pagesize;
     std::optional<qint64> total;
     std::optional<qint64> stime;
-    static constexpr auto strictFields()
-    {
+    static constexpr auto strictFields() {
         using T = OVCloudRecordModel;
         using strictjson::Emit;
         using strictjson::Take;
         return std::tuple{strictField("items", &T::items, Emit::WhenSet, Take::ListNoneOnBad),
-                          strictField("page", &T::page),
-                          strictField("pagesize", &T::pagesize),
-                          strictField("total", &T::total),
-                          strictField("stime", &T::stime)};
+                          strictField("page", &T::page), strictField("pagesize", &T::pagesize),
+                          strictField("total", &T::total), strictField("stime", &T::stime)};
     }
 };
 

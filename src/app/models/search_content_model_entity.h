@@ -22,37 +22,26 @@ struct SearchContentModelAlbumListPayPlatform : JsonEntity<SearchContentModelAlb
     std::optional<QString> x141012;
     std::optional<QString> x141011;
     std::optional<QString> x141015;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchContentModelAlbumListPayPlatform;
-        return std::tuple{field("141009", &T::x141009),
-                          field("141008", &T::x141008),
-                          field("141007", &T::x141007),
-                          field("141006", &T::x141006),
-                          field("141014", &T::x141014),
-                          field("141005", &T::x141005),
-                          field("141013", &T::x141013),
-                          field("141004", &T::x141004),
-                          field("141003", &T::x141003),
-                          field("141002", &T::x141002),
-                          field("141001", &T::x141001),
-                          field("141010", &T::x141010),
-                          field("141012", &T::x141012),
-                          field("141011", &T::x141011),
-                          field("141015", &T::x141015)};
+        return std::tuple{
+            field("141009", &T::x141009), field("141008", &T::x141008), field("141007", &T::x141007),
+            field("141006", &T::x141006), field("141014", &T::x141014), field("141005", &T::x141005),
+            field("141013", &T::x141013), field("141004", &T::x141004), field("141003", &T::x141003),
+            field("141002", &T::x141002), field("141001", &T::x141001), field("141010", &T::x141010),
+            field("141012", &T::x141012), field("141011", &T::x141011), field("141015", &T::x141015)};
     }
 };
 
-struct SearchContentModelAlbumListVideoListDownloadPlatform : JsonEntity<SearchContentModelAlbumListVideoListDownloadPlatform> {
+struct SearchContentModelAlbumListVideoListDownloadPlatform
+    : JsonEntity<SearchContentModelAlbumListVideoListDownloadPlatform> {
     static constexpr const char* className = "SearchContentModelAlbumListVideoListDownloadPlatform";
     std::optional<QString> x290003;
     std::optional<QString> x290001;
     std::optional<QString> x290002;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchContentModelAlbumListVideoListDownloadPlatform;
-        return std::tuple{field("290003", &T::x290003),
-                          field("290001", &T::x290001),
+        return std::tuple{field("290003", &T::x290003), field("290001", &T::x290001),
                           field("290002", &T::x290002)};
     }
 };
@@ -70,19 +59,13 @@ struct SearchContentModelAlbumListVideoList : JsonEntity<SearchContentModelAlbum
     std::optional<QString> videoType;
     std::optional<QString> url;
     std::optional<qint64> isHomemade;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchContentModelAlbumListVideoList;
-        return std::tuple{field("subName", &T::subName),
-                          field("releaseDate", &T::releaseDate),
-                          field("aorder", &T::aorder),
-                          field("name", &T::name),
-                          field("poster", &T::poster),
-                          field("downloadPlatform", &T::downloadPlatform),
-                          field("episodes", &T::episodes),
-                          field("vid", &T::vid),
-                          field("videoType", &T::videoType),
-                          field("url", &T::url),
+        return std::tuple{field("subName", &T::subName),      field("releaseDate", &T::releaseDate),
+                          field("aorder", &T::aorder),        field("name", &T::name),
+                          field("poster", &T::poster),        field("downloadPlatform", &T::downloadPlatform),
+                          field("episodes", &T::episodes),    field("vid", &T::vid),
+                          field("videoType", &T::videoType),  field("url", &T::url),
                           field("isHomemade", &T::isHomemade)};
     }
 };
@@ -92,11 +75,9 @@ struct SearchContentModelAlbumListDownloadPlatform : JsonEntity<SearchContentMod
     std::optional<QString> x290003;
     std::optional<QString> x290001;
     std::optional<QString> x290002;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchContentModelAlbumListDownloadPlatform;
-        return std::tuple{field("290003", &T::x290003),
-                          field("290001", &T::x290001),
+        return std::tuple{field("290003", &T::x290003), field("290001", &T::x290001),
                           field("290002", &T::x290002)};
     }
 };
@@ -112,18 +93,12 @@ struct SearchContentModelAlbumListPushFlag : JsonEntity<SearchContentModelAlbumL
     std::optional<QString> x420001;
     std::optional<QString> x420028;
     std::optional<QString> x420005;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchContentModelAlbumListPushFlag;
-        return std::tuple{field("420025", &T::x420025),
-                          field("420007", &T::x420007),
-                          field("420024", &T::x420024),
-                          field("420027", &T::x420027),
-                          field("420026", &T::x420026),
-                          field("420003", &T::x420003),
-                          field("420001", &T::x420001),
-                          field("420028", &T::x420028),
-                          field("420005", &T::x420005)};
+        return std::tuple{
+            field("420025", &T::x420025), field("420007", &T::x420007), field("420024", &T::x420024),
+            field("420027", &T::x420027), field("420026", &T::x420026), field("420003", &T::x420003),
+            field("420001", &T::x420001), field("420028", &T::x420028), field("420005", &T::x420005)};
     }
 };
 
@@ -149,29 +124,16 @@ struct SearchContentModelAlbumListImages : JsonEntity<SearchContentModelAlbumLis
     std::optional<QString> x400x250;
     std::optional<QString> x600x800;
     std::optional<QString> x1440x810;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchContentModelAlbumListImages;
-        return std::tuple{field("128*96", &T::x128x96),
-                          field("400*225", &T::x400x225),
-                          field("970*300", &T::x970x300),
-                          field("96*128", &T::x96x128),
-                          field("120*160", &T::x120x160),
-                          field("400*300", &T::x400x300),
-                          field("300*400", &T::x300x400),
-                          field("132*99", &T::x132x99),
-                          field("160*120", &T::x160x120),
-                          field("1080*608", &T::x1080x608),
-                          field("180*135", &T::x180x135),
-                          field("200*150", &T::x200x150),
-                          field("960*540", &T::x960x540),
-                          field("90*120", &T::x90x120),
-                          field("120*90", &T::x120x90),
-                          field("150*200", &T::x150x200),
-                          field("320*200", &T::x320x200),
-                          field("400*250", &T::x400x250),
-                          field("600*800", &T::x600x800),
-                          field("1440*810", &T::x1440x810)};
+        return std::tuple{
+            field("128*96", &T::x128x96),     field("400*225", &T::x400x225),  field("970*300", &T::x970x300),
+            field("96*128", &T::x96x128),     field("120*160", &T::x120x160),  field("400*300", &T::x400x300),
+            field("300*400", &T::x300x400),   field("132*99", &T::x132x99),    field("160*120", &T::x160x120),
+            field("1080*608", &T::x1080x608), field("180*135", &T::x180x135),  field("200*150", &T::x200x150),
+            field("960*540", &T::x960x540),   field("90*120", &T::x90x120),    field("120*90", &T::x120x90),
+            field("150*200", &T::x150x200),   field("320*200", &T::x320x200),  field("400*250", &T::x400x250),
+            field("600*800", &T::x600x800),   field("1440*810", &T::x1440x810)};
     }
 };
 
@@ -222,8 +184,7 @@ struct SearchContentModelAlbumList : JsonEntity<SearchContentModelAlbumList> {
     std::optional<QString> starring;
     std::optional<qint64> isHomemade;
     std::optional<QString> subCategoryName;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchContentModelAlbumList;
         return std::tuple{field("subSrc", &T::subSrc),
                           field("isEnd", &T::isEnd),
@@ -279,13 +240,10 @@ struct SearchContentModelNaviList : JsonEntity<SearchContentModelNaviList> {
     std::optional<QString> categoryName;
     std::optional<qint64> category;
     std::optional<qint64> count;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchContentModelNaviList;
-        return std::tuple{field("dt", &T::dt),
-                          field("categoryName", &T::categoryName),
-                          field("category", &T::category),
-                          field("count", &T::count)};
+        return std::tuple{field("dt", &T::dt), field("categoryName", &T::categoryName),
+                          field("category", &T::category), field("count", &T::count)};
     }
 };
 
@@ -295,21 +253,17 @@ struct SearchContentModelStatisticsAlbum : JsonEntity<SearchContentModelStatisti
     std::optional<QString> categoryName;
     std::optional<qint64> category;
     std::optional<qint64> count;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchContentModelStatisticsAlbum;
-        return std::tuple{field("dt", &T::dt),
-                          field("categoryName", &T::categoryName),
-                          field("category", &T::category),
-                          field("count", &T::count)};
+        return std::tuple{field("dt", &T::dt), field("categoryName", &T::categoryName),
+                          field("category", &T::category), field("count", &T::count)};
     }
 };
 
 struct SearchContentModelStatistics : JsonEntity<SearchContentModelStatistics> {
     static constexpr const char* className = "SearchContentModelStatistics";
     std::optional<std::vector<SearchContentModelStatisticsAlbum>> album;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchContentModelStatistics;
         return std::tuple{field("album", &T::album)};
     }
@@ -319,15 +273,14 @@ struct SearchContentModelQueryInfo : JsonEntity<SearchContentModelQueryInfo> {
     static constexpr const char* className = "SearchContentModelQueryInfo";
     std::optional<QString> is_generalized;
     std::optional<QString> is_illegal;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchContentModelQueryInfo;
-        return std::tuple{field("is_generalized", &T::is_generalized),
-                          field("is_illegal", &T::is_illegal)};
+        return std::tuple{field("is_generalized", &T::is_generalized), field("is_illegal", &T::is_illegal)};
     }
 };
 
-struct SearchContentModelSubjectListVideoListPushFlag : JsonEntity<SearchContentModelSubjectListVideoListPushFlag> {
+struct SearchContentModelSubjectListVideoListPushFlag
+    : JsonEntity<SearchContentModelSubjectListVideoListPushFlag> {
     static constexpr const char* className = "SearchContentModelSubjectListVideoListPushFlag";
     std::optional<QString> x420025;
     std::optional<QString> x420024;
@@ -335,19 +288,16 @@ struct SearchContentModelSubjectListVideoListPushFlag : JsonEntity<SearchContent
     std::optional<QString> x420001;
     std::optional<QString> x420003;
     std::optional<QString> x420005;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchContentModelSubjectListVideoListPushFlag;
-        return std::tuple{field("420025", &T::x420025),
-                          field("420024", &T::x420024),
-                          field("420026", &T::x420026),
-                          field("420001", &T::x420001),
-                          field("420003", &T::x420003),
-                          field("420005", &T::x420005)};
+        return std::tuple{field("420025", &T::x420025), field("420024", &T::x420024),
+                          field("420026", &T::x420026), field("420001", &T::x420001),
+                          field("420003", &T::x420003), field("420005", &T::x420005)};
     }
 };
 
-struct SearchContentModelSubjectListVideoListImages : JsonEntity<SearchContentModelSubjectListVideoListImages> {
+struct SearchContentModelSubjectListVideoListImages
+    : JsonEntity<SearchContentModelSubjectListVideoListImages> {
     static constexpr const char* className = "SearchContentModelSubjectListVideoListImages";
     std::optional<QString> x128x96;
     std::optional<QString> x400x225;
@@ -371,31 +321,17 @@ struct SearchContentModelSubjectListVideoListImages : JsonEntity<SearchContentMo
     std::optional<QString> x400x250;
     std::optional<QString> x130x80;
     std::optional<QString> x1440x810;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchContentModelSubjectListVideoListImages;
-        return std::tuple{field("128*96", &T::x128x96),
-                          field("400*225", &T::x400x225),
-                          field("100*100", &T::x100x100),
-                          field("120*160", &T::x120x160),
-                          field("400*300", &T::x400x300),
-                          field("300*400", &T::x300x400),
-                          field("300*300", &T::x300x300),
-                          field("132*99", &T::x132x99),
-                          field("160*120", &T::x160x120),
-                          field("1080*608", &T::x1080x608),
-                          field("180*135", &T::x180x135),
-                          field("200*150", &T::x200x150),
-                          field("960*540", &T::x960x540),
-                          field("90*120", &T::x90x120),
-                          field("200*200", &T::x200x200),
-                          field("120*90", &T::x120x90),
-                          field("320*200", &T::x320x200),
-                          field("150*200", &T::x150x200),
-                          field("220*145", &T::x220x145),
-                          field("400*250", &T::x400x250),
-                          field("130*80", &T::x130x80),
-                          field("1440*810", &T::x1440x810)};
+        return std::tuple{
+            field("128*96", &T::x128x96),     field("400*225", &T::x400x225), field("100*100", &T::x100x100),
+            field("120*160", &T::x120x160),   field("400*300", &T::x400x300), field("300*400", &T::x300x400),
+            field("300*300", &T::x300x300),   field("132*99", &T::x132x99),   field("160*120", &T::x160x120),
+            field("1080*608", &T::x1080x608), field("180*135", &T::x180x135), field("200*150", &T::x200x150),
+            field("960*540", &T::x960x540),   field("90*120", &T::x90x120),   field("200*200", &T::x200x200),
+            field("120*90", &T::x120x90),     field("320*200", &T::x320x200), field("150*200", &T::x150x200),
+            field("220*145", &T::x220x145),   field("400*250", &T::x400x250), field("130*80", &T::x130x80),
+            field("1440*810", &T::x1440x810)};
     }
 };
 
@@ -410,8 +346,7 @@ struct SearchContentModelSubjectListVideoList : JsonEntity<SearchContentModelSub
     std::optional<QString> name;
     std::optional<SearchContentModelSubjectListVideoListImages> images;
     std::optional<QString> auto_video_pic;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchContentModelSubjectListVideoList;
         return std::tuple{field("video_pic", &T::video_pic),
                           field("id", &T::id),
@@ -432,13 +367,10 @@ struct SearchContentModelSubjectListImages : JsonEntity<SearchContentModelSubjec
     std::optional<QString> x400x300;
     std::optional<QString> x300x400;
     std::optional<QString> x1440x400;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchContentModelSubjectListImages;
-        return std::tuple{field("1920*1080", &T::x1920x1080),
-                          field("640*718", &T::x640x718),
-                          field("400*300", &T::x400x300),
-                          field("300*400", &T::x300x400),
+        return std::tuple{field("1920*1080", &T::x1920x1080), field("640*718", &T::x640x718),
+                          field("400*300", &T::x400x300), field("300*400", &T::x300x400),
                           field("1440*400", &T::x1440x400)};
     }
 };
@@ -459,8 +391,7 @@ struct SearchContentModelSubjectList : JsonEntity<SearchContentModelSubjectList>
     std::optional<QString> list_order;
     std::optional<SearchContentModelSubjectListImages> images;
     std::optional<qint64> ov_mobile_app_id;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchContentModelSubjectList;
         return std::tuple{field("album_list", &T::album_list),
                           field("pubName", &T::pubName),
@@ -485,13 +416,10 @@ struct SearchContentModelVideoListDownloadPlatform : JsonEntity<SearchContentMod
     std::optional<QString> x290003;
     std::optional<QString> x290001;
     std::optional<QString> x290002;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchContentModelVideoListDownloadPlatform;
-        return std::tuple{field("290005", &T::x290005),
-                          field("290003", &T::x290003),
-                          field("290001", &T::x290001),
-                          field("290002", &T::x290002)};
+        return std::tuple{field("290005", &T::x290005), field("290003", &T::x290003),
+                          field("290001", &T::x290001), field("290002", &T::x290002)};
     }
 };
 
@@ -519,31 +447,17 @@ struct SearchContentModelVideoListImages : JsonEntity<SearchContentModelVideoLis
     std::optional<QString> x400x250;
     std::optional<QString> x130x80;
     std::optional<QString> x1440x810;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchContentModelVideoListImages;
-        return std::tuple{field("128*96", &T::x128x96),
-                          field("400*225", &T::x400x225),
-                          field("100*100", &T::x100x100),
-                          field("120*160", &T::x120x160),
-                          field("400*300", &T::x400x300),
-                          field("300*400", &T::x300x400),
-                          field("300*300", &T::x300x300),
-                          field("132*99", &T::x132x99),
-                          field("160*120", &T::x160x120),
-                          field("1080*608", &T::x1080x608),
-                          field("180*135", &T::x180x135),
-                          field("200*150", &T::x200x150),
-                          field("960*540", &T::x960x540),
-                          field("90*120", &T::x90x120),
-                          field("200*200", &T::x200x200),
-                          field("120*90", &T::x120x90),
-                          field("320*200", &T::x320x200),
-                          field("150*200", &T::x150x200),
-                          field("220*145", &T::x220x145),
-                          field("400*250", &T::x400x250),
-                          field("130*80", &T::x130x80),
-                          field("1440*810", &T::x1440x810)};
+        return std::tuple{
+            field("128*96", &T::x128x96),     field("400*225", &T::x400x225), field("100*100", &T::x100x100),
+            field("120*160", &T::x120x160),   field("400*300", &T::x400x300), field("300*400", &T::x300x400),
+            field("300*300", &T::x300x300),   field("132*99", &T::x132x99),   field("160*120", &T::x160x120),
+            field("1080*608", &T::x1080x608), field("180*135", &T::x180x135), field("200*150", &T::x200x150),
+            field("960*540", &T::x960x540),   field("90*120", &T::x90x120),   field("200*200", &T::x200x200),
+            field("120*90", &T::x120x90),     field("320*200", &T::x320x200), field("150*200", &T::x150x200),
+            field("220*145", &T::x220x145),   field("400*250", &T::x400x250), field("130*80", &T::x130x80),
+            field("1440*810", &T::x1440x810)};
     }
 };
 
@@ -571,8 +485,7 @@ struct SearchContentModelVideoList : JsonEntity<SearchContentModelVideoList> {
     std::optional<QString> vid;
     std::optional<qint64> ov_mobile_app_id;
     std::optional<qint64> isHomemade;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchContentModelVideoList;
         return std::tuple{field("subSrc", &T::subSrc),
                           field("otherName", &T::otherName),
@@ -624,8 +537,7 @@ struct SearchContentModelEntity : JsonEntity<SearchContentModelEntity> {
     std::optional<std::vector<SearchContentModelVideoList>> video_list;
     std::optional<qint64> subject_count;
     std::optional<qint64> video_count;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchContentModelEntity;
         return std::tuple{field("album_list", &T::album_list),
                           field("star_list", &T::star_list),

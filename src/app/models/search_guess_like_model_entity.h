@@ -32,8 +32,7 @@ struct SearchGuessLikeModelBodyData : JsonEntity<SearchGuessLikeModelBodyData> {
     std::optional<QString> topLeftColor;
     std::optional<QString> topRight;
     std::optional<QString> topRightColor;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchGuessLikeModelBodyData;
         return std::tuple{field("aid", &T::aid),
                           field("at", &T::at),
@@ -68,11 +67,9 @@ struct SearchGuessLikeModelBody : JsonEntity<SearchGuessLikeModelBody> {
     static constexpr const char* className = "SearchGuessLikeModelBody";
     std::optional<std::vector<SearchGuessLikeModelBodyData>> data;
     std::optional<qint64> totalCount;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchGuessLikeModelBody;
-        return std::tuple{field("data", &T::data),
-                          field("totalCount", &T::totalCount)};
+        return std::tuple{field("data", &T::data), field("totalCount", &T::totalCount)};
     }
 };
 
@@ -80,11 +77,9 @@ struct SearchGuessLikeModelHeader : JsonEntity<SearchGuessLikeModelHeader> {
     static constexpr const char* className = "SearchGuessLikeModelHeader";
     std::optional<QString> markid;
     std::optional<QString> status;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchGuessLikeModelHeader;
-        return std::tuple{field("markid", &T::markid),
-                          field("status", &T::status)};
+        return std::tuple{field("markid", &T::markid), field("status", &T::status)};
     }
 };
 
@@ -92,10 +87,8 @@ struct SearchGuessLikeModelEntity : JsonEntity<SearchGuessLikeModelEntity> {
     static constexpr const char* className = "SearchGuessLikeModelEntity";
     std::optional<SearchGuessLikeModelBody> body;
     std::optional<SearchGuessLikeModelHeader> header;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchGuessLikeModelEntity;
-        return std::tuple{field("body", &T::body),
-                          field("header", &T::header)};
+        return std::tuple{field("body", &T::body), field("header", &T::header)};
     }
 };

@@ -4,53 +4,48 @@
 
 // A search home document; decoded through the registry only.
 
-struct SearchHomeModelDataCardDataListDataListPlayPlatform : JsonEntity<SearchHomeModelDataCardDataListDataListPlayPlatform> {
+struct SearchHomeModelDataCardDataListDataListPlayPlatform
+    : JsonEntity<SearchHomeModelDataCardDataListDataListPlayPlatform> {
     static constexpr const char* className = "SearchHomeModelDataCardDataListDataListPlayPlatform";
     std::optional<QString> id;
     std::optional<QString> name;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchHomeModelDataCardDataListDataListPlayPlatform;
-        return std::tuple{field("id", &T::id),
-                          field("name", &T::name)};
+        return std::tuple{field("id", &T::id), field("name", &T::name)};
     }
 };
 
-struct SearchHomeModelDataCardDataListDataListVideoType : JsonEntity<SearchHomeModelDataCardDataListDataListVideoType> {
+struct SearchHomeModelDataCardDataListDataListVideoType
+    : JsonEntity<SearchHomeModelDataCardDataListDataListVideoType> {
     static constexpr const char* className = "SearchHomeModelDataCardDataListDataListVideoType";
     std::optional<QString> id;
     std::optional<QString> name;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchHomeModelDataCardDataListDataListVideoType;
-        return std::tuple{field("id", &T::id),
-                          field("name", &T::name)};
+        return std::tuple{field("id", &T::id), field("name", &T::name)};
     }
 };
 
-struct SearchHomeModelDataCardDataListDataListCategory : JsonEntity<SearchHomeModelDataCardDataListDataListCategory> {
+struct SearchHomeModelDataCardDataListDataListCategory
+    : JsonEntity<SearchHomeModelDataCardDataListDataListCategory> {
     static constexpr const char* className = "SearchHomeModelDataCardDataListDataListCategory";
     std::optional<QString> id;
     std::optional<QString> name;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchHomeModelDataCardDataListDataListCategory;
-        return std::tuple{field("id", &T::id),
-                          field("name", &T::name)};
+        return std::tuple{field("id", &T::id), field("name", &T::name)};
     }
 };
 
-struct SearchHomeModelDataCardDataListDataListPoster : JsonEntity<SearchHomeModelDataCardDataListDataListPoster> {
+struct SearchHomeModelDataCardDataListDataListPoster
+    : JsonEntity<SearchHomeModelDataCardDataListDataListPoster> {
     static constexpr const char* className = "SearchHomeModelDataCardDataListDataListPoster";
     std::optional<QString> height;
     std::optional<QString> width;
     std::optional<QString> url;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchHomeModelDataCardDataListDataListPoster;
-        return std::tuple{field("height", &T::height),
-                          field("width", &T::width),
-                          field("url", &T::url)};
+        return std::tuple{field("height", &T::height), field("width", &T::width), field("url", &T::url)};
     }
 };
 
@@ -72,8 +67,7 @@ struct SearchHomeModelDataCardDataListDataList : JsonEntity<SearchHomeModelDataC
     std::optional<QString> album_id;
     std::optional<SearchHomeModelDataCardDataListDataListCategory> category;
     std::optional<std::vector<SearchHomeModelDataCardDataListDataListPoster>> poster;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchHomeModelDataCardDataListDataList;
         return std::tuple{field("play_platform", &T::play_platform),
                           field("vora_original_id", &T::vora_original_id),
@@ -106,8 +100,7 @@ struct SearchHomeModelDataCardDataList : JsonEntity<SearchHomeModelDataCardDataL
     std::optional<QString> section_name;
     std::optional<QString> child_position;
     std::optional<QString> experiment_bucket;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchHomeModelDataCardDataList;
         return std::tuple{field("position", &T::position),
                           field("trigger", &T::trigger),
@@ -129,13 +122,10 @@ struct SearchHomeModelDataAdvertisement : JsonEntity<SearchHomeModelDataAdvertis
     std::optional<QString> name;
     std::optional<qint64> is_native;
     std::optional<qint64> timeout;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchHomeModelDataAdvertisement;
-        return std::tuple{field("ad_switch", &T::ad_switch),
-                          field("priority", &T::priority),
-                          field("name", &T::name),
-                          field("is_native", &T::is_native),
+        return std::tuple{field("ad_switch", &T::ad_switch), field("priority", &T::priority),
+                          field("name", &T::name), field("is_native", &T::is_native),
                           field("timeout", &T::timeout)};
     }
 };
@@ -146,13 +136,10 @@ struct SearchHomeModelDataMemberopt : JsonEntity<SearchHomeModelDataMemberopt> {
     std::optional<QString> title;
     std::optional<qint64> skipType;
     std::optional<QString> skipUrl;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchHomeModelDataMemberopt;
-        return std::tuple{field("position", &T::position),
-                          field("title", &T::title),
-                          field("skipType", &T::skipType),
-                          field("skipUrl", &T::skipUrl)};
+        return std::tuple{field("position", &T::position), field("title", &T::title),
+                          field("skipType", &T::skipType), field("skipUrl", &T::skipUrl)};
     }
 };
 
@@ -164,15 +151,12 @@ struct SearchHomeModelData : JsonEntity<SearchHomeModelData> {
     std::optional<SearchHomeModelDataMemberopt> memberopt;
     std::optional<std::vector<JsonAny>> linzhuxin_list;
     std::optional<QStringList> crawler;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchHomeModelData;
-        return std::tuple{field("card_count", &T::card_count),
-                          field("advertisement", &T::advertisement),
-                          field("card_data_list", &T::card_data_list),
-                          field("memberopt", &T::memberopt),
-                          field("linzhuxin_list", &T::linzhuxin_list),
-                          field("crawler", &T::crawler)};
+        return std::tuple{
+            field("card_count", &T::card_count),         field("advertisement", &T::advertisement),
+            field("card_data_list", &T::card_data_list), field("memberopt", &T::memberopt),
+            field("linzhuxin_list", &T::linzhuxin_list), field("crawler", &T::crawler)};
     }
 };
 
@@ -182,12 +166,9 @@ struct SearchHomeModelEntity : JsonEntity<SearchHomeModelEntity> {
     std::optional<QString> error_message;
     std::optional<SearchHomeModelData> data;
     std::optional<QString> error_code;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchHomeModelEntity;
-        return std::tuple{field("status", &T::status),
-                          field("error_message", &T::error_message),
-                          field("data", &T::data),
-                          field("error_code", &T::error_code)};
+        return std::tuple{field("status", &T::status), field("error_message", &T::error_message),
+                          field("data", &T::data), field("error_code", &T::error_code)};
     }
 };

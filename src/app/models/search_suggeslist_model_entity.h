@@ -28,8 +28,7 @@ struct SearchSuggeslistModelDataList : JsonEntity<SearchSuggeslistModelDataList>
     std::optional<QString> starring;
     std::optional<QString> vid;
     std::optional<QString> video_list;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchSuggeslistModelDataList;
         return std::tuple{field("global_id", &T::global_id),
                           field("name", &T::name),
@@ -64,8 +63,7 @@ struct SearchSuggeslistModelEntity : JsonEntity<SearchSuggeslistModelEntity> {
     std::optional<QString> experiment_id;
     std::optional<QString> is_trigger;
     std::optional<std::vector<SearchSuggeslistModelDataList>> data_list;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchSuggeslistModelEntity;
         return std::tuple{field("eid", &T::eid),
                           field("experiment_bucket_str", &T::experiment_bucket_str),

@@ -11,26 +11,22 @@ struct SearchVarietyShowModelVideoList2017PicAll : JsonEntity<SearchVarietyShowM
     std::optional<QString> x200x150;
     std::optional<QString> x320x200;
     std::optional<QString> x400x225;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchVarietyShowModelVideoList2017PicAll;
-        return std::tuple{field("120*90", &T::x120x90),
-                          field("200*150", &T::x200x150),
-                          field("320*200", &T::x320x200),
-                          field("400*225", &T::x400x225)};
+        return std::tuple{field("120*90", &T::x120x90), field("200*150", &T::x200x150),
+                          field("320*200", &T::x320x200), field("400*225", &T::x400x225)};
     }
 };
 
-struct SearchVarietyShowModelVideoList2017BrListGsize : JsonEntity<SearchVarietyShowModelVideoList2017BrListGsize> {
+struct SearchVarietyShowModelVideoList2017BrListGsize
+    : JsonEntity<SearchVarietyShowModelVideoList2017BrListGsize> {
     static constexpr const char* className = "SearchVarietyShowModelVideoList2017BrListGsize";
     std::optional<qint64> mp4_1000;
     std::optional<qint64> mp4_350;
     std::optional<qint64> mp4_1300;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchVarietyShowModelVideoList2017BrListGsize;
-        return std::tuple{field("mp4_1000", &T::mp4_1000),
-                          field("mp4_350", &T::mp4_350),
+        return std::tuple{field("mp4_1000", &T::mp4_1000), field("mp4_350", &T::mp4_350),
                           field("mp4_1300", &T::mp4_1300)};
     }
 };
@@ -39,11 +35,9 @@ struct SearchVarietyShowModelVideoList2017Poster : JsonEntity<SearchVarietyShowM
     static constexpr const char* className = "SearchVarietyShowModelVideoList2017Poster";
     std::optional<QString> x960x540;
     std::optional<QString> x1080x608;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchVarietyShowModelVideoList2017Poster;
-        return std::tuple{field("960*540", &T::x960x540),
-                          field("1080*608", &T::x1080x608)};
+        return std::tuple{field("960*540", &T::x960x540), field("1080*608", &T::x1080x608)};
     }
 };
 
@@ -99,8 +93,7 @@ struct SearchVarietyShowModelVideoList2017 : JsonEntity<SearchVarietyShowModelVi
     std::optional<QString> isVipDownload;
     std::optional<QString> isAdvance;
     std::optional<QString> playCount;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchVarietyShowModelVideoList2017;
         return std::tuple{field("vid", &T::vid),
                           field("pid", &T::pid),
@@ -164,8 +157,7 @@ struct SearchVarietyShowModelVideoList : JsonEntity<SearchVarietyShowModelVideoL
     std::optional<std::vector<JsonAny>> x2013;
     std::optional<std::vector<JsonAny>> x2012;
     std::optional<QString> varietyShow;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchVarietyShowModelVideoList;
         return std::tuple{field("2017", &T::x2017),
                           field("2016", &T::x2016),
@@ -181,10 +173,8 @@ struct SearchVarietyShowModelEntity : JsonEntity<SearchVarietyShowModelEntity> {
     static constexpr const char* className = "SearchVarietyShowModelEntity";
     std::optional<SearchVarietyShowModelVideoList> videoList;
     std::optional<QString> style;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = SearchVarietyShowModelEntity;
-        return std::tuple{field("videoList", &T::videoList),
-                          field("style", &T::style)};
+        return std::tuple{field("videoList", &T::videoList), field("style", &T::style)};
     }
 };

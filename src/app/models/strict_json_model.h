@@ -21,29 +21,20 @@ enum class Take {
     ListNoneOnBad,  // a list: only a non-empty array of objects gives a list, else none
 };
 
-template <typename Owner, typename Member>
-struct Field {
+template <typename Owner, typename Member> struct Field {
     std::string_view key;
     std::optional<Member> Owner::*member;
     Take take;
     Emit write;
 };
 
-template <typename T, typename = void>
-struct IsModel : std::false_type {};
-template <typename T>
-struct IsModel<T, std::void_t<decltype(T::strictFields())>> : std::true_type {};
+template <typename T, typename = void> struct IsModel : std::false_type {};
+template <typename T> struct IsModel<T, std::void_t<decltype(T::strictFields())>> : std::true_type {};
 
-template <typename T>
-struct IsVector : std::false_type {};
-template <typename X>
-struct IsVector<std::vector<X>> : std::true_type {
-    using Element = X;
-};
+template <typename T> struct IsVector : std::false_type {};
+template <typename X> struct IsVector<std::vector<X>> : std::true_type { using Element = X; };
 
-template <typename Member>
-std::optional<Member> take(const JsonValue& v, Take how)
-{
+template <typename Member> std::optional<Member> take(const JsonValue& v, Take how) {
     if (v.is_null()) return std::nullopt;
     if constexpr (std::is_same_v<Member, QString>) {
         if (v.is_string()) return QString::fromStdString(v.get_ref<const std::string&>());
@@ -57,12 +48,14 @@ std::optional<Member> take(const JsonValue& v, Take how)
         return JsonAny{v};
     } else if constexpr (IsVector<Member>::value) {
         using E = typename IsVector<Member>::Element;
-        const bool allObjects = v.is_array() && std::all_of(v.begin(), v.end(), [](const JsonValue& e) { return e.is_object(); });
+        const bool allObjects =
+            v.is_array() && std::all_of(v.begin(), v.end(), [](const JsonValue& e) { return e.is_object(); });
         if (how == Take::ListNoneOnBad && (!allObjects || v.empty())) return std::nullopt;
         Member out;
         if (!allObjects) return out;
         out.reserve(v.size());
-        for (const JsonValue& e : v) out.push_back(E::fromJson(e));
+        for (const JsonValue& e : v)
+            out.push_back(E::fromJson(e));
         return out;
     } else {
         static_assert(IsModel<Member>::value, "unsupported strict field type");
@@ -71,9 +64,7 @@ std::optional<Member> take(const JsonValue& v, Take how)
     }
 }
 
-template <typename Member>
-JsonValue encode(const Member& m)
-{
+template <typename Member> JsonValue encode(const Member& m) {
     if constexpr (std::is_same_v<Member, QString>) {
         return m.toStdString();
     } else if constexpr (std::is_same_v<Member, qint64>) {
@@ -82,7 +73,8 @@ JsonValue encode(const Member& m)
         return m.value;
     } else if constexpr (IsVector<Member>::value) {
         JsonValue arr = JsonValue::array();
-        for (const auto& e : m) arr.push_back(e.toJson());
+        for (const auto& e : m)
+            arr.push_back(e.toJson());
         return arr;
     } else {
         return m.toJson();
@@ -93,25 +85,24 @@ JsonValue encode(const Member& m)
 
 // A key of the model's table; lists default to "anything wrong gives an empty list".
 template <typename Owner, typename Member>
-constexpr strictjson::Field<Owner, Member> strictField(std::string_view key, std::optional<Member> Owner::*member,
-                                                      strictjson::Emit write = strictjson::Emit::Always,
-                                                      strictjson::Take take = strictjson::Take::Exact)
-{
-    if (take == strictjson::Take::Exact && strictjson::IsVector<Member>::value) take = strictjson::Take::ListEmptyOnBad;
+constexpr strictjson::Field<Owner, Member> strictField(std::string_view key,
+                                                       std::optional<Member> Owner::*member,
+                                                       strictjson::Emit write = strictjson::Emit::Always,
+                                                       strictjson::Take take = strictjson::Take::Exact) {
+    if (take == strictjson::Take::Exact && strictjson::IsVector<Member>::value)
+        take = strictjson::Take::ListEmptyOnBad;
     return {key, member, take, write};
 }
 
 // A text key that also takes numbers and true/false as their text form.
 template <typename Owner>
-constexpr strictjson::Field<Owner, QString> strictTextForm(std::string_view key, std::optional<QString> Owner::*member)
-{
+constexpr strictjson::Field<Owner, QString> strictTextForm(std::string_view key,
+                                                           std::optional<QString> Owner::*member) {
     return {key, member, strictjson::Take::TextForm, strictjson::Emit::Always};
 }
 
-template <typename Self>
-struct StrictJsonModel {
-    static Self fromJson(const JsonValue& object)
-    {
+template <typename Self> struct StrictJsonModel {
+    static Self fromJson(const JsonValue& object) {
         Self out{};
         if (!object.is_object()) return out;
         std::apply(
@@ -129,8 +120,7 @@ struct StrictJsonModel {
         return out;
     }
 
-    JsonValue toJson() const
-    {
+    JsonValue toJson() const {
         const Self& self = static_cast<const Self&>(*this);
         JsonValue out = JsonValue::object();
         std::apply(
@@ -138,8 +128,10 @@ struct StrictJsonModel {
                 (
                     [&] {
                         const auto& m = self.*(f.member);
-                        if (m) out[std::string(f.key)] = strictjson::encode(*m);
-                        else if (f.write == strictjson::Emit::Always) out[std::string(f.key)] = nullptr;
+                        if (m)
+                            out[std::string(f.key)] = strictjson::encode(*m);
+                        else if (f.write == strictjson::Emit::Always)
+                            out[std::string(f.key)] = nullptr;
                     }(),
                     ...);
             },

@@ -21,8 +21,7 @@ struct UserModelVipinfo : JsonEntity<UserModelVipinfo> {
     std::optional<QString> vipbrand;
     std::optional<QString> normalIsSubscribe;
     std::optional<QString> superIsSubscribe;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = UserModelVipinfo;
         return std::tuple{field("id", &T::id),
                           field("orderFrom", &T::orderFrom),
@@ -46,11 +45,9 @@ struct UserModelExperieceMember : JsonEntity<UserModelExperieceMember> {
     std::optional<qint64> isTakePart;
     std::optional<QString> receivedTime;
     std::optional<qint64> duration;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = UserModelExperieceMember;
-        return std::tuple{field("isTakePart", &T::isTakePart),
-                          field("receivedTime", &T::receivedTime),
+        return std::tuple{field("isTakePart", &T::isTakePart), field("receivedTime", &T::receivedTime),
                           field("duration", &T::duration)};
     }
 };
@@ -111,8 +108,7 @@ struct UserModelEntity : JsonEntity<UserModelEntity> {
     std::optional<QString> chkvipday;
     std::optional<QString> score;
     std::optional<QString> isSubScribeVip;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = UserModelEntity;
         return std::tuple{field("address", &T::address),
                           field("birthday", &T::birthday),
@@ -170,4 +166,3 @@ struct UserModelEntity : JsonEntity<UserModelEntity> {
                           field("isSubScribeVip", &T::isSubScribeVip)};
     }
 };
-
