@@ -14,14 +14,14 @@ QString addressOf(const QString& key) {
     return QStringLiteral("http://g3.test/vod/%1?b=1&token=t0k").arg(key);
 }
 
-// A stream table from short specs: "key" is a usable stream whose main address names the key,
+// A stream table from short entries: "key" is a usable stream whose main address names the key,
 // "key:backup" has an empty main address and a usable back-up, "key:empty" no address at all.
 // Each record's "storePath" is its key, so a lookup's result shows where it came from.
-PlayInfoModelVideofileInfos streams(const QStringList& specs) {
+PlayInfoModelVideofileInfos streams(const QStringList& entries) {
     JsonValue infos = JsonValue::object();
-    for (const QString& spec : specs) {
-        const QString key = spec.section(QLatin1Char(':'), 0, 0);
-        const QString kind = spec.section(QLatin1Char(':'), 1);
+    for (const QString& entry : entries) {
+        const QString key = entry.section(QLatin1Char(':'), 0, 0);
+        const QString kind = entry.section(QLatin1Char(':'), 1);
         JsonValue record = {{"mainUrl", ""}, {"storePath", key.toStdString()}, {"token", "streamToken"}};
         if (kind.isEmpty()) record["mainUrl"] = addressOf(key).toStdString();
         if (kind == QLatin1String("backup")) record["backUrl0"] = addressOf(key).toStdString();
@@ -38,10 +38,10 @@ QStringList offering(const Codes& codes) {
         {Code::VIDEO_CODE_720P, "mp4_720p"},  {Code::VIDEO_CODE_1080P, "mp4_1080p3m"},
         {Code::VIDEO_CODE_2K, "mp4_2k_h265"}, {Code::VIDEO_CODE_4K, "mp4_4k"},
     };
-    QStringList specs;
+    QStringList entries;
     for (Code c : codes)
-        specs << keys.value(c);
-    return specs;
+        entries << keys.value(c);
+    return entries;
 }
 
 QString suffix() {
