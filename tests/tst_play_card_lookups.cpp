@@ -7,24 +7,26 @@
 // The questions the player asks the play card: episode-list models and their shared state,
 // year lists, next-item searches, styles and the feature-episode test.
 
-
-
 namespace {
 
-JsonValue json(const char* text) { return JsonValue::parse(text); }
-
-JsonValue fixture(const char* name)
-{
-    return JsonValue::parse(standin::Server::fixture(QString::fromLatin1(name)).toStdString(), nullptr, false);
+JsonValue json(const char* text) {
+    return JsonValue::parse(text);
 }
 
-PlayCardBody cardBody(const char* name) { return PlayCardBody::fromJson(fixture(name)["body"]); }
+JsonValue fixture(const char* name) {
+    return JsonValue::parse(standin::Server::fixture(QString::fromLatin1(name)).toStdString(), nullptr,
+                            false);
+}
 
-QStringList vids(const std::optional<std::vector<PlayCardBodyVideoListVideoListVideoInfo>>& videos)
-{
+PlayCardBody cardBody(const char* name) {
+    return PlayCardBody::fromJson(fixture(name)["body"]);
+}
+
+QStringList vids(const std::optional<std::vector<PlayCardBodyVideoListVideoListVideoInfo>>& videos) {
     QStringList out;
     if (videos) {
-        for (const auto& v : *videos) out.append(v.vid.value_or("<none>"));
+        for (const auto& v : *videos)
+            out.append(v.vid.value_or("<none>"));
     }
     return out;
 }
@@ -35,34 +37,34 @@ class TestPlayCardLookups : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         JsonConvert::setDiagnosticSink([](const QString&) {});
     }
 
     // ---- Page model -----------------------------------------------------------------------
 
-    void pageModel_data()
-    {
+    void pageModel_data() {
         QTest::addColumn<QString>("map");
         QTest::addColumn<int>("pagenum");
         QTest::addColumn<int>("totalNum");
         QTest::addColumn<std::optional<qint64>>("style");
         QTest::addColumn<std::optional<QString>>("rows");
-        QTest::newRow("page 2 of 3") << R"({"pagenum":"2","pagenavi":["1-50","51-100","101-120"],"style":"1"})" << 1 << 3
-                                     << std::optional<qint64>(1) << std::optional<QString>();
-        QTest::newRow("style abc, rows number") << R"({"style":"abc","rows":2})" << -1 << 0 << std::optional<qint64>()
-                                                << std::optional<QString>("2");
-        QTest::newRow("style real") << R"({"style":"1.5"})" << -1 << 0 << std::optional<qint64>() << std::optional<QString>();
-        QTest::newRow("pagenum empty") << R"({"pagenum":""})" << -1 << 0 << std::optional<qint64>() << std::optional<QString>();
-        QTest::newRow("pagenum x") << R"({"pagenum":"x","totalNum":"120"})" << -1 << 0 << std::optional<qint64>()
-                                   << std::optional<QString>();
+        QTest::newRow("page 2 of 3")
+            << R"({"pagenum":"2","pagenavi":["1-50","51-100","101-120"],"style":"1"})" << 1 << 3
+            << std::optional<qint64>(1) << std::optional<QString>();
+        QTest::newRow("style abc, rows number") << R"({"style":"abc","rows":2})" << -1 << 0
+                                                << std::optional<qint64>() << std::optional<QString>("2");
+        QTest::newRow("style real") << R"({"style":"1.5"})" << -1 << 0 << std::optional<qint64>()
+                                    << std::optional<QString>();
+        QTest::newRow("pagenum empty")
+            << R"({"pagenum":""})" << -1 << 0 << std::optional<qint64>() << std::optional<QString>();
+        QTest::newRow("pagenum x") << R"({"pagenum":"x","totalNum":"120"})" << -1 << 0
+                                   << std::optional<qint64>() << std::optional<QString>();
         QTest::newRow("labels absent") << R"({"pagenum":"1","totalNum":"120","pagenavi":[]})" << 0 << 0
                                        << std::optional<qint64>() << std::optional<QString>();
     }
 
-    void pageModel()
-    {
+    void pageModel() {
         QFETCH(QString, map);
         QFETCH(int, pagenum);
         QFETCH(int, totalNum);
@@ -75,18 +77,20 @@ private Q_SLOTS:
         QCOMPARE(model.rows, rows);
     }
 
-    void pageModelEncodes()
-    {
-        const JsonValue encoded = PlayCardVideoListModel::fromJson(json(R"({"year":"2021","title":"T","style":"2"})")).toJson();
-        QCOMPARE(encoded.dump(), json(R"({"pagenum":null,"totalNum":null,"videoPosition":null,"title":"T","nStyle":null,
+    void pageModelEncodes() {
+        const JsonValue encoded =
+            PlayCardVideoListModel::fromJson(json(R"({"year":"2021","title":"T","style":"2"})")).toJson();
+        QCOMPARE(encoded.dump(),
+                 json(R"({"pagenum":null,"totalNum":null,"videoPosition":null,"title":"T","nStyle":null,
             "rows":null,"showOuterVideolist":null,"episodeNum":null,"style":"2","videoInfo":null,"previewList":null,
-            "pagenavi":null})").dump());
+            "pagenavi":null})")
+                     .dump());
     }
 
-    void buildFromVideoArray()
-    {
+    void buildFromVideoArray() {
         const JsonValue list = json(R"([{"vid":"a","createYear":"1999"}, 5, {"vid":"b"}])");
-        const auto dated = PlayCardVideoListModel::videoListModelWithVideoJsonArray(list, QStringLiteral("2020"));
+        const auto dated =
+            PlayCardVideoListModel::videoListModelWithVideoJsonArray(list, QStringLiteral("2020"));
         QCOMPARE(dated.year, QStringLiteral("2020"));
         QCOMPARE(vids(dated.videoInfo), QStringList({"a", "b"}));
         QCOMPARE(dated.videoInfo->at(0).createYear, QStringLiteral("2020"));
@@ -100,19 +104,18 @@ private Q_SLOTS:
         QVERIFY(!PlayCardVideoListModel::videoListModelWithVideoJsonArray(JsonValue::array()).videoInfo);
     }
 
-    void buildFromFragments()
-    {
+    void buildFromFragments() {
         const auto titled = PlayCardVideoListModel::videoListModelWithFragmentsData(json(R"({"title":"T"})"));
         QCOMPARE(titled.title, QStringLiteral("T"));
         QVERIFY(!titled.videoInfo);
-        const auto numbered = PlayCardVideoListModel::videoListModelWithFragmentsData(json(R"({"data":[{"vid":"x"}],"rows":3})"));
+        const auto numbered = PlayCardVideoListModel::videoListModelWithFragmentsData(
+            json(R"({"data":[{"vid":"x"}],"rows":3})"));
         QCOMPARE(vids(numbered.videoInfo), QStringList({"x"}));
         QVERIFY(!numbered.rows);
         QVERIFY(!PlayCardVideoListModel::videoListModelWithFragmentsData(json(R"({"data":"x"})")).videoInfo);
     }
 
-    void videoIndex_data()
-    {
+    void videoIndex_data() {
         QTest::addColumn<QString>("vid");
         QTest::addColumn<int>("index");
         QTest::newRow("empty never matches") << "" << -1;
@@ -121,8 +124,7 @@ private Q_SLOTS:
         QTest::newRow("later") << "e" << 3;
     }
 
-    void videoIndex()
-    {
+    void videoIndex() {
         QFETCH(QString, vid);
         QFETCH(int, index);
         const auto model = PlayCardVideoListModel::fromJson(
@@ -134,8 +136,7 @@ private Q_SLOTS:
 
     // ---- Dated shows ----------------------------------------------------------------------
 
-    void yearList_data()
-    {
+    void yearList_data() {
         QTest::addColumn<QString>("map");
         QTest::addColumn<QStringList>("years");
         QTest::addColumn<std::optional<int>>("selected");
@@ -143,7 +144,8 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("nextYear");
         QTest::newRow("last filled year wins, none after")
             << R"({"2023":[{"vid":"a"},{"vid":"b"}],"2022":[],"total":5,"2021":[{"vid":"c"}]})"
-            << QStringList{"2023", "2022", "2021"} << std::optional<int>(2) << QStringList{"c"} << std::optional<QString>();
+            << QStringList{"2023", "2022", "2021"} << std::optional<int>(2) << QStringList{"c"}
+            << std::optional<QString>();
         QTest::newRow("newest shown, next is the older year")
             << R"({"2024":[{"vid":"a"}],"2023":[],"2022":[]})" << QStringList{"2024", "2023", "2022"}
             << std::optional<int>(0) << QStringList{"a"} << std::optional<QString>("2023");
@@ -155,18 +157,18 @@ private Q_SLOTS:
             << std::optional<int>(1) << QStringList{"a"} << std::optional<QString>("2021");
         QTest::newRow("nothing filled") << R"({"2023":[],"2022":"x"})" << QStringList{"2023", "2022"}
                                         << std::optional<int>() << QStringList{} << std::optional<QString>();
-        QTest::newRow("no years") << R"({"total":0})" << QStringList{} << std::optional<int>() << QStringList{}
-                                  << std::optional<QString>();
+        QTest::newRow("no years") << R"({"total":0})" << QStringList{} << std::optional<int>()
+                                  << QStringList{} << std::optional<QString>();
     }
 
-    void yearList()
-    {
+    void yearList() {
         QFETCH(QString, map);
         QFETCH(QStringList, years);
         QFETCH(std::optional<int>, selected);
         QFETCH(QStringList, shownVids);
         QFETCH(std::optional<QString>, nextYear);
-        const auto model = PlayCardVarityShowVideoListModel::varityShowVideoListModelWithDict(JsonValue::parse(map.toStdString()));
+        const auto model = PlayCardVarityShowVideoListModel::varityShowVideoListModelWithDict(
+            JsonValue::parse(map.toStdString()));
         QCOMPARE(model.yearList, years);
         QCOMPARE(model.selectedIndex, selected);
         QCOMPARE(model.videoListModel.has_value(), selected.has_value());
@@ -178,9 +180,9 @@ private Q_SLOTS:
         QCOMPARE(model.getNextYear(), nextYear);
     }
 
-    void nextYearNeedsAShownList()
-    {
-        auto model = PlayCardVarityShowVideoListModel::varityShowVideoListModelWithDict(json(R"({"2024":[{"vid":"a"}],"2023":[]})"));
+    void nextYearNeedsAShownList() {
+        auto model = PlayCardVarityShowVideoListModel::varityShowVideoListModelWithDict(
+            json(R"({"2024":[{"vid":"a"}],"2023":[]})"));
         QCOMPARE(model.getNextYear(), QStringLiteral("2023"));
         model.videoListModel->videoInfo->clear();
         QCOMPARE(model.getNextYear(), std::nullopt);
@@ -191,8 +193,7 @@ private Q_SLOTS:
 
     // ---- Card lookups ---------------------------------------------------------------------
 
-    void blockStyle_data()
-    {
+    void blockStyle_data() {
         QTest::addColumn<QString>("block");
         QTest::addColumn<MovieShowStyle>("style");
         QTest::newRow("absent") << "{}" << MovieShowStyle::MovieShowWithUnknown;
@@ -205,24 +206,22 @@ private Q_SLOTS:
         QTest::newRow("number 2") << R"({"style":2})" << MovieShowStyle::MovieShowWithTable;
     }
 
-    void blockStyle()
-    {
+    void blockStyle() {
         QFETCH(QString, block);
         QFETCH(MovieShowStyle, style);
         QCOMPARE(PlayCardBodyVideoList::fromJson(JsonValue::parse(block.toStdString())).getStyle(), style);
     }
 
-    void cardKinds_data()
-    {
+    void cardKinds_data() {
         QTest::addColumn<QString>("body");
         QTest::addColumn<MovieShowStyle>("style");
         QTest::addColumn<OVPlayListDataType>("listType");
         QTest::newRow("subject card wins")
-            << R"({"ztList":{"videoList":{"style":"1"}},"videoList":{"style":"3"}})" << MovieShowStyle::MovieShowWithMatrix
-            << OVPlayListDataType::OVPlayListDataSubjectListType;
-        QTest::newRow("bare card, dated album") << R"({"albumInfo":{"varietyShow":"1"}})"
-                                                << MovieShowStyle::MovieShowWithUnknown
-                                                << OVPlayListDataType::OVPlayListDataVideoListType;
+            << R"({"ztList":{"videoList":{"style":"1"}},"videoList":{"style":"3"}})"
+            << MovieShowStyle::MovieShowWithMatrix << OVPlayListDataType::OVPlayListDataSubjectListType;
+        QTest::newRow("bare card, dated album")
+            << R"({"albumInfo":{"varietyShow":"1"}})" << MovieShowStyle::MovieShowWithUnknown
+            << OVPlayListDataType::OVPlayListDataVideoListType;
         QTest::newRow("bare card") << "{}" << MovieShowStyle::MovieShowWithUnknown
                                    << OVPlayListDataType::OVPlayListDataRecommendListType;
         QTest::newRow("feature with block")
@@ -230,8 +229,7 @@ private Q_SLOTS:
             << MovieShowStyle::MovieShowWithTable << OVPlayListDataType::OVPlayListDataVideoListType;
     }
 
-    void cardKinds()
-    {
+    void cardKinds() {
         QFETCH(QString, body);
         QFETCH(MovieShowStyle, style);
         QFETCH(OVPlayListDataType, listType);
@@ -240,8 +238,7 @@ private Q_SLOTS:
         QCOMPARE(card.getPlayListDataType(), listType);
     }
 
-    void featureEpisode_data()
-    {
+    void featureEpisode_data() {
         QTest::addColumn<QString>("cid");
         QTest::addColumn<QString>("typeKey");
         QTest::addColumn<QString>("varietyShow"); // "-" for no album
@@ -249,28 +246,49 @@ private Q_SLOTS:
         QTest::addColumn<bool>("feature");
         const QString noFragments = "{}";
         const QString focus = R"({"data":[{"vid":"v1"}]})";
-        QTest::newRow("drama feature") << "2" << "180001" << "" << noFragments << true;
-        QTest::newRow("drama preview") << "2" << "180002" << "1" << noFragments << false;
-        QTest::newRow("clip channel feature") << "4" << "180001" << "1" << noFragments << true;
-        QTest::newRow("clip channel preview") << "4" << "180002" << "1" << noFragments << false;
-        QTest::newRow("other channel, dated album") << "9" << "180003" << "1" << noFragments << true;
-        QTest::newRow("other channel, plain album") << "9" << "180003" << "" << noFragments << false;
-        QTest::newRow("other channel, no album") << "9" << "180001" << "-" << noFragments << false;
-        QTest::newRow("variety focus clip listed") << "11" << "182202" << "1" << focus << true;
-        QTest::newRow("variety focus clip, empty fragments") << "11" << "182202" << "1" << noFragments << false;
-        QTest::newRow("variety focus clip not listed") << "11" << "182202" << "1" << R"({"data":[{"vid":"v2"}]})"
-                                                       << false;
+        QTest::newRow("drama feature") << "2"
+                                       << "180001"
+                                       << "" << noFragments << true;
+        QTest::newRow("drama preview") << "2"
+                                       << "180002"
+                                       << "1" << noFragments << false;
+        QTest::newRow("clip channel feature") << "4"
+                                              << "180001"
+                                              << "1" << noFragments << true;
+        QTest::newRow("clip channel preview") << "4"
+                                              << "180002"
+                                              << "1" << noFragments << false;
+        QTest::newRow("other channel, dated album") << "9"
+                                                    << "180003"
+                                                    << "1" << noFragments << true;
+        QTest::newRow("other channel, plain album") << "9"
+                                                    << "180003"
+                                                    << "" << noFragments << false;
+        QTest::newRow("other channel, no album") << "9"
+                                                 << "180001"
+                                                 << "-" << noFragments << false;
+        QTest::newRow("variety focus clip listed") << "11"
+                                                   << "182202"
+                                                   << "1" << focus << true;
+        QTest::newRow("variety focus clip, empty fragments") << "11"
+                                                             << "182202"
+                                                             << "1" << noFragments << false;
+        QTest::newRow("variety focus clip not listed") << "11"
+                                                       << "182202"
+                                                       << "1"
+                                                       << R"({"data":[{"vid":"v2"}]})" << false;
     }
 
-    void featureEpisode()
-    {
+    void featureEpisode() {
         QFETCH(QString, cid);
         QFETCH(QString, typeKey);
         QFETCH(QString, varietyShow);
         QFETCH(QString, fragments);
         QFETCH(bool, feature);
-        JsonValue body = {{"videoInfo", {{"vid", "v1"}, {"cid", cid.toStdString()}, {"videoTypeKey", typeKey.toStdString()}}},
-                          {"videoList", {{"fragments", JsonValue::parse(fragments.toStdString())}}}};
+        JsonValue body = {
+            {"videoInfo",
+             {{"vid", "v1"}, {"cid", cid.toStdString()}, {"videoTypeKey", typeKey.toStdString()}}},
+            {"videoList", {{"fragments", JsonValue::parse(fragments.toStdString())}}}};
         if (varietyShow != "-") body["albumInfo"] = {{"varietyShow", varietyShow.toStdString()}};
         PlayCardBody card = PlayCardBody::fromJson(body);
         QCOMPARE(card.isPostiveVideo(), feature);
@@ -280,8 +298,7 @@ private Q_SLOTS:
 
     // ---- Shared, mutable models -----------------------------------------------------------
 
-    void pageChoiceIsSeenByLaterLookups()
-    {
+    void pageChoiceIsSeenByLaterLookups() {
         PlayCardBody card = cardBody("play_card.json");
         const auto first = card.videoList->getCommonVideoList();
         QVERIFY(first);
@@ -294,7 +311,8 @@ private Q_SLOTS:
         QCOMPARE(panelBlock.getCommonVideoList(), first);
 
         // The viewer picks an episode on page 2 (loaded through /play/vlist).
-        PlayCardBodyVideoList answer = PlayCardBodyVideoList::fromJson(fixture("play_vlist_page2.json")["body"]);
+        PlayCardBodyVideoList answer =
+            PlayCardBodyVideoList::fromJson(fixture("play_vlist_page2.json")["body"]);
         const auto page2 = answer.getCommonVideoList();
         panelBlock.getCommonVideoList()->pagenum = QStringLiteral("2");
         panelBlock.getCommonVideoList()->videoInfo = page2->videoInfo;
@@ -306,8 +324,7 @@ private Q_SLOTS:
         QCOMPARE(later->indexOfVideoWithVid("27730003"), -1);
     }
 
-    void yearChoiceIsSeenByLaterLookups()
-    {
+    void yearChoiceIsSeenByLaterLookups() {
         PlayCardBody card = cardBody("play_card_dated.json");
         QCOMPARE(card.getEpisodeCardStyle(), MovieShowStyle::MovieShowWithDate);
         QCOMPARE(card.getPlayListDataType(), OVPlayListDataType::OVPlayListDataVideoListType);
@@ -317,7 +334,8 @@ private Q_SLOTS:
         QCOMPARE(shown->getNextYear(), QStringLiteral("2023"));
 
         // The viewer picks an issue of 2023 (loaded through /play/vlist with that year).
-        PlayCardBodyVideoList answer = PlayCardBodyVideoList::fromJson(fixture("play_vlist_year2023.json")["body"]);
+        PlayCardBodyVideoList answer =
+            PlayCardBodyVideoList::fromJson(fixture("play_vlist_year2023.json")["body"]);
         const auto year2023 = answer.getVarityShowVideoList();
         QCOMPARE(year2023->videoListModel->year, QStringLiteral("2023"));
         shown->videoListModel->year = QStringLiteral("2023");
@@ -335,9 +353,9 @@ private Q_SLOTS:
         QCOMPARE(card.videoList->getVarityShowVideoList()->getNextYear(), std::nullopt);
     }
 
-    void absentRawMapsBuildNothing()
-    {
-        PlayCardBodyVideoList block = PlayCardBodyVideoList::fromJson(json(R"({"videoList":[1],"fragments":{}})"));
+    void absentRawMapsBuildNothing() {
+        PlayCardBodyVideoList block =
+            PlayCardBodyVideoList::fromJson(json(R"({"videoList":[1],"fragments":{}})"));
         for (int i = 0; i < 2; ++i) {
             QVERIFY(!block.getCommonVideoList());
             QVERIFY(!block.getVarityShowVideoList());
@@ -347,27 +365,29 @@ private Q_SLOTS:
 
     // ---- Side blocks ----------------------------------------------------------------------
 
-    void relatedSingleVideos_data()
-    {
+    void relatedSingleVideos_data() {
         QTest::addColumn<QString>("recData");
         QTest::addColumn<QString>("vid");
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("next"); // vid@position, or "" for none
-        const QString abcd = R"([{"type":"3","vid":"a"},{"type":"1","vid":"b"},{"type":"3"},{"type":"3","vid":"d"}])";
+        const QString abcd =
+            R"([{"type":"3","vid":"a"},{"type":"1","vid":"b"},{"type":"3"},{"type":"3","vid":"d"}])";
         QTest::newRow("a") << abcd << "a" << 0 << "d@3";
         QTest::newRow("d is last, no wrap") << abcd << "d" << 3 << "";
         QTest::newRow("b is no single video") << abcd << "b" << -1 << "a@0";
         QTest::newRow("unknown vid") << abcd << "x" << -1 << "a@0";
         QTest::newRow("empty vid") << abcd << "" << -1 << "a@0";
-        QTest::newRow("no recData") << "null" << "a" << -1 << "";
-        QTest::newRow("empty recData") << "[]" << "" << -1 << "";
+        QTest::newRow("no recData") << "null"
+                                    << "a" << -1 << "";
+        QTest::newRow("empty recData") << "[]"
+                                       << "" << -1 << "";
         const QString dup = R"([{"type":"3","vid":"a"},{"type":"2","vid":"q"},{"type":"3","vid":"a"}])";
         QTest::newRow("duplicate vid") << dup << "a" << 0 << "a@2";
-        QTest::newRow("type as number") << R"([{"type":3,"vid":"n"},{"type":"3","vid":"m"}])" << "n" << 0 << "m@1";
+        QTest::newRow("type as number") << R"([{"type":3,"vid":"n"},{"type":"3","vid":"m"}])"
+                                        << "n" << 0 << "m@1";
     }
 
-    void relatedSingleVideos()
-    {
+    void relatedSingleVideos() {
         QFETCH(QString, recData);
         QFETCH(QString, vid);
         QFETCH(int, index);
@@ -377,12 +397,12 @@ private Q_SLOTS:
         const PlayCardBodyRelate relate = PlayCardBodyRelate::fromJson(block);
         QCOMPARE(relate.indexOfItemWithVid(vid), index);
         const PlayCardBodyRelateRecData* item = relate.nextValidSingleVideoRecommendItemAfterItemWithVid(vid);
-        const QString found = item ? QStringLiteral("%1@%2").arg(*item->vid).arg(item - relate.recData->data()) : QString();
+        const QString found =
+            item ? QStringLiteral("%1@%2").arg(*item->vid).arg(item - relate.recData->data()) : QString();
         QCOMPARE(found, next);
     }
 
-    void surroundVideos()
-    {
+    void surroundVideos() {
         const PlayCardBody card = cardBody("play_card.json");
         const auto& others = *card.outerVideoList->otherVideos;
         QCOMPARE(others.indexOfVideoWithVid("27740002"), 1);
@@ -394,19 +414,22 @@ private Q_SLOTS:
         QCOMPARE(listed.indexOfVideoWithVid(""), -1);
     }
 
-    void pictureChoice_data()
-    {
+    void pictureChoice_data() {
         QTest::addColumn<QString>("pictures");
         QTest::addColumn<QString>("url");
-        QTest::newRow("largest") << R"({"120*90":"D","200*150":"C","320*200":"B","400*225":"A"})" << "A";
-        QTest::newRow("empty largest skipped") << R"({"400*225":"","320*200":"B"})" << "B";
-        QTest::newRow("smallest as sent") << R"({"120*90":""})" << "";
-        QTest::newRow("only smallest") << R"({"120*90":"D","400*225":""})" << "D";
-        QTest::newRow("none") << "{}" << "";
+        QTest::newRow("largest") << R"({"120*90":"D","200*150":"C","320*200":"B","400*225":"A"})"
+                                 << "A";
+        QTest::newRow("empty largest skipped") << R"({"400*225":"","320*200":"B"})"
+                                               << "B";
+        QTest::newRow("smallest as sent") << R"({"120*90":""})"
+                                          << "";
+        QTest::newRow("only smallest") << R"({"120*90":"D","400*225":""})"
+                                       << "D";
+        QTest::newRow("none") << "{}"
+                              << "";
     }
 
-    void pictureChoice()
-    {
+    void pictureChoice() {
         QFETCH(QString, pictures);
         QFETCH(QString, url);
         const JsonValue p = JsonValue::parse(pictures.toStdString());
@@ -415,47 +438,61 @@ private Q_SLOTS:
         QCOMPARE(PlayCardBodyOuterVideoListOtherVideosVideoInfoPicAll::fromJson(p).getPicUrl(), url);
     }
 
-    void operatedPicture_data()
-    {
+    void operatedPicture_data() {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("url");
-        QTest::newRow("400x225 first") << R"({"picList":{"400x250":"A","400x225":"B"}})" << "B";
-        QTest::newRow("empty 400x225") << R"({"picList":{"400x250":"A","400x225":""}})" << "A";
-        QTest::newRow("pic169 alone") << R"({"picList":{"pic169":"C"}})" << "C";
-        QTest::newRow("no pictures") << "{}" << "";
+        QTest::newRow("400x225 first") << R"({"picList":{"400x250":"A","400x225":"B"}})"
+                                       << "B";
+        QTest::newRow("empty 400x225") << R"({"picList":{"400x250":"A","400x225":""}})"
+                                       << "A";
+        QTest::newRow("pic169 alone") << R"({"picList":{"pic169":"C"}})"
+                                      << "C";
+        QTest::newRow("no pictures") << "{}"
+                                     << "";
     }
 
-    void operatedPicture()
-    {
+    void operatedPicture() {
         QFETCH(QString, item);
         QFETCH(QString, url);
-        QCOMPARE(PlayCardBodyCmsOperateCmsOperateListList::fromJson(JsonValue::parse(item.toStdString())).getPicUrl(), url);
+        QCOMPARE(PlayCardBodyCmsOperateCmsOperateListList::fromJson(JsonValue::parse(item.toStdString()))
+                     .getPicUrl(),
+                 url);
     }
 
     // ---- Subject card ---------------------------------------------------------------------
 
-    void subjectAlbums_data()
-    {
+    void subjectAlbums_data() {
         QTest::addColumn<QString>("albums");
         QTest::addColumn<QString>("pid");
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("next");  // pid of the next playable album, "" for none
         QTest::addColumn<QString>("first"); // pid of the first playable album
         const QString abc = R"([{"pid":"A","play":"0"},{"pid":"B","play":"1"},{"pid":"C","play":"1"}])";
-        QTest::newRow("A") << abc << "A" << 0 << "B" << "B";
-        QTest::newRow("B") << abc << "B" << 1 << "C" << "B";
-        QTest::newRow("C is last, no wrap") << abc << "C" << 2 << "" << "B";
-        QTest::newRow("unknown pid") << abc << "Z" << -1 << "B" << "B";
-        QTest::newRow("empty pid") << abc << "" << -1 << "B" << "B";
-        QTest::newRow("first has no pid") << R"([{"play":"0"},{"pid":"P","play":"1"}])" << "P" << 1 << "" << "P";
-        QTest::newRow("single playable") << R"([{"pid":"S","play":"1"}])" << "S" << 0 << "" << "S";
-        QTest::newRow("same pid twice") << R"([{"pid":"D","play":"1"},{"pid":"D","play":"1"}])" << "D" << 0 << "D"
+        QTest::newRow("A") << abc << "A" << 0 << "B"
+                           << "B";
+        QTest::newRow("B") << abc << "B" << 1 << "C"
+                           << "B";
+        QTest::newRow("C is last, no wrap") << abc << "C" << 2 << ""
+                                            << "B";
+        QTest::newRow("unknown pid") << abc << "Z" << -1 << "B"
+                                     << "B";
+        QTest::newRow("empty pid") << abc << "" << -1 << "B"
+                                   << "B";
+        QTest::newRow("first has no pid") << R"([{"play":"0"},{"pid":"P","play":"1"}])"
+                                          << "P" << 1 << ""
+                                          << "P";
+        QTest::newRow("single playable") << R"([{"pid":"S","play":"1"}])"
+                                         << "S" << 0 << ""
+                                         << "S";
+        QTest::newRow("same pid twice") << R"([{"pid":"D","play":"1"},{"pid":"D","play":"1"}])"
+                                        << "D" << 0 << "D"
                                         << "D";
-        QTest::newRow("no albums") << "null" << "A" << -1 << "" << "";
+        QTest::newRow("no albums") << "null"
+                                   << "A" << -1 << ""
+                                   << "";
     }
 
-    void subjectAlbums()
-    {
+    void subjectAlbums() {
         QFETCH(QString, albums);
         QFETCH(QString, pid);
         QFETCH(int, index);
@@ -472,8 +509,7 @@ private Q_SLOTS:
         QCOMPARE(firstAlbum ? firstAlbum->pid.value_or("?") : QString(), first);
     }
 
-    void subjectVideoLists()
-    {
+    void subjectVideoLists() {
         PlayCardBody card = cardBody("play_card_ztlist.json");
         QCOMPARE(card.getEpisodeCardStyle(), MovieShowStyle::MovieShowWithTable);
         QCOMPARE(card.getPlayListDataType(), OVPlayListDataType::OVPlayListDataSubjectListType);
@@ -492,14 +528,14 @@ private Q_SLOTS:
         QCOMPARE(zt.firstValidSubjectAlbumWithPid()->pid, QStringLiteral("10091002"));
     }
 
-    void subjectStyles()
-    {
+    void subjectStyles() {
         PlayCardZtlistEntity none = PlayCardZtlistEntity::fromJson(JsonValue::object());
         QCOMPARE(none.style(), MovieShowStyle::MovieShowWithUnknown);
         QVERIFY(!none.commonVideoList()->videoInfo);
         QCOMPARE(none.indexOfSubjectVideoWithVid("a"), -1);
 
-        PlayCardZtlistEntity dated = PlayCardZtlistEntity::fromJson(json(R"({"videoList":{"style":"3","videoInfo":[{"vid":"a"}]}})"));
+        PlayCardZtlistEntity dated =
+            PlayCardZtlistEntity::fromJson(json(R"({"videoList":{"style":"3","videoInfo":[{"vid":"a"}]}})"));
         QVERIFY(!dated.commonVideoList());
         const auto variety = dated.varityShowModel();
         QVERIFY(variety);
@@ -507,7 +543,8 @@ private Q_SLOTS:
         QVERIFY(!variety->videoListModel);
         QCOMPARE(dated.indexOfSubjectVideoWithVid("a"), -1);
 
-        PlayCardZtlistEntity odd = PlayCardZtlistEntity::fromJson(json(R"({"videoList":{"style":"9","videoInfo":[{"vid":"a"}]}})"));
+        PlayCardZtlistEntity odd =
+            PlayCardZtlistEntity::fromJson(json(R"({"videoList":{"style":"9","videoInfo":[{"vid":"a"}]}})"));
         QCOMPARE(odd.style(), MovieShowStyle::MovieShowWithUnknown);
         QCOMPARE(odd.indexOfSubjectVideoWithVid("a"), -1);
         QVERIFY(!odd.varityShowModel());

@@ -12,8 +12,7 @@ struct PlayCardBodyVideoListVideoList : JsonEntity<PlayCardBodyVideoListVideoLis
     std::optional<QStringList> pagenavi;
     std::optional<QString> varietyShow;
     std::optional<std::vector<PlayCardBodyVideoListVideoListVideoInfo>> videoInfo;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = PlayCardBodyVideoListVideoList;
         return std::tuple{field("pagenum", &T::pagenum),         field("totalNum", &T::totalNum),
                           field("episodeNum", &T::episodeNum),   field("pagenavi", &T::pagenavi),

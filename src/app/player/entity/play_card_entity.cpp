@@ -3,11 +3,12 @@
 #include "player/entity/play_card_varity_video_list_entity.h"
 
 namespace {
-bool hasText(const std::optional<QString>& text) { return text && !text->isEmpty(); }
+bool hasText(const std::optional<QString>& text) {
+    return text && !text->isEmpty();
+}
 } // namespace
 
-QString videoPicUrl(const VideoPicAllFields& pictures)
-{
+QString videoPicUrl(const VideoPicAllFields& pictures) {
     for (const auto* candidate : {&pictures.pic400x225, &pictures.pic320x200, &pictures.pic200x150}) {
         if (hasText(*candidate)) return **candidate;
     }
@@ -16,18 +17,19 @@ QString videoPicUrl(const VideoPicAllFields& pictures)
 
 // ---- Episode-list block ---------------------------------------------------------------------
 
-MovieShowStyle PlayCardBodyVideoList::getStyle() const { return movieShowStyleFromText(style.value_or(QStringLiteral("0"))); }
+MovieShowStyle PlayCardBodyVideoList::getStyle() const {
+    return movieShowStyleFromText(style.value_or(QStringLiteral("0")));
+}
 
-std::shared_ptr<PlayCardVideoListModel> PlayCardBodyVideoList::getCommonVideoList()
-{
+std::shared_ptr<PlayCardVideoListModel> PlayCardBodyVideoList::getCommonVideoList() {
     if (!videoList) return nullptr;
     if (!commonVideoListModel)
-        commonVideoListModel = std::make_shared<PlayCardVideoListModel>(PlayCardVideoListModel::fromJson(*videoList));
+        commonVideoListModel =
+            std::make_shared<PlayCardVideoListModel>(PlayCardVideoListModel::fromJson(*videoList));
     return commonVideoListModel;
 }
 
-std::shared_ptr<PlayCardVarityShowVideoListModel> PlayCardBodyVideoList::getVarityShowVideoList()
-{
+std::shared_ptr<PlayCardVarityShowVideoListModel> PlayCardBodyVideoList::getVarityShowVideoList() {
     if (!videoList) return nullptr;
     if (!varityShowVideoListModel) {
         varityShowVideoListModel = std::make_shared<PlayCardVarityShowVideoListModel>(
@@ -36,8 +38,7 @@ std::shared_ptr<PlayCardVarityShowVideoListModel> PlayCardBodyVideoList::getVari
     return varityShowVideoListModel;
 }
 
-std::shared_ptr<PlayCardVideoListModel> PlayCardBodyVideoList::getFragmentsVideoList()
-{
+std::shared_ptr<PlayCardVideoListModel> PlayCardBodyVideoList::getFragmentsVideoList() {
     if (!fragments || fragments->empty()) return nullptr;
     if (!fragmentsVideoListModel) {
         fragmentsVideoListModel = std::make_shared<PlayCardVideoListModel>(
@@ -49,11 +50,12 @@ std::shared_ptr<PlayCardVideoListModel> PlayCardBodyVideoList::getFragmentsVideo
 // ---- Related block --------------------------------------------------------------------------
 
 namespace {
-bool isSingleVideo(const PlayCardBodyRelateRecData& item) { return item.type == QStringLiteral("3") && hasText(item.vid); }
+bool isSingleVideo(const PlayCardBodyRelateRecData& item) {
+    return item.type == QStringLiteral("3") && hasText(item.vid);
+}
 } // namespace
 
-int PlayCardBodyRelate::indexOfItemWithVid(const QString& vid) const
-{
+int PlayCardBodyRelate::indexOfItemWithVid(const QString& vid) const {
     if (!recData) return -1;
     for (size_t i = 0; i < recData->size(); ++i) {
         const auto& item = (*recData)[i];
@@ -62,8 +64,8 @@ int PlayCardBodyRelate::indexOfItemWithVid(const QString& vid) const
     return -1;
 }
 
-const PlayCardBodyRelateRecData* PlayCardBodyRelate::nextValidSingleVideoRecommendItemAfterItemWithVid(const QString& vid) const
-{
+const PlayCardBodyRelateRecData*
+PlayCardBodyRelate::nextValidSingleVideoRecommendItemAfterItemWithVid(const QString& vid) const {
     if (!recData) return nullptr;
     const int index = indexOfItemWithVid(vid);
     for (size_t i = index >= 0 ? size_t(index) + 1 : 0; i < recData->size(); ++i) {
@@ -72,8 +74,7 @@ const PlayCardBodyRelateRecData* PlayCardBodyRelate::nextValidSingleVideoRecomme
     return nullptr;
 }
 
-int PlayCardBodyOuterVideoListOtherVideos::indexOfVideoWithVid(const QString& vid) const
-{
+int PlayCardBodyOuterVideoListOtherVideos::indexOfVideoWithVid(const QString& vid) const {
     if (vid.isEmpty() || !videoInfo) return -1;
     for (size_t i = 0; i < videoInfo->size(); ++i) {
         if ((*videoInfo)[i].vid == vid) return int(i);
@@ -83,33 +84,30 @@ int PlayCardBodyOuterVideoListOtherVideos::indexOfVideoWithVid(const QString& vi
 
 // ---- Operated items -------------------------------------------------------------------------
 
-QString PlayCardBodyCmsOperateCmsOperateListList::getPicUrl() const
-{
+QString PlayCardBodyCmsOperateCmsOperateListList::getPicUrl() const {
     if (!picList) return {};
     // "400x225" is preferred although "400x250" comes first in the record.
-    const std::optional<QString>& wide = hasText(picList->pic400x225) ? picList->pic400x225 : picList->pic400x250;
+    const std::optional<QString>& wide =
+        hasText(picList->pic400x225) ? picList->pic400x225 : picList->pic400x250;
     if (hasText(wide)) return *wide;
     return picList->pic169.value_or(QString());
 }
 
 // ---- The card -------------------------------------------------------------------------------
 
-MovieShowStyle PlayCardBody::getEpisodeCardStyle()
-{
+MovieShowStyle PlayCardBody::getEpisodeCardStyle() {
     if (ztList) return ztList->style();
     if (!videoList) return MovieShowStyle::MovieShowWithUnknown;
     return videoList->getStyle();
 }
 
-OVPlayListDataType PlayCardBody::getPlayListDataType()
-{
+OVPlayListDataType PlayCardBody::getPlayListDataType() {
     if (ztList) return OVPlayListDataType::OVPlayListDataSubjectListType;
     return isPostiveVideo() ? OVPlayListDataType::OVPlayListDataVideoListType
                             : OVPlayListDataType::OVPlayListDataRecommendListType;
 }
 
-bool PlayCardBody::isPostiveVideo()
-{
+bool PlayCardBody::isPostiveVideo() {
     const QString c = videoInfo ? videoInfo->cid.value_or(QString()) : QString();
     const QString k = videoInfo ? videoInfo->videoTypeKey.value_or(QString()) : QString();
     const QString v = videoInfo ? videoInfo->vid.value_or(QString()) : QString();
@@ -127,6 +125,8 @@ bool PlayCardBody::isPostiveVideo()
     // Built whatever the answer: the first call caches the watch-focus model.
     const auto focus = videoList ? videoList->getFragmentsVideoList() : nullptr;
     const bool inFocusList = focus && focus->videoWithVid(v) != nullptr;
-    if (c == QStringLiteral("11") && k == QStringLiteral("182202") && focus && focus->videoInfo && inFocusList) return true;
+    if (c == QStringLiteral("11") && k == QStringLiteral("182202") && focus && focus->videoInfo &&
+        inFocusList)
+        return true;
     return answer;
 }

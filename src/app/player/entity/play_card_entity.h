@@ -22,7 +22,9 @@ struct PlayCardBodyVideoInfoPicAll : JsonEntity<PlayCardBodyVideoInfoPicAll>, Vi
 
 struct PlayCardBodyVideoInfoBrListGsize : JsonEntity<PlayCardBodyVideoInfoBrListGsize>, BrListGsizeFields {
     static constexpr const char* className = "PlayCardBodyVideoInfoBrListGsize";
-    static constexpr auto jsonFields() { return BrListGsizeFields::fields<PlayCardBodyVideoInfoBrListGsize>(); }
+    static constexpr auto jsonFields() {
+        return BrListGsizeFields::fields<PlayCardBodyVideoInfoBrListGsize>();
+    }
 };
 
 struct PlayCardBodyVideoInfoPoster : JsonEntity<PlayCardBodyVideoInfoPoster>, PosterFields {
@@ -31,13 +33,16 @@ struct PlayCardBodyVideoInfoPoster : JsonEntity<PlayCardBodyVideoInfoPoster>, Po
 };
 
 // The video the card was asked for.
-struct PlayCardBodyVideoInfo : JsonEntity<PlayCardBodyVideoInfo>, VideoRecordFields<PlayCardBodyVideoInfoPicAll, PlayCardBodyVideoInfoBrListGsize, PlayCardBodyVideoInfoPoster> {
-    using Fields = VideoRecordFields<PlayCardBodyVideoInfoPicAll, PlayCardBodyVideoInfoBrListGsize, PlayCardBodyVideoInfoPoster>;
+struct PlayCardBodyVideoInfo
+    : JsonEntity<PlayCardBodyVideoInfo>,
+      VideoRecordFields<PlayCardBodyVideoInfoPicAll, PlayCardBodyVideoInfoBrListGsize,
+                        PlayCardBodyVideoInfoPoster> {
+    using Fields = VideoRecordFields<PlayCardBodyVideoInfoPicAll, PlayCardBodyVideoInfoBrListGsize,
+                                     PlayCardBodyVideoInfoPoster>;
     static constexpr const char* className = "PlayCardBodyVideoInfo";
     std::optional<QString> playCount;
 
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = PlayCardBodyVideoInfo;
         return std::tuple_cat(Fields::headFields<T>(), Fields::tailFields<T>(),
                               std::tuple{field("playCount", &T::playCount)});
@@ -45,46 +50,68 @@ struct PlayCardBodyVideoInfo : JsonEntity<PlayCardBodyVideoInfo>, VideoRecordFie
 };
 
 // One video of an episode list; the dated lists write their year into "createYear".
-struct PlayCardBodyVideoListVideoListVideoInfoPicAll : JsonEntity<PlayCardBodyVideoListVideoListVideoInfoPicAll>, VideoPicAllFields {
+struct PlayCardBodyVideoListVideoListVideoInfoPicAll
+    : JsonEntity<PlayCardBodyVideoListVideoListVideoInfoPicAll>,
+      VideoPicAllFields {
     static constexpr const char* className = "PlayCardBodyVideoListVideoListVideoInfoPicAll";
     QString getPicUrl() const { return videoPicUrl(*this); }
-    static constexpr auto jsonFields() { return VideoPicAllFields::fields<PlayCardBodyVideoListVideoListVideoInfoPicAll>(); }
+    static constexpr auto jsonFields() {
+        return VideoPicAllFields::fields<PlayCardBodyVideoListVideoListVideoInfoPicAll>();
+    }
 };
 
-struct PlayCardBodyVideoListVideoListVideoInfoBrListGsize : JsonEntity<PlayCardBodyVideoListVideoListVideoInfoBrListGsize>, BrListGsizeFields {
+struct PlayCardBodyVideoListVideoListVideoInfoBrListGsize
+    : JsonEntity<PlayCardBodyVideoListVideoListVideoInfoBrListGsize>,
+      BrListGsizeFields {
     static constexpr const char* className = "PlayCardBodyVideoListVideoListVideoInfoBrListGsize";
-    static constexpr auto jsonFields() { return BrListGsizeFields::fields<PlayCardBodyVideoListVideoListVideoInfoBrListGsize>(); }
+    static constexpr auto jsonFields() {
+        return BrListGsizeFields::fields<PlayCardBodyVideoListVideoListVideoInfoBrListGsize>();
+    }
 };
 
-struct PlayCardBodyVideoListVideoListVideoInfoPoster : JsonEntity<PlayCardBodyVideoListVideoListVideoInfoPoster>, PosterFields {
+struct PlayCardBodyVideoListVideoListVideoInfoPoster
+    : JsonEntity<PlayCardBodyVideoListVideoListVideoInfoPoster>,
+      PosterFields {
     static constexpr const char* className = "PlayCardBodyVideoListVideoListVideoInfoPoster";
-    static constexpr auto jsonFields() { return PosterFields::fields<PlayCardBodyVideoListVideoListVideoInfoPoster>(); }
+    static constexpr auto jsonFields() {
+        return PosterFields::fields<PlayCardBodyVideoListVideoListVideoInfoPoster>();
+    }
 };
 
-struct PlayCardBodyVideoListVideoListVideoInfo : JsonEntity<PlayCardBodyVideoListVideoListVideoInfo>, VideoRecordFields<PlayCardBodyVideoListVideoListVideoInfoPicAll, PlayCardBodyVideoListVideoListVideoInfoBrListGsize, PlayCardBodyVideoListVideoListVideoInfoPoster> {
-    using Fields = VideoRecordFields<PlayCardBodyVideoListVideoListVideoInfoPicAll, PlayCardBodyVideoListVideoListVideoInfoBrListGsize, PlayCardBodyVideoListVideoListVideoInfoPoster>;
+struct PlayCardBodyVideoListVideoListVideoInfo
+    : JsonEntity<PlayCardBodyVideoListVideoListVideoInfo>,
+      VideoRecordFields<PlayCardBodyVideoListVideoListVideoInfoPicAll,
+                        PlayCardBodyVideoListVideoListVideoInfoBrListGsize,
+                        PlayCardBodyVideoListVideoListVideoInfoPoster> {
+    using Fields = VideoRecordFields<PlayCardBodyVideoListVideoListVideoInfoPicAll,
+                                     PlayCardBodyVideoListVideoListVideoInfoBrListGsize,
+                                     PlayCardBodyVideoListVideoListVideoInfoPoster>;
     static constexpr const char* className = "PlayCardBodyVideoListVideoListVideoInfo";
     std::optional<QString> createYear;
     std::optional<QString> createMonth;
     std::optional<QString> playCount;
 
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = PlayCardBodyVideoListVideoListVideoInfo;
-        return std::tuple_cat(Fields::headFields<T>(),
-                              std::tuple{field("createYear", &T::createYear), field("createMonth", &T::createMonth)},
-                              Fields::tailFields<T>(), std::tuple{field("playCount", &T::playCount)});
+        return std::tuple_cat(
+            Fields::headFields<T>(),
+            std::tuple{field("createYear", &T::createYear), field("createMonth", &T::createMonth)},
+            Fields::tailFields<T>(), std::tuple{field("playCount", &T::playCount)});
     }
 };
 
 // ---- The current album ----------------------------------------------------------------------
 
-struct PlayCardBodyAlbumInfoPicCollections : JsonEntity<PlayCardBodyAlbumInfoPicCollections>, AlbumPicCollectionsFields {
+struct PlayCardBodyAlbumInfoPicCollections : JsonEntity<PlayCardBodyAlbumInfoPicCollections>,
+                                             AlbumPicCollectionsFields {
     static constexpr const char* className = "PlayCardBodyAlbumInfoPicCollections";
-    static constexpr auto jsonFields() { return AlbumPicCollectionsFields::fields<PlayCardBodyAlbumInfoPicCollections>(); }
+    static constexpr auto jsonFields() {
+        return AlbumPicCollectionsFields::fields<PlayCardBodyAlbumInfoPicCollections>();
+    }
 };
 
-struct PlayCardBodyAlbumInfo : JsonEntity<PlayCardBodyAlbumInfo>, AlbumRecordFields<PlayCardBodyAlbumInfoPicCollections, qint64> {
+struct PlayCardBodyAlbumInfo : JsonEntity<PlayCardBodyAlbumInfo>,
+                               AlbumRecordFields<PlayCardBodyAlbumInfoPicCollections, qint64> {
     static constexpr const char* className = "PlayCardBodyAlbumInfo";
     static constexpr auto jsonFields() { return fields<PlayCardBodyAlbumInfo>(); }
 };
@@ -95,10 +122,10 @@ struct PlayCardBodyCidInfo : JsonEntity<PlayCardBodyCidInfo> {
     std::optional<QString> cid1;
     std::optional<QString> cid2;
     std::optional<QString> cid3;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = PlayCardBodyCidInfo;
-        return std::tuple{field("cid0", &T::cid0), field("cid1", &T::cid1), field("cid2", &T::cid2), field("cid3", &T::cid3)};
+        return std::tuple{field("cid0", &T::cid0), field("cid1", &T::cid1), field("cid2", &T::cid2),
+                          field("cid3", &T::cid3)};
     }
 };
 
@@ -132,43 +159,41 @@ struct PlayCardBodyIntroDesc : JsonEntity<PlayCardBodyIntroDesc> {
     std::optional<QString> down;
     std::optional<QString> sourceName;
     std::optional<QString> sourceIcon;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = PlayCardBodyIntroDesc;
         return std::tuple{field("nameCn", &T::nameCn),
-            field("playCount", &T::playCount),
-            field("danmuCount", &T::danmuCount),
-            field("score", &T::score),
-            field("starring", &T::starring),
-            field("directory", &T::directory),
-            field("releaseDate", &T::releaseDate),
-            field("subCategory", &T::subCategory),
-            field("area", &T::area),
-            field("nowEpisodes", &T::nowEpisodes),
-            field("videoDesc", &T::videoDesc),
-            field("description", &T::description),
-            field("playStatus", &T::playStatus),
-            field("commentCount", &T::commentCount),
-            field("isEnd", &T::isEnd),
-            field("videoType", &T::videoType),
-            field("isHomemade", &T::isHomemade),
-            field("varietyShow", &T::varietyShow),
-            field("cid", &T::cid),
-            field("linenum", &T::linenum),
-            field("picST", &T::picST),
-            field("isup", &T::isup),
-            field("up", &T::up),
-            field("down", &T::down),
-            field("sourceName", &T::sourceName),
-            field("sourceIcon", &T::sourceIcon)};
+                          field("playCount", &T::playCount),
+                          field("danmuCount", &T::danmuCount),
+                          field("score", &T::score),
+                          field("starring", &T::starring),
+                          field("directory", &T::directory),
+                          field("releaseDate", &T::releaseDate),
+                          field("subCategory", &T::subCategory),
+                          field("area", &T::area),
+                          field("nowEpisodes", &T::nowEpisodes),
+                          field("videoDesc", &T::videoDesc),
+                          field("description", &T::description),
+                          field("playStatus", &T::playStatus),
+                          field("commentCount", &T::commentCount),
+                          field("isEnd", &T::isEnd),
+                          field("videoType", &T::videoType),
+                          field("isHomemade", &T::isHomemade),
+                          field("varietyShow", &T::varietyShow),
+                          field("cid", &T::cid),
+                          field("linenum", &T::linenum),
+                          field("picST", &T::picST),
+                          field("isup", &T::isup),
+                          field("up", &T::up),
+                          field("down", &T::down),
+                          field("sourceName", &T::sourceName),
+                          field("sourceIcon", &T::sourceIcon)};
     }
 };
 
 struct PlayCardBodyIntro : JsonEntity<PlayCardBodyIntro>, BlockHeadingFields {
     static constexpr const char* className = "PlayCardBodyIntro";
     std::optional<PlayCardBodyIntroDesc> desc;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = PlayCardBodyIntro;
         return std::tuple_cat(std::tuple{field("desc", &T::desc)}, BlockHeadingFields::fields<T>());
     }
@@ -179,10 +204,10 @@ struct PlayCardBodyVipBannerPicList : JsonEntity<PlayCardBodyVipBannerPicList> {
     std::optional<QString> pic400x250;
     std::optional<QString> pic169;
     std::optional<QString> pic400x225;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = PlayCardBodyVipBannerPicList;
-        return std::tuple{field("400x250", &T::pic400x250), field("pic169", &T::pic169), field("400x225", &T::pic400x225)};
+        return std::tuple{field("400x250", &T::pic400x250), field("pic169", &T::pic169),
+                          field("400x225", &T::pic400x225)};
     }
 };
 
@@ -209,25 +234,24 @@ struct PlayCardBodyVipBanner : JsonEntity<PlayCardBodyVipBanner> {
     std::optional<QString> icon;
     std::optional<PlayCardBodyVipBannerExt> ext;
     std::optional<QString> isPublicVipBanner;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = PlayCardBodyVipBanner;
         return std::tuple{field("cmsid", &T::cmsid),
-            field("nameCn", &T::nameCn),
-            field("subTitle", &T::subTitle),
-            field("shorDesc", &T::shorDesc),
-            field("at", &T::at),
-            field("interval", &T::interval),
-            field("mobilePic", &T::mobilePic),
-            field("padPic", &T::padPic),
-            field("mobChannel", &T::mobChannel),
-            field("url", &T::url),
-            field("remark", &T::remark),
-            field("picList", &T::picList),
-            field("style", &T::style),
-            field("icon", &T::icon),
-            field("ext", &T::ext),
-            field("isPublicVipBanner", &T::isPublicVipBanner)};
+                          field("nameCn", &T::nameCn),
+                          field("subTitle", &T::subTitle),
+                          field("shorDesc", &T::shorDesc),
+                          field("at", &T::at),
+                          field("interval", &T::interval),
+                          field("mobilePic", &T::mobilePic),
+                          field("padPic", &T::padPic),
+                          field("mobChannel", &T::mobChannel),
+                          field("url", &T::url),
+                          field("remark", &T::remark),
+                          field("picList", &T::picList),
+                          field("style", &T::style),
+                          field("icon", &T::icon),
+                          field("ext", &T::ext),
+                          field("isPublicVipBanner", &T::isPublicVipBanner)};
     }
 };
 
@@ -250,11 +274,11 @@ struct PlayCardBodyVideoList : JsonEntity<PlayCardBodyVideoList> {
     std::shared_ptr<PlayCardVideoListModel> commonVideoListModel;
     std::shared_ptr<PlayCardVarityShowVideoListModel> varityShowVideoListModel;
 
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = PlayCardBodyVideoList;
-        return std::tuple{field("style", &T::style), field("videoList", &T::videoList), field("title", &T::title),
-                          field("rows", &T::rows),   field("nStyle", &T::nStyle),       field("fragments", &T::fragments)};
+        return std::tuple{field("style", &T::style),   field("videoList", &T::videoList),
+                          field("title", &T::title),   field("rows", &T::rows),
+                          field("nStyle", &T::nStyle), field("fragments", &T::fragments)};
     }
 
     MovieShowStyle getStyle() const;
@@ -318,58 +342,57 @@ struct PlayCardBodyRelateRecData : JsonEntity<PlayCardBodyRelateRecData> {
     std::optional<QString> no_copyright;
     std::optional<QString> external_url;
     std::optional<QString> playCount;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = PlayCardBodyRelateRecData;
         return std::tuple{field("vid", &T::vid),
-            field("pid", &T::pid),
-            field("uid", &T::uid),
-            field("type", &T::type),
-            field("title", &T::title),
-            field("pidname", &T::pidname),
-            field("subname", &T::subname),
-            field("picHT", &T::picHT),
-            field("picST", &T::picST),
-            field("pic320*200", &T::pic320x200),
-            field("pic400*225", &T::pic400x225),
-            field("episode", &T::episode),
-            field("nowEpisodes", &T::nowEpisodes),
-            field("isEnd", &T::isEnd),
-            field("jump", &T::jump),
-            field("pay", &T::pay),
-            field("payType", &T::payType),
-            field("isCoupon", &T::isCoupon),
-            field("leftSubscipt", &T::leftSubscipt),
-            field("leftSubsciptColor", &T::leftSubsciptColor),
-            field("director", &T::director),
-            field("starring", &T::starring),
-            field("score", &T::score),
-            field("cid", &T::cid),
-            field("pic300_400", &T::pic300_400),
-            field("singer", &T::singer),
-            field("dataArea", &T::dataArea),
-            field("releaseDate", &T::releaseDate),
-            field("subCategory", &T::subCategory),
-            field("playTv", &T::playTv),
-            field("style", &T::style),
-            field("videoType", &T::videoType),
-            field("videoTypeName", &T::videoTypeName),
-            field("createTime", &T::createTime),
-            field("guest", &T::guest),
-            field("pidsubtitle", &T::pidsubtitle),
-            field("duration", &T::duration),
-            field("cornerMark", &T::cornerMark),
-            field("reid", &T::reid),
-            field("bucket", &T::bucket),
-            field("area", &T::area),
-            field("mid", &T::mid),
-            field("is_rec", &T::is_rec),
-            field("isalbum", &T::isalbum),
-            field("download", &T::download),
-            field("brList", &T::brList),
-            field("no_copyright", &T::no_copyright),
-            field("external_url", &T::external_url),
-            field("playCount", &T::playCount)};
+                          field("pid", &T::pid),
+                          field("uid", &T::uid),
+                          field("type", &T::type),
+                          field("title", &T::title),
+                          field("pidname", &T::pidname),
+                          field("subname", &T::subname),
+                          field("picHT", &T::picHT),
+                          field("picST", &T::picST),
+                          field("pic320*200", &T::pic320x200),
+                          field("pic400*225", &T::pic400x225),
+                          field("episode", &T::episode),
+                          field("nowEpisodes", &T::nowEpisodes),
+                          field("isEnd", &T::isEnd),
+                          field("jump", &T::jump),
+                          field("pay", &T::pay),
+                          field("payType", &T::payType),
+                          field("isCoupon", &T::isCoupon),
+                          field("leftSubscipt", &T::leftSubscipt),
+                          field("leftSubsciptColor", &T::leftSubsciptColor),
+                          field("director", &T::director),
+                          field("starring", &T::starring),
+                          field("score", &T::score),
+                          field("cid", &T::cid),
+                          field("pic300_400", &T::pic300_400),
+                          field("singer", &T::singer),
+                          field("dataArea", &T::dataArea),
+                          field("releaseDate", &T::releaseDate),
+                          field("subCategory", &T::subCategory),
+                          field("playTv", &T::playTv),
+                          field("style", &T::style),
+                          field("videoType", &T::videoType),
+                          field("videoTypeName", &T::videoTypeName),
+                          field("createTime", &T::createTime),
+                          field("guest", &T::guest),
+                          field("pidsubtitle", &T::pidsubtitle),
+                          field("duration", &T::duration),
+                          field("cornerMark", &T::cornerMark),
+                          field("reid", &T::reid),
+                          field("bucket", &T::bucket),
+                          field("area", &T::area),
+                          field("mid", &T::mid),
+                          field("is_rec", &T::is_rec),
+                          field("isalbum", &T::isalbum),
+                          field("download", &T::download),
+                          field("brList", &T::brList),
+                          field("no_copyright", &T::no_copyright),
+                          field("external_url", &T::external_url),
+                          field("playCount", &T::playCount)};
     }
 };
 
@@ -378,44 +401,62 @@ struct PlayCardBodyRelate : JsonEntity<PlayCardBodyRelate>, BlockHeadingFields {
     std::optional<std::vector<VoraCardRelateAlbumsInfoEntity>> relateAlbums;
     std::optional<std::vector<PlayCardBodyRelateRecData>> recData;
     std::optional<QString> adPosId;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = PlayCardBodyRelate;
-        return std::tuple_cat(std::tuple{field("relateAlbums", &T::relateAlbums), field("recData", &T::recData)},
-                              BlockHeadingFields::fields<T>(), std::tuple{field("adPosId", &T::adPosId)});
+        return std::tuple_cat(
+            std::tuple{field("relateAlbums", &T::relateAlbums), field("recData", &T::recData)},
+            BlockHeadingFields::fields<T>(), std::tuple{field("adPosId", &T::adPosId)});
     }
 
     int indexOfItemWithVid(const QString& vid) const;
     // The next single video after the one with this vid (the first one when it is not listed);
     // never wraps around. Points into "recData".
-    const PlayCardBodyRelateRecData* nextValidSingleVideoRecommendItemAfterItemWithVid(const QString& vid) const;
+    const PlayCardBodyRelateRecData*
+    nextValidSingleVideoRecommendItemAfterItemWithVid(const QString& vid) const;
 };
 
 // ---- Surround videos ------------------------------------------------------------------------
 
-struct PlayCardBodyOuterVideoListOtherVideosVideoInfoPicAll : JsonEntity<PlayCardBodyOuterVideoListOtherVideosVideoInfoPicAll>, VideoPicAllFields {
+struct PlayCardBodyOuterVideoListOtherVideosVideoInfoPicAll
+    : JsonEntity<PlayCardBodyOuterVideoListOtherVideosVideoInfoPicAll>,
+      VideoPicAllFields {
     static constexpr const char* className = "PlayCardBodyOuterVideoListOtherVideosVideoInfoPicAll";
     QString getPicUrl() const { return videoPicUrl(*this); }
-    static constexpr auto jsonFields() { return VideoPicAllFields::fields<PlayCardBodyOuterVideoListOtherVideosVideoInfoPicAll>(); }
+    static constexpr auto jsonFields() {
+        return VideoPicAllFields::fields<PlayCardBodyOuterVideoListOtherVideosVideoInfoPicAll>();
+    }
 };
 
-struct PlayCardBodyOuterVideoListOtherVideosVideoInfoBrListGsize : JsonEntity<PlayCardBodyOuterVideoListOtherVideosVideoInfoBrListGsize>, BrListGsizeFields {
+struct PlayCardBodyOuterVideoListOtherVideosVideoInfoBrListGsize
+    : JsonEntity<PlayCardBodyOuterVideoListOtherVideosVideoInfoBrListGsize>,
+      BrListGsizeFields {
     static constexpr const char* className = "PlayCardBodyOuterVideoListOtherVideosVideoInfoBrListGsize";
-    static constexpr auto jsonFields() { return BrListGsizeFields::fields<PlayCardBodyOuterVideoListOtherVideosVideoInfoBrListGsize>(); }
+    static constexpr auto jsonFields() {
+        return BrListGsizeFields::fields<PlayCardBodyOuterVideoListOtherVideosVideoInfoBrListGsize>();
+    }
 };
 
-struct PlayCardBodyOuterVideoListOtherVideosVideoInfoPoster : JsonEntity<PlayCardBodyOuterVideoListOtherVideosVideoInfoPoster>, PosterFields {
+struct PlayCardBodyOuterVideoListOtherVideosVideoInfoPoster
+    : JsonEntity<PlayCardBodyOuterVideoListOtherVideosVideoInfoPoster>,
+      PosterFields {
     static constexpr const char* className = "PlayCardBodyOuterVideoListOtherVideosVideoInfoPoster";
-    static constexpr auto jsonFields() { return PosterFields::fields<PlayCardBodyOuterVideoListOtherVideosVideoInfoPoster>(); }
+    static constexpr auto jsonFields() {
+        return PosterFields::fields<PlayCardBodyOuterVideoListOtherVideosVideoInfoPoster>();
+    }
 };
 
-struct PlayCardBodyOuterVideoListOtherVideosVideoInfo : JsonEntity<PlayCardBodyOuterVideoListOtherVideosVideoInfo>, VideoRecordFields<PlayCardBodyOuterVideoListOtherVideosVideoInfoPicAll, PlayCardBodyOuterVideoListOtherVideosVideoInfoBrListGsize, PlayCardBodyOuterVideoListOtherVideosVideoInfoPoster> {
-    using Fields = VideoRecordFields<PlayCardBodyOuterVideoListOtherVideosVideoInfoPicAll, PlayCardBodyOuterVideoListOtherVideosVideoInfoBrListGsize, PlayCardBodyOuterVideoListOtherVideosVideoInfoPoster>;
+struct PlayCardBodyOuterVideoListOtherVideosVideoInfo
+    : JsonEntity<PlayCardBodyOuterVideoListOtherVideosVideoInfo>,
+      VideoRecordFields<PlayCardBodyOuterVideoListOtherVideosVideoInfoPicAll,
+                        PlayCardBodyOuterVideoListOtherVideosVideoInfoBrListGsize,
+                        PlayCardBodyOuterVideoListOtherVideosVideoInfoPoster> {
+    using Fields = VideoRecordFields<PlayCardBodyOuterVideoListOtherVideosVideoInfoPicAll,
+                                     PlayCardBodyOuterVideoListOtherVideosVideoInfoBrListGsize,
+                                     PlayCardBodyOuterVideoListOtherVideosVideoInfoPoster>;
     static constexpr const char* className = "PlayCardBodyOuterVideoListOtherVideosVideoInfo";
     std::optional<QString> playCount;
 
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = PlayCardBodyOuterVideoListOtherVideosVideoInfo;
         return std::tuple_cat(Fields::headFields<T>(), Fields::tailFields<T>(),
                               std::tuple{field("playCount", &T::playCount)});
@@ -428,8 +469,7 @@ struct PlayCardBodyOuterVideoListOtherVideos : JsonEntity<PlayCardBodyOuterVideo
     std::optional<QString> totalNum;
     std::optional<QString> videoPosition;
     std::optional<std::vector<PlayCardBodyOuterVideoListOtherVideosVideoInfo>> videoInfo;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = PlayCardBodyOuterVideoListOtherVideos;
         return std::tuple{field("pagenum", &T::pagenum), field("totalNum", &T::totalNum),
                           field("videoPosition", &T::videoPosition), field("videoInfo", &T::videoInfo)};
@@ -441,28 +481,36 @@ struct PlayCardBodyOuterVideoListOtherVideos : JsonEntity<PlayCardBodyOuterVideo
 struct PlayCardBodyOuterVideoList : JsonEntity<PlayCardBodyOuterVideoList>, BlockHeadingFields {
     static constexpr const char* className = "PlayCardBodyOuterVideoList";
     std::optional<PlayCardBodyOuterVideoListOtherVideos> otherVideos;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = PlayCardBodyOuterVideoList;
-        return std::tuple_cat(std::tuple{field("otherVideos", &T::otherVideos)}, BlockHeadingFields::fields<T>());
+        return std::tuple_cat(std::tuple{field("otherVideos", &T::otherVideos)},
+                              BlockHeadingFields::fields<T>());
     }
 };
 
 // ---- Operated lists -------------------------------------------------------------------------
 
-struct PlayCardBodyCmsOperateCmsOperateListListPicList : JsonEntity<PlayCardBodyCmsOperateCmsOperateListListPicList>, OperatedPicListFields {
+struct PlayCardBodyCmsOperateCmsOperateListListPicList
+    : JsonEntity<PlayCardBodyCmsOperateCmsOperateListListPicList>,
+      OperatedPicListFields {
     static constexpr const char* className = "PlayCardBodyCmsOperateCmsOperateListListPicList";
-    static constexpr auto jsonFields() { return OperatedPicListFields::fields<PlayCardBodyCmsOperateCmsOperateListListPicList>(); }
+    static constexpr auto jsonFields() {
+        return OperatedPicListFields::fields<PlayCardBodyCmsOperateCmsOperateListListPicList>();
+    }
 };
 
-struct PlayCardBodyCmsOperateCmsOperateListListExt : JsonEntity<PlayCardBodyCmsOperateCmsOperateListListExt>, OperatedExtFields {
+struct PlayCardBodyCmsOperateCmsOperateListListExt : JsonEntity<PlayCardBodyCmsOperateCmsOperateListListExt>,
+                                                     OperatedExtFields {
     static constexpr const char* className = "PlayCardBodyCmsOperateCmsOperateListListExt";
-    static constexpr auto jsonFields() { return OperatedExtFields::fields<PlayCardBodyCmsOperateCmsOperateListListExt>(); }
+    static constexpr auto jsonFields() {
+        return OperatedExtFields::fields<PlayCardBodyCmsOperateCmsOperateListListExt>();
+    }
 };
 
 struct PlayCardBodyCmsOperateCmsOperateListList
     : JsonEntity<PlayCardBodyCmsOperateCmsOperateListList>,
-      OperatedItemFields<PlayCardBodyCmsOperateCmsOperateListListPicList, PlayCardBodyCmsOperateCmsOperateListListExt> {
+      OperatedItemFields<PlayCardBodyCmsOperateCmsOperateListListPicList,
+                         PlayCardBodyCmsOperateCmsOperateListListExt> {
     static constexpr const char* className = "PlayCardBodyCmsOperateCmsOperateListList";
     std::optional<QString> pid;
     std::optional<QString> cid;
@@ -484,29 +532,28 @@ struct PlayCardBodyCmsOperateCmsOperateListList
     std::optional<QString> videoType;
     std::optional<QString> vtypeFlag;
     std::optional<QString> url;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = PlayCardBodyCmsOperateCmsOperateListList;
         return std::tuple_cat(fields<T>(), std::tuple{field("pid", &T::pid),
-            field("cid", &T::cid),
-            field("type", &T::type),
-            field("episode", &T::episode),
-            field("nowEpisodes", &T::nowEpisodes),
-            field("isEnd", &T::isEnd),
-            field("pay", &T::pay),
-            field("payType", &T::payType),
-            field("isCoupon", &T::isCoupon),
-            field("leftSubscipt", &T::leftSubscipt),
-            field("leftSubsciptColor", &T::leftSubsciptColor),
-            field("tag", &T::tag),
-            field("singer", &T::singer),
-            field("albumType", &T::albumType),
-            field("varietyShow", &T::varietyShow),
-            field("vid", &T::vid),
-            field("duration", &T::duration),
-            field("videoType", &T::videoType),
-            field("vtypeFlag", &T::vtypeFlag),
-            field("url", &T::url)});
+                                                      field("cid", &T::cid),
+                                                      field("type", &T::type),
+                                                      field("episode", &T::episode),
+                                                      field("nowEpisodes", &T::nowEpisodes),
+                                                      field("isEnd", &T::isEnd),
+                                                      field("pay", &T::pay),
+                                                      field("payType", &T::payType),
+                                                      field("isCoupon", &T::isCoupon),
+                                                      field("leftSubscipt", &T::leftSubscipt),
+                                                      field("leftSubsciptColor", &T::leftSubsciptColor),
+                                                      field("tag", &T::tag),
+                                                      field("singer", &T::singer),
+                                                      field("albumType", &T::albumType),
+                                                      field("varietyShow", &T::varietyShow),
+                                                      field("vid", &T::vid),
+                                                      field("duration", &T::duration),
+                                                      field("videoType", &T::videoType),
+                                                      field("vtypeFlag", &T::vtypeFlag),
+                                                      field("url", &T::url)});
     }
 
     QString getPicUrl() const;
@@ -521,30 +568,37 @@ struct PlayCardBodyCmsOperateCmsOperateList : JsonEntity<PlayCardBodyCmsOperateC
 struct PlayCardBodyCmsOperate : JsonEntity<PlayCardBodyCmsOperate>, BlockHeadingFields {
     static constexpr const char* className = "PlayCardBodyCmsOperate";
     std::optional<std::vector<PlayCardBodyCmsOperateCmsOperateList>> cmsOperateList;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = PlayCardBodyCmsOperate;
-        return std::tuple_cat(std::tuple{field("cmsOperateList", &T::cmsOperateList)}, BlockHeadingFields::fields<T>());
+        return std::tuple_cat(std::tuple{field("cmsOperateList", &T::cmsOperateList)},
+                              BlockHeadingFields::fields<T>());
     }
 };
 
-struct PlayCardBodyTransListTransListInfoListPicList : JsonEntity<PlayCardBodyTransListTransListInfoListPicList>, OperatedPicListFields {
+struct PlayCardBodyTransListTransListInfoListPicList
+    : JsonEntity<PlayCardBodyTransListTransListInfoListPicList>,
+      OperatedPicListFields {
     static constexpr const char* className = "PlayCardBodyTransListTransListInfoListPicList";
-    static constexpr auto jsonFields() { return OperatedPicListFields::fields<PlayCardBodyTransListTransListInfoListPicList>(); }
+    static constexpr auto jsonFields() {
+        return OperatedPicListFields::fields<PlayCardBodyTransListTransListInfoListPicList>();
+    }
 };
 
-struct PlayCardBodyTransListTransListInfoListExt : JsonEntity<PlayCardBodyTransListTransListInfoListExt>, OperatedExtFields {
+struct PlayCardBodyTransListTransListInfoListExt : JsonEntity<PlayCardBodyTransListTransListInfoListExt>,
+                                                   OperatedExtFields {
     static constexpr const char* className = "PlayCardBodyTransListTransListInfoListExt";
-    static constexpr auto jsonFields() { return OperatedExtFields::fields<PlayCardBodyTransListTransListInfoListExt>(); }
+    static constexpr auto jsonFields() {
+        return OperatedExtFields::fields<PlayCardBodyTransListTransListInfoListExt>();
+    }
 };
 
 struct PlayCardBodyTransListTransListInfoList
     : JsonEntity<PlayCardBodyTransListTransListInfoList>,
-      OperatedItemFields<PlayCardBodyTransListTransListInfoListPicList, PlayCardBodyTransListTransListInfoListExt> {
+      OperatedItemFields<PlayCardBodyTransListTransListInfoListPicList,
+                         PlayCardBodyTransListTransListInfoListExt> {
     static constexpr const char* className = "PlayCardBodyTransListTransListInfoList";
     std::optional<QString> url;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = PlayCardBodyTransListTransListInfoList;
         return std::tuple_cat(fields<T>(), std::tuple{field("url", &T::url)});
     }
@@ -559,10 +613,10 @@ struct PlayCardBodyTransListTransListInfo : JsonEntity<PlayCardBodyTransListTran
 struct PlayCardBodyTransList : JsonEntity<PlayCardBodyTransList>, BlockHeadingFields {
     static constexpr const char* className = "PlayCardBodyTransList";
     std::optional<std::vector<PlayCardBodyTransListTransListInfo>> transListInfo;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = PlayCardBodyTransList;
-        return std::tuple_cat(std::tuple{field("transListInfo", &T::transListInfo)}, BlockHeadingFields::fields<T>());
+        return std::tuple_cat(std::tuple{field("transListInfo", &T::transListInfo)},
+                              BlockHeadingFields::fields<T>());
     }
 };
 
@@ -573,8 +627,7 @@ struct PlayCardBodyAdRecommendAdRecommend : JsonEntity<PlayCardBodyAdRecommendAd
     std::optional<QString> adId;
     std::optional<qint64> contentType;
     std::optional<QString> contentStyle;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = PlayCardBodyAdRecommendAdRecommend;
         return std::tuple{field("adId", &T::adId), field("contentType", &T::contentType),
                           field("contentStyle", &T::contentStyle)};
@@ -584,14 +637,15 @@ struct PlayCardBodyAdRecommendAdRecommend : JsonEntity<PlayCardBodyAdRecommendAd
 struct PlayCardBodyAdRecommend : JsonEntity<PlayCardBodyAdRecommend> {
     static constexpr const char* className = "PlayCardBodyAdRecommend";
     std::optional<std::vector<PlayCardBodyAdRecommendAdRecommend>> adRecommend;
-    static constexpr auto jsonFields() { return std::tuple{field("adRecommend", &PlayCardBodyAdRecommend::adRecommend)}; }
+    static constexpr auto jsonFields() {
+        return std::tuple{field("adRecommend", &PlayCardBodyAdRecommend::adRecommend)};
+    }
 };
 
 struct PlayCardBodyAlbumCollection : JsonEntity<PlayCardBodyAlbumCollection>, BlockHeadingFields {
     static constexpr const char* className = "PlayCardBodyAlbumCollection";
     std::optional<std::vector<JsonAny>> albumList;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = PlayCardBodyAlbumCollection;
         return std::tuple_cat(std::tuple{field("albumList", &T::albumList)}, BlockHeadingFields::fields<T>());
     }
@@ -604,12 +658,11 @@ struct PlayCardBodyStarRecommendStarRecommendStar : JsonEntity<PlayCardBodyStarR
     std::optional<QString> postS1_11_300_300;
     std::optional<QString> professional;
     std::optional<QString> description;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = PlayCardBodyStarRecommendStarRecommendStar;
         return std::tuple{field("ovId", &T::ovId), field("ovName", &T::ovName),
-                          field("postS1_11_300_300", &T::postS1_11_300_300), field("professional", &T::professional),
-                          field("description", &T::description)};
+                          field("postS1_11_300_300", &T::postS1_11_300_300),
+                          field("professional", &T::professional), field("description", &T::description)};
     }
 };
 
@@ -617,8 +670,7 @@ struct PlayCardBodyStarRecommendStarRecommend : JsonEntity<PlayCardBodyStarRecom
     static constexpr const char* className = "PlayCardBodyStarRecommendStarRecommend";
     std::optional<PlayCardBodyStarRecommendStarRecommendStar> star;
     std::optional<std::vector<JsonAny>> videoList;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = PlayCardBodyStarRecommendStarRecommend;
         return std::tuple{field("star", &T::star), field("videoList", &T::videoList)};
     }
@@ -627,10 +679,10 @@ struct PlayCardBodyStarRecommendStarRecommend : JsonEntity<PlayCardBodyStarRecom
 struct PlayCardBodyStarRecommend : JsonEntity<PlayCardBodyStarRecommend>, BlockHeadingFields {
     static constexpr const char* className = "PlayCardBodyStarRecommend";
     std::optional<std::vector<PlayCardBodyStarRecommendStarRecommend>> starRecommend;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = PlayCardBodyStarRecommend;
-        return std::tuple_cat(std::tuple{field("starRecommend", &T::starRecommend)}, BlockHeadingFields::fields<T>());
+        return std::tuple_cat(std::tuple{field("starRecommend", &T::starRecommend)},
+                              BlockHeadingFields::fields<T>());
     }
 };
 
@@ -661,27 +713,26 @@ struct PlayCardBody : JsonEntity<PlayCardBody> {
     std::optional<PlayCardBodyCidInfo> cidInfo;
     std::optional<PlayCardBodyVipBanner> vipBanner;
     std::optional<QString> blockGoldStyle;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = PlayCardBody;
         return std::tuple{field("transList", &T::transList),
-            field("adRecommend", &T::adRecommend),
-            field("ztList", &T::ztList),
-            field("intro", &T::intro),
-            field("albumCollection", &T::albumCollection),
-            field("videoList", &T::videoList),
-            field("shanyinList", &T::shanyinList),
-            field("cmsOperate", &T::cmsOperate),
-            field("outerVideoList", &T::outerVideoList),
-            field("relate", &T::relate),
-            field("starRecommend", &T::starRecommend),
-            field("videoInfo", &T::videoInfo),
-            field("albumInfo", &T::albumInfo),
-            field("videoSort", &T::videoSort),
-            field("pageConfig", &T::pageConfig),
-            field("cidInfo", &T::cidInfo),
-            field("vipBanner", &T::vipBanner),
-            field("blockGoldStyle", &T::blockGoldStyle)};
+                          field("adRecommend", &T::adRecommend),
+                          field("ztList", &T::ztList),
+                          field("intro", &T::intro),
+                          field("albumCollection", &T::albumCollection),
+                          field("videoList", &T::videoList),
+                          field("shanyinList", &T::shanyinList),
+                          field("cmsOperate", &T::cmsOperate),
+                          field("outerVideoList", &T::outerVideoList),
+                          field("relate", &T::relate),
+                          field("starRecommend", &T::starRecommend),
+                          field("videoInfo", &T::videoInfo),
+                          field("albumInfo", &T::albumInfo),
+                          field("videoSort", &T::videoSort),
+                          field("pageConfig", &T::pageConfig),
+                          field("cidInfo", &T::cidInfo),
+                          field("vipBanner", &T::vipBanner),
+                          field("blockGoldStyle", &T::blockGoldStyle)};
     }
 
     MovieShowStyle getEpisodeCardStyle();
@@ -694,9 +745,9 @@ struct PlayCardHeader : JsonEntity<PlayCardHeader> {
     static constexpr const char* className = "PlayCardHeader";
     std::optional<QString> status;
     std::optional<QString> requuid;
-    static constexpr auto jsonFields()
-    {
-        return std::tuple{field("status", &PlayCardHeader::status), field("requuid", &PlayCardHeader::requuid)};
+    static constexpr auto jsonFields() {
+        return std::tuple{field("status", &PlayCardHeader::status),
+                          field("requuid", &PlayCardHeader::requuid)};
     }
 };
 
@@ -705,8 +756,7 @@ struct PlayCardEntity : JsonEntity<PlayCardEntity> {
     static constexpr const char* className = "PlayCardEntity";
     std::optional<PlayCardHeader> header;
     std::optional<PlayCardBody> body;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         return std::tuple{field("header", &PlayCardEntity::header), field("body", &PlayCardEntity::body)};
     }
 };

@@ -1,7 +1,7 @@
 #include "player/entity/play_card_varity_video_list_entity.h"
 
-PlayCardVarityShowVideoListModel PlayCardVarityShowVideoListModel::varityShowVideoListModelWithDict(const JsonValue& map)
-{
+PlayCardVarityShowVideoListModel
+PlayCardVarityShowVideoListModel::varityShowVideoListModelWithDict(const JsonValue& map) {
     PlayCardVarityShowVideoListModel m;
     if (!map.is_object()) return m;
     for (const auto& [key, value] : map.items()) {
@@ -17,8 +17,7 @@ PlayCardVarityShowVideoListModel PlayCardVarityShowVideoListModel::varityShowVid
     return m;
 }
 
-std::optional<QString> PlayCardVarityShowVideoListModel::getNextYear() const
-{
+std::optional<QString> PlayCardVarityShowVideoListModel::getNextYear() const {
     if (!videoListModel || !videoListModel->year || videoListModel->year->isEmpty()) return std::nullopt;
     if (!videoListModel->videoInfo || videoListModel->videoInfo->empty()) return std::nullopt;
     const int shown = selectedIndex && *selectedIndex >= 0 ? *selectedIndex : 0;

@@ -25,8 +25,9 @@ struct PlayCardVideoListModel {
     static PlayCardVideoListModel fromJson(const JsonValue& map);
     JsonValue toJson() const;
     // Non-object elements are skipped; a non-empty year goes into the model and every item.
-    static PlayCardVideoListModel videoListModelWithVideoJsonArray(const JsonValue& list,
-                                                                   const std::optional<QString>& year = std::nullopt);
+    static PlayCardVideoListModel
+    videoListModelWithVideoJsonArray(const JsonValue& list,
+                                     const std::optional<QString>& year = std::nullopt);
     static PlayCardVideoListModel videoListModelWithFragmentsData(const JsonValue& fragments);
 
     void appendWithVideo(Video video);

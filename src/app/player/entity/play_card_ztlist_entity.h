@@ -21,28 +21,35 @@ struct PlayCardZtlistDesc : JsonEntity<PlayCardZtlistDesc> {
     std::optional<QString> nameCn;
     std::optional<QString> ctime;
     std::optional<QString> type; // position in OVSubjectType, as text
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = PlayCardZtlistDesc;
         return std::tuple{field("desc", &T::desc), field("nameCn", &T::nameCn), field("ctime", &T::ctime),
                           field("type", &T::type)};
     }
 };
 
-struct PlayCardZtlistVideoListVideoInfoPicAll : JsonEntity<PlayCardZtlistVideoListVideoInfoPicAll>, VideoPicAllFields {
+struct PlayCardZtlistVideoListVideoInfoPicAll : JsonEntity<PlayCardZtlistVideoListVideoInfoPicAll>,
+                                                VideoPicAllFields {
     static constexpr const char* className = "PlayCardZtlistVideoListVideoInfoPicAll";
-    static constexpr auto jsonFields() { return VideoPicAllFields::fields<PlayCardZtlistVideoListVideoInfoPicAll>(); }
+    static constexpr auto jsonFields() {
+        return VideoPicAllFields::fields<PlayCardZtlistVideoListVideoInfoPicAll>();
+    }
 };
 
 struct PlayCardZtlistVideoListVideoInfoBrListGsize : JsonEntity<PlayCardZtlistVideoListVideoInfoBrListGsize>,
                                                      BrListGsizeFields {
     static constexpr const char* className = "PlayCardZtlistVideoListVideoInfoBrListGsize";
-    static constexpr auto jsonFields() { return BrListGsizeFields::fields<PlayCardZtlistVideoListVideoInfoBrListGsize>(); }
+    static constexpr auto jsonFields() {
+        return BrListGsizeFields::fields<PlayCardZtlistVideoListVideoInfoBrListGsize>();
+    }
 };
 
-struct PlayCardZtlistVideoListVideoInfoPoster : JsonEntity<PlayCardZtlistVideoListVideoInfoPoster>, PosterFields {
+struct PlayCardZtlistVideoListVideoInfoPoster : JsonEntity<PlayCardZtlistVideoListVideoInfoPoster>,
+                                                PosterFields {
     static constexpr const char* className = "PlayCardZtlistVideoListVideoInfoPoster";
-    static constexpr auto jsonFields() { return PosterFields::fields<PlayCardZtlistVideoListVideoInfoPoster>(); }
+    static constexpr auto jsonFields() {
+        return PosterFields::fields<PlayCardZtlistVideoListVideoInfoPoster>();
+    }
 };
 
 // One video of the subject; the subject's videos carry no "playCount".
@@ -51,8 +58,7 @@ struct PlayCardZtlistVideoListVideoInfo
       VideoRecordFields<PlayCardZtlistVideoListVideoInfoPicAll, PlayCardZtlistVideoListVideoInfoBrListGsize,
                         PlayCardZtlistVideoListVideoInfoPoster> {
     static constexpr const char* className = "PlayCardZtlistVideoListVideoInfo";
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = PlayCardZtlistVideoListVideoInfo;
         return std::tuple_cat(headFields<T>(), tailFields<T>());
     }
@@ -64,11 +70,10 @@ struct PlayCardZtlistVideoList : JsonEntity<PlayCardZtlistVideoList> {
     std::optional<QString> episodeNum;
     std::optional<QString> style; // position in MovieShowStyle, as text
     std::optional<std::vector<PlayCardZtlistVideoListVideoInfo>> videoInfo;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = PlayCardZtlistVideoList;
-        return std::tuple{field("totalNum", &T::totalNum), field("episodeNum", &T::episodeNum), field("style", &T::style),
-                          field("videoInfo", &T::videoInfo)};
+        return std::tuple{field("totalNum", &T::totalNum), field("episodeNum", &T::episodeNum),
+                          field("style", &T::style), field("videoInfo", &T::videoInfo)};
     }
 };
 
@@ -83,10 +88,10 @@ struct PlayCardZtlistEntity : JsonEntity<PlayCardZtlistEntity> {
     std::shared_ptr<PlayCardVideoListModel> commonVideoListModel;
     std::shared_ptr<PlayCardVarityShowVideoListModel> varityShowVideoListModel;
 
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = PlayCardZtlistEntity;
-        return std::tuple{field("desc", &T::desc), field("albumList", &T::albumList), field("videoList", &T::videoList)};
+        return std::tuple{field("desc", &T::desc), field("albumList", &T::albumList),
+                          field("videoList", &T::videoList)};
     }
 
     // Worked out from "videoList" on every call and kept in showStyle.

@@ -7,15 +7,16 @@
 struct VoraCardRelateAlbumsInfoPicCollections : JsonEntity<VoraCardRelateAlbumsInfoPicCollections>,
                                                 AlbumPicCollectionsFields {
     static constexpr const char* className = "VoraCardRelateAlbumsInfoPicCollections";
-    static constexpr auto jsonFields() { return AlbumPicCollectionsFields::fields<VoraCardRelateAlbumsInfoPicCollections>(); }
+    static constexpr auto jsonFields() {
+        return AlbumPicCollectionsFields::fields<VoraCardRelateAlbumsInfoPicCollections>();
+    }
 };
 
 struct VoraCardRelateAlbumsInfoEntity : JsonEntity<VoraCardRelateAlbumsInfoEntity>,
                                         AlbumRecordFields<VoraCardRelateAlbumsInfoPicCollections, qint64> {
     static constexpr const char* className = "VoraCardRelateAlbumsInfoEntity";
     std::optional<QString> playCount;
-    static constexpr auto jsonFields()
-    {
+    static constexpr auto jsonFields() {
         using T = VoraCardRelateAlbumsInfoEntity;
         return std::tuple_cat(fields<T>(), std::tuple{field("playCount", &T::playCount)});
     }
