@@ -1,0 +1,395 @@
+#include "player/entity/play_card_entity.h"
+#include "player/entity/play_card_video_list_model.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+
+// Decoding a large play card into PlayCardBody, measured against a bare ordered_json parse of
+// the same text in the same run. Printed ratios:
+//   decode/parse        = (parse + PlayCardBody::fromJson) / parse
+//   decode+model/parse  = (parse + fromJson + building the episode page model) / parse
+//   fromJson/parse      = PlayCardBody::fromJson of the already parsed value / parse
+
+namespace {
+
+constexpr int kEpisodes = 2000;
+constexpr int kPageSize = 50;
+
+JsonValue video(int n, bool listed) {
+    const std::string id = std::to_string(27730000 + n);
+    const std::string img = "https://img.vora.test/v/" + id;
+    JsonValue v = {{"vid", id},
+                   {"pid", "10086521"},
+                   {"cid", "2"},
+                   {"nameCn", "山河故人录 第" + std::to_string(n) + "集"},
+                   {"subTitle", "故人相逢"},
+                   {"singer", ""},
+                   {"releaseDate", "2024-03-01"},
+                   {"createTime", "2024-03-01 20:00:00"}};
+    if (listed) {
+        v["createYear"] = "2024";
+        v["createMonth"] = "03";
+    }
+    const JsonValue tail = {
+        {"style", "1"},
+        {"copyrightCompany", "澜昱影业"},
+        {"playMark", ""},
+        {"vtypeFlag", "0"},
+        {"guest", ""},
+        {"type", "1"},
+        {"btime", "95"},
+        {"etime", "2580"},
+        {"duration", "2700"},
+        {"mid", std::to_string(80000000 + n)},
+        {"episode", std::to_string(n)},
+        {"porder", std::to_string(n)},
+        {"pay", n > 6 ? "1" : "0"},
+        {"price", "0"},
+        {"payType", ""},
+        {"isCoupon", "0"},
+        {"leftSubscipt", n > 6 ? "会员" : ""},
+        {"leftSubsciptColor", "#E5B87A"},
+        {"album_pay", n > 6 ? 1 : 0},
+        {"download", "1"},
+        {"picAll",
+         {{"120*90", img + "_120.jpg"},
+          {"200*150", img + "_200.jpg"},
+          {"320*200", img + "_320.jpg"},
+          {"400*225", img + "_400.jpg"}}},
+        {"play", "1"},
+        {"openby", ""},
+        {"jump", "0"},
+        {"jumptype", ""},
+        {"jumplink", ""},
+        {"isDanmaku", "1"},
+        {"brList", {"mp4_350", "mp4_1000", "mp4_1300", "mp4_720p"}},
+        {"brListGsize", {{"mp4_1000", 312456789}, {"mp4_350", 118234567}, {"mp4_1300", 456789012}}},
+        {"videoTypeKey", "180001"},
+        {"videoType", "正片"},
+        {"videoTypeName", "正片"},
+        {"controlAreas", ""},
+        {"disableType", "0"},
+        {"watchingFocus", JsonValue::array()},
+        {"cornerMark", ""},
+        {"poster", {{"960*540", img + "_960.jpg"}, {"1080*608", img + "_1080.jpg"}}},
+        {"dolbyFlag", "0"},
+        {"drmFlag", "0"},
+        {"isVipDownload", "0"},
+        {"isAdvance", "0"},
+        {"playCount", std::to_string(1234567 + n * 31)}};
+    for (const auto& item : tail.items())
+        v[item.key()] = item.value();
+    return v;
+}
+
+JsonValue album(int n) {
+    const std::string pid = std::to_string(10087000 + n);
+    JsonValue a = JsonValue::object();
+    for (const char* key :
+         {"alias", "playStatus", "cast", "fitAge", "originator", "supervise", "userId", "dub", "rCompany",
+          "isHomemade", "pid", "nameCn", "albumTypeKey", "varietyShow", "albumType", "subTitle"})
+        a[key] = std::string(key) == "pid" ? pid : "长安夜雨";
+    a["picCollections"] = {{"150*200", "a"}, {"300*300", "b"}, {"400*300", "c"},
+                           {"320*200", "d"}, {"300*400", "e"}, {"400*225", "f"}};
+    for (const char* key : {"score",
+                            "cid",
+                            "type",
+                            "at",
+                            "releaseDate",
+                            "platformVideoNum",
+                            "platformVideoInfo",
+                            "episode",
+                            "nowEpisodes",
+                            "isEnd",
+                            "duration",
+                            "directory",
+                            "starring",
+                            "compere",
+                            "description",
+                            "area",
+                            "language",
+                            "instructor",
+                            "subCategory",
+                            "category",
+                            "style",
+                            "playTv",
+                            "school",
+                            "controlAreas",
+                            "disableType",
+                            "play",
+                            "jump",
+                            "pay",
+                            "payType",
+                            "isCoupon",
+                            "leftSubscipt",
+                            "leftSubsciptColor",
+                            "download",
+                            "tag",
+                            "relationAlbumId",
+                            "relationId",
+                            "subcid",
+                            "pidsubtitle",
+                            "cornerMark"})
+        a[key] = "古装权谋";
+    a["isVipDownload"] = 0;
+    a["isAdvance"] = "0";
+    a["playCount"] = "98765432";
+    return a;
+}
+
+JsonValue operatedItem(int n) {
+    return {{"cmsid", std::to_string(5100 + n)},
+            {"webViewUrl", ""},
+            {"nameCn", "烟雨江南"},
+            {"subTitle", "江南烟雨里的悬案"},
+            {"shorDesc", ""},
+            {"at", "1"},
+            {"mobilePic", "m.jpg"},
+            {"padPic", "p.jpg"},
+            {"interval", ""},
+            {"showTagList", JsonValue::array()},
+            {"remark", ""},
+            {"mobChannel", ""},
+            {"is_rec", "0"},
+            {"picList", {{"400x250", "a.jpg"}, {"400x225", "b.jpg"}, {"pic169", "c.jpg"}}},
+            {"style", "1"},
+            {"source", "cms"},
+            {"icon", ""},
+            {"ext",
+             {{"skipType", "1"},
+              {"cityLevel", ""},
+              {"startTime", ""},
+              {"endTime", ""},
+              {"extendCid", ""},
+              {"extendPid", ""},
+              {"extendZid", ""},
+              {"extendRange", ""}}},
+            {"pid", "10089001"},
+            {"cid", "2"},
+            {"type", "1"},
+            {"episode", "40"},
+            {"nowEpisodes", "40"},
+            {"isEnd", "1"},
+            {"pay", "0"},
+            {"payType", ""},
+            {"isCoupon", "0"},
+            {"leftSubscipt", ""},
+            {"leftSubsciptColor", ""},
+            {"tag", "热播"},
+            {"singer", ""},
+            {"albumType", "正片"},
+            {"varietyShow", ""},
+            {"vid", std::to_string(27820000 + n)},
+            {"duration", "2650"},
+            {"videoType", "180001"},
+            {"vtypeFlag", "0"},
+            {"url", ""}};
+}
+
+JsonValue recommended(int n) {
+    JsonValue r = JsonValue::object();
+    for (const char* key : {"vid",         "pid",       "uid",           "type",         "title",
+                            "pidname",     "subname",   "picHT",         "picST",        "pic320*200",
+                            "pic400*225",  "episode",   "nowEpisodes",   "isEnd",        "jump",
+                            "pay",         "payType",   "isCoupon",      "leftSubscipt", "leftSubsciptColor",
+                            "director",    "starring",  "score",         "cid",          "pic300_400",
+                            "singer",      "dataArea",  "releaseDate",   "subCategory",  "playTv",
+                            "style",       "videoType", "videoTypeName", "createTime",   "guest",
+                            "pidsubtitle", "duration",  "cornerMark",    "reid",         "bucket",
+                            "area",        "mid",       "is_rec",        "isalbum"})
+        r[key] = "雪落江湖";
+    r["vid"] = std::to_string(27810000 + n);
+    r["type"] = "3";
+    r["download"] = 1;
+    r["brList"] = {"mp4_350", "mp4_1000"};
+    r["no_copyright"] = "0";
+    r["external_url"] = "";
+    r["playCount"] = "123456";
+    return r;
+}
+
+std::string largeCardText() {
+    JsonValue episodes = JsonValue::array();
+    for (int n = 1; n <= kEpisodes; ++n)
+        episodes.push_back(video(n, true));
+    JsonValue pagenavi = JsonValue::array();
+    for (int p = 0; p < kEpisodes / kPageSize; ++p)
+        pagenavi.push_back(std::to_string(p * kPageSize + 1) + "-" + std::to_string((p + 1) * kPageSize));
+
+    JsonValue recData = JsonValue::array(), relateAlbums = JsonValue::array(), surround = JsonValue::array();
+    for (int n = 0; n < 100; ++n) {
+        recData.push_back(recommended(n));
+        surround.push_back(video(5000 + n, false));
+    }
+    for (int n = 0; n < 30; ++n)
+        relateAlbums.push_back(album(n));
+    JsonValue cmsLists = JsonValue::array(), transLists = JsonValue::array();
+    for (int b = 0; b < 8; ++b) {
+        JsonValue items = JsonValue::array();
+        for (int n = 0; n < 12; ++n)
+            items.push_back(operatedItem(b * 12 + n));
+        cmsLists.push_back({{"blockname", "热播好剧"}, {"rows", 2}, {"nStyle", "1"}, {"list", items}});
+        transLists.push_back({{"blockname", "精彩推荐"}, {"rows", 1}, {"nStyle", "1"}, {"list", items}});
+    }
+    JsonValue subjectVideos = JsonValue::array(), subjectAlbums = JsonValue::array();
+    for (int n = 0; n < 60; ++n) {
+        JsonValue v = video(8000 + n, false);
+        v.erase("playCount");
+        subjectVideos.push_back(v);
+        JsonValue a = album(100 + n);
+        a.erase("playCount");
+        a["isVipDownload"] = "0";
+        subjectAlbums.push_back(a);
+    }
+    JsonValue fragments = JsonValue::array();
+    for (int n = 0; n < 40; ++n)
+        fragments.push_back(video(9000 + n, false));
+
+    JsonValue body = {
+        {"transList", {{"transListInfo", transLists}, {"title", "精彩推荐"}, {"rows", 1}, {"nStyle", "1"}}},
+        {"adRecommend", {{"adRecommend", {{{"adId", "9001"}, {"contentType", 2}, {"contentStyle", "1"}}}}}},
+        {"ztList",
+         {{"desc",
+           {{"desc", "年度口碑悬疑剧集"},
+            {"nameCn", "年度悬疑精选"},
+            {"ctime", "2024-01-15"},
+            {"type", "1"}}},
+          {"albumList", subjectAlbums},
+          {"videoList",
+           {{"totalNum", "60"}, {"episodeNum", "60"}, {"style", "2"}, {"videoInfo", subjectVideos}}}}},
+        {"intro",
+         {{"desc",
+           {{"nameCn", "山河故人录"}, {"isEnd", 1}, {"description", "乱世烽烟中，少年将军与故人重逢。"}}},
+          {"title", "简介"},
+          {"rows", 1},
+          {"nStyle", "1"}}},
+        {"albumCollection",
+         {{"albumList", JsonValue::array()}, {"title", "系列合集"}, {"rows", 1}, {"nStyle", "2"}}},
+        {"videoList",
+         {{"style", "1"},
+          {"videoList",
+           {{"pagenum", "1"},
+            {"totalNum", std::to_string(kEpisodes)},
+            {"episodeNum", std::to_string(kEpisodes)},
+            {"videoPosition", "1"},
+            {"pagenavi", pagenavi},
+            {"varietyShow", ""},
+            {"videoInfo", episodes}}},
+          {"title", "选集"},
+          {"rows", 1},
+          {"nStyle", "1"},
+          {"fragments", {{"data", fragments}, {"title", "看点"}, {"rows", "1"}, {"nStyle", "1"}}}}},
+        {"shanyinList", {{"title", "闪映"}, {"rows", 0}, {"nStyle", "1"}}},
+        {"cmsOperate", {{"cmsOperateList", cmsLists}, {"title", "运营推荐"}, {"rows", 2}, {"nStyle", "1"}}},
+        {"outerVideoList",
+         {{"otherVideos",
+           {{"pagenum", "1"}, {"totalNum", "100"}, {"videoPosition", "0"}, {"videoInfo", surround}}},
+          {"title", "周边视频"},
+          {"rows", 1},
+          {"nStyle", "1"}}},
+        {"relate",
+         {{"relateAlbums", relateAlbums},
+          {"recData", recData},
+          {"title", "猜你喜欢"},
+          {"rows", 2},
+          {"nStyle", "1"},
+          {"adPosId", "30001"}}},
+        {"starRecommend",
+         {{"starRecommend",
+           {{{"star", {{"ovId", "60001"}, {"ovName", "沈清歌"}}}, {"videoList", JsonValue::array()}}}},
+          {"title", "明星推荐"},
+          {"rows", 1},
+          {"nStyle", "1"}}},
+        {"videoInfo", video(3, false)},
+        {"albumInfo", album(0)},
+        {"videoSort", "asc"},
+        {"pageConfig", ""},
+        {"cidInfo", {{"cid0", "2"}, {"cid1", ""}, {"cid2", ""}, {"cid3", ""}}},
+        {"vipBanner", {{"cmsid", "7001"}, {"nameCn", "开通会员 独播好剧抢先看"}}},
+        {"blockGoldStyle", "0"}};
+    return body.dump();
+}
+
+const std::string& cardText() {
+    static const std::string text = largeCardText();
+    return text;
+}
+
+void BM_BareParse(benchmark::State& state) {
+    for (auto _ : state) {
+        JsonValue v = JsonValue::parse(cardText(), nullptr, false);
+        benchmark::DoNotOptimize(v);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(cardText().size()));
+}
+
+void BM_ParseAndDecode(benchmark::State& state) {
+    for (auto _ : state) {
+        PlayCardBody body = PlayCardBody::fromJson(JsonValue::parse(cardText(), nullptr, false));
+        benchmark::DoNotOptimize(body);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(cardText().size()));
+}
+
+void BM_ParseDecodeAndBuildPageModel(benchmark::State& state) {
+    for (auto _ : state) {
+        PlayCardBody body = PlayCardBody::fromJson(JsonValue::parse(cardText(), nullptr, false));
+        auto model = body.videoList->getCommonVideoList();
+        if (!model || model->videoInfo->size() != size_t(kEpisodes))
+            state.SkipWithError("episode page not decoded");
+        benchmark::DoNotOptimize(model);
+    }
+}
+
+void BM_DecodeParsed(benchmark::State& state) {
+    const JsonValue parsed = JsonValue::parse(cardText(), nullptr, false);
+    for (auto _ : state) {
+        PlayCardBody body = PlayCardBody::fromJson(parsed);
+        benchmark::DoNotOptimize(body);
+    }
+}
+
+BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseAndDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseDecodeAndBuildPageModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeParsed)->Unit(benchmark::kMillisecond);
+
+// Keeps the mean time per iteration of each benchmark for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> perIteration;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                perIteration[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    JsonConvert::setDiagnosticSink([](const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::printf("play card: %d episodes, %.1f MB of JSON text\n", kEpisodes,
+                double(cardText().size()) / (1024.0 * 1024.0));
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto& t = reporter.perIteration;
+    const auto parse = t.find("BM_BareParse");
+    if (parse == t.end() || parse->second <= 0) return 0;
+    for (const auto& [name, label] :
+         {std::pair<const char*, const char*>{"BM_ParseAndDecode", "decode/parse"},
+          {"BM_ParseDecodeAndBuildPageModel", "decode+model/parse"},
+          {"BM_DecodeParsed", "fromJson/parse"}}) {
+        const auto it = t.find(name);
+        if (it != t.end()) std::printf("ratio %-20s %.2f\n", label, it->second / parse->second);
+    }
+    return 0;
+}

@@ -1,0 +1,10 @@
+#include "player/entity/play_card_ztlist_entity.h"
+
+// Registers each record's decoder under its class name.
+VORA_JSON_REGISTER(PlayCardZtlistDesc)
+VORA_JSON_REGISTER(PlayCardZtlistVideoListVideoInfoPicAll)
+VORA_JSON_REGISTER(PlayCardZtlistVideoListVideoInfoBrListGsize)
+VORA_JSON_REGISTER(PlayCardZtlistVideoListVideoInfoPoster)
+VORA_JSON_REGISTER(PlayCardZtlistVideoListVideoInfo)
+VORA_JSON_REGISTER(PlayCardZtlistVideoList)
+VORA_JSON_REGISTER(PlayCardZtlistEntity)

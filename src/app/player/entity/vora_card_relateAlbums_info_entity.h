@@ -1,0 +1,23 @@
+#pragma once
+
+#include "player/entity/play_card_record_parts.h"
+
+// An album related to the playing one, listed in the card's related block.
+
+struct VoraCardRelateAlbumsInfoPicCollections : JsonEntity<VoraCardRelateAlbumsInfoPicCollections>,
+                                                AlbumPicCollectionsFields {
+    static constexpr const char* className = "VoraCardRelateAlbumsInfoPicCollections";
+    static constexpr auto jsonFields() {
+        return AlbumPicCollectionsFields::fields<VoraCardRelateAlbumsInfoPicCollections>();
+    }
+};
+
+struct VoraCardRelateAlbumsInfoEntity : JsonEntity<VoraCardRelateAlbumsInfoEntity>,
+                                        AlbumRecordFields<VoraCardRelateAlbumsInfoPicCollections, qint64> {
+    static constexpr const char* className = "VoraCardRelateAlbumsInfoEntity";
+    std::optional<QString> playCount;
+    static constexpr auto jsonFields() {
+        using T = VoraCardRelateAlbumsInfoEntity;
+        return std::tuple_cat(fields<T>(), std::tuple{field("playCount", &T::playCount)});
+    }
+};
