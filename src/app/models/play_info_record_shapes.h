@@ -8,12 +8,6 @@
 // parameters. Self is the final class: decoding and encoding work on it.
 namespace playdoc {
 
-// A field of a shape, declared in the shape but owned by the final class Self.
-template <typename Self, typename Base, typename M>
-constexpr jsonconv::Field<Self, M> ownField(std::string_view key, std::optional<M> Base::*member) {
-    return {key, member, {}};
-}
-
 // A record without keys: any object decodes to it, and it encodes as an empty object.
 template <typename Self> struct EmptyRecord : JsonEntity<Self> {
     static constexpr auto jsonFields() { return std::tuple<>{}; }
@@ -25,7 +19,7 @@ template <typename Self> struct StreamLevel : JsonEntity<Self> {
 
     static constexpr auto jsonFields() {
         using B = StreamLevel;
-        return std::tuple{ownField<Self>("status", &B::status), ownField<Self>("level", &B::level)};
+        return std::tuple{fieldOf<Self>("status", &B::status), fieldOf<Self>("level", &B::level)};
     }
 };
 
@@ -38,8 +32,8 @@ template <typename Self> struct VideoInfoPicAll : JsonEntity<Self> {
     static constexpr auto jsonFields() {
         using B = VideoInfoPicAll;
         return std::tuple{
-            ownField<Self>("120*90", &B::size120x90), ownField<Self>("200*150", &B::size200x150),
-            ownField<Self>("320*200", &B::size320x200), ownField<Self>("400*225", &B::size400x225)};
+            fieldOf<Self>("120*90", &B::size120x90), fieldOf<Self>("200*150", &B::size200x150),
+            fieldOf<Self>("320*200", &B::size320x200), fieldOf<Self>("400*225", &B::size400x225)};
     }
 };
 
@@ -50,8 +44,8 @@ template <typename Self> struct VideoInfoBrListGsize : JsonEntity<Self> {
 
     static constexpr auto jsonFields() {
         using B = VideoInfoBrListGsize;
-        return std::tuple{ownField<Self>("mp4_1000", &B::mp4_1000), ownField<Self>("mp4_350", &B::mp4_350),
-                          ownField<Self>("mp4_1300", &B::mp4_1300)};
+        return std::tuple{fieldOf<Self>("mp4_1000", &B::mp4_1000), fieldOf<Self>("mp4_350", &B::mp4_350),
+                          fieldOf<Self>("mp4_1300", &B::mp4_1300)};
     }
 };
 
@@ -61,8 +55,8 @@ template <typename Self> struct VideoInfoPoster : JsonEntity<Self> {
 
     static constexpr auto jsonFields() {
         using B = VideoInfoPoster;
-        return std::tuple{ownField<Self>("960*540", &B::size960x540),
-                          ownField<Self>("1080*608", &B::size1080x608)};
+        return std::tuple{fieldOf<Self>("960*540", &B::size960x540),
+                          fieldOf<Self>("1080*608", &B::size1080x608)};
     }
 };
 
@@ -123,58 +117,58 @@ struct VideoInfo : JsonEntity<Self> {
 
     static constexpr auto jsonFields() {
         using B = VideoInfo;
-        return std::tuple{ownField<Self>("vid", &B::vid),
-                          ownField<Self>("pid", &B::pid),
-                          ownField<Self>("cid", &B::cid),
-                          ownField<Self>("nameCn", &B::nameCn),
-                          ownField<Self>("subTitle", &B::subTitle),
-                          ownField<Self>("singer", &B::singer),
-                          ownField<Self>("releaseDate", &B::releaseDate),
-                          ownField<Self>("createTime", &B::createTime),
-                          ownField<Self>("style", &B::style),
-                          ownField<Self>("copyrightCompany", &B::copyrightCompany),
-                          ownField<Self>("playMark", &B::playMark),
-                          ownField<Self>("vtypeFlag", &B::vtypeFlag),
-                          ownField<Self>("guest", &B::guest),
-                          ownField<Self>("type", &B::type),
-                          ownField<Self>("btime", &B::btime),
-                          ownField<Self>("etime", &B::etime),
-                          ownField<Self>("duration", &B::duration),
-                          ownField<Self>("mid", &B::mid),
-                          ownField<Self>("episode", &B::episode),
-                          ownField<Self>("porder", &B::porder),
-                          ownField<Self>("pay", &B::pay),
-                          ownField<Self>("price", &B::price),
-                          ownField<Self>("payType", &B::payType),
-                          ownField<Self>("isCoupon", &B::isCoupon),
-                          ownField<Self>("leftSubscipt", &B::leftSubscipt),
-                          ownField<Self>("leftSubsciptColor", &B::leftSubsciptColor),
-                          ownField<Self>("album_pay", &B::album_pay),
-                          ownField<Self>("download", &B::download),
-                          ownField<Self>("picAll", &B::picAll),
-                          ownField<Self>("play", &B::play),
-                          ownField<Self>("openby", &B::openby),
-                          ownField<Self>("jump", &B::jump),
-                          ownField<Self>("jumptype", &B::jumptype),
-                          ownField<Self>("jumplink", &B::jumplink),
-                          ownField<Self>("isDanmaku", &B::isDanmaku),
-                          ownField<Self>("brList", &B::brList),
-                          ownField<Self>("brListGsize", &B::brListGsize),
-                          ownField<Self>("videoTypeKey", &B::videoTypeKey),
-                          ownField<Self>("videoType", &B::videoType),
-                          ownField<Self>("videoTypeName", &B::videoTypeName),
-                          ownField<Self>("controlAreas", &B::controlAreas),
-                          ownField<Self>("disableType", &B::disableType),
-                          ownField<Self>("watchingFocus", &B::watchingFocus),
-                          ownField<Self>("cornerMark", &B::cornerMark),
-                          ownField<Self>("poster", &B::poster),
-                          ownField<Self>("dolbyFlag", &B::dolbyFlag),
-                          ownField<Self>("drmFlag", &B::drmFlag),
-                          ownField<Self>("isVipDownload", &B::isVipDownload),
-                          ownField<Self>("isAdvance", &B::isAdvance),
-                          ownField<Self>("playCount", &B::playCount),
-                          ownField<Self>("upgc", &B::upgc),
-                          ownField<Self>("allowVote", &B::allowVote)};
+        return std::tuple{fieldOf<Self>("vid", &B::vid),
+                          fieldOf<Self>("pid", &B::pid),
+                          fieldOf<Self>("cid", &B::cid),
+                          fieldOf<Self>("nameCn", &B::nameCn),
+                          fieldOf<Self>("subTitle", &B::subTitle),
+                          fieldOf<Self>("singer", &B::singer),
+                          fieldOf<Self>("releaseDate", &B::releaseDate),
+                          fieldOf<Self>("createTime", &B::createTime),
+                          fieldOf<Self>("style", &B::style),
+                          fieldOf<Self>("copyrightCompany", &B::copyrightCompany),
+                          fieldOf<Self>("playMark", &B::playMark),
+                          fieldOf<Self>("vtypeFlag", &B::vtypeFlag),
+                          fieldOf<Self>("guest", &B::guest),
+                          fieldOf<Self>("type", &B::type),
+                          fieldOf<Self>("btime", &B::btime),
+                          fieldOf<Self>("etime", &B::etime),
+                          fieldOf<Self>("duration", &B::duration),
+                          fieldOf<Self>("mid", &B::mid),
+                          fieldOf<Self>("episode", &B::episode),
+                          fieldOf<Self>("porder", &B::porder),
+                          fieldOf<Self>("pay", &B::pay),
+                          fieldOf<Self>("price", &B::price),
+                          fieldOf<Self>("payType", &B::payType),
+                          fieldOf<Self>("isCoupon", &B::isCoupon),
+                          fieldOf<Self>("leftSubscipt", &B::leftSubscipt),
+                          fieldOf<Self>("leftSubsciptColor", &B::leftSubsciptColor),
+                          fieldOf<Self>("album_pay", &B::album_pay),
+                          fieldOf<Self>("download", &B::download),
+                          fieldOf<Self>("picAll", &B::picAll),
+                          fieldOf<Self>("play", &B::play),
+                          fieldOf<Self>("openby", &B::openby),
+                          fieldOf<Self>("jump", &B::jump),
+                          fieldOf<Self>("jumptype", &B::jumptype),
+                          fieldOf<Self>("jumplink", &B::jumplink),
+                          fieldOf<Self>("isDanmaku", &B::isDanmaku),
+                          fieldOf<Self>("brList", &B::brList),
+                          fieldOf<Self>("brListGsize", &B::brListGsize),
+                          fieldOf<Self>("videoTypeKey", &B::videoTypeKey),
+                          fieldOf<Self>("videoType", &B::videoType),
+                          fieldOf<Self>("videoTypeName", &B::videoTypeName),
+                          fieldOf<Self>("controlAreas", &B::controlAreas),
+                          fieldOf<Self>("disableType", &B::disableType),
+                          fieldOf<Self>("watchingFocus", &B::watchingFocus),
+                          fieldOf<Self>("cornerMark", &B::cornerMark),
+                          fieldOf<Self>("poster", &B::poster),
+                          fieldOf<Self>("dolbyFlag", &B::dolbyFlag),
+                          fieldOf<Self>("drmFlag", &B::drmFlag),
+                          fieldOf<Self>("isVipDownload", &B::isVipDownload),
+                          fieldOf<Self>("isAdvance", &B::isAdvance),
+                          fieldOf<Self>("playCount", &B::playCount),
+                          fieldOf<Self>("upgc", &B::upgc),
+                          fieldOf<Self>("allowVote", &B::allowVote)};
     }
 };
 
@@ -189,9 +183,9 @@ template <typename Self> struct AlbumInfoPicCollections : JsonEntity<Self> {
     static constexpr auto jsonFields() {
         using B = AlbumInfoPicCollections;
         return std::tuple{
-            ownField<Self>("150*200", &B::size150x200), ownField<Self>("300*300", &B::size300x300),
-            ownField<Self>("400*300", &B::size400x300), ownField<Self>("320*200", &B::size320x200),
-            ownField<Self>("300*400", &B::size300x400), ownField<Self>("400*225", &B::size400x225)};
+            fieldOf<Self>("150*200", &B::size150x200), fieldOf<Self>("300*300", &B::size300x300),
+            fieldOf<Self>("400*300", &B::size400x300), fieldOf<Self>("320*200", &B::size320x200),
+            fieldOf<Self>("300*400", &B::size300x400), fieldOf<Self>("400*225", &B::size400x225)};
     }
 };
 
@@ -257,64 +251,64 @@ template <typename Self, typename PicCollections> struct AlbumInfo : JsonEntity<
 
     static constexpr auto jsonFields() {
         using B = AlbumInfo;
-        return std::tuple{ownField<Self>("alias", &B::alias),
-                          ownField<Self>("playStatus", &B::playStatus),
-                          ownField<Self>("cast", &B::cast),
-                          ownField<Self>("fitAge", &B::fitAge),
-                          ownField<Self>("originator", &B::originator),
-                          ownField<Self>("supervise", &B::supervise),
-                          ownField<Self>("userId", &B::userId),
-                          ownField<Self>("dub", &B::dub),
-                          ownField<Self>("rCompany", &B::rCompany),
-                          ownField<Self>("isHomemade", &B::isHomemade),
-                          ownField<Self>("pid", &B::pid),
-                          ownField<Self>("nameCn", &B::nameCn),
-                          ownField<Self>("albumTypeKey", &B::albumTypeKey),
-                          ownField<Self>("varietyShow", &B::varietyShow),
-                          ownField<Self>("albumType", &B::albumType),
-                          ownField<Self>("subTitle", &B::subTitle),
-                          ownField<Self>("picCollections", &B::picCollections),
-                          ownField<Self>("score", &B::score),
-                          ownField<Self>("cid", &B::cid),
-                          ownField<Self>("type", &B::type),
-                          ownField<Self>("at", &B::at),
-                          ownField<Self>("releaseDate", &B::releaseDate),
-                          ownField<Self>("platformVideoNum", &B::platformVideoNum),
-                          ownField<Self>("platformVideoInfo", &B::platformVideoInfo),
-                          ownField<Self>("episode", &B::episode),
-                          ownField<Self>("nowEpisodes", &B::nowEpisodes),
-                          ownField<Self>("isEnd", &B::isEnd),
-                          ownField<Self>("duration", &B::duration),
-                          ownField<Self>("directory", &B::directory),
-                          ownField<Self>("starring", &B::starring),
-                          ownField<Self>("compere", &B::compere),
-                          ownField<Self>("description", &B::description),
-                          ownField<Self>("area", &B::area),
-                          ownField<Self>("language", &B::language),
-                          ownField<Self>("instructor", &B::instructor),
-                          ownField<Self>("subCategory", &B::subCategory),
-                          ownField<Self>("category", &B::category),
-                          ownField<Self>("style", &B::style),
-                          ownField<Self>("playTv", &B::playTv),
-                          ownField<Self>("school", &B::school),
-                          ownField<Self>("controlAreas", &B::controlAreas),
-                          ownField<Self>("disableType", &B::disableType),
-                          ownField<Self>("play", &B::play),
-                          ownField<Self>("jump", &B::jump),
-                          ownField<Self>("pay", &B::pay),
-                          ownField<Self>("payType", &B::payType),
-                          ownField<Self>("isCoupon", &B::isCoupon),
-                          ownField<Self>("leftSubscipt", &B::leftSubscipt),
-                          ownField<Self>("leftSubsciptColor", &B::leftSubsciptColor),
-                          ownField<Self>("download", &B::download),
-                          ownField<Self>("tag", &B::tag),
-                          ownField<Self>("relationAlbumId", &B::relationAlbumId),
-                          ownField<Self>("relationId", &B::relationId),
-                          ownField<Self>("subcid", &B::subcid),
-                          ownField<Self>("pidsubtitle", &B::pidsubtitle),
-                          ownField<Self>("cornerMark", &B::cornerMark),
-                          ownField<Self>("isVipDownload", &B::isVipDownload),
-                          ownField<Self>("isAdvance", &B::isAdvance)};
+        return std::tuple{fieldOf<Self>("alias", &B::alias),
+                          fieldOf<Self>("playStatus", &B::playStatus),
+                          fieldOf<Self>("cast", &B::cast),
+                          fieldOf<Self>("fitAge", &B::fitAge),
+                          fieldOf<Self>("originator", &B::originator),
+                          fieldOf<Self>("supervise", &B::supervise),
+                          fieldOf<Self>("userId", &B::userId),
+                          fieldOf<Self>("dub", &B::dub),
+                          fieldOf<Self>("rCompany", &B::rCompany),
+                          fieldOf<Self>("isHomemade", &B::isHomemade),
+                          fieldOf<Self>("pid", &B::pid),
+                          fieldOf<Self>("nameCn", &B::nameCn),
+                          fieldOf<Self>("albumTypeKey", &B::albumTypeKey),
+                          fieldOf<Self>("varietyShow", &B::varietyShow),
+                          fieldOf<Self>("albumType", &B::albumType),
+                          fieldOf<Self>("subTitle", &B::subTitle),
+                          fieldOf<Self>("picCollections", &B::picCollections),
+                          fieldOf<Self>("score", &B::score),
+                          fieldOf<Self>("cid", &B::cid),
+                          fieldOf<Self>("type", &B::type),
+                          fieldOf<Self>("at", &B::at),
+                          fieldOf<Self>("releaseDate", &B::releaseDate),
+                          fieldOf<Self>("platformVideoNum", &B::platformVideoNum),
+                          fieldOf<Self>("platformVideoInfo", &B::platformVideoInfo),
+                          fieldOf<Self>("episode", &B::episode),
+                          fieldOf<Self>("nowEpisodes", &B::nowEpisodes),
+                          fieldOf<Self>("isEnd", &B::isEnd),
+                          fieldOf<Self>("duration", &B::duration),
+                          fieldOf<Self>("directory", &B::directory),
+                          fieldOf<Self>("starring", &B::starring),
+                          fieldOf<Self>("compere", &B::compere),
+                          fieldOf<Self>("description", &B::description),
+                          fieldOf<Self>("area", &B::area),
+                          fieldOf<Self>("language", &B::language),
+                          fieldOf<Self>("instructor", &B::instructor),
+                          fieldOf<Self>("subCategory", &B::subCategory),
+                          fieldOf<Self>("category", &B::category),
+                          fieldOf<Self>("style", &B::style),
+                          fieldOf<Self>("playTv", &B::playTv),
+                          fieldOf<Self>("school", &B::school),
+                          fieldOf<Self>("controlAreas", &B::controlAreas),
+                          fieldOf<Self>("disableType", &B::disableType),
+                          fieldOf<Self>("play", &B::play),
+                          fieldOf<Self>("jump", &B::jump),
+                          fieldOf<Self>("pay", &B::pay),
+                          fieldOf<Self>("payType", &B::payType),
+                          fieldOf<Self>("isCoupon", &B::isCoupon),
+                          fieldOf<Self>("leftSubscipt", &B::leftSubscipt),
+                          fieldOf<Self>("leftSubsciptColor", &B::leftSubsciptColor),
+                          fieldOf<Self>("download", &B::download),
+                          fieldOf<Self>("tag", &B::tag),
+                          fieldOf<Self>("relationAlbumId", &B::relationAlbumId),
+                          fieldOf<Self>("relationId", &B::relationId),
+                          fieldOf<Self>("subcid", &B::subcid),
+                          fieldOf<Self>("pidsubtitle", &B::pidsubtitle),
+                          fieldOf<Self>("cornerMark", &B::cornerMark),
+                          fieldOf<Self>("isVipDownload", &B::isVipDownload),
+                          fieldOf<Self>("isAdvance", &B::isAdvance)};
     }
 };
 
@@ -329,13 +323,13 @@ template <typename Self> struct AdInfoAdDataVastPolicyCuePoint : JsonEntity<Self
 
     static constexpr auto jsonFields() {
         using B = AdInfoAdDataVastPolicyCuePoint;
-        return std::tuple{ownField<Self>("id", &B::id),
-                          ownField<Self>("type", &B::type),
-                          ownField<Self>("startTime", &B::startTime),
-                          ownField<Self>("duration", &B::duration),
-                          ownField<Self>("timeType", &B::timeType),
-                          ownField<Self>("vid", &B::vid),
-                          ownField<Self>("level", &B::level)};
+        return std::tuple{fieldOf<Self>("id", &B::id),
+                          fieldOf<Self>("type", &B::type),
+                          fieldOf<Self>("startTime", &B::startTime),
+                          fieldOf<Self>("duration", &B::duration),
+                          fieldOf<Self>("timeType", &B::timeType),
+                          fieldOf<Self>("vid", &B::vid),
+                          fieldOf<Self>("level", &B::level)};
     }
 };
 
@@ -344,7 +338,7 @@ template <typename Self, typename CuePoint> struct AdInfoAdDataVastPolicy : Json
 
     static constexpr auto jsonFields() {
         using B = AdInfoAdDataVastPolicy;
-        return std::tuple{ownField<Self>("CuePoint", &B::cuePoint)};
+        return std::tuple{fieldOf<Self>("CuePoint", &B::cuePoint)};
     }
 };
 
@@ -353,7 +347,7 @@ template <typename Self> struct AdInfoAdDataVastRequestForSsp : JsonEntity<Self>
 
     static constexpr auto jsonFields() {
         using B = AdInfoAdDataVastRequestForSsp;
-        return std::tuple{ownField<Self>("cdata", &B::cdata)};
+        return std::tuple{fieldOf<Self>("cdata", &B::cdata)};
     }
 };
 
@@ -378,23 +372,23 @@ template <typename Self, typename Policy, typename RequestForSsp> struct AdInfoA
 
     static constexpr auto jsonFields() {
         using B = AdInfoAdDataVast;
-        return std::tuple{ownField<Self>("area_id", &B::area_id),
-                          ownField<Self>("code", &B::code),
-                          ownField<Self>("version", &B::version),
-                          ownField<Self>("stime", &B::stime),
-                          ownField<Self>("ark", &B::ark),
-                          ownField<Self>("origin_ark", &B::origin_ark),
-                          ownField<Self>("ip", &B::ip),
-                          ownField<Self>("ipaddr", &B::ipaddr),
-                          ownField<Self>("server", &B::server),
-                          ownField<Self>("cuid", &B::cuid),
-                          ownField<Self>("uuid", &B::uuid),
-                          ownField<Self>("member", &B::member),
-                          ownField<Self>("mz_salt", &B::mz_salt),
-                          ownField<Self>("salt_version", &B::salt_version),
-                          ownField<Self>("Ad", &B::ad),
-                          ownField<Self>("Policy", &B::policy),
-                          ownField<Self>("RequestForSsp", &B::requestForSsp)};
+        return std::tuple{fieldOf<Self>("area_id", &B::area_id),
+                          fieldOf<Self>("code", &B::code),
+                          fieldOf<Self>("version", &B::version),
+                          fieldOf<Self>("stime", &B::stime),
+                          fieldOf<Self>("ark", &B::ark),
+                          fieldOf<Self>("origin_ark", &B::origin_ark),
+                          fieldOf<Self>("ip", &B::ip),
+                          fieldOf<Self>("ipaddr", &B::ipaddr),
+                          fieldOf<Self>("server", &B::server),
+                          fieldOf<Self>("cuid", &B::cuid),
+                          fieldOf<Self>("uuid", &B::uuid),
+                          fieldOf<Self>("member", &B::member),
+                          fieldOf<Self>("mz_salt", &B::mz_salt),
+                          fieldOf<Self>("salt_version", &B::salt_version),
+                          fieldOf<Self>("Ad", &B::ad),
+                          fieldOf<Self>("Policy", &B::policy),
+                          fieldOf<Self>("RequestForSsp", &B::requestForSsp)};
     }
 };
 
@@ -403,7 +397,7 @@ template <typename Self, typename Vast> struct AdInfoAdData : JsonEntity<Self> {
 
     static constexpr auto jsonFields() {
         using B = AdInfoAdData;
-        return std::tuple{ownField<Self>("vast", &B::vast)};
+        return std::tuple{fieldOf<Self>("vast", &B::vast)};
     }
 };
 
@@ -414,8 +408,8 @@ template <typename Self, typename AdData> struct AdInfo : JsonEntity<Self> {
 
     static constexpr auto jsonFields() {
         using B = AdInfo;
-        return std::tuple{ownField<Self>("errCode", &B::errCode), ownField<Self>("arkId", &B::arkId),
-                          ownField<Self>("adData", &B::adData)};
+        return std::tuple{fieldOf<Self>("errCode", &B::errCode), fieldOf<Self>("arkId", &B::arkId),
+                          fieldOf<Self>("adData", &B::adData)};
     }
 };
 
@@ -425,8 +419,8 @@ template <typename Self> struct IconPicList : JsonEntity<Self> {
 
     static constexpr auto jsonFields() {
         using B = IconPicList;
-        return std::tuple{ownField<Self>("400x250", &B::size400x250),
-                          ownField<Self>("400x225", &B::size400x225)};
+        return std::tuple{fieldOf<Self>("400x250", &B::size400x250),
+                          fieldOf<Self>("400x225", &B::size400x225)};
     }
 };
 
@@ -443,10 +437,10 @@ template <typename Self> struct IconExt : JsonEntity<Self> {
     static constexpr auto jsonFields() {
         using B = IconExt;
         return std::tuple{
-            ownField<Self>("skipType", &B::skipType),   ownField<Self>("cityLevel", &B::cityLevel),
-            ownField<Self>("startTime", &B::startTime), ownField<Self>("endTime", &B::endTime),
-            ownField<Self>("extendCid", &B::extendCid), ownField<Self>("extendPid", &B::extendPid),
-            ownField<Self>("extendZid", &B::extendZid), ownField<Self>("extendRange", &B::extendRange)};
+            fieldOf<Self>("skipType", &B::skipType),   fieldOf<Self>("cityLevel", &B::cityLevel),
+            fieldOf<Self>("startTime", &B::startTime), fieldOf<Self>("endTime", &B::endTime),
+            fieldOf<Self>("extendCid", &B::extendCid), fieldOf<Self>("extendPid", &B::extendPid),
+            fieldOf<Self>("extendZid", &B::extendZid), fieldOf<Self>("extendRange", &B::extendRange)};
     }
 };
 
@@ -468,20 +462,20 @@ template <typename Self, typename PicList, typename Ext> struct Icon : JsonEntit
 
     static constexpr auto jsonFields() {
         using B = Icon;
-        return std::tuple{ownField<Self>("cmsid", &B::cmsid),
-                          ownField<Self>("nameCn", &B::nameCn),
-                          ownField<Self>("subTitle", &B::subTitle),
-                          ownField<Self>("shorDesc", &B::shorDesc),
-                          ownField<Self>("zid", &B::zid),
-                          ownField<Self>("at", &B::at),
-                          ownField<Self>("mobilePic", &B::mobilePic),
-                          ownField<Self>("padPic", &B::padPic),
-                          ownField<Self>("type", &B::type),
-                          ownField<Self>("is_rec", &B::is_rec),
-                          ownField<Self>("picList", &B::picList),
-                          ownField<Self>("style", &B::style),
-                          ownField<Self>("icon", &B::icon),
-                          ownField<Self>("ext", &B::ext)};
+        return std::tuple{fieldOf<Self>("cmsid", &B::cmsid),
+                          fieldOf<Self>("nameCn", &B::nameCn),
+                          fieldOf<Self>("subTitle", &B::subTitle),
+                          fieldOf<Self>("shorDesc", &B::shorDesc),
+                          fieldOf<Self>("zid", &B::zid),
+                          fieldOf<Self>("at", &B::at),
+                          fieldOf<Self>("mobilePic", &B::mobilePic),
+                          fieldOf<Self>("padPic", &B::padPic),
+                          fieldOf<Self>("type", &B::type),
+                          fieldOf<Self>("is_rec", &B::is_rec),
+                          fieldOf<Self>("picList", &B::picList),
+                          fieldOf<Self>("style", &B::style),
+                          fieldOf<Self>("icon", &B::icon),
+                          fieldOf<Self>("ext", &B::ext)};
     }
 };
 
@@ -491,7 +485,7 @@ template <typename Self> struct Dieying : JsonEntity<Self> {
 
     static constexpr auto jsonFields() {
         using B = Dieying;
-        return std::tuple{ownField<Self>("isDieying", &B::isDieying), ownField<Self>("quanyi", &B::quanyi)};
+        return std::tuple{fieldOf<Self>("isDieying", &B::isDieying), fieldOf<Self>("quanyi", &B::quanyi)};
     }
 };
 
@@ -507,13 +501,13 @@ struct Videofile : JsonEntity<Self> {
 
     static constexpr auto jsonFields() {
         using B = Videofile;
-        return std::tuple{ownField<Self>("infos", &B::infos),
-                          ownField<Self>("currentRate", &B::currentRate),
-                          ownField<Self>("streamErrCode", &B::streamErrCode),
-                          ownField<Self>("mmsid", &B::mmsid),
-                          ownField<Self>("subtitle", &B::subtitle),
-                          ownField<Self>("defSubTrack", &B::defSubTrack),
-                          ownField<Self>("defAudioTrack", &B::defAudioTrack)};
+        return std::tuple{fieldOf<Self>("infos", &B::infos),
+                          fieldOf<Self>("currentRate", &B::currentRate),
+                          fieldOf<Self>("streamErrCode", &B::streamErrCode),
+                          fieldOf<Self>("mmsid", &B::mmsid),
+                          fieldOf<Self>("subtitle", &B::subtitle),
+                          fieldOf<Self>("defSubTrack", &B::defSubTrack),
+                          fieldOf<Self>("defAudioTrack", &B::defAudioTrack)};
     }
 };
 

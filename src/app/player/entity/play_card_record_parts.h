@@ -6,13 +6,6 @@
 // and operated-item shapes under many class names (each with its own nested picture records),
 // so each shape is declared once here and every record inherits the group and lists its table.
 
-// A field of a group, seen as a field of the record that inherits the group.
-template <typename Owner, typename Group, typename Member>
-constexpr jsonconv::Field<Owner, Member> partField(std::string_view key,
-                                                   std::optional<Member> Group::*member) {
-    return {key, member, {}};
-}
-
 // Pictures of a video by size.
 struct VideoPicAllFields {
     std::optional<QString> pic120x90;
@@ -22,8 +15,8 @@ struct VideoPicAllFields {
     template <typename Owner> static constexpr auto fields() {
         using F = VideoPicAllFields;
         return std::tuple{
-            partField<Owner>("120*90", &F::pic120x90), partField<Owner>("200*150", &F::pic200x150),
-            partField<Owner>("320*200", &F::pic320x200), partField<Owner>("400*225", &F::pic400x225)};
+            fieldOf<Owner>("120*90", &F::pic120x90), fieldOf<Owner>("200*150", &F::pic200x150),
+            fieldOf<Owner>("320*200", &F::pic320x200), fieldOf<Owner>("400*225", &F::pic400x225)};
     }
 };
 
@@ -37,9 +30,9 @@ struct BrListGsizeFields {
     std::optional<qint64> mp4_1300;
     template <typename Owner> static constexpr auto fields() {
         using F = BrListGsizeFields;
-        return std::tuple{partField<Owner>("mp4_1000", &F::mp4_1000),
-                          partField<Owner>("mp4_350", &F::mp4_350),
-                          partField<Owner>("mp4_1300", &F::mp4_1300)};
+        return std::tuple{fieldOf<Owner>("mp4_1000", &F::mp4_1000),
+                          fieldOf<Owner>("mp4_350", &F::mp4_350),
+                          fieldOf<Owner>("mp4_1300", &F::mp4_1300)};
     }
 };
 
@@ -48,8 +41,8 @@ struct PosterFields {
     std::optional<QString> pic1080x608;
     template <typename Owner> static constexpr auto fields() {
         using F = PosterFields;
-        return std::tuple{partField<Owner>("960*540", &F::pic960x540),
-                          partField<Owner>("1080*608", &F::pic1080x608)};
+        return std::tuple{fieldOf<Owner>("960*540", &F::pic960x540),
+                          fieldOf<Owner>("1080*608", &F::pic1080x608)};
     }
 };
 
@@ -108,58 +101,58 @@ template <typename PicAll, typename BrListGsize, typename Poster> struct VideoRe
 
     // "vid" to "createTime".
     template <typename Owner> static constexpr auto headFields() {
-        return std::tuple{partField<Owner>("vid", &VideoRecordFields::vid),
-                          partField<Owner>("pid", &VideoRecordFields::pid),
-                          partField<Owner>("cid", &VideoRecordFields::cid),
-                          partField<Owner>("nameCn", &VideoRecordFields::nameCn),
-                          partField<Owner>("subTitle", &VideoRecordFields::subTitle),
-                          partField<Owner>("singer", &VideoRecordFields::singer),
-                          partField<Owner>("releaseDate", &VideoRecordFields::releaseDate),
-                          partField<Owner>("createTime", &VideoRecordFields::createTime)};
+        return std::tuple{fieldOf<Owner>("vid", &VideoRecordFields::vid),
+                          fieldOf<Owner>("pid", &VideoRecordFields::pid),
+                          fieldOf<Owner>("cid", &VideoRecordFields::cid),
+                          fieldOf<Owner>("nameCn", &VideoRecordFields::nameCn),
+                          fieldOf<Owner>("subTitle", &VideoRecordFields::subTitle),
+                          fieldOf<Owner>("singer", &VideoRecordFields::singer),
+                          fieldOf<Owner>("releaseDate", &VideoRecordFields::releaseDate),
+                          fieldOf<Owner>("createTime", &VideoRecordFields::createTime)};
     }
     // "style" to "isAdvance".
     template <typename Owner> static constexpr auto tailFields() {
-        return std::tuple{partField<Owner>("style", &VideoRecordFields::style),
-                          partField<Owner>("copyrightCompany", &VideoRecordFields::copyrightCompany),
-                          partField<Owner>("playMark", &VideoRecordFields::playMark),
-                          partField<Owner>("vtypeFlag", &VideoRecordFields::vtypeFlag),
-                          partField<Owner>("guest", &VideoRecordFields::guest),
-                          partField<Owner>("type", &VideoRecordFields::type),
-                          partField<Owner>("btime", &VideoRecordFields::btime),
-                          partField<Owner>("etime", &VideoRecordFields::etime),
-                          partField<Owner>("duration", &VideoRecordFields::duration),
-                          partField<Owner>("mid", &VideoRecordFields::mid),
-                          partField<Owner>("episode", &VideoRecordFields::episode),
-                          partField<Owner>("porder", &VideoRecordFields::porder),
-                          partField<Owner>("pay", &VideoRecordFields::pay),
-                          partField<Owner>("price", &VideoRecordFields::price),
-                          partField<Owner>("payType", &VideoRecordFields::payType),
-                          partField<Owner>("isCoupon", &VideoRecordFields::isCoupon),
-                          partField<Owner>("leftSubscipt", &VideoRecordFields::leftSubscipt),
-                          partField<Owner>("leftSubsciptColor", &VideoRecordFields::leftSubsciptColor),
-                          partField<Owner>("album_pay", &VideoRecordFields::album_pay),
-                          partField<Owner>("download", &VideoRecordFields::download),
-                          partField<Owner>("picAll", &VideoRecordFields::picAll),
-                          partField<Owner>("play", &VideoRecordFields::play),
-                          partField<Owner>("openby", &VideoRecordFields::openby),
-                          partField<Owner>("jump", &VideoRecordFields::jump),
-                          partField<Owner>("jumptype", &VideoRecordFields::jumptype),
-                          partField<Owner>("jumplink", &VideoRecordFields::jumplink),
-                          partField<Owner>("isDanmaku", &VideoRecordFields::isDanmaku),
-                          partField<Owner>("brList", &VideoRecordFields::brList),
-                          partField<Owner>("brListGsize", &VideoRecordFields::brListGsize),
-                          partField<Owner>("videoTypeKey", &VideoRecordFields::videoTypeKey),
-                          partField<Owner>("videoType", &VideoRecordFields::videoType),
-                          partField<Owner>("videoTypeName", &VideoRecordFields::videoTypeName),
-                          partField<Owner>("controlAreas", &VideoRecordFields::controlAreas),
-                          partField<Owner>("disableType", &VideoRecordFields::disableType),
-                          partField<Owner>("watchingFocus", &VideoRecordFields::watchingFocus),
-                          partField<Owner>("cornerMark", &VideoRecordFields::cornerMark),
-                          partField<Owner>("poster", &VideoRecordFields::poster),
-                          partField<Owner>("dolbyFlag", &VideoRecordFields::dolbyFlag),
-                          partField<Owner>("drmFlag", &VideoRecordFields::drmFlag),
-                          partField<Owner>("isVipDownload", &VideoRecordFields::isVipDownload),
-                          partField<Owner>("isAdvance", &VideoRecordFields::isAdvance)};
+        return std::tuple{fieldOf<Owner>("style", &VideoRecordFields::style),
+                          fieldOf<Owner>("copyrightCompany", &VideoRecordFields::copyrightCompany),
+                          fieldOf<Owner>("playMark", &VideoRecordFields::playMark),
+                          fieldOf<Owner>("vtypeFlag", &VideoRecordFields::vtypeFlag),
+                          fieldOf<Owner>("guest", &VideoRecordFields::guest),
+                          fieldOf<Owner>("type", &VideoRecordFields::type),
+                          fieldOf<Owner>("btime", &VideoRecordFields::btime),
+                          fieldOf<Owner>("etime", &VideoRecordFields::etime),
+                          fieldOf<Owner>("duration", &VideoRecordFields::duration),
+                          fieldOf<Owner>("mid", &VideoRecordFields::mid),
+                          fieldOf<Owner>("episode", &VideoRecordFields::episode),
+                          fieldOf<Owner>("porder", &VideoRecordFields::porder),
+                          fieldOf<Owner>("pay", &VideoRecordFields::pay),
+                          fieldOf<Owner>("price", &VideoRecordFields::price),
+                          fieldOf<Owner>("payType", &VideoRecordFields::payType),
+                          fieldOf<Owner>("isCoupon", &VideoRecordFields::isCoupon),
+                          fieldOf<Owner>("leftSubscipt", &VideoRecordFields::leftSubscipt),
+                          fieldOf<Owner>("leftSubsciptColor", &VideoRecordFields::leftSubsciptColor),
+                          fieldOf<Owner>("album_pay", &VideoRecordFields::album_pay),
+                          fieldOf<Owner>("download", &VideoRecordFields::download),
+                          fieldOf<Owner>("picAll", &VideoRecordFields::picAll),
+                          fieldOf<Owner>("play", &VideoRecordFields::play),
+                          fieldOf<Owner>("openby", &VideoRecordFields::openby),
+                          fieldOf<Owner>("jump", &VideoRecordFields::jump),
+                          fieldOf<Owner>("jumptype", &VideoRecordFields::jumptype),
+                          fieldOf<Owner>("jumplink", &VideoRecordFields::jumplink),
+                          fieldOf<Owner>("isDanmaku", &VideoRecordFields::isDanmaku),
+                          fieldOf<Owner>("brList", &VideoRecordFields::brList),
+                          fieldOf<Owner>("brListGsize", &VideoRecordFields::brListGsize),
+                          fieldOf<Owner>("videoTypeKey", &VideoRecordFields::videoTypeKey),
+                          fieldOf<Owner>("videoType", &VideoRecordFields::videoType),
+                          fieldOf<Owner>("videoTypeName", &VideoRecordFields::videoTypeName),
+                          fieldOf<Owner>("controlAreas", &VideoRecordFields::controlAreas),
+                          fieldOf<Owner>("disableType", &VideoRecordFields::disableType),
+                          fieldOf<Owner>("watchingFocus", &VideoRecordFields::watchingFocus),
+                          fieldOf<Owner>("cornerMark", &VideoRecordFields::cornerMark),
+                          fieldOf<Owner>("poster", &VideoRecordFields::poster),
+                          fieldOf<Owner>("dolbyFlag", &VideoRecordFields::dolbyFlag),
+                          fieldOf<Owner>("drmFlag", &VideoRecordFields::drmFlag),
+                          fieldOf<Owner>("isVipDownload", &VideoRecordFields::isVipDownload),
+                          fieldOf<Owner>("isAdvance", &VideoRecordFields::isAdvance)};
     }
 };
 
@@ -174,9 +167,9 @@ struct AlbumPicCollectionsFields {
     template <typename Owner> static constexpr auto fields() {
         using F = AlbumPicCollectionsFields;
         return std::tuple{
-            partField<Owner>("150*200", &F::pic150x200), partField<Owner>("300*300", &F::pic300x300),
-            partField<Owner>("400*300", &F::pic400x300), partField<Owner>("320*200", &F::pic320x200),
-            partField<Owner>("300*400", &F::pic300x400), partField<Owner>("400*225", &F::pic400x225)};
+            fieldOf<Owner>("150*200", &F::pic150x200), fieldOf<Owner>("300*300", &F::pic300x300),
+            fieldOf<Owner>("400*300", &F::pic400x300), fieldOf<Owner>("320*200", &F::pic320x200),
+            fieldOf<Owner>("300*400", &F::pic300x400), fieldOf<Owner>("400*225", &F::pic400x225)};
     }
 };
 
@@ -242,64 +235,64 @@ template <typename PicCollections, typename VipDownload> struct AlbumRecordField
     std::optional<QString> isAdvance;
 
     template <typename Owner> static constexpr auto fields() {
-        return std::tuple{partField<Owner>("alias", &AlbumRecordFields::alias),
-                          partField<Owner>("playStatus", &AlbumRecordFields::playStatus),
-                          partField<Owner>("cast", &AlbumRecordFields::cast),
-                          partField<Owner>("fitAge", &AlbumRecordFields::fitAge),
-                          partField<Owner>("originator", &AlbumRecordFields::originator),
-                          partField<Owner>("supervise", &AlbumRecordFields::supervise),
-                          partField<Owner>("userId", &AlbumRecordFields::userId),
-                          partField<Owner>("dub", &AlbumRecordFields::dub),
-                          partField<Owner>("rCompany", &AlbumRecordFields::rCompany),
-                          partField<Owner>("isHomemade", &AlbumRecordFields::isHomemade),
-                          partField<Owner>("pid", &AlbumRecordFields::pid),
-                          partField<Owner>("nameCn", &AlbumRecordFields::nameCn),
-                          partField<Owner>("albumTypeKey", &AlbumRecordFields::albumTypeKey),
-                          partField<Owner>("varietyShow", &AlbumRecordFields::varietyShow),
-                          partField<Owner>("albumType", &AlbumRecordFields::albumType),
-                          partField<Owner>("subTitle", &AlbumRecordFields::subTitle),
-                          partField<Owner>("picCollections", &AlbumRecordFields::picCollections),
-                          partField<Owner>("score", &AlbumRecordFields::score),
-                          partField<Owner>("cid", &AlbumRecordFields::cid),
-                          partField<Owner>("type", &AlbumRecordFields::type),
-                          partField<Owner>("at", &AlbumRecordFields::at),
-                          partField<Owner>("releaseDate", &AlbumRecordFields::releaseDate),
-                          partField<Owner>("platformVideoNum", &AlbumRecordFields::platformVideoNum),
-                          partField<Owner>("platformVideoInfo", &AlbumRecordFields::platformVideoInfo),
-                          partField<Owner>("episode", &AlbumRecordFields::episode),
-                          partField<Owner>("nowEpisodes", &AlbumRecordFields::nowEpisodes),
-                          partField<Owner>("isEnd", &AlbumRecordFields::isEnd),
-                          partField<Owner>("duration", &AlbumRecordFields::duration),
-                          partField<Owner>("directory", &AlbumRecordFields::directory),
-                          partField<Owner>("starring", &AlbumRecordFields::starring),
-                          partField<Owner>("compere", &AlbumRecordFields::compere),
-                          partField<Owner>("description", &AlbumRecordFields::description),
-                          partField<Owner>("area", &AlbumRecordFields::area),
-                          partField<Owner>("language", &AlbumRecordFields::language),
-                          partField<Owner>("instructor", &AlbumRecordFields::instructor),
-                          partField<Owner>("subCategory", &AlbumRecordFields::subCategory),
-                          partField<Owner>("category", &AlbumRecordFields::category),
-                          partField<Owner>("style", &AlbumRecordFields::style),
-                          partField<Owner>("playTv", &AlbumRecordFields::playTv),
-                          partField<Owner>("school", &AlbumRecordFields::school),
-                          partField<Owner>("controlAreas", &AlbumRecordFields::controlAreas),
-                          partField<Owner>("disableType", &AlbumRecordFields::disableType),
-                          partField<Owner>("play", &AlbumRecordFields::play),
-                          partField<Owner>("jump", &AlbumRecordFields::jump),
-                          partField<Owner>("pay", &AlbumRecordFields::pay),
-                          partField<Owner>("payType", &AlbumRecordFields::payType),
-                          partField<Owner>("isCoupon", &AlbumRecordFields::isCoupon),
-                          partField<Owner>("leftSubscipt", &AlbumRecordFields::leftSubscipt),
-                          partField<Owner>("leftSubsciptColor", &AlbumRecordFields::leftSubsciptColor),
-                          partField<Owner>("download", &AlbumRecordFields::download),
-                          partField<Owner>("tag", &AlbumRecordFields::tag),
-                          partField<Owner>("relationAlbumId", &AlbumRecordFields::relationAlbumId),
-                          partField<Owner>("relationId", &AlbumRecordFields::relationId),
-                          partField<Owner>("subcid", &AlbumRecordFields::subcid),
-                          partField<Owner>("pidsubtitle", &AlbumRecordFields::pidsubtitle),
-                          partField<Owner>("cornerMark", &AlbumRecordFields::cornerMark),
-                          partField<Owner>("isVipDownload", &AlbumRecordFields::isVipDownload),
-                          partField<Owner>("isAdvance", &AlbumRecordFields::isAdvance)};
+        return std::tuple{fieldOf<Owner>("alias", &AlbumRecordFields::alias),
+                          fieldOf<Owner>("playStatus", &AlbumRecordFields::playStatus),
+                          fieldOf<Owner>("cast", &AlbumRecordFields::cast),
+                          fieldOf<Owner>("fitAge", &AlbumRecordFields::fitAge),
+                          fieldOf<Owner>("originator", &AlbumRecordFields::originator),
+                          fieldOf<Owner>("supervise", &AlbumRecordFields::supervise),
+                          fieldOf<Owner>("userId", &AlbumRecordFields::userId),
+                          fieldOf<Owner>("dub", &AlbumRecordFields::dub),
+                          fieldOf<Owner>("rCompany", &AlbumRecordFields::rCompany),
+                          fieldOf<Owner>("isHomemade", &AlbumRecordFields::isHomemade),
+                          fieldOf<Owner>("pid", &AlbumRecordFields::pid),
+                          fieldOf<Owner>("nameCn", &AlbumRecordFields::nameCn),
+                          fieldOf<Owner>("albumTypeKey", &AlbumRecordFields::albumTypeKey),
+                          fieldOf<Owner>("varietyShow", &AlbumRecordFields::varietyShow),
+                          fieldOf<Owner>("albumType", &AlbumRecordFields::albumType),
+                          fieldOf<Owner>("subTitle", &AlbumRecordFields::subTitle),
+                          fieldOf<Owner>("picCollections", &AlbumRecordFields::picCollections),
+                          fieldOf<Owner>("score", &AlbumRecordFields::score),
+                          fieldOf<Owner>("cid", &AlbumRecordFields::cid),
+                          fieldOf<Owner>("type", &AlbumRecordFields::type),
+                          fieldOf<Owner>("at", &AlbumRecordFields::at),
+                          fieldOf<Owner>("releaseDate", &AlbumRecordFields::releaseDate),
+                          fieldOf<Owner>("platformVideoNum", &AlbumRecordFields::platformVideoNum),
+                          fieldOf<Owner>("platformVideoInfo", &AlbumRecordFields::platformVideoInfo),
+                          fieldOf<Owner>("episode", &AlbumRecordFields::episode),
+                          fieldOf<Owner>("nowEpisodes", &AlbumRecordFields::nowEpisodes),
+                          fieldOf<Owner>("isEnd", &AlbumRecordFields::isEnd),
+                          fieldOf<Owner>("duration", &AlbumRecordFields::duration),
+                          fieldOf<Owner>("directory", &AlbumRecordFields::directory),
+                          fieldOf<Owner>("starring", &AlbumRecordFields::starring),
+                          fieldOf<Owner>("compere", &AlbumRecordFields::compere),
+                          fieldOf<Owner>("description", &AlbumRecordFields::description),
+                          fieldOf<Owner>("area", &AlbumRecordFields::area),
+                          fieldOf<Owner>("language", &AlbumRecordFields::language),
+                          fieldOf<Owner>("instructor", &AlbumRecordFields::instructor),
+                          fieldOf<Owner>("subCategory", &AlbumRecordFields::subCategory),
+                          fieldOf<Owner>("category", &AlbumRecordFields::category),
+                          fieldOf<Owner>("style", &AlbumRecordFields::style),
+                          fieldOf<Owner>("playTv", &AlbumRecordFields::playTv),
+                          fieldOf<Owner>("school", &AlbumRecordFields::school),
+                          fieldOf<Owner>("controlAreas", &AlbumRecordFields::controlAreas),
+                          fieldOf<Owner>("disableType", &AlbumRecordFields::disableType),
+                          fieldOf<Owner>("play", &AlbumRecordFields::play),
+                          fieldOf<Owner>("jump", &AlbumRecordFields::jump),
+                          fieldOf<Owner>("pay", &AlbumRecordFields::pay),
+                          fieldOf<Owner>("payType", &AlbumRecordFields::payType),
+                          fieldOf<Owner>("isCoupon", &AlbumRecordFields::isCoupon),
+                          fieldOf<Owner>("leftSubscipt", &AlbumRecordFields::leftSubscipt),
+                          fieldOf<Owner>("leftSubsciptColor", &AlbumRecordFields::leftSubsciptColor),
+                          fieldOf<Owner>("download", &AlbumRecordFields::download),
+                          fieldOf<Owner>("tag", &AlbumRecordFields::tag),
+                          fieldOf<Owner>("relationAlbumId", &AlbumRecordFields::relationAlbumId),
+                          fieldOf<Owner>("relationId", &AlbumRecordFields::relationId),
+                          fieldOf<Owner>("subcid", &AlbumRecordFields::subcid),
+                          fieldOf<Owner>("pidsubtitle", &AlbumRecordFields::pidsubtitle),
+                          fieldOf<Owner>("cornerMark", &AlbumRecordFields::cornerMark),
+                          fieldOf<Owner>("isVipDownload", &AlbumRecordFields::isVipDownload),
+                          fieldOf<Owner>("isAdvance", &AlbumRecordFields::isAdvance)};
     }
 };
 
@@ -310,8 +303,8 @@ struct BlockHeadingFields {
     std::optional<QString> nStyle;
     template <typename Owner> static constexpr auto fields() {
         using F = BlockHeadingFields;
-        return std::tuple{partField<Owner>("title", &F::title), partField<Owner>("rows", &F::rows),
-                          partField<Owner>("nStyle", &F::nStyle)};
+        return std::tuple{fieldOf<Owner>("title", &F::title), fieldOf<Owner>("rows", &F::rows),
+                          fieldOf<Owner>("nStyle", &F::nStyle)};
     }
 };
 
@@ -322,9 +315,9 @@ struct OperatedPicListFields {
     std::optional<QString> pic169;
     template <typename Owner> static constexpr auto fields() {
         using F = OperatedPicListFields;
-        return std::tuple{partField<Owner>("400x250", &F::pic400x250),
-                          partField<Owner>("400x225", &F::pic400x225),
-                          partField<Owner>("pic169", &F::pic169)};
+        return std::tuple{fieldOf<Owner>("400x250", &F::pic400x250),
+                          fieldOf<Owner>("400x225", &F::pic400x225),
+                          fieldOf<Owner>("pic169", &F::pic169)};
     }
 };
 
@@ -341,10 +334,10 @@ struct OperatedExtFields {
     template <typename Owner> static constexpr auto fields() {
         using F = OperatedExtFields;
         return std::tuple{
-            partField<Owner>("skipType", &F::skipType),   partField<Owner>("cityLevel", &F::cityLevel),
-            partField<Owner>("startTime", &F::startTime), partField<Owner>("endTime", &F::endTime),
-            partField<Owner>("extendCid", &F::extendCid), partField<Owner>("extendPid", &F::extendPid),
-            partField<Owner>("extendZid", &F::extendZid), partField<Owner>("extendRange", &F::extendRange)};
+            fieldOf<Owner>("skipType", &F::skipType),   fieldOf<Owner>("cityLevel", &F::cityLevel),
+            fieldOf<Owner>("startTime", &F::startTime), fieldOf<Owner>("endTime", &F::endTime),
+            fieldOf<Owner>("extendCid", &F::extendCid), fieldOf<Owner>("extendPid", &F::extendPid),
+            fieldOf<Owner>("extendZid", &F::extendZid), fieldOf<Owner>("extendRange", &F::extendRange)};
     }
 };
 
@@ -370,24 +363,24 @@ template <typename PicList, typename Ext> struct OperatedItemFields {
     std::optional<Ext> ext;
 
     template <typename Owner> static constexpr auto fields() {
-        return std::tuple{partField<Owner>("cmsid", &OperatedItemFields::cmsid),
-                          partField<Owner>("webViewUrl", &OperatedItemFields::webViewUrl),
-                          partField<Owner>("nameCn", &OperatedItemFields::nameCn),
-                          partField<Owner>("subTitle", &OperatedItemFields::subTitle),
-                          partField<Owner>("shorDesc", &OperatedItemFields::shorDesc),
-                          partField<Owner>("at", &OperatedItemFields::at),
-                          partField<Owner>("mobilePic", &OperatedItemFields::mobilePic),
-                          partField<Owner>("padPic", &OperatedItemFields::padPic),
-                          partField<Owner>("interval", &OperatedItemFields::interval),
-                          partField<Owner>("showTagList", &OperatedItemFields::showTagList),
-                          partField<Owner>("remark", &OperatedItemFields::remark),
-                          partField<Owner>("mobChannel", &OperatedItemFields::mobChannel),
-                          partField<Owner>("is_rec", &OperatedItemFields::is_rec),
-                          partField<Owner>("picList", &OperatedItemFields::picList),
-                          partField<Owner>("style", &OperatedItemFields::style),
-                          partField<Owner>("source", &OperatedItemFields::source),
-                          partField<Owner>("icon", &OperatedItemFields::icon),
-                          partField<Owner>("ext", &OperatedItemFields::ext)};
+        return std::tuple{fieldOf<Owner>("cmsid", &OperatedItemFields::cmsid),
+                          fieldOf<Owner>("webViewUrl", &OperatedItemFields::webViewUrl),
+                          fieldOf<Owner>("nameCn", &OperatedItemFields::nameCn),
+                          fieldOf<Owner>("subTitle", &OperatedItemFields::subTitle),
+                          fieldOf<Owner>("shorDesc", &OperatedItemFields::shorDesc),
+                          fieldOf<Owner>("at", &OperatedItemFields::at),
+                          fieldOf<Owner>("mobilePic", &OperatedItemFields::mobilePic),
+                          fieldOf<Owner>("padPic", &OperatedItemFields::padPic),
+                          fieldOf<Owner>("interval", &OperatedItemFields::interval),
+                          fieldOf<Owner>("showTagList", &OperatedItemFields::showTagList),
+                          fieldOf<Owner>("remark", &OperatedItemFields::remark),
+                          fieldOf<Owner>("mobChannel", &OperatedItemFields::mobChannel),
+                          fieldOf<Owner>("is_rec", &OperatedItemFields::is_rec),
+                          fieldOf<Owner>("picList", &OperatedItemFields::picList),
+                          fieldOf<Owner>("style", &OperatedItemFields::style),
+                          fieldOf<Owner>("source", &OperatedItemFields::source),
+                          fieldOf<Owner>("icon", &OperatedItemFields::icon),
+                          fieldOf<Owner>("ext", &OperatedItemFields::ext)};
     }
 };
 
@@ -399,7 +392,7 @@ template <typename Item> struct OperatedListFields {
     std::optional<std::vector<Item>> list;
     template <typename Owner> static constexpr auto fields() {
         using F = OperatedListFields;
-        return std::tuple{partField<Owner>("blockname", &F::blockname), partField<Owner>("rows", &F::rows),
-                          partField<Owner>("nStyle", &F::nStyle), partField<Owner>("list", &F::list)};
+        return std::tuple{fieldOf<Owner>("blockname", &F::blockname), fieldOf<Owner>("rows", &F::rows),
+                          fieldOf<Owner>("nStyle", &F::nStyle), fieldOf<Owner>("list", &F::list)};
     }
 };

@@ -34,16 +34,16 @@ template <typename Self, typename AudioTracks> struct PlayUrlStreamRecord : Json
 
     static constexpr auto jsonFields() {
         using B = PlayUrlStreamRecord;
-        using playdoc::ownField;
-        return std::tuple{ownField<Self>("mainUrl", &B::mainUrl),
-                          ownField<Self>("backUrl0", &B::backUrl0),
-                          ownField<Self>("backUrl1", &B::backUrl1),
-                          ownField<Self>("backUrl2", &B::backUrl2),
-                          ownField<Self>("token", &B::token),
-                          ownField<Self>("filesize", &B::filesize),
-                          ownField<Self>("storePath", &B::storePath),
-                          ownField<Self>("vtype", &B::vtype),
-                          ownField<Self>("audioTracks", &B::audioTracks)};
+        
+        return std::tuple{fieldOf<Self>("mainUrl", &B::mainUrl),
+                          fieldOf<Self>("backUrl0", &B::backUrl0),
+                          fieldOf<Self>("backUrl1", &B::backUrl1),
+                          fieldOf<Self>("backUrl2", &B::backUrl2),
+                          fieldOf<Self>("token", &B::token),
+                          fieldOf<Self>("filesize", &B::filesize),
+                          fieldOf<Self>("storePath", &B::storePath),
+                          fieldOf<Self>("vtype", &B::vtype),
+                          fieldOf<Self>("audioTracks", &B::audioTracks)};
     }
 };
 

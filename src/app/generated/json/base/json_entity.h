@@ -100,6 +100,16 @@ constexpr jsonconv::Field<Owner, Member> field(std::string_view key, std::option
     return {key, member, encodeKey};
 }
 
+// A field declared in a base (a group of keys shared by several records) but read and written
+// as a field of the record Self that inherits it.
+template <typename Self, typename Base, typename Member>
+constexpr jsonconv::Field<Self, Member> fieldOf(std::string_view key, std::optional<Member> Base::*member,
+                                                std::string_view encodeKey = {})
+{
+    static_assert(std::is_base_of_v<Base, Self>);
+    return {key, member, encodeKey};
+}
+
 template <typename Self>
 struct JsonEntity {
     static Self fromJson(const JsonValue& object)
