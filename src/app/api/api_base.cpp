@@ -38,7 +38,7 @@ ApiBaseModel ApiBase::errorModel(const HttpResult& failure)
 QCoro::Task<ApiBaseModel> ApiBase::get(QString address, ParamMap queryParameters)
 {
     const Prepared request = prepare(address, queryParameters);
-    const HttpResult result = co_await m_transport.send("GET", request.url, request.headers);
+    const HttpResult result = co_await m_transport.send(QByteArrayLiteral("GET"), request.url, request.headers);
     if (result.failed) co_return errorModel(result);
     if (!result.body) co_return ApiBaseModel::unknownError();
     const auto object = result.body->object();
@@ -50,7 +50,7 @@ QCoro::Task<ApiBaseModel> ApiBase::get(QString address, ParamMap queryParameters
 QCoro::Task<ApiBase::CustomAnswer> ApiBase::customGet(QString address, ParamMap queryParameters)
 {
     const Prepared request = prepare(address, queryParameters);
-    const HttpResult result = co_await m_transport.send("GET", request.url, request.headers);
+    const HttpResult result = co_await m_transport.send(QByteArrayLiteral("GET"), request.url, request.headers);
     if (result.failed) co_return CustomAnswer(errorModel(result));
     Log::d(QStringLiteral("timestamp data is : %1").arg(result.body ? LogMask::maskAnswer(result.body->toText()) : QString()));
     if (!result.body) co_return CustomAnswer(ApiBaseModel::unknownError());

@@ -82,10 +82,16 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url, QList<Q
     QObject::connect(reply.get(), &QNetworkReply::requestSent, &connectTimer, &QTimer::stop);
     QElapsedTimer sinceActivity;
     sinceActivity.start();
-    auto touch = [&sinceActivity] { sinceActivity.restart(); };
-    QObject::connect(reply.get(), &QNetworkReply::requestSent, reply.get(), touch);
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), touch);
-    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(), touch);
+    // Only real progress counts as activity (an abort reports progress too).
+    qint64 transferred = 0;
+    auto progress = [&sinceActivity, &transferred](qint64 done, qint64) {
+        if (done > transferred) {
+            transferred = done;
+            sinceActivity.restart();
+        }
+    };
+    QObject::connect(reply.get(), &QNetworkReply::requestSent, reply.get(), [&sinceActivity] { sinceActivity.restart(); });
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), progress);
     connectTimer.start(m_timeouts.connectMs);
 
     if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished);

@@ -55,7 +55,8 @@ QCoro::Task<std::optional<HttpBody>> KNetWorkTool::request(FailureBlock failure,
         const QByteArray verb = method == HttpMethod::get ? "GET" : "POST";
         std::optional<QByteArray> body;
         if (data) body = params::encode(*data);
-        const HttpResult result = co_await m_transport.send(verb, QUrl(QString::fromUtf8(full), QUrl::StrictMode), raw, body);
+        const QUrl url(QString::fromUtf8(full), QUrl::StrictMode);
+        const HttpResult result = co_await m_transport.send(verb, url, raw, body);
         if (!result.failed && result.body) {
             answer = result.body;
             if (success) success(*result.body);
@@ -65,7 +66,8 @@ QCoro::Task<std::optional<HttpBody>> KNetWorkTool::request(FailureBlock failure,
             Log::d(QStringLiteral("2请求错误=%1").arg(result.failed ? result.errorText : QStringLiteral("empty answer")));
         }
     }
-    Log::d(QStringLiteral("3请求完成%1").arg(co_await connected() ? QStringLiteral("true") : QStringLiteral("false")));
+    const bool online = co_await connected();
+    Log::d(QStringLiteral("3请求完成%1").arg(online ? QStringLiteral("true") : QStringLiteral("false")));
     co_return answer;
 }
 

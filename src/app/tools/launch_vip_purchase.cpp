@@ -29,19 +29,22 @@ QString LaunchVipPurchase::webch()
 
 QCoro::Task<void> LaunchVipPurchase::launchVipPurchaseH5Page()
 {
-    co_await open(ServiceConfig::instance().host(ServiceConfig::Host::Purchase) + s("/v2/buy/package-group.html?vipId=1&ref=")
-                  + s("pc_client") + s("&ch=") + webch());
+    const QString page = ServiceConfig::instance().host(ServiceConfig::Host::Purchase) + s("/v2/buy/package-group.html?vipId=1&ref=")
+                  + s("pc_client") + s("&ch=") + webch();
+    co_await open(page);
 }
 
 QCoro::Task<void> LaunchVipPurchase::launchTVODBuyH5Page(QString albumId)
 {
-    co_await open(ServiceConfig::instance().host(ServiceConfig::Host::Purchase) + s("/v2/buy/package-ondemind-group.html?moiveId=")
-                  + component(albumId) + s("&vipId=1&ref=") + s("pc_client") + s("&ch=") + webch());
+    const QString page = ServiceConfig::instance().host(ServiceConfig::Host::Purchase) + s("/v2/buy/package-ondemind-group.html?moiveId=")
+                  + component(albumId) + s("&vipId=1&ref=") + s("pc_client") + s("&ch=") + webch();
+    co_await open(page);
 }
 
 QCoro::Task<void> LaunchVipPurchase::launchAutoSubscribeH5Page()
 {
-    co_await open(ServiceConfig::instance().host(ServiceConfig::Host::Account) + s("/account?ref=ruzev&totab=2"));
+    const QString page = ServiceConfig::instance().host(ServiceConfig::Host::Account) + s("/account?ref=ruzev&totab=2");
+    co_await open(page);
 }
 
 QCoro::Task<void> LaunchVipPurchase::open(QString pageUrl)

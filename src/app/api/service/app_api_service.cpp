@@ -12,19 +12,22 @@ QString AppApiService::baseURL() { return ServiceConfig::instance().host(Service
 
 QCoro::Task<ApiBaseModel> AppApiService::requestChannelWall()
 {
-    co_return co_await ApiBase::sharedInstance().get(baseURL() + s("/channel"));
+    const QString url = baseURL() + s("/channel");
+    co_return co_await ApiBase::sharedInstance().get(url);
 }
 
 QCoro::Task<ApiBaseModel> AppApiService::requestFilterList(bool isVip)
 {
-    co_return co_await ApiBase::sharedInstance().get(baseURL() + s("/") + (isVip ? s("filtervip") : s("filter")) + s("/list"));
+    const QString url = baseURL() + s("/") + (isVip ? s("filtervip") : s("filter")) + s("/list");
+    co_return co_await ApiBase::sharedInstance().get(url);
 }
 
 QCoro::Task<ApiBaseModel> AppApiService::requestVarietyList(QString pid, QString year)
 {
     ParamMap query{{s("pid"), pid}};
     if (!year.isEmpty()) query.append({s("year"), year});
-    co_return co_await ApiBase::sharedInstance().get(baseURL() + s("/play/vlist"), query);
+    const QString url = baseURL() + s("/play/vlist");
+    co_return co_await ApiBase::sharedInstance().get(url, query);
 }
 
 QString DynamicApiService::baseURL() { return CommonParams::dynamicApiUrl(); }
@@ -86,10 +89,12 @@ QString PomerApiService::leaderBoardUrl(const QString& cid)
 
 QCoro::Task<ApiBaseModel> PomerApiService::requestFilterVideoList(QString cg, QString filterPath, bool isVip, int page, QString uid)
 {
-    co_return co_await ApiBase::sharedInstance().get(filterVideoListUrl(cg, filterPath, isVip, page, uid));
+    const QString url = filterVideoListUrl(cg, filterPath, isVip, page, uid);
+    co_return co_await ApiBase::sharedInstance().get(url);
 }
 
 QCoro::Task<ApiBaseModel> PomerApiService::requestLeaderBoardVideoList(QString cid)
 {
-    co_return co_await ApiBase::sharedInstance().get(leaderBoardUrl(cid));
+    const QString url = leaderBoardUrl(cid);
+    co_return co_await ApiBase::sharedInstance().get(url);
 }

@@ -34,8 +34,9 @@ QCoro::Task<void> favouriteRequest(FavOp op, APPCommonServer::FavCallback callba
     query.append({s("devid"), devid});
     query.append({s("source"), s("5")});
     const char* path = op == FavOp::add ? "/favorite/add" : op == FavOp::remove ? "/favorite/delete" : "/favorite/isfavorite";
+    const QString url = AppApiService::baseURL() + s(path);
     co_await APPCommonServer::getBaseRequest(
-        [callback, fallback](int, const QString&) { callback(fallback); }, HttpMethod::get, AppApiService::baseURL() + s(path),
+        [callback, fallback](int, const QString&) { callback(fallback); }, HttpMethod::get, url,
         [callback, fallback](const HttpBody& answer) {
             // An answer that cannot be read at all still calls back, with the unchanged value.
             if (APPCommonServer::favouriteSucceeded(answer).value_or(false))
@@ -58,8 +59,9 @@ QCoro::Task<std::optional<HttpBody>> APPCommonServer::getBaseRequest(FailureBloc
     if (queryParameters) params::merge(query, *queryParameters);
     HeaderMap headers{{s("SSOTK"), UserInfoServer::getToken()}};
     if (needTKHead) headers.append({s("TK"), KGeneratorApp::generateNew(query)});
-    co_return co_await kNetWorkTool().request(std::move(failure), headers, method, address, query, std::move(success),
-                                              method == HttpMethod::post ? data : std::nullopt);
+    std::optional<ParamMap> form;
+    if (method == HttpMethod::post) form = data;
+    co_return co_await kNetWorkTool().request(std::move(failure), headers, method, address, query, std::move(success), form);
 }
 
 QString APPCommonServer::staticUrl(const ParamMap& map)
@@ -144,8 +146,8 @@ QCoro::Task<void> APPCommonServer::delFavData(QString favoriteIds, FailureBlock 
                          {s("sso_tk"), UserInfoServer::getToken()},
                          {s("devid"), devid},
                          {s("source"), s("5")}};
-    co_await getBaseRequest(std::move(failure), HttpMethod::get, AppApiService::baseURL() + s("/favorite/multidelete"),
-                            std::move(success), query);
+    const QString url = AppApiService::baseURL() + s("/favorite/multidelete");
+    co_await getBaseRequest(std::move(failure), HttpMethod::get, url, std::move(success), query);
 }
 
 QCoro::Task<void> APPCommonServer::getUserCollection(QString page, QString pageSize, FailureBlock failure, SuccessBlock success)
@@ -154,8 +156,8 @@ QCoro::Task<void> APPCommonServer::getUserCollection(QString page, QString pageS
     const ParamMap query{{s("category"), s("0")},   {s("favorite_type"), s("1")}, {s("from_type"), s("3")},
                          {s("page"), page},         {s("pagesize"), pageSize},    {s("sso_tk"), UserInfoServer::getToken()},
                          {s("devid"), devid},       {s("source"), s("5")}};
-    co_await getBaseRequest(std::move(failure), HttpMethod::get, AppApiService::baseURL() + s("/favorite/listfavorite"),
-                            std::move(success), query);
+    const QString url = AppApiService::baseURL() + s("/favorite/listfavorite");
+    co_await getBaseRequest(std::move(failure), HttpMethod::get, url, std::move(success), query);
 }
 
 QString APPCommonServer::alertInfoUrl()
@@ -167,8 +169,8 @@ QString APPCommonServer::alertInfoUrl()
 
 QCoro::Task<void> APPCommonServer::getAlertInfo(FailureBlock failure, SuccessBlock success)
 {
-    co_await getBaseRequest(std::move(failure), HttpMethod::get, alertInfoUrl(), std::move(success), std::nullopt, std::nullopt,
-                            false, false);
+    const QString url = alertInfoUrl();
+    co_await getBaseRequest(std::move(failure), HttpMethod::get, url, std::move(success), std::nullopt, std::nullopt, false, false);
 }
 
 QCoro::Task<std::optional<HttpBody>> APPCommonLoginServer::getBaseRequest(HttpMethod method, QString address,
@@ -176,16 +178,16 @@ QCoro::Task<std::optional<HttpBody>> APPCommonLoginServer::getBaseRequest(HttpMe
                                                                           std::optional<ParamMap> queryParameters,
                                                                           SuccessBlock successBlock)
 {
-    co_return co_await kNetWorkTool().request(std::move(failureBlock), HeaderMap(), method, address,
-                                              queryParameters.value_or(ParamMap{}), std::move(successBlock), data);
+    const ParamMap query = queryParameters.value_or(ParamMap{});
+    co_return co_await kNetWorkTool().request(std::move(failureBlock), HeaderMap(), method, address, query,
+                                              std::move(successBlock), data);
 }
 
 QCoro::Task<QString> APPCommonLoginServer::getUserkey()
 {
     const ParamMap query{{s("sso_tk"), UserInfoServer::getToken()}};
-    const auto answer = co_await getBaseRequest(
-        HttpMethod::get, ServiceConfig::instance().host(ServiceConfig::Host::Account) + s("/web/profile/getUserkey"),
-        std::nullopt, FailureBlock(), query);
+    const QString url = ServiceConfig::instance().host(ServiceConfig::Host::Account) + s("/web/profile/getUserkey");
+    const auto answer = co_await getBaseRequest(HttpMethod::get, url, std::nullopt, FailureBlock(), query);
     if (!answer) co_return QString();
     const auto object = answer->object();
     if (!object) co_return QString();
@@ -201,6 +203,6 @@ QCoro::Task<QString> APPCommonLoginServer::getUserkey()
 QCoro::Task<void> APPCommonLoginServer::postGeetestShow(FailureBlock failure, SuccessBlock success)
 {
     const ParamMap form{{s("imgType"), s("webp")}};
-    co_await getBaseRequest(HttpMethod::post, ServiceConfig::instance().host(ServiceConfig::Host::Account) + s("/web/verify/GeetestShow"),
-                            form, std::move(failure), std::nullopt, std::move(success));
+    const QString url = ServiceConfig::instance().host(ServiceConfig::Host::Account) + s("/web/verify/GeetestShow");
+    co_await getBaseRequest(HttpMethod::post, url, form, std::move(failure), std::nullopt, std::move(success));
 }

@@ -86,7 +86,8 @@ QCoro::Task<std::optional<JsonValue>> AppPlayApiService::requestPlayInfo(QString
                    {s("uid"), uid},      {s("cid"), cid},       {s("zid"), s("")},   {s("pid"), pid},
                    {s("vid"), vid},      {s("jailbreak"), s("0")}, {s("rate"), rate}};
     params::merge(query, extra);
-    const ApiBaseModel model = co_await ApiBase::sharedInstance().get(AppApiService::baseURL() + s("/play"), query);
+    const QString url = AppApiService::baseURL() + s("/play");
+    const ApiBaseModel model = co_await ApiBase::sharedInstance().get(url, query);
     if (!model.body || !model.body->is_object()) co_return std::nullopt;
     co_return *model.body;
 }
@@ -103,7 +104,8 @@ QCoro::Task<JsonValue> AppPlayApiService::parserPlayG3Url(QString url)
     // A client of its own: no common query, no token, no signature, no request logging.
     HttpTransport transport(HttpTransport::Logging::None, cdnTimeouts());
     const QString masked = LogMask::maskQuery(url);
-    const HttpResult result = co_await transport.send("GET", QUrl(url, QUrl::StrictMode), QList<QPair<QByteArray, QByteArray>>());
+    const QUrl target(url, QUrl::StrictMode);
+    const HttpResult result = co_await transport.send(QByteArrayLiteral("GET"), target, QList<QPair<QByteArray, QByteArray>>());
     const bool transportFailure = result.failed && (result.timedOut || result.status == 0 || result.status < 200 || result.status > 299);
     if (transportFailure) {
         Log::e(s("防盗链地址解析失败 url: {") + masked + s("}，error:{") + result.errorText + s("}！"));
@@ -120,7 +122,8 @@ QCoro::Task<JsonValue> AppPlayApiService::parserPlayG3Url(QString url)
 QCoro::Task<std::optional<ApiBaseModel>> AppPlayApiService::requestUseVoucher(QString uid, QString name, QString pid)
 {
     const ParamMap query{{s("uid"), uid}, {s("name"), name}, {s("type"), s("0")}, {s("pid"), pid}, {s("id"), s("")}};
-    const ApiBaseModel model = co_await ApiBase::sharedInstance().get(AppApiService::baseURL() + s("/yuanxian/updTicket"), query);
+    const QString url = AppApiService::baseURL() + s("/yuanxian/updTicket");
+    const ApiBaseModel model = co_await ApiBase::sharedInstance().get(url, query);
     if (!model.body) co_return std::nullopt;
     co_return model;
 }
