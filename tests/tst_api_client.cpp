@@ -69,7 +69,9 @@ private Q_SLOTS:
         Storages::remove("VoraDeviceGeo");
         QCoro::waitFor(ApiBase::sharedInstance().get(server->origin() + "/play/vlist", {{"pid", "2"}}));
         QCOMPARE(last("/play/vlist").queryPairs(), (Pairs{{"pid", "2"}} + kCommon));
-        QCOMPARE(last("/play/vlist").header("SSOTK"), QByteArray()); // signed out: sent empty
+        bool ssotk = false;
+        for (const auto& h : last("/play/vlist").headers) ssotk |= h.first.compare("SSOTK", Qt::CaseInsensitive) == 0 && h.second.isEmpty();
+        QVERIFY(ssotk); // signed out: sent, empty
     }
 
     void canonicalSortIsByWholePiece()

@@ -59,7 +59,8 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url, QList<Q
     logRequest(method, url, headers, body);
 
     QNetworkRequest request(url);
-    for (const auto& [name, value] : headers) request.setRawHeader(name, value);
+    // An empty header is still sent (a null value would drop it).
+    for (const auto& [name, value] : headers) request.setRawHeader(name, value.isNull() ? QByteArray("") : value);
     request.setTransferTimeout(m_timeouts.receiveMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
 
