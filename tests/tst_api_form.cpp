@@ -68,6 +68,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         testenv::init();
+        SessionTokenStore::setServiceName("VoraDesktop-tst_api_form");
         server = testenv::startStandin();
         QVERIFY(server);
         QVERIFY(QCoro::waitFor(SessionTokenStore::load()));

@@ -110,7 +110,8 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url, QList<Q
     result.timedOut = connectTimedOut || receiveTimedOut;
     result.failed = result.timedOut || error != QNetworkReply::NoError || !statusOk;
     if (result.failed) {
-        result.errorText = result.timedOut ? QStringLiteral("Connection timed out") : reply->errorString();
+        // The HTTP layer's text quotes the address; it is masked here, once, for every later use.
+        result.errorText = result.timedOut ? QStringLiteral("Connection timed out") : LogMask::maskQuery(reply->errorString());
         if (result.errorText.isEmpty() && !statusOk && result.status)
             result.errorText = QStringLiteral("HTTP status %1").arg(result.status);
     }

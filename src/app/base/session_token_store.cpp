@@ -59,8 +59,17 @@ QCoro::Task<void> waitTurn(std::shared_ptr<bool> previous)
 
 } // namespace
 
+static QString& serviceNameRef()
+{
+    static QString name;
+    return name;
+}
+
+void SessionTokenStore::setServiceName(const QString& name) { serviceNameRef() = name; }
+
 QString SessionTokenStore::serviceName()
 {
+    if (!serviceNameRef().isEmpty()) return serviceNameRef();
     const QString app = QCoreApplication::applicationName();
     return app.isEmpty() ? QStringLiteral("VoraDesktop") : app;
 }

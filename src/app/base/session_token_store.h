@@ -19,5 +19,7 @@ public:
     // Forgets the token at once and deletes it from the store.
     static QCoro::Task<bool> remove();
 
+    // The store's service name: the application name unless set (tests keep theirs apart).
     static QString serviceName();
+    static void setServiceName(const QString& name);
 };

@@ -61,8 +61,7 @@ std::optional<json> profileFor(const QString& token)
                 {"picture", "http://img.example.com/a.jpg,http://img.example.com/b.jpg,http://img.example.com/c.jpg"},
                 {"isvip", 1},
                 {"isSubScribeVip", "1"},
-                {"vipinfo", json::array({{{"vipType", "2"}, {"canceltime", cancel}}})},
-                {"tk", token.toStdString()}};
+                {"vipinfo", json::array({{{"vipType", "2"}, {"canceltime", cancel}}})}};
 }
 
 QSet<QString>& favourites()
