@@ -1,18 +1,111 @@
 #include "app_main.h"
 
-#include <QWidget>
+#include "base/app_config.h"
+#include "base/app_seams.h"
+#include "my_app.h"
+#include "platform/platform_services.h"
+#include "platform/window_manager.h"
+#include "tools/log.h"
+#include "tools/storages.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <clocale>
+#include <cstring>
+#include <mpv/client.h>
 
 namespace app {
+namespace {
 
-void main(const QStringList& arguments)
+WindowOptions mainWindowOptions()
 {
-    Q_UNUSED(arguments);
-    auto* window = new QWidget();
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(QStringLiteral("澜昱视频"));
-    window->resize(1070, 660);
-    window->setMinimumSize(1070, 660);
-    window->show();
+    WindowOptions options;
+#ifdef Q_OS_MACOS
+    options.size = QSize(1054, 660);
+    options.titleBarHidden = true;
+#else
+    options.size = QSize(1070, 660);
+    options.titleBarHidden = false;
+#endif
+    options.minimumSize = options.size;
+    options.center = true;
+    options.title = QStringLiteral("澜昱视频");
+    return options;
+}
+
+// The toolkit's own texts in Chinese (China), or English (United States) on an English system.
+void loadLocalisations()
+{
+    const QLocale system = QLocale::system();
+    const QLocale locale = system.language() == QLocale::English ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                                                 : QLocale(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(locale);
+    auto* translator = new QTranslator(QCoreApplication::instance()); // lives with the application
+    if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+void initMediaLibrary()
+{
+    if (const auto& hook = AppSeams::instance().initMediaLibrary) {
+        hook();
+        return;
+    }
+    // libmpv only needs C number formatting process-wide; the launcher sets it, and a host
+    // that did not gets it here before any player exists.
+    const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
+    if (!numeric || std::strcmp(numeric, "C") != 0) std::setlocale(LC_NUMERIC, "C");
+    Log::d(QStringLiteral("libmpv client API %1.%2")
+               .arg(mpv_client_api_version() >> 16)
+               .arg(mpv_client_api_version() & 0xffff));
+}
+
+} // namespace
+
+QCoro::Task<void> main(QStringList arguments)
+{
+    // 1. The toolkit is up: the launcher made the QApplication.
+    loadLocalisations();
+
+    // 2. A web-view title-bar sub-window runs only that.
+    if (platform::Services::webViewTitleBar().runAsTitleBarSubWindow(arguments)) co_return;
+
+    // 3. Nothing reads a preference before the store is loaded.
+    co_await Storages::getInstance();
+
+    // 4. Runs up to its first wait now, then on its own.
+    auto launch = AppConfig::appLaunchStart();
+    Q_UNUSED(launch);
+
+    // 5.
+    initMediaLibrary();
+
+    // 6.
+    co_await WindowManager::ensureInitialized();
+
+    // 7. The window shows (and takes the focus) once the options are applied.
+    WindowManager::waitUntilReadyToShow(mainWindowOptions(), []() -> QCoro::Task<void> {
+        co_await WindowManager::show();
+        co_await WindowManager::focus();
+    });
+
+    // 8, 9.
+    AppConfig::checkIsNewUser();
+    Log::d(AppConfig::isNewUser() ? QStringLiteral("新装机用户") : QStringLiteral("老用户"));
+
+    // 10.
+    WindowManager::setContent(std::make_unique<MyApp>());
+
+    // 11.
+    AppConfig::appLaunchFinish();
+
+    // 12.
+    AppSeams::call(AppSeams::instance().requestAlertMessages);
 }
 
 } // namespace app

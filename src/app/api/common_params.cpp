@@ -1,64 +1,28 @@
 #include "api/common_params.h"
 
+#include "base/app_config.h"
 #include "base/service_config.h"
-#include "tools/storages.h"
-
-#include <QNetworkInformation>
-#include <QSysInfo>
+#include "tools/connectivity_util.h"
+#include "tools/util.h"
 
 namespace CommonParams {
 
-QString pcode()
-{
-#ifdef Q_OS_MACOS
-    return QStringLiteral("011410000");
-#else
-    return QStringLiteral("011310000");
-#endif
-}
+QString pcode() { return ConstConfig::currentPCode(); }
 
-JsonValue geoData()
-{
-    const QString text = Storages::getString(QStringLiteral("VoraDeviceGeo"));
-    if (text.isEmpty()) return JsonValue::object();
-    JsonValue v = JsonValue::parse(text.toStdString(), nullptr, false);
-    if (!v.is_object()) return JsonValue::object();
-    return v;
-}
+JsonValue geoData() { return AppConfig::getGeoData(); }
 
-QString countryCode()
-{
-    const JsonValue geo = geoData();
-    auto it = geo.find("country");
-    if (it == geo.end() || !it->is_string()) return QStringLiteral("CN");
-    return QString::fromStdString(it->get<std::string>());
-}
+QString countryCode() { return AppConfig::getLocationCountryCode(); }
 
-QCoro::Task<QString> deviceId()
-{
-    QString id = Storages::getString(QStringLiteral("deviceId"));
-    if (!id.isEmpty()) co_return id;
-    id = QString::fromLatin1(QSysInfo::machineUniqueId()).trimmed();
-    if (!id.isEmpty()) Storages::setString(QStringLiteral("deviceId"), id);
-    co_return id;
-}
+QCoro::Task<QString> deviceId() { co_return co_await Util::getDeiviceId(); }
 
-QCoro::Task<bool> isNetworkConnected()
-{
-    // The glib backend reports Online whenever there is a default route; Unknown counts as
-    // online and the request's own error decides.
-    if (!QNetworkInformation::instance()) QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
-    const auto* info = QNetworkInformation::instance();
-    co_return !info || info->reachability() != QNetworkInformation::Reachability::Disconnected;
-}
+QCoro::Task<bool> isNetworkConnected() { co_return co_await ConnectivityUtil::isNetworkConnected(); }
 
-QString userRequestUrl() { return ServiceConfig::instance().host(ServiceConfig::Host::UserApi) + QStringLiteral("/android/dynamic.php"); }
+QString userRequestUrl() { return ConstConfig::userRequestUrl(); }
 
 QString dynamicApiUrl()
 {
     return ServiceConfig::instance().host(ServiceConfig::Host::DynamicApi) + QStringLiteral("/android/dynamic.php");
 }
-
 namespace {
 void addGeo(ParamMap& map)
 {

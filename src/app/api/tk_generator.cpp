@@ -1,8 +1,8 @@
 #include "api/tk_generator.h"
 
 #include "base/service_config.h"
+#include "tools/util.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <algorithm>
 
@@ -41,10 +41,7 @@ qint64 nowSeconds()
 
 void setClockForTests(std::function<qint64()> clock) { clockRef() = std::move(clock); }
 
-QString md5Hex(const QString& text)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
-}
+QString md5Hex(const QString& text) { return Util::md5String(text); }
 
 QString apiForm(const QString& canonicalText, qint64 seconds)
 {

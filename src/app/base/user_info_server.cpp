@@ -1,5 +1,6 @@
 #include "base/user_info_server.h"
 
+#include "base/app_seams.h"
 #include "base/session_token_store.h"
 #include "tools/log.h"
 #include "tools/storages.h"
@@ -53,6 +54,12 @@ std::optional<JsonValue> firstVipInfo(const JsonValue& map)
     if (it == map.end() || !it->is_array() || it->empty() || !it->front().is_object()) return std::nullopt;
     return it->front();
 }
+
+// The frame re-reads the profile on focus through this hook.
+[[maybe_unused]] const bool seamInstalled = [] {
+    AppSeams::instance().refreshVipInfo = [] { UserInfoServer::refreshVipInfo(); };
+    return true;
+}();
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "tools/launch_vip_purchase.h"
 
-#include "api/common_params.h"
+#include "base/app_config.h"
 #include "api/log_mask.h"
 #include "api/request_params.h"
 #include "api/service/app_common_server.h"
@@ -16,16 +16,7 @@ QString s(const char* text) { return QString::fromUtf8(text); }
 QString component(const QString& v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); }
 } // namespace
 
-QString LaunchVipPurchase::webch()
-{
-    const QString code = CommonParams::pcode();
-    if (code == s("011410000")) return s("mac");
-    if (code == s("011310000")) return s("windows");
-    if (code == s("011310001")) return s("lenovo");
-    if (code == s("011310002")) return s("huawei");
-    if (code == s("011310003")) return s("360");
-    return s("vora");
-}
+QString LaunchVipPurchase::webch() { return AppConfig::webch(); }
 
 QCoro::Task<void> LaunchVipPurchase::launchVipPurchaseH5Page()
 {

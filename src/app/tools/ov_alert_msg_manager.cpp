@@ -2,6 +2,15 @@
 
 #include "api/api_base_model.h"
 #include "api/service/app_common_server.h"
+#include "base/app_seams.h"
+
+namespace {
+// Start-up fetches the table through this hook.
+[[maybe_unused]] const bool seamInstalled = [] {
+    AppSeams::instance().requestAlertMessages = [] { OVAlertMsgManager::_instance().requestOVAlertMessage(); };
+    return true;
+}();
+} // namespace
 
 OVAlertMsgManager& OVAlertMsgManager::_instance()
 {

@@ -1,0 +1,7 @@
+#include "base/app_seams.h"
+
+AppSeams& AppSeams::instance()
+{
+    static AppSeams seams;
+    return seams;
+}

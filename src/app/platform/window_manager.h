@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+// Receives the main window's events; every operation does nothing unless overridden.
+class WindowListener {
+public:
+    virtual ~WindowListener() = default;
+    virtual void onWindowClose() {}
+    virtual void onWindowMinimize() {}
+    virtual void onWindowFocus() {}
+    virtual void onWindowBlur() {}
+    virtual void onWindowResize() {}
+};
+
+struct WindowOptions {
+    QSize size;
+    QSize minimumSize;
+    bool center = true;
+    QString title;
+    bool titleBarHidden = false;
+};
+
+// The desktop window manager of the client's one main window: options, show and focus,
+// size, dragging, and the window's events for its listeners.
+class WindowManager {
+public:
+    // Creates the main window (hidden). Later calls do nothing.
+    static QCoro::Task<void> ensureInitialized();
+    // The main window; null before ensureInitialized and once it has closed.
+    static QWidget* window();
+    // Puts `content` into the main window, which owns it from then on.
+    static void setContent(std::unique_ptr<QWidget> content);
+
+    // Applies `options` once the event loop runs, then calls `ready` (the show step).
+    static void waitUntilReadyToShow(const WindowOptions& options, std::function<QCoro::Task<void>()> ready);
+    static QCoro::Task<void> show();
+    static QCoro::Task<void> focus();
+    static QSize getSize();
+    static void setSize(const QSize& size);
+    // Starts moving the window with the pointer (through the platform's drag layer).
+    static bool startDragging();
+
+    // Listeners are not owned; a listener removes itself before it goes.
+    static void addListener(WindowListener* listener);
+    static void removeListener(WindowListener* listener);
+};

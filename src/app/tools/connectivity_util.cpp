@@ -1,0 +1,43 @@
+#include "tools/connectivity_util.h"
+
+#include "tools/log.h"
+
+#include <QNetworkInformation>
+
+namespace {
+
+// Loaded once for the run; nothing when no backend is available here.
+QNetworkInformation* checker()
+{
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
+            Log::d(QStringLiteral("no network-information backend; connectivity counts as online"));
+    }
+    return QNetworkInformation::instance();
+}
+
+bool reportsOffline(const QNetworkInformation* info)
+{
+    return info && info->reachability() == QNetworkInformation::Reachability::Disconnected;
+}
+
+} // namespace
+
+QCoro::Task<bool> ConnectivityUtil::isNetworkConnected() { co_return !reportsOffline(checker()); }
+
+QCoro::Task<QString> ConnectivityUtil::currentNetType()
+{
+    const QNetworkInformation* info = checker();
+    if (reportsOffline(info)) co_return QStringLiteral("none");
+    if (!info) co_return QStringLiteral("other");
+    switch (info->transportMedium()) {
+    case QNetworkInformation::TransportMedium::Ethernet: co_return QStringLiteral("ethernet");
+    case QNetworkInformation::TransportMedium::Cellular: co_return QStringLiteral("mobile");
+    case QNetworkInformation::TransportMedium::WiFi: co_return QStringLiteral("wifi");
+    case QNetworkInformation::TransportMedium::Bluetooth: co_return QStringLiteral("bluetooth");
+    case QNetworkInformation::TransportMedium::Unknown: co_return QStringLiteral("other");
+    }
+    co_return QStringLiteral("none");
+}

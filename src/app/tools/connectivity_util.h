@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+// Network state from the platform. An unknown state counts as online: the requests themselves
+// then decide.
+class ConnectivityUtil {
+public:
+    // False only when the platform reports no connection.
+    static QCoro::Task<bool> isNetworkConnected();
+    // "mobile", "wifi", "ethernet", "vpn", "bluetooth", "other" or "none".
+    static QCoro::Task<QString> currentNetType();
+};

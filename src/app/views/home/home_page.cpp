@@ -1,0 +1,3 @@
+#include "views/home/home_page.h"
+
+HomePage::HomePage(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("homePage")); }

@@ -1,0 +1,101 @@
+#include "standin_server.h"
+#include "test_env.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000)) return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int field(const QString& info, const QString& name)
+{
+    const auto match = QRegularExpression(QStringLiteral("^\\s*%1:\\s*(-?\\d+)").arg(QRegularExpression::escape(name)),
+                                          QRegularExpression::MultilineOption)
+                           .match(info);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// The shown top-level window titled `title` (Qt also gives its hidden leader window the name).
+QString shownWindow(const QString& title)
+{
+    const QString tree = run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+    for (const QString& line : tree.split(QLatin1Char('\n'))) {
+        if (!line.contains(QLatin1Char('"') + title + QStringLiteral("\": ("))) continue;
+        const QString id = line.trimmed().section(QLatin1Char(' '), 0, 0);
+        if (run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}).contains(QStringLiteral("IsViewable")))
+            return id;
+    }
+    return QString();
+}
+
+} // namespace
+
+// The real launcher on the Xvfb display, pointed at a stand-in service through service.ini.
+class TestWindowLauncher : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        testenv::init();
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs the Xvfb display that scripts/test provides");
+    }
+
+    void opensTheMainWindow()
+    {
+        standin::Server server;
+        QVERIFY(server.listen());
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        server.writeServiceIni(home.filePath(QStringLiteral("config/Vora/VoraDesktop")));
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        QProcess launcher;
+        launcher.setProcessEnvironment(env);
+        launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        launcher.start(QStringLiteral(VORA_LAUNCHER_PATH), {});
+        QVERIFY(launcher.waitForStarted());
+
+        QString id;
+        QVERIFY(QTest::qWaitFor([&] { return !(id = shownWindow(QStringLiteral("澜昱视频"))).isEmpty(); }, 20000));
+        const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        QCOMPARE(field(info, QStringLiteral("Width")), 1070);
+        QCOMPARE(field(info, QStringLiteral("Height")), 660);
+
+        // Centred on the screen.
+        const QString root = run(QStringLiteral("xwininfo"), {QStringLiteral("-root")});
+        const int x = field(info, QStringLiteral("Absolute upper-left X"));
+        const int y = field(info, QStringLiteral("Absolute upper-left Y"));
+        QVERIFY(qAbs(x - (field(root, QStringLiteral("Width")) - 1070) / 2) <= 1);
+        QVERIFY(qAbs(y - (field(root, QStringLiteral("Height")) - 660) / 2) <= 1);
+
+        const QString props = run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_NAME"),
+                                                            QStringLiteral("WM_NORMAL_HINTS")});
+        QVERIFY2(props.contains(QStringLiteral("_NET_WM_NAME(UTF8_STRING) = \"澜昱视频\"")), qPrintable(props));
+        QVERIFY2(props.contains(QStringLiteral("program specified minimum size: 1070 by 660")), qPrintable(props));
+
+        // Its preferences went to the sandbox, not to the real home folder.
+        const QString preferences = home.filePath(QStringLiteral("config/Vora/VoraDesktop.conf"));
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(preferences); }, 10000));
+
+        launcher.terminate();
+        QVERIFY(launcher.waitForFinished(10000));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWindowLauncher)
+#include "tst_window_launcher.moc"
