@@ -1,0 +1,6 @@
+#include "models/channel_list_model_entity.h"
+
+VORA_JSON_REGISTER(ChannelListModelChannelContentStylePicList)
+VORA_JSON_REGISTER(ChannelListModelChannelContentStyle)
+VORA_JSON_REGISTER(ChannelListModelChannel)
+VORA_JSON_REGISTER(ChannelListModelEntity)

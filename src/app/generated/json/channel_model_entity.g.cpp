@@ -1,0 +1,9 @@
+#include "models/channel_model_entity.h"
+
+VORA_JSON_REGISTER(ChannelModelBlockListPicList)
+VORA_JSON_REGISTER(ChannelModelFocusPicList)
+VORA_JSON_REGISTER(ChannelModelBlockOutPutStyle)
+VORA_JSON_REGISTER(ChannelModelBlockList)
+VORA_JSON_REGISTER(ChannelModelBlock)
+VORA_JSON_REGISTER(ChannelModelFocus)
+VORA_JSON_REGISTER(ChannelModelEntity)

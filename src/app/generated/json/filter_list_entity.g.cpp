@@ -1,0 +1,7 @@
+#include "models/filter_list_entity.h"
+
+VORA_JSON_REGISTER(FilterListDataTypesItemsParam)
+VORA_JSON_REGISTER(FilterListDataTypesItems)
+VORA_JSON_REGISTER(FilterListDataTypes)
+VORA_JSON_REGISTER(FilterListData)
+VORA_JSON_REGISTER(FilterListEntity)

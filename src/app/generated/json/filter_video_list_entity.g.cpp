@@ -1,0 +1,5 @@
+#include "models/filter_video_list_entity.h"
+
+VORA_JSON_REGISTER(FilterVideoListAlbumListImages)
+VORA_JSON_REGISTER(FilterVideoListAlbumList)
+VORA_JSON_REGISTER(FilterVideoListEntity)

@@ -1,0 +1,5 @@
+#include "models/leader_board_model_entity.h"
+
+VORA_JSON_REGISTER(LeaderBoardModelListPicall)
+VORA_JSON_REGISTER(LeaderBoardModelList)
+VORA_JSON_REGISTER(LeaderBoardModelEntity)

@@ -1,0 +1,6 @@
+#include "models/search_guess_like_model_entity.h"
+
+VORA_JSON_REGISTER(SearchGuessLikeModelBodyData)
+VORA_JSON_REGISTER(SearchGuessLikeModelBody)
+VORA_JSON_REGISTER(SearchGuessLikeModelHeader)
+VORA_JSON_REGISTER(SearchGuessLikeModelEntity)

@@ -1,0 +1,4 @@
+#include "models/search_suggeslist_model_entity.h"
+
+VORA_JSON_REGISTER(SearchSuggeslistModelDataList)
+VORA_JSON_REGISTER(SearchSuggeslistModelEntity)

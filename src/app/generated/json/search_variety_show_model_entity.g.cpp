@@ -1,0 +1,8 @@
+#include "models/search_variety_show_model_entity.h"
+
+VORA_JSON_REGISTER(SearchVarietyShowModelVideoList2017PicAll)
+VORA_JSON_REGISTER(SearchVarietyShowModelVideoList2017BrListGsize)
+VORA_JSON_REGISTER(SearchVarietyShowModelVideoList2017Poster)
+VORA_JSON_REGISTER(SearchVarietyShowModelVideoList2017)
+VORA_JSON_REGISTER(SearchVarietyShowModelVideoList)
+VORA_JSON_REGISTER(SearchVarietyShowModelEntity)
