@@ -245,7 +245,7 @@ private Q_SLOTS:
     {
         auto info = QCoro::waitFor(AppPlayApiService::requestPlayInfo("1765000000.5", "10086", "2", "1001", "2001", "720p",
                                                                        {{"rate", "1080p"}, {"extra", "1"}}));
-        QVERIFY(info && info->contains("videoInfo"));
+        QVERIFY(info && info->videoInfo);
         const Pairs own = ownPairs(last("/play"));
         QCOMPARE(own.size(), 12);
         QStringList keys;
@@ -258,7 +258,7 @@ private Q_SLOTS:
                  (Pairs{{"uid", "10086"}, {"name", "山河故人"}, {"type", "0"}, {"pid", "1001"}, {"id", ""}}));
 
         auto wm = QCoro::waitFor(AppWaterMarkApiService::requestWaterMark("2", "1001"));
-        QVERIFY(wm && wm->contains("list"));
+        QVERIFY(wm && wm->result && wm->result->data && !wm->result->data->empty());
         QCOMPARE(ownPairs(last("/android/dynamic.php")), (Pairs{{"luamod", "main"}, {"mod", "mob"}, {"ctl", "waterMark"},
                                                                 {"act", "index"}, {"cid", "2"}, {"pid", "1001"}, {"terminal", "2"}}));
 
@@ -299,14 +299,14 @@ private Q_SLOTS:
         QStringList lines;
         Log::setSink([&lines](Log::Level, const QString& l) { lines << l; });
         auto node = QCoro::waitFor(AppPlayApiService::parserPlayG3Url(server->origin() + "/cdn/gslb?token=play-secret-9&pcode=1"));
-        QVERIFY(node.contains("nodelist"));
+        QVERIFY(node.nodelist && !node.nodelist->empty());
         const auto r = last("/cdn/gslb");
         QVERIFY(r.header("TK").isEmpty() && r.header("SSOTK").isEmpty());
         QCOMPARE(r.queryPairs(), (Pairs{{"token", "play-secret-9"}, {"pcode", "1"}}));
 
         auto empty = QCoro::waitFor(AppPlayApiService::parserPlayG3Url(server->origin() + "/cdn/empty?token=play-secret-9"));
-        QVERIFY(empty.empty());
-        QVERIFY(QCoro::waitFor(AppPlayApiService::parserPlayG3Url("")).empty());
+        QVERIFY(!empty.nodelist && !empty.location);
+        QVERIFY(!QCoro::waitFor(AppPlayApiService::parserPlayG3Url("")).nodelist);
         Log::setSink({});
         const QString all = lines.join('\n');
         QVERIFY(all.contains("解析防盗链地址失败，url: {"));

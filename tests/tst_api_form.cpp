@@ -154,7 +154,7 @@ private Q_SLOTS:
         auto r = last("/android/dynamic.php");
         QCOMPARE(keys(r.queryPairs()), QString("pcode,version,region,lang,mod,ctl,act,uid,page,pagesize,sso_tk"));
         QCOMPARE(r.queryValue("page"), QString("1"));
-        QCOMPARE(r.queryValue("uid"), QString("10086"));
+        QCOMPARE(r.queryValue("uid"), QString("228374615"));
         QCOMPARE(r.header("SSOTK"), kToken.toUtf8());
         QVERIFY(standin::apiTkValid(r));
 

@@ -92,7 +92,8 @@ private Q_SLOTS:
         QVERIFY(UserInfoServer::isLogin());
         // The profile is the "bean" object only.
         const JsonValue profile = UserInfoServer::getUserInfoMap();
-        QCOMPARE(QString::fromStdString(profile.value("uid", "")), QString("10086"));
+        QCOMPARE(UserInfoServer::getUserModel().uid, std::optional<QString>("228374615"));
+        QCOMPARE(UserInfoServer::getHeadImg(), QString("https://img.example.com/avatar/200x200/u2283.jpg"));
         QVERIFY(!profile.contains("errorCode"));
 
         // No preference and no file of the sandbox holds the token.
@@ -225,7 +226,7 @@ private Q_SLOTS:
         QCoro::waitFor(UserInfoServer::refreshVipInfo());
         QVERIFY(log.isEmpty());
         // The stored end date differs from what the service now says.
-        Storages::setString("userCenterUserInfo", R"({"uid":"10086","vipinfo":[{"vipType":"2","canceltime":"1700000000000"}]})");
+        Storages::setString("userCenterUserInfo", R"({"uid":"228374615","vipinfo":[{"vipType":"2","canceltime":"1700000000000"}]})");
         QCoro::waitFor(UserInfoServer::refreshVipInfo());
         QCOMPARE(log, QStringList({"r:in"}));
         QCoro::waitFor(model.loginOut());
@@ -258,7 +259,7 @@ private Q_SLOTS:
 
         const QString all = lines.join("\n");
         QVERIFY(all.contains("/favorite/add")); // the requests were logged
-        for (const QString& secret : {kToken, QString("s3cret-Pass"), QString("246810"), QString("uk-5f3a9c"), QString("play-secret-9")})
+        for (const QString& secret : {kToken, QString("s3cret-Pass"), QString("246810"), QString("uk-5f3a9c"), QString("play-secret-9"), QString("c29tZVBsYXlUb2tlbg")})
             QVERIFY2(!all.contains(secret), qPrintable(secret));
     }
 

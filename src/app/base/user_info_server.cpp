@@ -73,6 +73,8 @@ JsonValue UserInfoServer::getUserInfoMap()
     return v.is_object() ? v : JsonValue::object();
 }
 
+UserModelEntity UserInfoServer::getUserModel() { return UserModelEntity::fromJson(getUserInfoMap()); }
+
 QString UserInfoServer::getUid() { return read<QString>(getUserInfoMap(), "uid").value_or(QString()); }
 
 bool UserInfoServer::isLogin() { return !getUid().isEmpty(); }

@@ -2,6 +2,7 @@
 
 #include "base/vora_listener.h"
 #include "generated/json/base/json_convert.h"
+#include "models/user_model_entity.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -20,6 +21,7 @@ public:
     static QString getToken();
     // The stored profile; an empty object when none is stored or it is not a JSON object.
     static JsonValue getUserInfoMap();
+    static UserModelEntity getUserModel();
     static QString getUid();
     static bool isLogin();
     static bool isVoraUserVip();

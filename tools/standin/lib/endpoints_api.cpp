@@ -36,6 +36,8 @@ Reply envelope(const json& body, int code = 0, const QString& content = QString(
     return Reply::json(dump(out));
 }
 
+Reply fixtureJson(const char* name) { return Reply::json(Server::fixture(QString::fromLatin1(name))); }
+
 Reply badTk()
 {
     return Reply::json(dump({{"header", {{"status", "0"}, {"error", {{"code", 403}, {"content", "invalid tk"}}}}}}), 403);
@@ -52,16 +54,14 @@ Server::Handler signedApi(std::function<Reply(const Request&)> handler)
 std::optional<json> profileFor(const QString& token)
 {
     if (!token.startsWith(QLatin1String("tk-"))) return std::nullopt;
+    json answer = json::parse(Server::fixture(QStringLiteral("user_info.json")).toStdString(), nullptr, false);
+    if (!answer.is_object() || !answer.contains("bean")) return std::nullopt;
+    json bean = answer["bean"];
     bool numeric = false;
     const QString rest = token.mid(3);
     rest.toLongLong(&numeric);
-    const std::string cancel = numeric ? rest.toStdString() : std::string("1893456000000");
-    return json{{"uid", "10086"},
-                {"nickname", "澜昱用户"},
-                {"picture", "http://img.example.com/a.jpg,http://img.example.com/b.jpg,http://img.example.com/c.jpg"},
-                {"isvip", 1},
-                {"isSubScribeVip", "1"},
-                {"vipinfo", json::array({{{"vipType", "2"}, {"canceltime", cancel}}})}};
+    if (numeric && bean.contains("vipinfo") && !bean["vipinfo"].empty()) bean["vipinfo"][0]["canceltime"] = rest.toStdString();
+    return bean;
 }
 
 QSet<QString>& favourites()
@@ -85,19 +85,13 @@ Reply dynamicPhp(const Request& r)
     if (mod == QLatin1String("mob") && ctl == QLatin1String("geo"))
         return envelope({{"result", {{"country", "CN"}, {"province", "上海"}, {"longitude", "121.47"}, {"latitude", "31.23"}}}});
     if (mod == QLatin1String("minfo") && ctl == QLatin1String("apistatus")) return envelope(json::object());
-    if (ctl == QLatin1String("home55") || ctl == QLatin1String("channelindex55"))
-        return envelope({{"pageid", r.queryValue(QStringLiteral("pageid")).toStdString()}, {"block", json::array()}});
-    if (ctl == QLatin1String("waterMark"))
-        return envelope({{"list", json::array({{{"url", "http://img.example.com/wm.png"}}})}});
+    if (ctl == QLatin1String("home55") || ctl == QLatin1String("channelindex55")) return fixtureJson("channel_page.json");
+    if (ctl == QLatin1String("waterMark")) return fixtureJson("watermark.json");
     if (mod == QLatin1String("minfo") && ctl == QLatin1String("cloud")) {
         if (r.queryValue(QStringLiteral("sso_tk")).isEmpty() && r.formValue(QStringLiteral("sso_tk")).isEmpty())
             return Reply::json(dump({{"header", {{"status", "5"}}}, {"body", json::object()}}));
-        json body = json::object();
-        if (act == QLatin1String("get"))
-            body = {{"total", 1},
-                    {"items", json::array({{{"vid", "2001"}, {"pid", "1001"}, {"cid", "2"}, {"title", "山河故人 第1集"},
-                                            {"htime", 120}, {"vtime", 2700}, {"utime", 1765000000}, {"from", 9}}})}};
-        return Reply::json(dump({{"header", {{"status", "1"}}}, {"body", body}}));
+        if (act == QLatin1String("get")) return fixtureJson("cloud_history.json");
+        return Reply::json(dump({{"header", {{"status", "1"}}}, {"body", json::object()}}));
     }
     if (mod == QLatin1String("passport") && act == QLatin1String("getUserByTk")) {
         const auto profile = profileFor(r.queryValue(QStringLiteral("tk")));
@@ -148,23 +142,17 @@ bool accountTkValid(const Request& request, const QString& address)
 
 void registerApiEndpoints(Server& server)
 {
-    server.route("GET", QStringLiteral("/channel"), signedApi([](const Request&) {
-        return envelope({{"channel", json::array({{{"cid", "3000"}, {"name", "首页"}}, {{"cid", "2"}, {"name", "电视剧"}}})}});
-    }));
+    server.route("GET", QStringLiteral("/channel"), signedApi([](const Request&) { return fixtureJson("channel_list.json"); }));
     for (const char* path : {"/filter/list", "/filtervip/list"})
-        server.route("GET", QString::fromLatin1(path), signedApi([](const Request&) { return envelope({{"data", json::array()}}); }));
-    server.route("GET", QStringLiteral("/play/vlist"), signedApi([](const Request& r) {
-        return envelope({{"pid", r.queryValue(QStringLiteral("pid")).toStdString()}, {"videoList", json::object()}});
-    }));
-    server.route("GET", QStringLiteral("/play"), signedApi([](const Request& r) {
-        return envelope({{"videoInfo", {{"vid", r.queryValue(QStringLiteral("vid")).toStdString()}, {"nameCn", "山河故人"}}}});
-    }));
+        server.route("GET", QString::fromLatin1(path), signedApi([](const Request&) { return fixtureJson("filter_list.json"); }));
+    server.route("GET", QStringLiteral("/play/vlist"), signedApi([](const Request&) { return fixtureJson("variety_list.json"); }));
+    server.route("GET", QStringLiteral("/play"), signedApi([](const Request&) { return fixtureJson("play_info.json"); }));
     server.route("GET", QStringLiteral("/yuanxian/updTicket"), signedApi([](const Request&) { return envelope(json::object()); }));
     server.route("*", QStringLiteral("/android/dynamic.php"), dynamicPhp);
-    for (const char* path : {"/android/mod/mob/ctl/listalbum60/*", "/android/mod/mob/ctl/dayplaytop/*"})
-        server.route("GET", QString::fromLatin1(path), signedApi([](const Request& r) {
-            return envelope({{"path", r.path.toStdString()}, {"albumList", json::array()}});
-        }));
+    server.route("GET", QStringLiteral("/android/mod/mob/ctl/listalbum60/*"),
+                 signedApi([](const Request&) { return fixtureJson("filter_video_list.json"); }));
+    server.route("GET", QStringLiteral("/android/mod/mob/ctl/dayplaytop/*"),
+                 signedApi([](const Request&) { return fixtureJson("leader_board.json"); }));
     server.route("GET", QStringLiteral("/android/mod/minfo/ctl/message/*"), [](const Request&) {
         return envelope({{"90009", {{"message", "会员专享 首月仅需9.9元"}, {"type", "1"}}}, {"90010", "纯文本提示"}});
     });
@@ -172,9 +160,7 @@ void registerApiEndpoints(Server& server)
         server.route("GET", QStringLiteral("/favorite/") + QLatin1String(op),
                      signedApi([op = QString::fromLatin1(op)](const Request& r) { return favourite(r, op); }));
     server.route("GET", QStringLiteral("/favorite/multidelete"), signedApi([](const Request&) { return envelope({{"code", 200}}); }));
-    server.route("GET", QStringLiteral("/favorite/listfavorite"), signedApi([](const Request&) {
-        return envelope({{"code", 200}, {"total", 0}, {"list", json::array()}});
-    }));
+    server.route("GET", QStringLiteral("/favorite/listfavorite"), signedApi([](const Request&) { return fixtureJson("fav_list.json"); }));
     server.route("GET", QStringLiteral("/web/profile/getUserkey"), [](const Request& r) {
         if (!profileFor(r.queryValue(QStringLiteral("sso_tk")))) return Reply::text(dump({{"errorCode", "1002"}, {"message", "未登录"}}));
         return Reply::text(dump({{"errorCode", "0"}, {"bean", {{"userKey", "uk-5f3a9c"}}}}));
@@ -186,9 +172,7 @@ void registerApiEndpoints(Server& server)
         if (!accountTkValid(r, server.origin() + r.path)) return Reply::json(dump({{"errorCode", "1003"}, {"message", "签名错误"}}), 403);
         return Reply::json(dump({{"errorCode", "0"}, {"message", ""}}));
     });
-    server.route("GET", QStringLiteral("/cdn/gslb"), [&server](const Request&) {
-        return Reply::json(dump({{"location", ""}, {"nodelist", json::array({{{"location", (server.origin() + "/media/clip.mp4").toStdString()}}})}}));
-    });
+    server.route("GET", QStringLiteral("/cdn/gslb"), [](const Request&) { return fixtureJson("cdn_url.json"); });
     server.route("GET", QStringLiteral("/cdn/empty"), [](const Request&) { return Reply{204, {}, "text/plain", {}}; });
 }
 

@@ -78,7 +78,7 @@ QString AppTimeStampService::getRoughServerTimeStamp()
     return QString();
 }
 
-QCoro::Task<std::optional<JsonValue>> AppPlayApiService::requestPlayInfo(QString tm, QString uid, QString cid, QString pid,
+QCoro::Task<std::optional<PlayInfoModelEntity>> AppPlayApiService::requestPlayInfo(QString tm, QString uid, QString cid, QString pid,
                                                                          QString vid, QString rate, ParamMap extra)
 {
     const QString devid = co_await CommonParams::deviceId();
@@ -89,7 +89,7 @@ QCoro::Task<std::optional<JsonValue>> AppPlayApiService::requestPlayInfo(QString
     const QString url = AppApiService::baseURL() + s("/play");
     const ApiBaseModel model = co_await ApiBase::sharedInstance().get(url, query);
     if (!model.body || !model.body->is_object()) co_return std::nullopt;
-    co_return *model.body;
+    co_return PlayInfoModelEntity::fromJson(*model.body);
 }
 
 HttpTimeouts& AppPlayApiService::cdnTimeouts()
@@ -98,9 +98,9 @@ HttpTimeouts& AppPlayApiService::cdnTimeouts()
     return timeouts;
 }
 
-QCoro::Task<JsonValue> AppPlayApiService::parserPlayG3Url(QString url)
+QCoro::Task<CdnUrlEntity> AppPlayApiService::parserPlayG3Url(QString url)
 {
-    if (url.isEmpty()) co_return JsonValue::object();
+    if (url.isEmpty()) co_return CdnUrlEntity{};
     // A client of its own: no common query, no token, no signature, no request logging.
     HttpTransport transport(HttpTransport::Logging::None, cdnTimeouts());
     const QString masked = LogMask::maskQuery(url);
@@ -109,14 +109,15 @@ QCoro::Task<JsonValue> AppPlayApiService::parserPlayG3Url(QString url)
     const bool transportFailure = result.failed && (result.timedOut || result.status == 0 || result.status < 200 || result.status > 299);
     if (transportFailure) {
         Log::e(s("防盗链地址解析失败 url: {") + masked + s("}，error:{") + result.errorText + s("}！"));
-        co_return JsonValue::object();
+        co_return CdnUrlEntity{};
     }
     if (result.status != 200 || !result.body) {
         Log::e(s("解析防盗链地址失败，url: {") + masked + s("}, http statusCode is {") + QString::number(result.status) + s("}"));
-        co_return JsonValue::object();
+        co_return CdnUrlEntity{};
     }
     Log::d(s("防盗链地址解析数据： ") + LogMask::maskAnswer(result.body->toText()));
-    co_return result.body->object().value_or(JsonValue::object());
+    const auto object = result.body->object();
+    co_return object ? CdnUrlEntity::fromJson(*object) : CdnUrlEntity{};
 }
 
 QCoro::Task<std::optional<ApiBaseModel>> AppPlayApiService::requestUseVoucher(QString uid, QString name, QString pid)
@@ -128,10 +129,10 @@ QCoro::Task<std::optional<ApiBaseModel>> AppPlayApiService::requestUseVoucher(QS
     co_return model;
 }
 
-QCoro::Task<std::optional<JsonValue>> AppWaterMarkApiService::requestWaterMark(QString cid, QString pid)
+QCoro::Task<std::optional<PlayWarterMarkEntity>> AppWaterMarkApiService::requestWaterMark(QString cid, QString pid)
 {
     const ParamMap query{{s("luamod"), s("main")}, {s("mod"), s("mob")}, {s("ctl"), s("waterMark")}, {s("act"), s("index")}, {s("cid"), cid}, {s("pid"), pid}, {s("terminal"), s("2")}};
     const ApiBaseModel model = co_await ApiBase::sharedInstance().get(DynamicApiService::baseURL(), query);
     if (!model.body || !model.body->is_object()) co_return std::nullopt;
-    co_return *model.body;
+    co_return PlayWarterMarkEntity::fromJson(*model.body);
 }

@@ -3,6 +3,9 @@
 #include "api/api_base_model.h"
 #include "api/http_transport.h"
 #include "api/request_params.h"
+#include "models/play_info_model_entity.h"
+#include "player/entity/cdn_url_entity.h"
+#include "player/entity/play_warter_mark_entity.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -34,11 +37,11 @@ private:
 // Play information, CDN scheduling and voucher use.
 class AppPlayApiService {
 public:
-    // The play document's body (an object), or absent on any failure.
-    static QCoro::Task<std::optional<JsonValue>> requestPlayInfo(QString tm, QString uid, QString cid, QString pid,
+    // The play information, or absent on any failure.
+    static QCoro::Task<std::optional<PlayInfoModelEntity>> requestPlayInfo(QString tm, QString uid, QString cid, QString pid,
                                                                  QString vid, QString rate, ParamMap extra = {});
-    // The node-list answer as an object; an empty object when scheduling failed.
-    static QCoro::Task<JsonValue> parserPlayG3Url(QString url);
+    // The node list; an empty entity when scheduling failed.
+    static QCoro::Task<CdnUrlEntity> parserPlayG3Url(QString url);
     static QCoro::Task<std::optional<ApiBaseModel>> requestUseVoucher(QString uid, QString name, QString pid);
 
     static HttpTimeouts& cdnTimeouts();
@@ -46,6 +49,5 @@ public:
 
 class AppWaterMarkApiService {
 public:
-    // The watermark body (an object), or absent.
-    static QCoro::Task<std::optional<JsonValue>> requestWaterMark(QString cid, QString pid);
+    static QCoro::Task<std::optional<PlayWarterMarkEntity>> requestWaterMark(QString cid, QString pid);
 };
