@@ -18,22 +18,27 @@
 using Pairs = QList<QPair<QString, QString>>;
 
 namespace {
-QString md5(const QString& t) { return QString::fromLatin1(QCryptographicHash::hash(t.toUtf8(), QCryptographicHash::Md5).toHex()); }
-QString keys(const Pairs& pairs)
-{
+QString md5(const QString& t) {
+    return QString::fromLatin1(QCryptographicHash::hash(t.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+QString keys(const Pairs& pairs) {
     QStringList k;
-    for (const auto& p : pairs) k << p.first;
+    for (const auto& p : pairs)
+        k << p.first;
     return k.join(',');
 }
-QCoro::Task<bool> online() { co_return true; }
-QCoro::Task<bool> offline() { co_return false; }
+QCoro::Task<bool> online() {
+    co_return true;
+}
+QCoro::Task<bool> offline() {
+    co_return false;
+}
 const QString kToken = "tk-1893456000000";
 
 struct RecordingChannel : UpdateChannel {
     QList<QPair<QString, QVariant>>* calls;
     explicit RecordingChannel(QList<QPair<QString, QVariant>>* c) : calls(c) {}
-    QCoro::Task<std::optional<QString>> invokeMethod(QString method, QVariant argument) override
-    {
+    QCoro::Task<std::optional<QString>> invokeMethod(QString method, QVariant argument) override {
         calls->append({method, argument});
         co_return QStringLiteral("ok");
     }
@@ -52,21 +57,18 @@ class TestApiForm : public QObject {
     Q_OBJECT
     std::unique_ptr<standin::Server> server;
 
-    standin::Request last(const QString& path)
-    {
+    standin::Request last(const QString& path) {
         const auto list = server->requestsTo(path);
         return list.isEmpty() ? standin::Request{} : list.last();
     }
     void signIn() { QCOMPARE(QCoro::waitFor(UserViewModel::requestUserInfo(kToken)), QString("success")); }
-    void signOut()
-    {
+    void signOut() {
         UserInfoServer::loginOut({});
         QTRY_VERIFY(server->requestsTo("/sdkAccount/delTokenAction").size() > 0);
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         testenv::init();
         SessionTokenStore::setServiceName("VoraDesktop-tst_api_form");
         server = testenv::startStandin();
@@ -74,15 +76,13 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(SessionTokenStore::load()));
         KNetWorkTool::instance().setConnectivityProbe(online);
     }
-    void init()
-    {
+    void init() {
         server->clearRequests();
         server->clearFailures();
         tksign::setClockForTests({});
     }
 
-    void offlineFailsWith1000AndSendsNothing()
-    {
+    void offlineFailsWith1000AndSendsNothing() {
         KNetWorkTool::instance().setConnectivityProbe(offline);
         int code = 0;
         QString message;
@@ -98,61 +98,64 @@ private Q_SLOTS:
         QVERIFY(server->requests().isEmpty());
     }
 
-    void transportFailuresAreMinusOne()
-    {
+    void transportFailuresAreMinusOne() {
         server->injectFailure("/ping", {standin::Failure::Kind::Status, 500, 0, 1});
         int code = 0;
         QString message;
-        QCoro::waitFor(KHttpNetWork::get({}, server->origin() + "/ping", {}, [](const HttpBody&) {},
-                                         [&](int c, const QString& m) { code = c, message = m; }));
+        QCoro::waitFor(KHttpNetWork::get(
+            {}, server->origin() + "/ping", {}, [](const HttpBody&) {},
+            [&](int c, const QString& m) { code = c, message = m; }));
         QCOMPARE(code, -1);
         QCOMPARE(message, QString("未知异常"));
         // Without a failure callback a failure is silent, and success is not called.
         bool succeeded = false;
         server->injectFailure("/ping", {standin::Failure::Kind::Status, 404, 0, 1});
-        QVERIFY(!QCoro::waitFor(KHttpNetWork::get({}, server->origin() + "/ping", {}, [&](const HttpBody&) { succeeded = true; })));
+        QVERIFY(!QCoro::waitFor(KHttpNetWork::get({}, server->origin() + "/ping", {},
+                                                  [&](const HttpBody&) { succeeded = true; })));
         QVERIFY(!succeeded);
     }
 
-    void oneContentTypeHeaderAndFormBody()
-    {
+    void oneContentTypeHeaderAndFormBody() {
         QString text;
-        QCoro::waitFor(KHttpNetWork::post({{"a", "1+1"}, {"b", "x&y"}}, {{"Content-Type", "application/x-www-form-urlencoded"}},
-                                          server->origin() + "/web/verify/GeetestShow",
-                                          [&](const HttpBody& b) { text = b.toText(); }, {}, ParamMap{{"q", "1"}}));
+        QCoro::waitFor(KHttpNetWork::post(
+            {{"a", "1+1"}, {"b", "x&y"}}, {{"Content-Type", "application/x-www-form-urlencoded"}},
+            server->origin() + "/web/verify/GeetestShow", [&](const HttpBody& b) { text = b.toText(); }, {},
+            ParamMap{{"q", "1"}}));
         QVERIFY(text.contains("errorCode"));
         const auto r = last("/web/verify/GeetestShow");
         int contentTypes = 0;
-        for (const auto& h : r.headers) contentTypes += h.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
+        for (const auto& h : r.headers)
+            contentTypes += h.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
         QCOMPARE(contentTypes, 1);
         QCOMPARE(r.formPairs(), (Pairs{{"a", "1+1"}, {"b", "x&y"}}));
         QCOMPARE(r.queryPairs(), (Pairs{{"q", "1"}}));
     }
 
-    void accountSignatureVectors()
-    {
+    void accountSignatureVectors() {
         const QString k = standin::Server::accountSignKey();
         const qint64 s = 1765000000;
         QCOMPARE(KGenerator::generate({}, "", s), md5(k + "1765000000") + ".1765000000");
         QCOMPARE(KGenerator::generate({{"z", "1"}}, "", s), md5(k + "1765000000z=1") + ".1765000000");
         QCOMPARE(KGenerator::generate({{"z", "1"}, {"a", "2"}}, "https://sso.example.com/sdkAccount/x", s),
                  md5(k + "1765000000https://sso.example.com/sdkAccount/xa=2&z=1") + ".1765000000");
-        QCOMPARE(KGenerator::generate({{"k", QVariant()}, {"a", "x&b"}}, "", s), md5(k + "1765000000a=x&b&k=null") + ".1765000000");
+        QCOMPARE(KGenerator::generate({{"k", QVariant()}, {"a", "x&b"}}, "", s),
+                 md5(k + "1765000000a=x&b&k=null") + ".1765000000");
         QCOMPARE(KGeneratorApp::generateNew({{"page", "1"}, {"pagesize", "20"}}, s),
-                 md5(standin::Server::apiSignKey() + "1765000000page=1&pagesize=20") + ".1765000000." + standin::Server::apiAppId());
+                 md5(standin::Server::apiSignKey() + "1765000000page=1&pagesize=20") + ".1765000000." +
+                     standin::Server::apiAppId());
         tksign::setClockForTests([] { return qint64(1765000042); });
         QCOMPARE(KGenerator::generate({{"a", "1"}}, "x"), KGenerator::generate({{"a", "1"}}, "x"));
     }
 
-    void historyRequests()
-    {
+    void historyRequests() {
         signIn();
         int calls = 0;
         auto ok = [&](const HttpBody&) { ++calls; };
         auto fail = [&](int, const QString&) { QFAIL("history request failed"); };
         QCoro::waitFor(APPCommonServer::getUserHistory(fail, 20, ok));
         auto r = last("/android/dynamic.php");
-        QCOMPARE(keys(r.queryPairs()), QString("pcode,version,region,lang,mod,ctl,act,uid,page,pagesize,sso_tk"));
+        QCOMPARE(keys(r.queryPairs()),
+                 QString("pcode,version,region,lang,mod,ctl,act,uid,page,pagesize,sso_tk"));
         QCOMPARE(r.queryValue("page"), QString("1"));
         QCOMPARE(r.queryValue("uid"), QString("228374615"));
         QCOMPARE(r.header("SSOTK"), kToken.toUtf8());
@@ -160,7 +163,8 @@ private Q_SLOTS:
 
         QCoro::waitFor(APPCommonServer::delPlayRecordData("2001", "1001", 0, fail, ok));
         r = last("/android/dynamic.php");
-        QCOMPARE(keys(r.queryPairs()), QString("pcode,version,region,lang,mod,ctl,act,vid,uid,flush,pid,backdata,upgc,sso_tk"));
+        QCOMPARE(keys(r.queryPairs()),
+                 QString("pcode,version,region,lang,mod,ctl,act,vid,uid,flush,pid,backdata,upgc,sso_tk"));
         QCOMPARE(r.queryValue("backdata"), QString(""));
 
         QCoro::waitFor(APPCommonServer::postUserPlayerHistory(R"([{"vid":"1"}])", fail, ok));
@@ -169,15 +173,15 @@ private Q_SLOTS:
         QCOMPARE(keys(r.formPairs()), QString("uid,sso_tk,data"));
         QCOMPARE(r.queryValue("act"), QString("import"));
 
-        QCoro::waitFor(APPCommonServer::postSinglePlayerHistory({{"uid", "10086"}, {"vid", "9"}, {"htime", "30"}}, fail, ok));
+        QCoro::waitFor(APPCommonServer::postSinglePlayerHistory(
+            {{"uid", "10086"}, {"vid", "9"}, {"htime", "30"}}, fail, ok));
         r = last("/android/dynamic.php");
         QCOMPARE(keys(r.queryPairs()), QString("pcode,version,region,lang,mod,ctl,act,uid,sso_tk,vid,htime"));
         QCOMPARE(calls, 4);
         signOut();
     }
 
-    void favourites()
-    {
+    void favourites() {
         QList<bool> got;
         auto cb = [&](bool v) { got << v; };
         // Signed out: answered at once, nothing sent.
@@ -190,8 +194,10 @@ private Q_SLOTS:
         signIn();
         got.clear();
         QCoro::waitFor(APPCommonServer::addFavWithVideoInfo(cb, "", "2001"));
-        QCOMPARE(keys(last("/favorite/add").queryPairs()),
-                 QString("pcode,version,region,lang,play_id,video_id,favorite_type,sso_tk,from_type,devid,source"));
+        QCOMPARE(
+            keys(last("/favorite/add").queryPairs()),
+            QString(
+                "pcode,version,region,lang,play_id,video_id,favorite_type,sso_tk,from_type,devid,source"));
         QCOMPARE(last("/favorite/add").queryValue("play_id"), QString("0"));
         // The state answer comes as text: it is decoded before it is judged.
         QCoro::waitFor(APPCommonServer::getFavStateByVideoInfo(cb, "", "2001"));
@@ -212,20 +218,24 @@ private Q_SLOTS:
         textCode.json = JsonValue::parse(R"({"header":{},"body":{"code":"200"}})");
         QCOMPARE(APPCommonServer::favouriteSucceeded(textCode), std::optional<bool>(false));
 
-        QCoro::waitFor(APPCommonServer::getUserCollection("1", "20", [](int, const QString&) {}, [](const HttpBody&) {}));
+        QCoro::waitFor(APPCommonServer::getUserCollection(
+            "1", "20", [](int, const QString&) {}, [](const HttpBody&) {}));
         QCOMPARE(keys(last("/favorite/listfavorite").queryPairs()),
-                 QString("pcode,version,region,lang,category,favorite_type,from_type,page,pagesize,sso_tk,devid,source"));
-        QCoro::waitFor(APPCommonServer::delFavData("7,8", [](int, const QString&) {}, [](const HttpBody&) {}));
+                 QString("pcode,version,region,lang,category,favorite_type,from_type,page,pagesize,sso_tk,"
+                         "devid,source"));
+        QCoro::waitFor(APPCommonServer::delFavData(
+            "7,8", [](int, const QString&) {}, [](const HttpBody&) {}));
         QCOMPARE(last("/favorite/multidelete").queryValue("favorite_id"), QString("7,8"));
         signOut();
     }
 
-    void alertMessages()
-    {
+    void alertMessages() {
         QCOMPARE(APPCommonServer::staticUrl({}), QString());
         QCOMPARE(APPCommonServer::staticUrl({{"mod", "minfo"}}), QString("/mod/minfo"));
+        QCOMPARE(APPCommonServer::staticUrl({{"city", "a/b?c#d"}, {"n", 1}}), QString("/city/a%2Fb%3Fc%23d/n/1"));
         QCOMPARE(APPCommonServer::alertInfoUrl(),
-                 server->origin() + "/android/mod/minfo/ctl/message/act/index/pcode/011310000/version/1.0.2/region/CN/lang/chs.mindex.html");
+                 server->origin() + "/android/mod/minfo/ctl/message/act/index/pcode/011310000/version/1.0.2/"
+                                    "region/CN/lang/chs.mindex.html");
 
         auto& manager = OVAlertMsgManager::_instance();
         manager.resetForTests();
@@ -235,7 +245,8 @@ private Q_SLOTS:
         QVERIFY(r.rawQuery.isEmpty());
         QVERIFY(r.header("TK").isEmpty());
         bool hasSsotk = false;
-        for (const auto& h : r.headers) hasSsotk |= h.first.compare("SSOTK", Qt::CaseInsensitive) == 0;
+        for (const auto& h : r.headers)
+            hasSsotk |= h.first.compare("SSOTK", Qt::CaseInsensitive) == 0;
         QVERIFY(hasSsotk); // sent, empty while signed out
         server->clearRequests();
         QCOMPARE(manager.getOVAlertMsgByAlertID(), QString("会员专享 首月仅需9.9元"));
@@ -251,23 +262,24 @@ private Q_SLOTS:
         QCOMPARE(manager.getOVAlertMsgByAlertID(), QString("会员专享 首月仅需9.9元"));
     }
 
-    void purchasePages()
-    {
+    void purchasePages() {
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler("http", &catcher, "open");
         QCoro::waitFor(LaunchVipPurchase::launchVipPurchaseH5Page());
         QCOMPARE(catcher.opened.last().toString(QUrl::FullyEncoded),
                  server->origin() + "/v2/buy/package-group.html?vipId=1&ref=pc_client&ch=windows");
         QCoro::waitFor(LaunchVipPurchase::launchTVODBuyH5Page("a&b"));
-        QVERIFY(catcher.opened.last().toString(QUrl::FullyEncoded).endsWith("package-ondemind-group.html?moiveId=a%26b&vipId=1&ref=pc_client&ch=windows"));
+        QVERIFY(catcher.opened.last()
+                    .toString(QUrl::FullyEncoded)
+                    .endsWith("package-ondemind-group.html?moiveId=a%26b&vipId=1&ref=pc_client&ch=windows"));
 
         signIn();
         QCOMPARE(QCoro::waitFor(APPCommonLoginServer::getUserkey()), QString("uk-5f3a9c"));
         QCoro::waitFor(LaunchVipPurchase::launchVipPurchaseH5Page());
         const QString page = server->origin() + "/v2/buy/package-group.html?vipId=1&ref=pc_client&ch=windows";
         QCOMPARE(catcher.opened.last().toString(QUrl::FullyEncoded),
-                 server->origin() + "/User/sysCookie?userkey=uk-5f3a9c&next_action="
-                     + QString::fromLatin1(QUrl::toPercentEncoding(page)) + "&plat=pc");
+                 server->origin() + "/User/sysCookie?userkey=uk-5f3a9c&next_action=" +
+                     QString::fromLatin1(QUrl::toPercentEncoding(page)) + "&plat=pc");
         QCoro::waitFor(LaunchVipPurchase::launchAutoSubscribeH5Page());
         QVERIFY(catcher.opened.last().query(QUrl::FullyDecoded).contains("/account?ref=ruzev&totab=2"));
         signOut();
@@ -275,13 +287,13 @@ private Q_SLOTS:
         QDesktopServices::unsetUrlHandler("http");
     }
 
-    void updateChannel()
-    {
+    void updateChannel() {
         QList<QPair<QString, QVariant>> calls;
         UpdateChannel::setInstance(std::make_unique<RecordingChannel>(&calls));
         UpdateChecker::checkMacUpdate();
         UpdateChecker::checkWinUpdate();
-        QCOMPARE(QCoro::waitFor(UpdateChecker::initWinUpdate("http://feed/?platfrom=2")), std::optional<QString>("ok"));
+        QCOMPARE(QCoro::waitFor(UpdateChecker::initWinUpdate("http://feed/?platfrom=2")),
+                 std::optional<QString>("ok"));
         QCOMPARE(calls.size(), 3);
         QCOMPARE(calls[0].first, QString("checkMacUpdate"));
         QCOMPARE(calls[0].second, QVariant(QString("")));

@@ -20,13 +20,16 @@
 #include <qt6keychain/keychain.h>
 
 namespace {
-QCoro::Task<bool> online() { co_return true; }
-QCoro::Task<bool> offline() { co_return false; }
+QCoro::Task<bool> online() {
+    co_return true;
+}
+QCoro::Task<bool> offline() {
+    co_return false;
+}
 const QString kToken = "tk-1893456000000";
 
 // Reads the credential store directly, bypassing the client's memory copy.
-QString storedToken()
-{
+QString storedToken() {
     QKeychain::ReadPasswordJob job(SessionTokenStore::serviceName());
     job.setAutoDelete(false);
     job.setKey("userCenterTVToken");
@@ -41,8 +44,7 @@ struct Recorder : VoraBaseListener {
     QString name;
     std::function<void()> onLogin;
     Recorder(QStringList* l, QString n) : log(l), name(std::move(n)) {}
-    void onLoginSuccess(const JsonValue&) override
-    {
+    void onLoginSuccess(const JsonValue&) override {
         log->append(name + ":in");
         if (onLogin) onLogin();
     }
@@ -54,8 +56,7 @@ struct PageRecorder : VoraPageListener {
     QString name;
     std::function<void()> hook;
     PageRecorder(QStringList* l, QString n) : log(l), name(std::move(n)) {}
-    void onHistoryRefresh(const QString&) override
-    {
+    void onHistoryRefresh(const QString&) override {
         log->append(name);
         if (hook) hook();
     }
@@ -66,16 +67,14 @@ class TestApiUser : public QObject {
     Q_OBJECT
     std::unique_ptr<standin::Server> server;
 
-    void signOutAndWait()
-    {
+    void signOutAndWait() {
         const int before = server->requestsTo("/sdkAccount/delTokenAction").size();
         UserInfoServer::loginOut({});
         QTRY_COMPARE(server->requestsTo("/sdkAccount/delTokenAction").size(), before + 1);
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         testenv::init();
         SessionTokenStore::setServiceName("VoraDesktop-tst_api_user");
         server = testenv::startStandin();
@@ -84,8 +83,7 @@ private Q_SLOTS:
         KNetWorkTool::instance().setConnectivityProbe(online);
     }
 
-    void tokenLivesOnlyInTheCredentialStore()
-    {
+    void tokenLivesOnlyInTheCredentialStore() {
         QCOMPARE(QCoro::waitFor(UserViewModel::requestUserInfo(kToken)), QString("success"));
         QCOMPARE(UserInfoServer::getToken(), kToken);
         QCOMPARE(storedToken(), kToken);
@@ -98,7 +96,8 @@ private Q_SLOTS:
 
         // No preference and no file of the sandbox holds the token.
         QSettings().sync();
-        for (const QString& key : QSettings().allKeys()) QVERIFY(!QSettings().value(key).toString().contains(kToken));
+        for (const QString& key : QSettings().allKeys())
+            QVERIFY(!QSettings().value(key).toString().contains(kToken));
         for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "HOME"}) {
             QDirIterator files(QString::fromUtf8(qgetenv(var)), QDir::Files, QDirIterator::Subdirectories);
             while (files.hasNext()) {
@@ -122,9 +121,9 @@ private Q_SLOTS:
         QVERIFY(standin::accountTkValid(del, server->origin() + "/sdkAccount/delTokenAction"));
     }
 
-    void profileRequestFailures()
-    {
-        QCOMPARE(QCoro::waitFor(UserViewModel::requestUserInfo("expired")), QString("登录已过期，请重新登录"));
+    void profileRequestFailures() {
+        QCOMPARE(QCoro::waitFor(UserViewModel::requestUserInfo("expired")),
+                 QString("登录已过期，请重新登录"));
         KNetWorkTool::instance().setConnectivityProbe(offline);
         QCOMPARE(QCoro::waitFor(UserViewModel::requestUserInfo(kToken)), QString("网络异常，请检查你的网络"));
         KNetWorkTool::instance().setConnectivityProbe(online);
@@ -141,8 +140,7 @@ private Q_SLOTS:
         server = testenv::startStandin(); // fresh routes
     }
 
-    void membershipReads_data()
-    {
+    void membershipReads_data() {
         QTest::addColumn<QString>("profile");
         QTest::addColumn<bool>("login");
         QTest::addColumn<bool>("vip");
@@ -151,14 +149,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("vipDateLength");
         QTest::newRow("not json") << "{oops" << false << false << false << "" << 0;
         QTest::newRow("empty uid") << R"({"uid":"","isvip":1})" << false << false << false << "" << 0;
-        QTest::newRow("three pictures") << R"({"uid":"1","isvip":1,"picture":"a,b,c","vipinfo":[{"vipType":"2","canceltime":"1893456000000"}]})"
-                                        << true << true << true << "b" << 10;
-        QTest::newRow("two pictures, no vipinfo") << R"({"uid":"1","isvip":"1","picture":"a,b","vipinfo":[]})" << true << true << false << "a" << 0;
-        QTest::newRow("leading comma") << R"({"uid":1,"isvip":0,"picture":",b","vipinfo":[{"vipType":"2","canceltime":"x"}]})"
-                                       << true << false << false << "" << 0;
+        QTest::newRow("three pictures")
+            << R"({"uid":"1","isvip":1,"picture":"a,b,c","vipinfo":[{"vipType":"2","canceltime":"1893456000000"}]})"
+            << true << true << true << "b" << 10;
+        QTest::newRow("two pictures, no vipinfo")
+            << R"({"uid":"1","isvip":"1","picture":"a,b","vipinfo":[]})" << true << true << false << "a" << 0;
+        QTest::newRow("leading comma")
+            << R"({"uid":1,"isvip":0,"picture":",b","vipinfo":[{"vipType":"2","canceltime":"x"}]})" << true
+            << false << false << "" << 0;
     }
-    void membershipReads()
-    {
+    void membershipReads() {
         QFETCH(QString, profile);
         Storages::setString("userCenterUserInfo", profile);
         QTEST(UserInfoServer::isLogin(), "login");
@@ -169,19 +169,20 @@ private Q_SLOTS:
         Storages::remove("userCenterUserInfo");
     }
 
-    void broadcastSkipsRemovedListenerAndGoesOn()
-    {
+    void broadcastSkipsRemovedListenerAndGoesOn() {
         QStringList log;
         Recorder a(&log, "a"), b(&log, "b"), c(&log, "c"), d(&log, "d");
         a.onLogin = [&] {
             UserInfoServer::removeVoraListener(&b);
             UserInfoServer::addVoraListener(&d);
         };
-        for (auto* l : {&a, &b, &c}) UserInfoServer::addVoraListener(l);
+        for (auto* l : {&a, &b, &c})
+            UserInfoServer::addVoraListener(l);
         Storages::setString("userCenterUserInfo", R"({"uid":"1"})");
         UserInfoServer::loginSuccess();
         QCOMPARE(log, QStringList({"a:in", "c:in"})); // b was removed meanwhile, d added meanwhile
-        for (auto* l : {&a, &c, &d}) UserInfoServer::removeVoraListener(l);
+        for (auto* l : {&a, &c, &d})
+            UserInfoServer::removeVoraListener(l);
         Storages::remove("userCenterUserInfo");
 
         // No profile: no broadcast.
@@ -194,14 +195,15 @@ private Q_SLOTS:
         QStringList pages;
         PageRecorder p1(&pages, "p1"), p2(&pages, "p2"), p3(&pages, "p3");
         p1.hook = [&] { ListenerTool::removeVoraListener(&p2); };
-        for (auto* p : {&p1, &p2, &p3}) ListenerTool::addVoraListener(p);
+        for (auto* p : {&p1, &p2, &p3})
+            ListenerTool::addVoraListener(p);
         ListenerTool::_methodCallHandler();
         QCOMPARE(pages, QStringList({"p1", "p3"}));
-        for (auto* p : {&p1, &p3}) ListenerTool::removeVoraListener(p);
+        for (auto* p : {&p1, &p3})
+            ListenerTool::removeVoraListener(p);
     }
 
-    void signOutWinsOverALateProfileAnswer()
-    {
+    void signOutWinsOverALateProfileAnswer() {
         server->injectFailure("/android/dynamic.php", {standin::Failure::Kind::Slow, 200, 300, 1});
         auto pending = UserViewModel::requestUserInfo(kToken);
         QTRY_COMPARE(server->requestsTo("/android/dynamic.php").size() > 0, true);
@@ -212,8 +214,7 @@ private Q_SLOTS:
         QTRY_COMPARE(storedToken(), QString());
     }
 
-    void refreshVipInfoBroadcastsOnlyOnAChangedEndDate()
-    {
+    void refreshVipInfoBroadcastsOnlyOnAChangedEndDate() {
         QStringList log;
         Recorder r(&log, "r");
         UserInfoServer::addVoraListener(&r);
@@ -226,7 +227,9 @@ private Q_SLOTS:
         QCoro::waitFor(UserInfoServer::refreshVipInfo());
         QVERIFY(log.isEmpty());
         // The stored end date differs from what the service now says.
-        Storages::setString("userCenterUserInfo", R"({"uid":"228374615","vipinfo":[{"vipType":"2","canceltime":"1700000000000"}]})");
+        Storages::setString(
+            "userCenterUserInfo",
+            R"({"uid":"228374615","vipinfo":[{"vipType":"2","canceltime":"1700000000000"}]})");
         QCoro::waitFor(UserInfoServer::refreshVipInfo());
         QCOMPARE(log, QStringList({"r:in"}));
         QCoro::waitFor(model.loginOut());
@@ -236,8 +239,7 @@ private Q_SLOTS:
         QTRY_COMPARE(storedToken(), QString());
     }
 
-    void noSecretReachesTheLog()
-    {
+    void noSecretReachesTheLog() {
         QStringList lines;
         Log::setSink([&lines](Log::Level, const QString& l) { lines << l; });
         QDesktopServices::setUrlHandler("http", this, "ignoreUrl");
@@ -246,20 +248,24 @@ private Q_SLOTS:
         UserInfoServer::loginSuccess();
         QCoro::waitFor(AppApiService::requestChannelWall());
         QCoro::waitFor(APPCommonServer::addFavWithVideoInfo([](bool) {}, "1001", "2001"));
-        QCoro::waitFor(APPCommonServer::getUserHistory([](int, const QString&) {}, 20, [](const HttpBody&) {}));
+        QCoro::waitFor(
+            APPCommonServer::getUserHistory([](int, const QString&) {}, 20, [](const HttpBody&) {}));
         QCoro::waitFor(LaunchVipPurchase::launchVipPurchaseH5Page()); // fetches the user key
         // A password and an SMS code in a form body and in a query.
-        QCoro::waitFor(KHttpNetWork::post({{"mobile", "13800000000"}, {"password", "s3cret-Pass"}, {"code", "246810"}}, {},
-                                          server->origin() + "/sdkAccount/login", [](const HttpBody&) {}, {},
-                                          ParamMap{{"code", "246810"}, {"password", "s3cret-Pass"}}));
-        QCoro::waitFor(AppPlayApiService::parserPlayG3Url(server->origin() + "/cdn/gslb?token=play-secret-9"));
+        QCoro::waitFor(KHttpNetWork::post(
+            {{"mobile", "13800000000"}, {"password", "s3cret-Pass"}, {"code", "246810"}}, {},
+            server->origin() + "/sdkAccount/login", [](const HttpBody&) {}, {},
+            ParamMap{{"code", "246810"}, {"password", "s3cret-Pass"}}));
+        QCoro::waitFor(
+            AppPlayApiService::parserPlayG3Url(server->origin() + "/cdn/gslb?token=play-secret-9"));
         signOutAndWait();
         Log::setSink({});
         QDesktopServices::unsetUrlHandler("http");
 
         const QString all = lines.join("\n");
         QVERIFY(all.contains("/favorite/add")); // the requests were logged
-        for (const QString& secret : {kToken, QString("s3cret-Pass"), QString("246810"), QString("uk-5f3a9c"), QString("play-secret-9"), QString("c29tZVBsYXlUb2tlbg")})
+        for (const QString& secret : {kToken, QString("s3cret-Pass"), QString("246810"), QString("uk-5f3a9c"),
+                                      QString("play-secret-9"), QString("c29tZVBsYXlUb2tlbg")})
             QVERIFY2(!all.contains(secret), qPrintable(secret));
     }
 

@@ -6,16 +6,14 @@
 #include "base/user_info_server.h"
 #include "tools/log.h"
 
-ApiBase& ApiBase::sharedInstance()
-{
+ApiBase& ApiBase::sharedInstance() {
     static ApiBase instance;
     return instance;
 }
 
 ApiBase::ApiBase() : m_transport(HttpTransport::Logging::Headers) {}
 
-ApiBase::Prepared ApiBase::prepare(const QString& address, const ParamMap& queryParameters)
-{
+ApiBase::Prepared ApiBase::prepare(const QString& address, const ParamMap& queryParameters) {
     ParamMap query = queryParameters;
     CommonParams::addCommonQuery(query);
 
@@ -30,15 +28,14 @@ ApiBase::Prepared ApiBase::prepare(const QString& address, const ParamMap& query
     return out;
 }
 
-ApiBaseModel ApiBase::errorModel(const HttpResult& failure)
-{
+ApiBaseModel ApiBase::errorModel(const HttpResult& failure) {
     return ApiBaseModel::failure(failure.timedOut ? -2 : -1, failure.errorText);
 }
 
-QCoro::Task<ApiBaseModel> ApiBase::get(QString address, ParamMap queryParameters)
-{
+QCoro::Task<ApiBaseModel> ApiBase::get(QString address, ParamMap queryParameters) {
     const Prepared request = prepare(address, queryParameters);
-    const HttpResult result = co_await m_transport.send(QByteArrayLiteral("GET"), request.url, request.headers);
+    const HttpResult result =
+        co_await m_transport.send(QByteArrayLiteral("GET"), request.url, request.headers);
     if (result.failed) co_return errorModel(result);
     if (!result.body) co_return ApiBaseModel::unknownError();
     const auto object = result.body->object();
@@ -47,12 +44,13 @@ QCoro::Task<ApiBaseModel> ApiBase::get(QString address, ParamMap queryParameters
     co_return model ? std::move(*model) : ApiBaseModel::unknownError();
 }
 
-QCoro::Task<ApiBase::CustomAnswer> ApiBase::customGet(QString address, ParamMap queryParameters)
-{
+QCoro::Task<ApiBase::CustomAnswer> ApiBase::customGet(QString address, ParamMap queryParameters) {
     const Prepared request = prepare(address, queryParameters);
-    const HttpResult result = co_await m_transport.send(QByteArrayLiteral("GET"), request.url, request.headers);
+    const HttpResult result =
+        co_await m_transport.send(QByteArrayLiteral("GET"), request.url, request.headers);
     if (result.failed) co_return CustomAnswer(errorModel(result));
-    Log::d(QStringLiteral("timestamp data is : %1").arg(result.body ? LogMask::maskAnswer(result.body->toText()) : QString()));
+    Log::d(QStringLiteral("timestamp data is : %1")
+               .arg(result.body ? LogMask::maskAnswer(result.body->toText()) : QString()));
     if (!result.body) co_return CustomAnswer(ApiBaseModel::unknownError());
     co_return CustomAnswer(*result.body);
 }

@@ -1,7 +1,6 @@
 #include "api/api_base_model.h"
 
-std::optional<ApiBaseModel> ApiBaseModel::fromJSON(const JsonValue& object)
-{
+std::optional<ApiBaseModel> ApiBaseModel::fromJSON(const JsonValue& object) {
     if (!object.is_object()) return std::nullopt;
     auto header = object.find("header");
     if (header == object.end() || !header->is_object()) return std::nullopt;
@@ -12,7 +11,8 @@ std::optional<ApiBaseModel> ApiBaseModel::fromJSON(const JsonValue& object)
         auto code = error->find("code");
         if (code != error->end() && !code->is_null()) {
             if (!code->is_number_integer()) return std::nullopt;
-            model.code = code->is_number_unsigned() ? qint64(code->get<std::uint64_t>()) : code->get<qint64>();
+            model.code =
+                code->is_number_unsigned() ? qint64(code->get<std::uint64_t>()) : code->get<qint64>();
         }
         auto content = error->find("content");
         if (content != error->end() && !content->is_null()) {
@@ -25,8 +25,7 @@ std::optional<ApiBaseModel> ApiBaseModel::fromJSON(const JsonValue& object)
     return model;
 }
 
-ApiBaseModel ApiBaseModel::failure(qint64 code, const QString& content)
-{
+ApiBaseModel ApiBaseModel::failure(qint64 code, const QString& content) {
     ApiBaseModel model;
     model.code = code;
     model.content = content.isEmpty() ? QStringLiteral("unknown error") : content;

@@ -7,33 +7,43 @@
 
 namespace CommonParams {
 
-QString pcode() { return ConstConfig::currentPCode(); }
+QString pcode() {
+    return ConstConfig::currentPCode();
+}
 
-JsonValue geoData() { return AppConfig::getGeoData(); }
+JsonValue geoData() {
+    return AppConfig::getGeoData();
+}
 
-QString countryCode() { return AppConfig::getLocationCountryCode(); }
+QString countryCode() {
+    return AppConfig::getLocationCountryCode();
+}
 
-QCoro::Task<QString> deviceId() { co_return co_await Util::getDeiviceId(); }
+QCoro::Task<QString> deviceId() {
+    co_return co_await Util::getDeiviceId();
+}
 
-QCoro::Task<bool> isNetworkConnected() { co_return co_await ConnectivityUtil::isNetworkConnected(); }
+QCoro::Task<bool> isNetworkConnected() {
+    co_return co_await ConnectivityUtil::isNetworkConnected();
+}
 
-QString userRequestUrl() { return ConstConfig::userRequestUrl(); }
+QString userRequestUrl() {
+    return ConstConfig::userRequestUrl();
+}
 
-QString dynamicApiUrl()
-{
-    return ServiceConfig::instance().host(ServiceConfig::Host::DynamicApi) + QStringLiteral("/android/dynamic.php");
+QString dynamicApiUrl() {
+    return ServiceConfig::instance().host(ServiceConfig::Host::DynamicApi) +
+           QStringLiteral("/android/dynamic.php");
 }
 namespace {
-void addGeo(ParamMap& map)
-{
+void addGeo(ParamMap& map) {
     const JsonValue geo = geoData();
     for (auto it = geo.begin(); it != geo.end(); ++it)
         params::set(map, QString::fromStdString(it.key()), params::fromJson(it.value()));
 }
 } // namespace
 
-void addCommonQuery(ParamMap& map)
-{
+void addCommonQuery(ParamMap& map) {
     params::set(map, QStringLiteral("version"), QString::fromLatin1(kClientVersion));
     params::set(map, QStringLiteral("pcode"), pcode());
     addGeo(map);
@@ -41,9 +51,9 @@ void addCommonQuery(ParamMap& map)
     params::set(map, QStringLiteral("lang"), QStringLiteral("chs"));
 }
 
-ParamMap baseMap()
-{
-    ParamMap map{{QStringLiteral("pcode"), pcode()}, {QStringLiteral("version"), QString::fromLatin1(kClientVersion)}};
+ParamMap baseMap() {
+    ParamMap map{{QStringLiteral("pcode"), pcode()},
+                 {QStringLiteral("version"), QString::fromLatin1(kClientVersion)}};
     addGeo(map);
     params::set(map, QStringLiteral("region"), countryCode());
     params::set(map, QStringLiteral("lang"), QStringLiteral("chs"));

@@ -11,25 +11,24 @@
 #include <QTimer>
 #include <memory>
 
-std::optional<JsonValue> HttpBody::object() const
-{
+std::optional<JsonValue> HttpBody::object() const {
     if (json) return json->is_object() ? std::optional(*json) : std::nullopt;
     JsonValue v = JsonValue::parse(text.toStdString(), nullptr, false);
     if (v.is_object()) return v;
     return std::nullopt;
 }
 
-QString HttpBody::toText() const
-{
+QString HttpBody::toText() const {
     if (json) return QString::fromStdString(json->dump(-1, ' ', false, JsonValue::error_handler_t::replace));
     return text;
 }
 
-HttpTransport::HttpTransport(Logging logging, HttpTimeouts timeouts) : m_logging(logging), m_timeouts(timeouts) {}
+HttpTransport::HttpTransport(Logging logging, HttpTimeouts timeouts)
+    : m_logging(logging), m_timeouts(timeouts) {}
 
-void HttpTransport::logRequest(const QByteArray& method, const QUrl& url, const QList<QPair<QByteArray, QByteArray>>& headers,
-                               const std::optional<QByteArray>& body) const
-{
+void HttpTransport::logRequest(const QByteArray& method, const QUrl& url,
+                               const QList<QPair<QByteArray, QByteArray>>& headers,
+                               const std::optional<QByteArray>& body) const {
     if (m_logging == Logging::None) return;
     Log::d(QStringLiteral("uri: %1").arg(LogMask::maskQuery(url.toString(QUrl::FullyEncoded))));
     Log::d(QStringLiteral("method: %1").arg(QString::fromLatin1(method)));
@@ -42,25 +41,28 @@ void HttpTransport::logRequest(const QByteArray& method, const QUrl& url, const 
     Log::d(QStringLiteral("extra: {}"));
     Log::d(QStringLiteral("headers:"));
     for (const auto& [name, value] : headers)
-        Log::d(QStringLiteral(" %1: %2").arg(QString::fromLatin1(name), LogMask::maskHeader(name, QString::fromUtf8(value))));
+        Log::d(QStringLiteral(" %1: %2").arg(QString::fromLatin1(name),
+                                             LogMask::maskHeader(name, QString::fromUtf8(value))));
     if (body) Log::d(QStringLiteral("data: %1").arg(LogMask::maskQuery(QString::fromUtf8(*body))));
 }
 
-QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url, QList<QPair<QByteArray, QByteArray>> headers,
-                                            std::optional<QByteArray> body)
-{
+QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url,
+                                            QList<QPair<QByteArray, QByteArray>> headers,
+                                            std::optional<QByteArray> body) {
     HttpResult result;
     if (!params::isWebUrl(url)) {
         result.failed = true;
         result.errorText = QStringLiteral("unsupported address");
-        Log::e(QStringLiteral("refused to fetch %1").arg(LogMask::maskQuery(url.toString(QUrl::FullyEncoded))));
+        Log::e(
+            QStringLiteral("refused to fetch %1").arg(LogMask::maskQuery(url.toString(QUrl::FullyEncoded))));
         co_return result;
     }
     logRequest(method, url, headers, body);
 
     QNetworkRequest request(url);
     // An empty header is still sent (a null value would drop it).
-    for (const auto& [name, value] : headers) request.setRawHeader(name, value.isNull() ? QByteArray("") : value);
+    for (const auto& [name, value] : headers)
+        request.setRawHeader(name, value.isNull() ? QByteArray("") : value);
     request.setTransferTimeout(m_timeouts.receiveMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
 
@@ -91,7 +93,8 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url, QList<Q
             sinceActivity.restart();
         }
     };
-    QObject::connect(reply.get(), &QNetworkReply::requestSent, reply.get(), [&sinceActivity] { sinceActivity.restart(); });
+    QObject::connect(reply.get(), &QNetworkReply::requestSent, reply.get(),
+                     [&sinceActivity] { sinceActivity.restart(); });
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), progress);
     connectTimer.start(m_timeouts.connectMs);
 
@@ -104,14 +107,15 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url, QList<Q
     const bool statusOk = result.status >= 200 && result.status <= 299;
     // Our own connect abort and the receive limit (reported as a cancellation or a time-out
     // by the HTTP layer) are time-outs; nothing else cancels these requests.
-    const bool receiveTimedOut = error == QNetworkReply::TimeoutError
-                                 || (error == QNetworkReply::OperationCanceledError && !connectTimedOut
-                                     && sinceActivity.elapsed() >= m_timeouts.receiveMs - 50);
+    const bool receiveTimedOut = error == QNetworkReply::TimeoutError ||
+                                 (error == QNetworkReply::OperationCanceledError && !connectTimedOut &&
+                                  sinceActivity.elapsed() >= m_timeouts.receiveMs - 50);
     result.timedOut = connectTimedOut || receiveTimedOut;
     result.failed = result.timedOut || error != QNetworkReply::NoError || !statusOk;
     if (result.failed) {
         // The HTTP layer's text quotes the address; it is masked here, once, for every later use.
-        result.errorText = result.timedOut ? QStringLiteral("Connection timed out") : LogMask::maskQuery(reply->errorString());
+        result.errorText = result.timedOut ? QStringLiteral("Connection timed out")
+                                           : LogMask::maskQuery(reply->errorString());
         if (result.errorText.isEmpty() && !statusOk && result.status)
             result.errorText = QStringLiteral("HTTP status %1").arg(result.status);
     }
@@ -139,10 +143,13 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url, QList<Q
         if (result.status) {
             Log::d(QStringLiteral("statusCode: %1").arg(result.status));
             const QUrl finalUrl = reply->url();
-            if (finalUrl != url) Log::d(QStringLiteral("redirect: %1").arg(LogMask::maskQuery(finalUrl.toString(QUrl::FullyEncoded))));
+            if (finalUrl != url)
+                Log::d(QStringLiteral("redirect: %1")
+                           .arg(LogMask::maskQuery(finalUrl.toString(QUrl::FullyEncoded))));
             Log::d(QStringLiteral("headers:"));
             for (const auto& [name, value] : reply->rawHeaderPairs())
-                Log::d(QStringLiteral(" %1: %2").arg(QString::fromLatin1(name), LogMask::maskHeader(name, QString::fromUtf8(value))));
+                Log::d(QStringLiteral(" %1: %2").arg(QString::fromLatin1(name),
+                                                     LogMask::maskHeader(name, QString::fromUtf8(value))));
             if (m_logging == Logging::HeadersAndBody && result.body)
                 Log::d(QStringLiteral("Response Text: %1").arg(LogMask::maskAnswer(result.body->toText())));
         }

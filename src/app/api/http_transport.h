@@ -36,7 +36,7 @@ struct HttpResult {
     bool timedOut = false;
     int status = 0;
     QString errorText;
-    std::optional<HttpBody> body;  // absent when the answer had no body
+    std::optional<HttpBody> body; // absent when the answer had no body
 };
 
 // Sends requests on one QNetworkAccessManager with the connect and receive limits, logging
@@ -54,7 +54,8 @@ public:
                                  std::optional<QByteArray> body = std::nullopt);
 
 private:
-    void logRequest(const QByteArray& method, const QUrl& url, const QList<QPair<QByteArray, QByteArray>>& headers,
+    void logRequest(const QByteArray& method, const QUrl& url,
+                    const QList<QPair<QByteArray, QByteArray>>& headers,
                     const std::optional<QByteArray>& body) const;
 
     QNetworkAccessManager m_nam;

@@ -3,31 +3,29 @@
 #include "api/common_params.h"
 #include "tools/log.h"
 
-QString toString(HttpMethod method)
-{
+QString toString(HttpMethod method) {
     return method == HttpMethod::get ? QStringLiteral("HttpMethod.get") : QStringLiteral("HttpMethod.post");
 }
 
-NSError HandleClass::handleErrors(const HttpResult&) { return NSError{-1, QStringLiteral("未知异常")}; }
+NSError HandleClass::handleErrors(const HttpResult&) {
+    return NSError{-1, QStringLiteral("未知异常")};
+}
 
-KNetWorkTool& KNetWorkTool::instance()
-{
+KNetWorkTool& KNetWorkTool::instance() {
     static KNetWorkTool tool;
     return tool;
 }
 
 KNetWorkTool::KNetWorkTool() : m_transport(HttpTransport::Logging::HeadersAndBody) {}
 
-QCoro::Task<bool> KNetWorkTool::connected()
-{
+QCoro::Task<bool> KNetWorkTool::connected() {
     if (m_probe) co_return co_await m_probe();
     co_return co_await CommonParams::isNetworkConnected();
 }
 
-QCoro::Task<std::optional<HttpBody>> KNetWorkTool::request(FailureBlock failure, HeaderMap headers, HttpMethod method,
-                                                           QString address, std::optional<ParamMap> query,
-                                                           SuccessBlock success, std::optional<ParamMap> data)
-{
+QCoro::Task<std::optional<HttpBody>>
+KNetWorkTool::request(FailureBlock failure, HeaderMap headers, HttpMethod method, QString address,
+                      std::optional<ParamMap> query, SuccessBlock success, std::optional<ParamMap> data) {
     HeaderMap all{{QStringLiteral("Content-Type"), QStringLiteral("application/x-www-form-urlencoded")}};
     for (const auto& [name, value] : headers) {
         bool replaced = false;
@@ -51,7 +49,8 @@ QCoro::Task<std::optional<HttpBody>> KNetWorkTool::request(FailureBlock failure,
             full += params::encode(*query);
         }
         QList<QPair<QByteArray, QByteArray>> raw;
-        for (const auto& [name, value] : all) raw.append({name.toUtf8(), value.toUtf8()});
+        for (const auto& [name, value] : all)
+            raw.append({name.toUtf8(), value.toUtf8()});
         const QByteArray verb = method == HttpMethod::get ? "GET" : "POST";
         std::optional<QByteArray> body;
         if (data) body = params::encode(*data);
@@ -63,7 +62,8 @@ QCoro::Task<std::optional<HttpBody>> KNetWorkTool::request(FailureBlock failure,
         } else {
             const NSError error = HandleClass::handleErrors(result);
             if (failure) failure(error.code, error.message);
-            Log::d(QStringLiteral("2请求错误=%1").arg(result.failed ? result.errorText : QStringLiteral("empty answer")));
+            Log::d(QStringLiteral("2请求错误=%1")
+                       .arg(result.failed ? result.errorText : QStringLiteral("empty answer")));
         }
     }
     const bool online = co_await connected();
@@ -71,15 +71,15 @@ QCoro::Task<std::optional<HttpBody>> KNetWorkTool::request(FailureBlock failure,
     co_return answer;
 }
 
-QCoro::Task<std::optional<HttpBody>> KHttpNetWork::get(HeaderMap headers, QString address, ParamMap query, SuccessBlock success, FailureBlock failureBlock)
-{
-    co_return co_await kNetWorkTool().request(std::move(failureBlock), headers, HttpMethod::get, address, query,
-                                              std::move(success));
+QCoro::Task<std::optional<HttpBody>> KHttpNetWork::get(HeaderMap headers, QString address, ParamMap query,
+                                                       SuccessBlock success, FailureBlock failureBlock) {
+    co_return co_await kNetWorkTool().request(std::move(failureBlock), headers, HttpMethod::get, address,
+                                              query, std::move(success));
 }
 
-QCoro::Task<std::optional<HttpBody>> KHttpNetWork::post(ParamMap data, HeaderMap headers, QString address, SuccessBlock success,
-                                                        FailureBlock failureBlock, std::optional<ParamMap> queryParameters)
-{
+QCoro::Task<std::optional<HttpBody>> KHttpNetWork::post(ParamMap data, HeaderMap headers, QString address,
+                                                        SuccessBlock success, FailureBlock failureBlock,
+                                                        std::optional<ParamMap> queryParameters) {
     co_return co_await kNetWorkTool().request(std::move(failureBlock), headers, HttpMethod::post, address,
                                               queryParameters, std::move(success), data);
 }

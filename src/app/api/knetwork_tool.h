@@ -31,8 +31,9 @@ class KNetWorkTool {
 public:
     static KNetWorkTool& instance();
 
-    QCoro::Task<std::optional<HttpBody>> request(FailureBlock failure, HeaderMap headers, HttpMethod method, QString address,
-                                                 std::optional<ParamMap> query, SuccessBlock success,
+    QCoro::Task<std::optional<HttpBody>> request(FailureBlock failure, HeaderMap headers, HttpMethod method,
+                                                 QString address, std::optional<ParamMap> query,
+                                                 SuccessBlock success,
                                                  std::optional<ParamMap> data = std::nullopt);
 
     HttpTransport& transport() { return m_transport; }

@@ -10,32 +10,27 @@
 
 namespace {
 
-QString& memoryToken()
-{
+QString& memoryToken() {
     static QString token;
     return token;
 }
 
 // Sequence of the last write or deletion asked for; an older write that finishes late does
 // not overwrite the memory copy.
-quint64& lastOp()
-{
+quint64& lastOp() {
     static quint64 seq = 0;
     return seq;
 }
 
 // Completion of the previous store operation, so operations reach the store in call order.
-std::shared_ptr<bool>& chainTail()
-{
+std::shared_ptr<bool>& chainTail() {
     static std::shared_ptr<bool> tail;
     return tail;
 }
 
 constexpr std::chrono::milliseconds kStoreTimeout{10000};
 
-template <typename JobT>
-QCoro::Task<std::optional<JobT*>> runJob(JobT* job)
-{
+template <typename JobT> QCoro::Task<std::optional<JobT*>> runJob(JobT* job) {
     bool finished = false;
     QObject::connect(job, &QKeychain::Job::finished, job, [&finished] { finished = true; });
     job->start();
@@ -47,8 +42,7 @@ QCoro::Task<std::optional<JobT*>> runJob(JobT* job)
 }
 
 // Waits until every earlier operation has finished.
-QCoro::Task<void> waitTurn(std::shared_ptr<bool> previous)
-{
+QCoro::Task<void> waitTurn(std::shared_ptr<bool> previous) {
     while (previous && !*previous) {
         QTimer timer;
         timer.setSingleShot(true);
@@ -59,25 +53,26 @@ QCoro::Task<void> waitTurn(std::shared_ptr<bool> previous)
 
 } // namespace
 
-static QString& serviceNameRef()
-{
+static QString& serviceNameRef() {
     static QString name;
     return name;
 }
 
-void SessionTokenStore::setServiceName(const QString& name) { serviceNameRef() = name; }
+void SessionTokenStore::setServiceName(const QString& name) {
+    serviceNameRef() = name;
+}
 
-QString SessionTokenStore::serviceName()
-{
+QString SessionTokenStore::serviceName() {
     if (!serviceNameRef().isEmpty()) return serviceNameRef();
     const QString app = QCoreApplication::applicationName();
     return app.isEmpty() ? QStringLiteral("VoraDesktop") : app;
 }
 
-QString SessionTokenStore::token() { return memoryToken(); }
+QString SessionTokenStore::token() {
+    return memoryToken();
+}
 
-QCoro::Task<bool> SessionTokenStore::load()
-{
+QCoro::Task<bool> SessionTokenStore::load() {
     auto job = std::make_unique<QKeychain::ReadPasswordJob>(serviceName());
     job->setAutoDelete(false);
     job->setKey(QString::fromLatin1(kItem));
@@ -96,8 +91,7 @@ QCoro::Task<bool> SessionTokenStore::load()
     co_return false;
 }
 
-QCoro::Task<bool> SessionTokenStore::save(QString token)
-{
+QCoro::Task<bool> SessionTokenStore::save(QString token) {
     const quint64 seq = ++lastOp();
     auto previous = chainTail();
     auto mine = std::make_shared<bool>(false);
@@ -112,15 +106,15 @@ QCoro::Task<bool> SessionTokenStore::save(QString token)
     *mine = true;
     const bool ok = done && job->error() == QKeychain::NoError;
     if (!ok) {
-        Log::e(QStringLiteral("credential store write failed: %1").arg(done ? job->errorString() : QStringLiteral("no answer")));
+        Log::e(QStringLiteral("credential store write failed: %1")
+                   .arg(done ? job->errorString() : QStringLiteral("no answer")));
         co_return false;
     }
     if (seq == lastOp()) memoryToken() = token;
     co_return true;
 }
 
-QCoro::Task<bool> SessionTokenStore::remove()
-{
+QCoro::Task<bool> SessionTokenStore::remove() {
     ++lastOp();
     memoryToken().clear();
     auto previous = chainTail();
@@ -134,6 +128,8 @@ QCoro::Task<bool> SessionTokenStore::remove()
     auto done = co_await runJob(job.get());
     *mine = true;
     const bool ok = done && (job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound);
-    if (!ok) Log::e(QStringLiteral("credential store delete failed: %1").arg(done ? job->errorString() : QStringLiteral("no answer")));
+    if (!ok)
+        Log::e(QStringLiteral("credential store delete failed: %1")
+                   .arg(done ? job->errorString() : QStringLiteral("no answer")));
     co_return ok;
 }

@@ -39,18 +39,14 @@ public:
 
 namespace listeners {
 // Walks a copy of `snapshot`, skipping any listener no longer in `live` at its turn.
-template <typename L, typename Call>
-void broadcast(const std::vector<L*>& live, Call call)
-{
+template <typename L, typename Call> void broadcast(const std::vector<L*>& live, Call call) {
     const std::vector<L*> snapshot = live;
     for (L* listener : snapshot) {
         if (std::find(live.begin(), live.end(), listener) == live.end()) continue;
         call(listener);
     }
 }
-template <typename L>
-void removeOne(std::vector<L*>& list, L* listener)
-{
+template <typename L> void removeOne(std::vector<L*>& list, L* listener) {
     auto it = std::find(list.begin(), list.end(), listener);
     if (it != list.end()) list.erase(it);
 }

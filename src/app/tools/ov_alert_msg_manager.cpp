@@ -7,25 +7,24 @@
 namespace {
 // Start-up fetches the table through this hook.
 [[maybe_unused]] const bool seamInstalled = [] {
-    AppSeams::instance().requestAlertMessages = [] { OVAlertMsgManager::_instance().requestOVAlertMessage(); };
+    AppSeams::instance().requestAlertMessages = [] {
+        OVAlertMsgManager::_instance().requestOVAlertMessage();
+    };
     return true;
 }();
 } // namespace
 
-OVAlertMsgManager& OVAlertMsgManager::_instance()
-{
+OVAlertMsgManager& OVAlertMsgManager::_instance() {
     static OVAlertMsgManager manager;
     return manager;
 }
 
-void OVAlertMsgManager::resetForTests()
-{
+void OVAlertMsgManager::resetForTests() {
     m_alertMsgTable = JsonValue::object();
     m_isLoaded = false;
 }
 
-QCoro::Task<void> OVAlertMsgManager::requestOVAlertMessage()
-{
+QCoro::Task<void> OVAlertMsgManager::requestOVAlertMessage() {
     co_await APPCommonServer::getAlertInfo([this](int, const QString&) { m_isLoaded = false; },
                                            [this](const HttpBody& answer) {
                                                if (!answer.isJson() || !answer.json->is_object()) return;
@@ -40,25 +39,25 @@ QCoro::Task<void> OVAlertMsgManager::requestOVAlertMessage()
                                            });
 }
 
-JsonValue OVAlertMsgManager::getAlertMsgDicByAlertIndex(const QString& alertId) const
-{
+JsonValue OVAlertMsgManager::getAlertMsgDicByAlertIndex(const QString& alertId) const {
     if (alertId.isEmpty() || m_alertMsgTable.empty()) return JsonValue::object();
     auto it = m_alertMsgTable.find(alertId.toStdString());
     if (it == m_alertMsgTable.end() || !it->is_object()) return JsonValue::object();
     return *it;
 }
 
-QString OVAlertMsgManager::getOVAlertMsgByAlertID()
-{
+QString OVAlertMsgManager::getOVAlertMsgByAlertID() {
     QString text;
     if (!m_alertMsgTable.empty()) {
         const JsonValue entry = getAlertMsgDicByAlertIndex(QStringLiteral("90009"));
         auto message = entry.find("message");
-        if (!entry.empty() && message != entry.end() && message->is_string()) text = QString::fromStdString(message->get<std::string>());
+        if (!entry.empty() && message != entry.end() && message->is_string())
+            text = QString::fromStdString(message->get<std::string>());
     }
     if (!text.isEmpty()) return text;
     auto plain = m_alertMsgTable.find("90009");
-    if (plain != m_alertMsgTable.end() && plain->is_string()) text = QString::fromStdString(plain->get<std::string>());
+    if (plain != m_alertMsgTable.end() && plain->is_string())
+        text = QString::fromStdString(plain->get<std::string>());
     if (!m_isLoaded) requestOVAlertMessage();
     return text.isEmpty() ? QString::fromUtf8(kDefaultText) : text;
 }

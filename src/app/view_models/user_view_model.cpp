@@ -11,8 +11,7 @@
 
 #include <QPointer>
 
-QCoro::Task<QString> UserViewModel::requestUserInfo(QString token)
-{
+QCoro::Task<QString> UserViewModel::requestUserInfo(QString token) {
     const quint64 generation = UserInfoServer::signOutGeneration();
     QString result;
     std::optional<HttpBody> reply;
@@ -42,7 +41,8 @@ QCoro::Task<QString> UserViewModel::requestUserInfo(QString token)
                 auto bean = object->find("bean");
                 const JsonValue profile = bean != object->end() ? *bean : JsonValue();
                 Storages::setString(QString::fromLatin1(UserInfoServer::kUserInfoKey),
-                                    QString::fromStdString(profile.dump(-1, ' ', false, JsonValue::error_handler_t::replace)));
+                                    QString::fromStdString(
+                                        profile.dump(-1, ' ', false, JsonValue::error_handler_t::replace)));
                 Log::d(QStringLiteral("请求完成"));
                 co_return QStringLiteral("success");
             }
@@ -55,24 +55,25 @@ QCoro::Task<QString> UserViewModel::requestUserInfo(QString token)
     co_return result;
 }
 
-QCoro::Task<void> UserViewModel::loginSdkOutRequest()
-{
-    const ParamMap fields{{QStringLiteral("sso_tk"), UserInfoServer::getToken()}, {QStringLiteral("version"), QStringLiteral("3.0")}};
-    const QString address = ServiceConfig::instance().host(ServiceConfig::Host::Account) + QStringLiteral("/sdkAccount/delTokenAction");
-    const HeaderMap headers{{QStringLiteral("TK"), KGenerator::generate(fields, address)},
-                            {QStringLiteral("Content-Type"), QStringLiteral("application/x-www-form-urlencoded")}};
-    co_await KHttpNetWork::post(fields, headers, address, [](const HttpBody&) {}, [](int, const QString&) {});
+QCoro::Task<void> UserViewModel::loginSdkOutRequest() {
+    const ParamMap fields{{QStringLiteral("sso_tk"), UserInfoServer::getToken()},
+                          {QStringLiteral("version"), QStringLiteral("3.0")}};
+    const QString address = ServiceConfig::instance().host(ServiceConfig::Host::Account) +
+                            QStringLiteral("/sdkAccount/delTokenAction");
+    const HeaderMap headers{
+        {QStringLiteral("TK"), KGenerator::generate(fields, address)},
+        {QStringLiteral("Content-Type"), QStringLiteral("application/x-www-form-urlencoded")}};
+    co_await KHttpNetWork::post(
+        fields, headers, address, [](const HttpBody&) {}, [](int, const QString&) {});
 }
 
-QCoro::Task<void> UserViewModel::updateUserInfo()
-{
+QCoro::Task<void> UserViewModel::updateUserInfo() {
     UserInfoServer::loginSuccess();
     Q_EMIT changed();
     co_return;
 }
 
-QCoro::Task<void> UserViewModel::loginOut()
-{
+QCoro::Task<void> UserViewModel::loginOut() {
     QPointer<UserViewModel> self(this);
     UserInfoServer::loginOut([self](bool) {
         if (self) Q_EMIT self->changed();

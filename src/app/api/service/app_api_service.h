@@ -27,9 +27,11 @@ public:
 class PomerApiService {
 public:
     static QString baseURL();
-    static QString filterVideoListUrl(const QString& cg, const QString& filterPath, bool isVip, int page, const QString& uid);
+    static QString filterVideoListUrl(const QString& cg, const QString& filterPath, bool isVip, int page,
+                                      const QString& uid);
     static QString leaderBoardUrl(const QString& cid);
-    static QCoro::Task<ApiBaseModel> requestFilterVideoList(QString cg, QString filterPath, bool isVip, int page, QString uid);
+    static QCoro::Task<ApiBaseModel> requestFilterVideoList(QString cg, QString filterPath, bool isVip,
+                                                            int page, QString uid);
     static QCoro::Task<ApiBaseModel> requestLeaderBoardVideoList(QString cid);
     // The stored geo pairs as "key/value/" segments, each escaped as a path segment.
     static QString geoPath();

@@ -22,7 +22,10 @@ public:
 
     // Monotonic seconds (fraction kept); replaceable in tests.
     void setClockForTests(std::function<double()> clock) { m_clock = std::move(clock); }
-    void resetForTests() { m_tmServer = 0; m_tmClient = 0; }
+    void resetForTests() {
+        m_tmServer = 0;
+        m_tmClient = 0;
+    }
 
 private:
     AppTimeStampService() = default;
@@ -38,8 +41,10 @@ private:
 class AppPlayApiService {
 public:
     // The play information, or absent on any failure.
-    static QCoro::Task<std::optional<PlayInfoModelEntity>> requestPlayInfo(QString tm, QString uid, QString cid, QString pid,
-                                                                 QString vid, QString rate, ParamMap extra = {});
+    static QCoro::Task<std::optional<PlayInfoModelEntity>> requestPlayInfo(QString tm, QString uid,
+                                                                           QString cid, QString pid,
+                                                                           QString vid, QString rate,
+                                                                           ParamMap extra = {});
     // The node list; an empty entity when scheduling failed.
     static QCoro::Task<CdnUrlEntity> parserPlayG3Url(QString url);
     static QCoro::Task<std::optional<ApiBaseModel>> requestUseVoucher(QString uid, QString name, QString pid);
