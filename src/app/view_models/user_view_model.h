@@ -1,13 +1,26 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QObject>
+#include <QString>
 
-// Observable counterpart of the signed-in user for screens: it has no fields of its own and
-// notifies after a sign-in or a sign-out. The account subsystem adds its operations.
+// The app-wide holder of sign-in changes: it has no state of its own and notifies after every
+// sign-in and sign-out; listeners re-read the user from UserInfoServer.
 class UserViewModel : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+
+    // The passport profile request: "success" after storing the token and profile, else the
+    // service's message or the failure text.
+    static QCoro::Task<QString> requestUserInfo(QString token);
+    // Deletes the token at the account service; the answer is ignored.
+    static QCoro::Task<void> loginSdkOutRequest();
+
+    QCoro::Task<void> updateUserInfo();
+    QCoro::Task<void> loginOut();
+
+    static constexpr auto kStoreUnavailable = "无法保存登录状态：系统钥匙串不可用";
 
 Q_SIGNALS:
     void changed();

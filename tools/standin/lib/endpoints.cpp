@@ -1,5 +1,6 @@
 #include "endpoints.h"
 
+#include "endpoints_api.h"
 #include "standin_server.h"
 
 namespace standin {
@@ -8,6 +9,7 @@ void registerDefaultEndpoints(Server& server)
 {
     // A liveness probe for scripts and tests.
     server.route("GET", QStringLiteral("/ping"), [](const Request&) { return Reply::text("pong"); });
+    registerApiEndpoints(server);
 }
 
 } // namespace standin

@@ -1,0 +1,158 @@
+#include "api/http_transport.h"
+
+#include "api/log_mask.h"
+#include "api/request_params.h"
+#include "tools/log.h"
+
+#include <QCoro/QCoroSignal>
+#include <QElapsedTimer>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+std::optional<JsonValue> HttpBody::object() const {
+    if (json) return json->is_object() ? std::optional(*json) : std::nullopt;
+    JsonValue v = JsonValue::parse(text.toStdString(), nullptr, false);
+    if (v.is_object()) return v;
+    return std::nullopt;
+}
+
+QString HttpBody::toText() const {
+    if (json) return QString::fromStdString(json->dump(-1, ' ', false, JsonValue::error_handler_t::replace));
+    return text;
+}
+
+HttpTransport::HttpTransport(Logging logging, HttpTimeouts timeouts)
+    : m_logging(logging), m_timeouts(timeouts) {}
+
+void HttpTransport::logRequest(const QByteArray& method, const QUrl& url,
+                               const QList<QPair<QByteArray, QByteArray>>& headers,
+                               const std::optional<QByteArray>& body) const {
+    if (m_logging == Logging::None) return;
+    Log::d(QStringLiteral("uri: %1").arg(LogMask::maskQuery(url.toString(QUrl::FullyEncoded))));
+    Log::d(QStringLiteral("method: %1").arg(QString::fromLatin1(method)));
+    Log::d(QStringLiteral("responseType: %1").arg(QStringLiteral("json")));
+    Log::d(QStringLiteral("followRedirects: true"));
+    Log::d(QStringLiteral("persistentConnection: true"));
+    Log::d(QStringLiteral("connectTimeout: %1 ms").arg(m_timeouts.connectMs));
+    Log::d(QStringLiteral("sendTimeout: none"));
+    Log::d(QStringLiteral("receiveTimeout: %1 ms").arg(m_timeouts.receiveMs));
+    Log::d(QStringLiteral("extra: {}"));
+    Log::d(QStringLiteral("headers:"));
+    for (const auto& [name, value] : headers)
+        Log::d(QStringLiteral(" %1: %2").arg(QString::fromLatin1(name),
+                                             LogMask::maskHeader(name, QString::fromUtf8(value))));
+    if (body) Log::d(QStringLiteral("data: %1").arg(LogMask::maskQuery(QString::fromUtf8(*body))));
+}
+
+QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url,
+                                            QList<QPair<QByteArray, QByteArray>> headers,
+                                            std::optional<QByteArray> body) {
+    HttpResult result;
+    if (!params::isWebUrl(url)) {
+        result.failed = true;
+        result.errorText = QStringLiteral("unsupported address");
+        Log::e(
+            QStringLiteral("refused to fetch %1").arg(LogMask::maskQuery(url.toString(QUrl::FullyEncoded))));
+        co_return result;
+    }
+    logRequest(method, url, headers, body);
+
+    QNetworkRequest request(url);
+    // An empty header is still sent (a null value would drop it).
+    for (const auto& [name, value] : headers)
+        request.setRawHeader(name, value.isNull() ? QByteArray("") : value);
+    request.setTransferTimeout(m_timeouts.receiveMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
+        m_nam.sendCustomRequest(request, method, body.value_or(QByteArray())), [](QNetworkReply* r) {
+            r->disconnect();
+            r->deleteLater();
+        });
+
+    // The connect limit runs from sending until the request has left.
+    bool connectTimedOut = false;
+    QTimer connectTimer;
+    connectTimer.setTimerType(Qt::PreciseTimer);
+    connectTimer.setSingleShot(true);
+    QObject::connect(&connectTimer, &QTimer::timeout, reply.get(), [&connectTimedOut, r = reply.get()] {
+        connectTimedOut = true;
+        // Queued, so the coroutine never resumes inside this timer's own signal.
+        QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
+    });
+    QObject::connect(reply.get(), &QNetworkReply::requestSent, &connectTimer, &QTimer::stop);
+    QElapsedTimer sinceActivity;
+    sinceActivity.start();
+    // Only real progress counts as activity (an abort reports progress too).
+    qint64 transferred = 0;
+    auto progress = [&sinceActivity, &transferred](qint64 done, qint64) {
+        if (done > transferred) {
+            transferred = done;
+            sinceActivity.restart();
+        }
+    };
+    QObject::connect(reply.get(), &QNetworkReply::requestSent, reply.get(),
+                     [&sinceActivity] { sinceActivity.restart(); });
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), progress);
+    connectTimer.start(m_timeouts.connectMs);
+
+    if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished);
+    connectTimer.stop();
+
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray data = reply->readAll();
+    const auto error = reply->error();
+    const bool statusOk = result.status >= 200 && result.status <= 299;
+    // Our own connect abort and the receive limit (reported as a cancellation or a time-out
+    // by the HTTP layer) are time-outs; nothing else cancels these requests.
+    const bool receiveTimedOut = error == QNetworkReply::TimeoutError ||
+                                 (error == QNetworkReply::OperationCanceledError && !connectTimedOut &&
+                                  sinceActivity.elapsed() >= m_timeouts.receiveMs - 50);
+    result.timedOut = connectTimedOut || receiveTimedOut;
+    result.failed = result.timedOut || error != QNetworkReply::NoError || !statusOk;
+    if (result.failed) {
+        // The HTTP layer's text quotes the address; it is masked here, once, for every later use.
+        result.errorText = result.timedOut ? QStringLiteral("Connection timed out")
+                                           : LogMask::maskQuery(reply->errorString());
+        if (result.errorText.isEmpty() && !statusOk && result.status)
+            result.errorText = QStringLiteral("HTTP status %1").arg(result.status);
+    }
+    if (!data.isEmpty()) {
+        HttpBody b;
+        const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString().toLower();
+        if (type.contains(QLatin1String("json"))) {
+            JsonValue v = JsonValue::parse(data.constData(), data.constData() + data.size(), nullptr, false);
+            if (!v.is_discarded()) b.json = std::move(v);
+        }
+        if (!b.json) b.text = QString::fromUtf8(data);
+        result.body = std::move(b);
+    }
+
+    if (m_logging != Logging::None) {
+        const QString address = LogMask::maskQuery(url.toString(QUrl::FullyEncoded));
+        if (result.failed) {
+            Log::d(QStringLiteral("*** DioError ***"));
+            Log::d(QStringLiteral("uri: %1").arg(address));
+            Log::d(QStringLiteral("error: %1").arg(result.errorText));
+        } else {
+            Log::d(QStringLiteral("*** Response ***"));
+            Log::d(QStringLiteral("uri: %1").arg(address));
+        }
+        if (result.status) {
+            Log::d(QStringLiteral("statusCode: %1").arg(result.status));
+            const QUrl finalUrl = reply->url();
+            if (finalUrl != url)
+                Log::d(QStringLiteral("redirect: %1")
+                           .arg(LogMask::maskQuery(finalUrl.toString(QUrl::FullyEncoded))));
+            Log::d(QStringLiteral("headers:"));
+            for (const auto& [name, value] : reply->rawHeaderPairs())
+                Log::d(QStringLiteral(" %1: %2").arg(QString::fromLatin1(name),
+                                                     LogMask::maskHeader(name, QString::fromUtf8(value))));
+            if (m_logging == Logging::HeadersAndBody && result.body)
+                Log::d(QStringLiteral("Response Text: %1").arg(LogMask::maskAnswer(result.body->toText())));
+        }
+    }
+    co_return result;
+}

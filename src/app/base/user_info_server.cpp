@@ -1,0 +1,198 @@
+#include "base/user_info_server.h"
+
+#include "base/app_seams.h"
+#include "base/session_token_store.h"
+#include "tools/log.h"
+#include "tools/storages.h"
+#include "view_models/user_view_model.h"
+
+#include <QDateTime>
+
+namespace {
+
+std::vector<VoraBaseListener*>& listenerList() {
+    static std::vector<VoraBaseListener*> list;
+    return list;
+}
+
+quint64& generation() {
+    static quint64 g = 0;
+    return g;
+}
+
+UserInfoServer::PageOpener& loginOpener() {
+    static UserInfoServer::PageOpener opener;
+    return opener;
+}
+
+UserInfoServer::PageOpener& loginOutOpener() {
+    static UserInfoServer::PageOpener opener;
+    return opener;
+}
+
+std::function<void()>& historySync() {
+    static std::function<void()> starter;
+    return starter;
+}
+
+template <typename T> std::optional<T> read(const JsonValue& map, const char* key) {
+    auto it = map.find(key);
+    if (it == map.end()) return std::nullopt;
+    return JsonConvert::convert<T>(&*it);
+}
+
+std::optional<JsonValue> firstVipInfo(const JsonValue& map) {
+    auto it = map.find("vipinfo");
+    if (it == map.end() || !it->is_array() || it->empty() || !it->front().is_object()) return std::nullopt;
+    return it->front();
+}
+
+// The frame re-reads the profile on focus through this hook.
+[[maybe_unused]] const bool seamInstalled = [] {
+    AppSeams::instance().refreshVipInfo = [] { UserInfoServer::refreshVipInfo(); };
+    return true;
+}();
+
+} // namespace
+
+QString UserInfoServer::getToken() {
+    return SessionTokenStore::token();
+}
+
+JsonValue UserInfoServer::getUserInfoMap() {
+    const QString text = Storages::getString(QString::fromLatin1(kUserInfoKey));
+    if (text.isEmpty()) return JsonValue::object();
+    JsonValue v = JsonValue::parse(text.toStdString(), nullptr, false);
+    return v.is_object() ? v : JsonValue::object();
+}
+
+UserModelEntity UserInfoServer::getUserModel() {
+    return UserModelEntity::fromJson(getUserInfoMap());
+}
+
+QString UserInfoServer::getUid() {
+    return read<QString>(getUserInfoMap(), "uid").value_or(QString());
+}
+
+bool UserInfoServer::isLogin() {
+    return !getUid().isEmpty();
+}
+
+bool UserInfoServer::isVoraUserVip() {
+    return read<qint64>(getUserInfoMap(), "isvip") == 1;
+}
+
+bool UserInfoServer::isUserVip() {
+    return isLogin() && isVoraUserVip();
+}
+
+bool UserInfoServer::isSeniorVipUser() {
+    if (!isUserVip()) return false;
+    const auto info = firstVipInfo(getUserInfoMap());
+    return info && read<QString>(*info, "vipType") == QStringLiteral("2");
+}
+
+bool UserInfoServer::isAutoSubscribe() {
+    return read<QString>(getUserInfoMap(), "isSubScribeVip") == QStringLiteral("1");
+}
+
+QString UserInfoServer::getVipDate() {
+    const auto info = firstVipInfo(getUserInfoMap());
+    if (!info) return QString();
+    const QString cancel = read<QString>(*info, "canceltime").value_or(QString());
+    bool ok = false;
+    const qint64 ms = cancel.trimmed().toLongLong(&ok);
+    if (cancel.isEmpty() || !ok) return QString();
+    return QDateTime::fromMSecsSinceEpoch(ms).toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString UserInfoServer::getName() {
+    return read<QString>(getUserInfoMap(), "nickname").value_or(QString());
+}
+
+QString UserInfoServer::getHeadImg() {
+    const QString picture = read<QString>(getUserInfoMap(), "picture").value_or(QString());
+    if (picture.isEmpty()) return QString();
+    const QStringList parts = picture.split(QLatin1Char(','));
+    return parts.size() > 2 ? parts.at(1) : parts.at(0);
+}
+
+void UserInfoServer::addVoraListener(VoraBaseListener* listener) {
+    listenerList().push_back(listener);
+}
+
+void UserInfoServer::removeVoraListener(VoraBaseListener* listener) {
+    listeners::removeOne(listenerList(), listener);
+}
+
+std::vector<VoraBaseListener*> UserInfoServer::vora_listeners() {
+    return listenerList();
+}
+
+void UserInfoServer::_methodCallHandler(const QString& event, const JsonValue& value) {
+    JsonValue arg = value;
+    if (value.is_object()) {
+        auto it = value.find("args");
+        arg = it == value.end() ? JsonValue() : *it;
+    } else if (value.is_array()) {
+        arg = value.empty() ? JsonValue() : value.front();
+    }
+    if (event == QLatin1String("login_sucess"))
+        listeners::broadcast(listenerList(), [&](VoraBaseListener* l) { l->onLoginSuccess(arg); });
+    else if (event == QLatin1String("logout_sucess"))
+        listeners::broadcast(listenerList(), [&](VoraBaseListener* l) { l->onLogoutSuccess(arg); });
+}
+
+void UserInfoServer::setHistorySyncStarter(std::function<void()> starter) {
+    historySync() = std::move(starter);
+}
+
+void UserInfoServer::loginSuccess() {
+    if (!isLogin()) return;
+    if (historySync()) historySync()();
+    _methodCallHandler(QStringLiteral("login_sucess"), getUserInfoMap());
+}
+
+quint64 UserInfoServer::signOutGeneration() {
+    return generation();
+}
+
+void UserInfoServer::loginOut(std::function<void(bool)> callback) {
+    ++generation();
+    // Reads the token before its first wait, so the ended sign-in's token is the one deleted.
+    UserViewModel::loginSdkOutRequest();
+    SessionTokenStore::remove();
+    Storages::remove(QString::fromLatin1(kUserInfoKey));
+    _methodCallHandler(QStringLiteral("logout_sucess"), getUserInfoMap());
+    if (callback) callback(true);
+}
+
+QCoro::Task<void> UserInfoServer::refreshUserInfo() {
+    if (!isLogin()) co_return;
+    co_await UserViewModel::requestUserInfo(getToken());
+}
+
+QCoro::Task<void> UserInfoServer::refreshVipInfo() {
+    if (!isLogin()) co_return;
+    const QString before = getVipDate();
+    const QString answer = co_await UserViewModel::requestUserInfo(getToken());
+    if (answer == QLatin1String("success") && getVipDate() != before)
+        _methodCallHandler(QStringLiteral("login_sucess"), getUserInfoMap());
+}
+
+void UserInfoServer::setLoginPageOpener(PageOpener opener) {
+    loginOpener() = std::move(opener);
+}
+void UserInfoServer::setLoginOutPageOpener(PageOpener opener) {
+    loginOutOpener() = std::move(opener);
+}
+
+void UserInfoServer::showLoginPage(QWidget* context) {
+    if (isLogin() || !loginOpener()) return;
+    loginOpener()(context);
+}
+
+void UserInfoServer::outLoginPage(QWidget* context) {
+    if (!isLogin() || !loginOutOpener()) return;
+    loginOutOpener()(context);
+}

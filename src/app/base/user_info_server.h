@@ -1,0 +1,60 @@
+#pragma once
+
+#include "base/vora_listener.h"
+#include "generated/json/base/json_convert.h"
+#include "models/user_model_entity.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+// Who is signed in: the session token (credential store), the stored profile
+// ("userCenterUserInfo", decoded anew on every read), the membership tests, and the sign-in
+// and sign-out broadcasts.
+class UserInfoServer {
+public:
+    static constexpr auto kUserInfoKey = "userCenterUserInfo";
+
+    static QString getToken();
+    // The stored profile; an empty object when none is stored or it is not a JSON object.
+    static JsonValue getUserInfoMap();
+    static UserModelEntity getUserModel();
+    static QString getUid();
+    static bool isLogin();
+    static bool isVoraUserVip();
+    static bool isUserVip();
+    static bool isSeniorVipUser();
+    static bool isAutoSubscribe();
+    static QString getVipDate();
+    static QString getName();
+    static QString getHeadImg();
+
+    static void addVoraListener(VoraBaseListener* listener);
+    static void removeVoraListener(VoraBaseListener* listener);
+    static std::vector<VoraBaseListener*> vora_listeners();
+
+    static void loginSuccess();
+    static void loginOut(std::function<void(bool)> callback);
+    static QCoro::Task<void> refreshUserInfo();
+    static QCoro::Task<void> refreshVipInfo();
+
+    // Opens the sign-in dialog or the sign-out confirmation over `context`'s window. The
+    // account screens register how they are shown.
+    using PageOpener = std::function<void(QWidget* context)>;
+    static void setLoginPageOpener(PageOpener opener);
+    static void setLoginOutPageOpener(PageOpener opener);
+    static void showLoginPage(QWidget* context);
+    static void outLoginPage(QWidget* context);
+
+    // Counts sign-outs; an answer that arrives after one must not sign the user in again.
+    static quint64 signOutGeneration();
+
+    // Starts the play-history upload and merge after a sign-in (installed by the history code).
+    static void setHistorySyncStarter(std::function<void()> starter);
+
+    // The broadcast: "login_sucess" / "logout_sucess" with a value.
+    static void _methodCallHandler(const QString& event, const JsonValue& value);
+};

@@ -1,0 +1,333 @@
+#include "api/api_base.h"
+#include "api/common_params.h"
+#include "api/service/app_api_service.h"
+#include "api/service/app_play_api_service.h"
+#include "api/tk_generator.h"
+#include "endpoints_api.h"
+#include "test_env.h"
+#include "tools/log.h"
+#include "tools/storages.h"
+
+#include <QCryptographicHash>
+#include <QTest>
+
+using Pairs = QList<QPair<QString, QString>>;
+
+namespace {
+QString md5(const QString& t) {
+    return QString::fromLatin1(QCryptographicHash::hash(t.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+QString apiTk(const QString& canonical, qint64 s) {
+    const QString sec = QString::number(s);
+    return md5(standin::Server::apiSignKey() + sec + canonical) + "." + sec + "." +
+           standin::Server::apiAppId();
+}
+// The caller's own pairs: everything before the common query (no geo stored: 4 pairs).
+Pairs ownPairs(const standin::Request& r) {
+    Pairs p = r.queryPairs();
+    return p.mid(0, p.size() - 4);
+}
+const Pairs kCommon{{"version", "1.0.2"}, {"pcode", "011310000"}, {"region", "CN"}, {"lang", "chs"}};
+} // namespace
+
+class TestApiClient : public QObject {
+    Q_OBJECT
+    std::unique_ptr<standin::Server> server;
+
+    standin::Request last(const QString& path) {
+        const auto list = server->requestsTo(path);
+        return list.isEmpty() ? standin::Request{} : list.last();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        testenv::init();
+        server = testenv::startStandin();
+        QVERIFY(server);
+        server->route("GET", "/plain",
+                      [](const standin::Request&) { return standin::Reply::text("<html>not json</html>"); });
+    }
+    void init() {
+        server->clearRequests();
+        server->clearFailures();
+        Storages::remove("VoraDeviceGeo");
+        tksign::setClockForTests({});
+    }
+
+    void commonQueryOrderAndReplacement() {
+        // The caller's "version" keeps its place with the client's value; geo pairs follow pcode.
+        Storages::setString("VoraDeviceGeo", R"({"country":"HK","lon":121.5,"city":"香港"})");
+        auto m = QCoro::waitFor(ApiBase::sharedInstance().get(server->origin() + "/play/vlist",
+                                                              {{"version", "9.9"}, {"pid", "1"}}));
+        QCOMPARE(m.code, 0);
+        const Pairs expected{{"version", "1.0.2"}, {"pid", "1"},     {"pcode", "011310000"},
+                             {"country", "HK"},    {"lon", "121.5"}, {"city", "香港"},
+                             {"region", "HK"},     {"lang", "chs"}};
+        QCOMPARE(last("/play/vlist").queryPairs(), expected);
+
+        Storages::remove("VoraDeviceGeo");
+        QCoro::waitFor(ApiBase::sharedInstance().get(server->origin() + "/play/vlist", {{"pid", "2"}}));
+        QCOMPARE(last("/play/vlist").queryPairs(), (Pairs{{"pid", "2"}} + kCommon));
+        bool ssotk = false;
+        for (const auto& h : last("/play/vlist").headers)
+            ssotk |= h.first.compare("SSOTK", Qt::CaseInsensitive) == 0 && h.second.isEmpty();
+        QVERIFY(ssotk); // signed out: sent, empty
+    }
+
+    void canonicalSortIsByWholePiece() {
+        QCOMPARE(tksign::canonical({"pagesize=20", "page=1"}), QString("page=1&pagesize=20"));
+        QCOMPARE(tksign::canonical({"a=1", "a-b=2"}), QString("a-b=2&a=1"));
+        QCOMPARE(tksign::canonical({"b=1", "B=1", "é=1"}), QString("B=1&b=1&é=1"));
+    }
+
+    void signatureVectors_data() {
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<QString>("canonical");
+        QTest::newRow("plus is a blank, %2B a plus") << QByteArray("b=1%2B2&a=x+y") << QString("a=x y&b=1+2");
+        QTest::newRow("& inside a value splits") << QByteArray("v=a%26b&k=1") << QString("b&k=1&v=a");
+        QTest::newRow("path ended in ?") << QByteArray("&z=1&a=2") << QString("&a=2&z=1");
+        QTest::newRow("utf-8 escapes") << QByteArray("n=%E5%B1%B1&m=1") << QString("m=1&n=山");
+    }
+    void signatureVectors() {
+        QFETCH(QByteArray, query);
+        QFETCH(QString, canonical);
+        QCOMPARE(TKGenerator::generate(query, 1765000000), apiTk(canonical, 1765000000));
+    }
+
+    void signedRequestsAreAcceptedByTheService_data() {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plus") << "a+b c";
+        QTest::newRow("base64") << "q1/Zx+9w==";
+        QTest::newRow("ampersand and equals") << "x&y=z";
+        QTest::newRow("chinese") << QString::fromUtf8("第1集 \x23"
+                                                      "2?");
+    }
+    void signedRequestsAreAcceptedByTheService() {
+        QFETCH(QString, value);
+        auto m =
+            QCoro::waitFor(ApiBase::sharedInstance().get(server->origin() + "/play/vlist", {{"pid", value}}));
+        QCOMPARE(m.code, 0); // the service checked TK
+        QCOMPARE(last("/play/vlist").queryValue("pid"), value);
+        QVERIFY(!last("/play/vlist").rawQuery.contains('+'));
+    }
+
+    void pathEndingInQuestionMark() {
+        const auto p = ApiBase::prepare(server->origin() + "/play/vlist?", {{"pid", "7"}});
+        QVERIFY(p.address.contains("/play/vlist?&pid=7&version="));
+        auto m =
+            QCoro::waitFor(ApiBase::sharedInstance().get(server->origin() + "/play/vlist?", {{"pid", "7"}}));
+        QCOMPARE(m.code, 0);
+        QVERIFY(last("/play/vlist").rawQuery.startsWith("&pid=7"));
+    }
+
+    void twoRequestsInOneSecondShareS() {
+        tksign::setClockForTests([] { return qint64(1765000123); });
+        QCoro::waitFor(AppApiService::requestChannelWall());
+        QCoro::waitFor(AppApiService::requestChannelWall());
+        const auto list = server->requestsTo("/channel");
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list[0].header("TK"), list[1].header("TK"));
+        QVERIFY(list[0].header("TK").endsWith(".1765000123." + standin::Server::apiAppId().toUtf8()));
+    }
+
+    void envelopeDecoding_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<bool>("hasBody");
+        QTest::newRow("empty header, body")
+            << QByteArray(R"({"header":{},"body":{"a":1}})") << true << 0 << "" << true;
+        QTest::newRow("content only")
+            << QByteArray(R"({"header":{"error":{"content":"维护中"}}})") << true << 0 << "维护中" << false;
+        QTest::newRow("error null, body null")
+            << QByteArray(R"({"header":{"error":null},"body":null})") << true << 0 << "" << false;
+        QTest::newRow("code and content")
+            << QByteArray(R"({"header":{"error":{"code":1001,"content":"x"}},"body":[]})") << true << 1001
+            << "x" << true;
+        QTest::newRow("no header") << QByteArray(R"({"body":{}})") << false << 0 << "" << false;
+        QTest::newRow("header not object") << QByteArray(R"({"header":"x"})") << false << 0 << "" << false;
+        QTest::newRow("code as text")
+            << QByteArray(R"({"header":{"error":{"code":"0"}}})") << false << 0 << "" << false;
+        QTest::newRow("content as number")
+            << QByteArray(R"({"header":{"error":{"content":5}}})") << false << 0 << "" << false;
+        QTest::newRow("error not object")
+            << QByteArray(R"({"header":{"error":3}})") << false << 0 << "" << false;
+    }
+    void envelopeDecoding() {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, accepted);
+        auto model = ApiBaseModel::fromJSON(JsonValue::parse(json.toStdString()));
+        QCOMPARE(model.has_value(), accepted);
+        if (!accepted) return;
+        QTEST(int(model->code), "code");
+        QTEST(model->content, "content");
+        QTEST(model->body.has_value(), "hasBody");
+    }
+
+    void failuresBecomeEnvelopes() {
+        auto& transport = ApiBase::sharedInstance().transport();
+        const HttpTimeouts saved = transport.timeouts();
+        transport.setTimeouts({5000, 300});
+        server->injectFailure("/channel", {standin::Failure::Kind::Slow, 200, 1500, 1});
+        auto slow = QCoro::waitFor(AppApiService::requestChannelWall());
+        transport.setTimeouts(saved);
+        QCOMPARE(slow.code, -2);
+        QVERIFY(!slow.body);
+        QVERIFY(!slow.content.isEmpty());
+
+        server->injectFailure("/channel", {standin::Failure::Kind::Status, 500, 0, 1});
+        auto failed = QCoro::waitFor(AppApiService::requestChannelWall());
+        QCOMPARE(failed.code, -1);
+        QVERIFY(!failed.body);
+
+        auto plain = QCoro::waitFor(ApiBase::sharedInstance().get(server->origin() + "/plain"));
+        QCOMPARE(plain.code, -1);
+        QCOMPARE(plain.content, QString("unknown error"));
+
+        server->injectFailure("/channel", {standin::Failure::Kind::BrokenBody, 200, 0, 1});
+        auto broken = QCoro::waitFor(AppApiService::requestChannelWall());
+        QCOMPARE(broken.code, -1);
+        QCOMPARE(broken.content, QString("unknown error"));
+
+        // Only http and https are fetched.
+        auto other = QCoro::waitFor(ApiBase::sharedInstance().get("file:///etc/passwd"));
+        QCOMPARE(other.code, -1);
+    }
+
+    void catalogueClientsAddresses() {
+        QCoro::waitFor(AppApiService::requestFilterList(true));
+        QCOMPARE(server->requestsTo("/filtervip/list").size(), 1);
+        QCoro::waitFor(AppApiService::requestFilterList(false));
+        QCOMPARE(server->requestsTo("/filter/list").size(), 1);
+
+        QCoro::waitFor(AppApiService::requestVarietyList("88", ""));
+        QCOMPARE(ownPairs(last("/play/vlist")), (Pairs{{"pid", "88"}}));
+        QCoro::waitFor(AppApiService::requestVarietyList("88", "2024"));
+        QCOMPARE(ownPairs(last("/play/vlist")), (Pairs{{"pid", "88"}, {"year", "2024"}}));
+
+        auto home = QCoro::waitFor(DynamicApiService::requestChannelData("3000", "p1"));
+        QCOMPARE(home.code, 0);
+        QCOMPARE(ownPairs(last("/android/dynamic.php")),
+                 (Pairs{{"mod", "mob"}, {"ctl", "home55"}, {"act", "index"}}));
+        QCoro::waitFor(DynamicApiService::requestChannelData("2", ""));
+        QCOMPARE(ownPairs(last("/android/dynamic.php")),
+                 (Pairs{{"mod", "mob"}, {"ctl", "channelindex55"}, {"act", "index"}, {"pageid", ""}}));
+        auto geo = QCoro::waitFor(DynamicApiService::requestGeoLocationData());
+        QCOMPARE(ownPairs(last("/android/dynamic.php")),
+                 (Pairs{{"luamod", "main"}, {"mod", "mob"}, {"ctl", "geo"}, {"act", "index"}}));
+        QVERIFY(geo.body && geo.body->contains("result"));
+        QCOMPARE(QCoro::waitFor(DynamicApiService::requestLaunchAppApiData()).code, 0);
+        QCOMPARE(ownPairs(last("/android/dynamic.php")),
+                 (Pairs{{"mod", "minfo"}, {"ctl", "apistatus"}, {"act", "index"}}));
+    }
+
+    void staticListPaths() {
+        const QString base = server->origin() + "/android";
+        QCOMPARE(PomerApiService::filterVideoListUrl("2", "", false, 1, ""),
+                 base + "/mod/mob/ctl/listalbum60/act/index/src/1/cg/2//ph/420029/pn/1/ps/32/uid/0/vip/0/"
+                        "pcode/011310000/version/1.0.2/lang/chs/region/CN.mindex.html");
+        QCOMPARE(PomerApiService::filterVideoListUrl("2", "area/1/year/2024", true, 3, "10086"),
+                 base +
+                     "/mod/mob/ctl/listalbum60/act/index/src/1/cg/2/area/1/year/2024/ph/420029/pt/141003/pn/"
+                     "3/ps/32/uid/10086/vip/1/pcode/011310000/version/1.0.2/lang/chs/region/CN.mindex.html");
+        QCOMPARE(PomerApiService::leaderBoardUrl("2"),
+                 base + "/mod/mob/ctl/dayplaytop/act/index/cid/2/pcode/011310000/version/1.0.2/lang/chs/"
+                        "region/CN.mindex.html");
+
+        // Server-given values cannot add segments, a query or a fragment.
+        Storages::setString("VoraDeviceGeo", "{\"country\":\"CN\",\"city\":\"a/b?c#d\"}");
+        QCOMPARE(PomerApiService::leaderBoardUrl("1/../x"),
+                 base + "/mod/mob/ctl/dayplaytop/act/index/cid/1%2F..%2Fx/pcode/011310000/version/1.0.2/"
+                        "country/CN/city/a%2Fb%3Fc%23d/lang/chs/region/CN.mindex.html");
+
+        auto m = QCoro::waitFor(PomerApiService::requestLeaderBoardVideoList("2"));
+        QCOMPARE(m.code, 0); // the common query is appended and signed
+        const auto r = last("/android/mod/mob/ctl/dayplaytop/*");
+        QCOMPARE(r.queryValue("city"), QString("a/b?c#d"));
+        QCOMPARE(QCoro::waitFor(PomerApiService::requestFilterVideoList("2", "", false, 1, "")).code, 0);
+    }
+
+    void playClientsQueries() {
+        auto info = QCoro::waitFor(AppPlayApiService::requestPlayInfo(
+            "1765000000.5", "10086", "2", "1001", "2001", "720p", {{"rate", "1080p"}, {"extra", "1"}}));
+        QVERIFY(info && info->videoInfo);
+        const Pairs own = ownPairs(last("/play"));
+        QCOMPARE(own.size(), 12);
+        QStringList keys;
+        for (const auto& p : own)
+            keys << p.first;
+        QCOMPARE(keys, QStringList({"tss", "playid", "tm", "devid", "uid", "cid", "zid", "pid", "vid",
+                                    "jailbreak", "rate", "extra"}));
+        QCOMPARE(own[10].second, QString("1080p"));
+
+        QVERIFY(QCoro::waitFor(AppPlayApiService::requestUseVoucher("10086", "山河故人", "1001")));
+        QCOMPARE(ownPairs(last("/yuanxian/updTicket")),
+                 (Pairs{{"uid", "10086"}, {"name", "山河故人"}, {"type", "0"}, {"pid", "1001"}, {"id", ""}}));
+
+        auto wm = QCoro::waitFor(AppWaterMarkApiService::requestWaterMark("2", "1001"));
+        QVERIFY(wm && wm->result && wm->result->data && !wm->result->data->empty());
+        QCOMPARE(ownPairs(last("/android/dynamic.php")), (Pairs{{"luamod", "main"},
+                                                                {"mod", "mob"},
+                                                                {"ctl", "waterMark"},
+                                                                {"act", "index"},
+                                                                {"cid", "2"},
+                                                                {"pid", "1001"},
+                                                                {"terminal", "2"}}));
+
+        server->injectFailure("/play", {standin::Failure::Kind::Status, 500, 0, 1});
+        QVERIFY(!QCoro::waitFor(AppPlayApiService::requestPlayInfo("", "", "2", "1", "2", "720p")));
+    }
+
+    void serverClockAdvancesMonotonically() {
+        auto& clock = AppTimeStampService::instance();
+        double now = 20.5;
+        clock.setClockForTests([&now] { return now; });
+        clock.resetForTests();
+        standin::setTimestampAnswer(R"({"time":"500"})");
+        QCOMPARE(QCoro::waitFor(clock.getRouterTimeStamp()), QString("500.0"));
+        now = 30.75;
+        QCOMPARE(QCoro::waitFor(clock.getRouterTimeStamp()), QString("510.25"));
+        QCOMPARE(server->requestsTo("/android/dynamic.php").size(), 1); // asked once
+
+        for (const QByteArray& answer :
+             {QByteArray(R"({"time":"0"})"), QByteArray(R"({})"), QByteArray(R"({"time":500})"),
+              QByteArray(R"({"time":"soon"})"), QByteArray("[1]")}) {
+            server->clearRequests();
+            clock.resetForTests();
+            standin::setTimestampAnswer(answer);
+            QCOMPARE(QCoro::waitFor(clock.getRouterTimeStamp()), QString());
+            QCOMPARE(QCoro::waitFor(clock.getRouterTimeStamp()), QString());
+            QCOMPARE(server->requestsTo("/android/dynamic.php").size(), 2); // asks again
+        }
+        server->injectFailure("/android/dynamic.php", {standin::Failure::Kind::Status, 500, 0, 1});
+        clock.resetForTests();
+        QCOMPARE(QCoro::waitFor(clock.getSeverTimeStamp()), QString());
+        standin::setTimestampAnswer({});
+        clock.setClockForTests({});
+    }
+
+    void cdnScheduling() {
+        QStringList lines;
+        Log::setSink([&lines](Log::Level, const QString& l) { lines << l; });
+        auto node = QCoro::waitFor(
+            AppPlayApiService::parserPlayG3Url(server->origin() + "/cdn/gslb?token=play-secret-9&pcode=1"));
+        QVERIFY(node.nodelist && !node.nodelist->empty());
+        const auto r = last("/cdn/gslb");
+        QVERIFY(r.header("TK").isEmpty() && r.header("SSOTK").isEmpty());
+        QCOMPARE(r.queryPairs(), (Pairs{{"token", "play-secret-9"}, {"pcode", "1"}}));
+
+        auto empty = QCoro::waitFor(
+            AppPlayApiService::parserPlayG3Url(server->origin() + "/cdn/empty?token=play-secret-9"));
+        QVERIFY(!empty.nodelist && !empty.location);
+        QVERIFY(!QCoro::waitFor(AppPlayApiService::parserPlayG3Url("")).nodelist);
+        Log::setSink({});
+        const QString all = lines.join('\n');
+        QVERIFY(all.contains("解析防盗链地址失败，url: {"));
+        QVERIFY(all.contains("http statusCode is {204}"));
+        QVERIFY(!all.contains("play-secret-9"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestApiClient)
+#include "tst_api_client.moc"
