@@ -2,6 +2,7 @@
 
 #include "base/app_config.h"
 #include "base/app_seams.h"
+#include "base/session_token_store.h"
 #include "my_app.h"
 #include "platform/platform_services.h"
 #include "platform/window_manager.h"
@@ -77,6 +78,9 @@ QCoro::Task<void> main(QStringList arguments)
 
     // 3. Nothing reads a preference before the store is loaded.
     co_await Storages::getInstance();
+    // The session token lives in the credential store; a copy in memory lets every request read
+    // it synchronously. No store answering means signed out for this run.
+    co_await SessionTokenStore::load();
 
     // 4. Runs up to its first wait now, then on its own.
     auto launch = AppConfig::appLaunchStart();
