@@ -315,3 +315,13 @@ struct OperatedExtFields {
             fieldOf<Owner>("extendZid", &F::extendZid), fieldOf<Owner>("extendRange", &F::extendRange)};
     }
 };
+
+// The envelope header of the play card and play document answers.
+struct ResponseHeaderFields {
+    std::optional<QString> status;
+    std::optional<QString> requuid;
+    template <typename Owner> static constexpr auto fields() {
+        using F = ResponseHeaderFields;
+        return std::tuple{fieldOf<Owner>("status", &F::status), fieldOf<Owner>("requuid", &F::requuid)};
+    }
+};

@@ -741,14 +741,9 @@ struct PlayCardBody : JsonEntity<PlayCardBody> {
     bool isPostiveVideo();
 };
 
-struct PlayCardHeader : JsonEntity<PlayCardHeader> {
+struct PlayCardHeader : JsonEntity<PlayCardHeader>, ResponseHeaderFields {
     static constexpr const char* className = "PlayCardHeader";
-    std::optional<QString> status;
-    std::optional<QString> requuid;
-    static constexpr auto jsonFields() {
-        return std::tuple{field("status", &PlayCardHeader::status),
-                          field("requuid", &PlayCardHeader::requuid)};
-    }
+    static constexpr auto jsonFields() { return ResponseHeaderFields::fields<PlayCardHeader>(); }
 };
 
 // The whole answer; requests decode only its body.

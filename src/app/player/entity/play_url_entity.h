@@ -5,15 +5,9 @@
 // The whole play document, envelope included. It mirrors the play information records and is
 // kept registered for documents that carry the envelope; the player decodes the body alone.
 
-struct PlayUrlHeader : JsonEntity<PlayUrlHeader> {
+struct PlayUrlHeader : JsonEntity<PlayUrlHeader>, ResponseHeaderFields {
     static constexpr const char* className = "PlayUrlHeader";
-    std::optional<QString> status;
-    std::optional<QString> requuid;
-
-    static constexpr auto jsonFields() {
-        using T = PlayUrlHeader;
-        return std::tuple{field("status", &T::status), field("requuid", &T::requuid)};
-    }
+    static constexpr auto jsonFields() { return ResponseHeaderFields::fields<PlayUrlHeader>(); }
 };
 
 struct PlayUrlBodyValidate : JsonEntity<PlayUrlBodyValidate> {
