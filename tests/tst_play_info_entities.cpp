@@ -211,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(info.videoInfo->nameCn, QStringLiteral("山海情 第1集"));
         QCOMPARE(info.videoInfo->album_pay, qint64(0));
         QCOMPARE(info.videoInfo->brListGsize->mp4_1300, qint64(301234567));
-        QCOMPARE(info.videoInfo->picAll->size400x225,
+        QCOMPARE(info.videoInfo->picAll->pic400x225,
                  QStringLiteral("http://img.vora.example/vrs/31415926/400_225.jpg"));
         // An untyped list never keeps elements.
         QCOMPARE(info.videoInfo->watchingFocus, std::vector<JsonAny>{});

@@ -4,30 +4,29 @@
 
 // One channel page: its carousel items and content blocks.
 
-struct ChannelModelBlockListPicList : JsonEntity<ChannelModelBlockListPicList> {
-    static constexpr const char* className = "ChannelModelBlockListPicList";
+// Pictures of a block item or a carousel item.
+struct ChannelPicListFields {
     std::optional<QString> x300x300;
     std::optional<QString> x400x300;
     std::optional<QString> pic169;
     std::optional<QString> pic2;
-    static constexpr auto jsonFields() {
-        using T = ChannelModelBlockListPicList;
-        return std::tuple{field("300x300", &T::x300x300), field("400x300", &T::x400x300),
-                          field("pic169", &T::pic169), field("pic2", &T::pic2)};
+    template <typename Owner> static constexpr auto fields() {
+        using F = ChannelPicListFields;
+        return std::tuple{fieldOf<Owner>("300x300", &F::x300x300), fieldOf<Owner>("400x300", &F::x400x300),
+                          fieldOf<Owner>("pic169", &F::pic169), fieldOf<Owner>("pic2", &F::pic2)};
     }
 };
 
-struct ChannelModelFocusPicList : JsonEntity<ChannelModelFocusPicList> {
-    static constexpr const char* className = "ChannelModelFocusPicList";
-    std::optional<QString> x300x300;
-    std::optional<QString> x400x300;
-    std::optional<QString> pic169;
-    std::optional<QString> pic2;
+struct ChannelModelBlockListPicList : JsonEntity<ChannelModelBlockListPicList>, ChannelPicListFields {
+    static constexpr const char* className = "ChannelModelBlockListPicList";
     static constexpr auto jsonFields() {
-        using T = ChannelModelFocusPicList;
-        return std::tuple{field("300x300", &T::x300x300), field("400x300", &T::x400x300),
-                          field("pic169", &T::pic169), field("pic2", &T::pic2)};
+        return ChannelPicListFields::fields<ChannelModelBlockListPicList>();
     }
+};
+
+struct ChannelModelFocusPicList : JsonEntity<ChannelModelFocusPicList>, ChannelPicListFields {
+    static constexpr const char* className = "ChannelModelFocusPicList";
+    static constexpr auto jsonFields() { return ChannelPicListFields::fields<ChannelModelFocusPicList>(); }
 };
 
 struct ChannelModelBlockOutPutStyle : JsonEntity<ChannelModelBlockOutPutStyle> {

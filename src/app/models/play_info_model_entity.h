@@ -177,21 +177,13 @@ struct PlayInfoModelPayInfo : JsonEntity<PlayInfoModelPayInfo> {
 
 // Video file block.
 
-struct PlayInfoModelVideofileInfosMp4AudioTracks
-    : playdoc::EmptyRecord<PlayInfoModelVideofileInfosMp4AudioTracks> {
+struct PlayInfoModelVideofileInfosMp4AudioTracks : JsonEntity<PlayInfoModelVideofileInfosMp4AudioTracks> {
     static constexpr const char* className = "PlayInfoModelVideofileInfosMp4AudioTracks";
+    static constexpr auto jsonFields() { return std::tuple{}; }
 };
 
-struct PlayInfoModelVideofileInfosMp4 : JsonEntity<PlayInfoModelVideofileInfosMp4> {
+struct PlayInfoModelVideofileInfosMp4 : JsonEntity<PlayInfoModelVideofileInfosMp4>, StreamUrlFields {
     static constexpr const char* className = "PlayInfoModelVideofileInfosMp4";
-    std::optional<QString> mainUrl;
-    std::optional<QString> backUrl0;
-    std::optional<QString> backUrl1;
-    std::optional<QString> backUrl2;
-    std::optional<QString> token;
-    std::optional<QString> filesize;
-    std::optional<QString> storePath;
-    std::optional<QString> vtype;
     // Which addresses have been examined: never read from the document, set by getVerifiedUrl.
     std::optional<OVVideoFileUrlValidityType> flag_mainUrl =
         OVVideoFileUrlValidityType::OVVideoFileUrlValidityTypeUnknown;
@@ -205,19 +197,11 @@ struct PlayInfoModelVideofileInfosMp4 : JsonEntity<PlayInfoModelVideofileInfosMp
 
     static constexpr auto jsonFields() {
         using T = PlayInfoModelVideofileInfosMp4;
-        return std::tuple{field("mainUrl", &T::mainUrl),
-                          field("backUrl0", &T::backUrl0),
-                          field("backUrl1", &T::backUrl1),
-                          field("backUrl2", &T::backUrl2),
-                          field("token", &T::token),
-                          field("filesize", &T::filesize),
-                          field("storePath", &T::storePath),
-                          field("vtype", &T::vtype),
-                          field("flag_mainUrl", &T::flag_mainUrl),
-                          field("flag_backUrl0", &T::flag_backUrl0),
-                          field("flag_backUrl1", &T::flag_backUrl1),
-                          field("flag_backUrl2", &T::flag_backUrl2),
-                          field("audioTracks", &T::audioTracks)};
+        return std::tuple_cat(
+            StreamUrlFields::fields<T>(),
+            std::tuple{field("flag_mainUrl", &T::flag_mainUrl), field("flag_backUrl0", &T::flag_backUrl0),
+                       field("flag_backUrl1", &T::flag_backUrl1), field("flag_backUrl2", &T::flag_backUrl2),
+                       field("audioTracks", &T::audioTracks)});
     }
 
     // Usable when the first address present of main, back-up 0, 1 and 2 is not empty.
@@ -285,108 +269,141 @@ struct PlayInfoModelVideofileInfos : JsonEntity<PlayInfoModelVideofileInfos> {
     // of its fallback row; VIDEO_CODE_UNKNOWN when none.
     VideoCodeType verifyCodeType(VideoCodeType code) const;
 };
-struct PlayInfoModelVideofileSubtitle : playdoc::EmptyRecord<PlayInfoModelVideofileSubtitle> {
+struct PlayInfoModelVideofileSubtitle : JsonEntity<PlayInfoModelVideofileSubtitle> {
     static constexpr const char* className = "PlayInfoModelVideofileSubtitle";
+    static constexpr auto jsonFields() { return std::tuple{}; }
 };
 
-struct PlayInfoModelVideofileDefSubTrack : playdoc::EmptyRecord<PlayInfoModelVideofileDefSubTrack> {
+struct PlayInfoModelVideofileDefSubTrack : JsonEntity<PlayInfoModelVideofileDefSubTrack> {
     static constexpr const char* className = "PlayInfoModelVideofileDefSubTrack";
+    static constexpr auto jsonFields() { return std::tuple{}; }
 };
 
-struct PlayInfoModelVideofileDefAudioTrack : playdoc::EmptyRecord<PlayInfoModelVideofileDefAudioTrack> {
+struct PlayInfoModelVideofileDefAudioTrack : JsonEntity<PlayInfoModelVideofileDefAudioTrack> {
     static constexpr const char* className = "PlayInfoModelVideofileDefAudioTrack";
+    static constexpr auto jsonFields() { return std::tuple{}; }
 };
 
 struct PlayInfoModelVideofile
-    : playdoc::Videofile<PlayInfoModelVideofile, PlayInfoModelVideofileInfos, PlayInfoModelVideofileSubtitle,
-                         PlayInfoModelVideofileDefSubTrack, PlayInfoModelVideofileDefAudioTrack> {
+    : JsonEntity<PlayInfoModelVideofile>,
+      VideofileFields<PlayInfoModelVideofileInfos, PlayInfoModelVideofileSubtitle,
+                      PlayInfoModelVideofileDefSubTrack, PlayInfoModelVideofileDefAudioTrack> {
     static constexpr const char* className = "PlayInfoModelVideofile";
+    static constexpr auto jsonFields() { return VideofileFields::fields<PlayInfoModelVideofile>(); }
 };
 
-struct PlayInfoModelStreamLevel : playdoc::StreamLevel<PlayInfoModelStreamLevel> {
+struct PlayInfoModelStreamLevel : JsonEntity<PlayInfoModelStreamLevel>, StreamLevelFields {
     static constexpr const char* className = "PlayInfoModelStreamLevel";
+    static constexpr auto jsonFields() { return StreamLevelFields::fields<PlayInfoModelStreamLevel>(); }
 };
 
 // Video and album descriptions.
 
-struct PlayInfoModelVideoInfoPicAll : playdoc::VideoInfoPicAll<PlayInfoModelVideoInfoPicAll> {
+struct PlayInfoModelVideoInfoPicAll : JsonEntity<PlayInfoModelVideoInfoPicAll>, VideoPicAllFields {
     static constexpr const char* className = "PlayInfoModelVideoInfoPicAll";
+    static constexpr auto jsonFields() { return VideoPicAllFields::fields<PlayInfoModelVideoInfoPicAll>(); }
 };
 
-struct PlayInfoModelVideoInfoBrListGsize : playdoc::VideoInfoBrListGsize<PlayInfoModelVideoInfoBrListGsize> {
+struct PlayInfoModelVideoInfoBrListGsize : JsonEntity<PlayInfoModelVideoInfoBrListGsize>, BrListGsizeFields {
     static constexpr const char* className = "PlayInfoModelVideoInfoBrListGsize";
+    static constexpr auto jsonFields() {
+        return BrListGsizeFields::fields<PlayInfoModelVideoInfoBrListGsize>();
+    }
 };
 
-struct PlayInfoModelVideoInfoPoster : playdoc::VideoInfoPoster<PlayInfoModelVideoInfoPoster> {
+struct PlayInfoModelVideoInfoPoster : JsonEntity<PlayInfoModelVideoInfoPoster>, PosterFields {
     static constexpr const char* className = "PlayInfoModelVideoInfoPoster";
+    static constexpr auto jsonFields() { return PosterFields::fields<PlayInfoModelVideoInfoPoster>(); }
 };
 
 struct PlayInfoModelVideoInfo
-    : playdoc::VideoInfo<PlayInfoModelVideoInfo, PlayInfoModelVideoInfoPicAll,
-                         PlayInfoModelVideoInfoBrListGsize, JsonAny, PlayInfoModelVideoInfoPoster> {
+    : JsonEntity<PlayInfoModelVideoInfo>,
+      PlayVideoInfoFields<PlayInfoModelVideoInfoPicAll, PlayInfoModelVideoInfoBrListGsize, JsonAny,
+                          PlayInfoModelVideoInfoPoster> {
     static constexpr const char* className = "PlayInfoModelVideoInfo";
+    static constexpr auto jsonFields() { return PlayVideoInfoFields::fields<PlayInfoModelVideoInfo>(); }
 
     // "pay" is the whole number 1.
     bool isPay() const;
 };
 
-struct PlayInfoModelAlbumInfoPicCollections
-    : playdoc::AlbumInfoPicCollections<PlayInfoModelAlbumInfoPicCollections> {
+struct PlayInfoModelAlbumInfoPicCollections : JsonEntity<PlayInfoModelAlbumInfoPicCollections>,
+                                              AlbumPicCollectionsFields {
     static constexpr const char* className = "PlayInfoModelAlbumInfoPicCollections";
+    static constexpr auto jsonFields() {
+        return AlbumPicCollectionsFields::fields<PlayInfoModelAlbumInfoPicCollections>();
+    }
 };
 
-struct PlayInfoModelAlbumInfo
-    : playdoc::AlbumInfo<PlayInfoModelAlbumInfo, PlayInfoModelAlbumInfoPicCollections> {
+struct PlayInfoModelAlbumInfo : JsonEntity<PlayInfoModelAlbumInfo>,
+                                AlbumRecordFields<PlayInfoModelAlbumInfoPicCollections, qint64> {
     static constexpr const char* className = "PlayInfoModelAlbumInfo";
+    static constexpr auto jsonFields() { return AlbumRecordFields::fields<PlayInfoModelAlbumInfo>(); }
 };
 
 // Advertising, icon and other blocks.
 
-struct PlayInfoModelAdInfoAdDataVastPolicyCuePoint
-    : playdoc::AdInfoAdDataVastPolicyCuePoint<PlayInfoModelAdInfoAdDataVastPolicyCuePoint> {
+struct PlayInfoModelAdInfoAdDataVastPolicyCuePoint : JsonEntity<PlayInfoModelAdInfoAdDataVastPolicyCuePoint>,
+                                                     AdCuePointFields {
     static constexpr const char* className = "PlayInfoModelAdInfoAdDataVastPolicyCuePoint";
+    static constexpr auto jsonFields() {
+        return AdCuePointFields::fields<PlayInfoModelAdInfoAdDataVastPolicyCuePoint>();
+    }
 };
 
-struct PlayInfoModelAdInfoAdDataVastPolicy
-    : playdoc::AdInfoAdDataVastPolicy<PlayInfoModelAdInfoAdDataVastPolicy,
-                                      PlayInfoModelAdInfoAdDataVastPolicyCuePoint> {
+struct PlayInfoModelAdInfoAdDataVastPolicy : JsonEntity<PlayInfoModelAdInfoAdDataVastPolicy>,
+                                             AdPolicyFields<PlayInfoModelAdInfoAdDataVastPolicyCuePoint> {
     static constexpr const char* className = "PlayInfoModelAdInfoAdDataVastPolicy";
+    static constexpr auto jsonFields() {
+        return AdPolicyFields::fields<PlayInfoModelAdInfoAdDataVastPolicy>();
+    }
 };
 
-struct PlayInfoModelAdInfoAdDataVastRequestForSsp
-    : playdoc::AdInfoAdDataVastRequestForSsp<PlayInfoModelAdInfoAdDataVastRequestForSsp> {
+struct PlayInfoModelAdInfoAdDataVastRequestForSsp : JsonEntity<PlayInfoModelAdInfoAdDataVastRequestForSsp>,
+                                                    AdRequestForSspFields {
     static constexpr const char* className = "PlayInfoModelAdInfoAdDataVastRequestForSsp";
+    static constexpr auto jsonFields() {
+        return AdRequestForSspFields::fields<PlayInfoModelAdInfoAdDataVastRequestForSsp>();
+    }
 };
 
 struct PlayInfoModelAdInfoAdDataVast
-    : playdoc::AdInfoAdDataVast<PlayInfoModelAdInfoAdDataVast, PlayInfoModelAdInfoAdDataVastPolicy,
-                                PlayInfoModelAdInfoAdDataVastRequestForSsp> {
+    : JsonEntity<PlayInfoModelAdInfoAdDataVast>,
+      AdVastFields<PlayInfoModelAdInfoAdDataVastPolicy, PlayInfoModelAdInfoAdDataVastRequestForSsp> {
     static constexpr const char* className = "PlayInfoModelAdInfoAdDataVast";
+    static constexpr auto jsonFields() { return AdVastFields::fields<PlayInfoModelAdInfoAdDataVast>(); }
 };
 
-struct PlayInfoModelAdInfoAdData
-    : playdoc::AdInfoAdData<PlayInfoModelAdInfoAdData, PlayInfoModelAdInfoAdDataVast> {
+struct PlayInfoModelAdInfoAdData : JsonEntity<PlayInfoModelAdInfoAdData>,
+                                   AdDataFields<PlayInfoModelAdInfoAdDataVast> {
     static constexpr const char* className = "PlayInfoModelAdInfoAdData";
+    static constexpr auto jsonFields() { return AdDataFields::fields<PlayInfoModelAdInfoAdData>(); }
 };
 
-struct PlayInfoModelAdInfo : playdoc::AdInfo<PlayInfoModelAdInfo, PlayInfoModelAdInfoAdData> {
+struct PlayInfoModelAdInfo : JsonEntity<PlayInfoModelAdInfo>, AdInfoFields<PlayInfoModelAdInfoAdData> {
     static constexpr const char* className = "PlayInfoModelAdInfo";
+    static constexpr auto jsonFields() { return AdInfoFields::fields<PlayInfoModelAdInfo>(); }
 };
 
-struct PlayInfoModelIconPicList : playdoc::IconPicList<PlayInfoModelIconPicList> {
+struct PlayInfoModelIconPicList : JsonEntity<PlayInfoModelIconPicList>, IconPicListFields {
     static constexpr const char* className = "PlayInfoModelIconPicList";
+    static constexpr auto jsonFields() { return IconPicListFields::fields<PlayInfoModelIconPicList>(); }
 };
 
-struct PlayInfoModelIconExt : playdoc::IconExt<PlayInfoModelIconExt> {
+struct PlayInfoModelIconExt : JsonEntity<PlayInfoModelIconExt>, OperatedExtFields {
     static constexpr const char* className = "PlayInfoModelIconExt";
+    static constexpr auto jsonFields() { return OperatedExtFields::fields<PlayInfoModelIconExt>(); }
 };
 
-struct PlayInfoModelIcon : playdoc::Icon<PlayInfoModelIcon, PlayInfoModelIconPicList, PlayInfoModelIconExt> {
+struct PlayInfoModelIcon : JsonEntity<PlayInfoModelIcon>,
+                           IconFields<PlayInfoModelIconPicList, PlayInfoModelIconExt> {
     static constexpr const char* className = "PlayInfoModelIcon";
+    static constexpr auto jsonFields() { return IconFields::fields<PlayInfoModelIcon>(); }
 };
 
-struct PlayInfoModelDieying : playdoc::Dieying<PlayInfoModelDieying> {
+struct PlayInfoModelDieying : JsonEntity<PlayInfoModelDieying>, DieyingFields {
     static constexpr const char* className = "PlayInfoModelDieying";
+    static constexpr auto jsonFields() { return DieyingFields::fields<PlayInfoModelDieying>(); }
 };
 
 // The root.

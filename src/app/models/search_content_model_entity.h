@@ -5,6 +5,71 @@
 // A search result page (the whole answer body): album hits with their episodes, categories,
 // subjects and single videos. Picture and platform maps are keyed by size or platform code.
 
+// Download platforms by code; a single video lists "290005" before them.
+struct SearchDownloadPlatformFields {
+    std::optional<QString> x290003;
+    std::optional<QString> x290001;
+    std::optional<QString> x290002;
+    template <typename Owner> static constexpr auto fields() {
+        using F = SearchDownloadPlatformFields;
+        return std::tuple{fieldOf<Owner>("290003", &F::x290003), fieldOf<Owner>("290001", &F::x290001),
+                          fieldOf<Owner>("290002", &F::x290002)};
+    }
+};
+
+// Hits of one category: in the navigation and in the statistics.
+struct SearchCategoryCountFields {
+    std::optional<qint64> dt;
+    std::optional<QString> categoryName;
+    std::optional<qint64> category;
+    std::optional<qint64> count;
+    template <typename Owner> static constexpr auto fields() {
+        using F = SearchCategoryCountFields;
+        return std::tuple{fieldOf<Owner>("dt", &F::dt), fieldOf<Owner>("categoryName", &F::categoryName),
+                          fieldOf<Owner>("category", &F::category), fieldOf<Owner>("count", &F::count)};
+    }
+};
+
+// Pictures of a subject's video or of a single video, by size.
+struct SearchImagesFields {
+    std::optional<QString> x128x96;
+    std::optional<QString> x400x225;
+    std::optional<QString> x100x100;
+    std::optional<QString> x120x160;
+    std::optional<QString> x400x300;
+    std::optional<QString> x300x400;
+    std::optional<QString> x300x300;
+    std::optional<QString> x132x99;
+    std::optional<QString> x160x120;
+    std::optional<QString> x1080x608;
+    std::optional<QString> x180x135;
+    std::optional<QString> x200x150;
+    std::optional<QString> x960x540;
+    std::optional<QString> x90x120;
+    std::optional<QString> x200x200;
+    std::optional<QString> x120x90;
+    std::optional<QString> x320x200;
+    std::optional<QString> x150x200;
+    std::optional<QString> x220x145;
+    std::optional<QString> x400x250;
+    std::optional<QString> x130x80;
+    std::optional<QString> x1440x810;
+    template <typename Owner> static constexpr auto fields() {
+        using F = SearchImagesFields;
+        return std::tuple{fieldOf<Owner>("128*96", &F::x128x96),   fieldOf<Owner>("400*225", &F::x400x225),
+                          fieldOf<Owner>("100*100", &F::x100x100), fieldOf<Owner>("120*160", &F::x120x160),
+                          fieldOf<Owner>("400*300", &F::x400x300), fieldOf<Owner>("300*400", &F::x300x400),
+                          fieldOf<Owner>("300*300", &F::x300x300), fieldOf<Owner>("132*99", &F::x132x99),
+                          fieldOf<Owner>("160*120", &F::x160x120), fieldOf<Owner>("1080*608", &F::x1080x608),
+                          fieldOf<Owner>("180*135", &F::x180x135), fieldOf<Owner>("200*150", &F::x200x150),
+                          fieldOf<Owner>("960*540", &F::x960x540), fieldOf<Owner>("90*120", &F::x90x120),
+                          fieldOf<Owner>("200*200", &F::x200x200), fieldOf<Owner>("120*90", &F::x120x90),
+                          fieldOf<Owner>("320*200", &F::x320x200), fieldOf<Owner>("150*200", &F::x150x200),
+                          fieldOf<Owner>("220*145", &F::x220x145), fieldOf<Owner>("400*250", &F::x400x250),
+                          fieldOf<Owner>("130*80", &F::x130x80),   fieldOf<Owner>("1440*810", &F::x1440x810)};
+    }
+};
+
 struct SearchContentModelAlbumListPayPlatform : JsonEntity<SearchContentModelAlbumListPayPlatform> {
     static constexpr const char* className = "SearchContentModelAlbumListPayPlatform";
     std::optional<QString> x141009;
@@ -34,15 +99,11 @@ struct SearchContentModelAlbumListPayPlatform : JsonEntity<SearchContentModelAlb
 };
 
 struct SearchContentModelAlbumListVideoListDownloadPlatform
-    : JsonEntity<SearchContentModelAlbumListVideoListDownloadPlatform> {
+    : JsonEntity<SearchContentModelAlbumListVideoListDownloadPlatform>,
+      SearchDownloadPlatformFields {
     static constexpr const char* className = "SearchContentModelAlbumListVideoListDownloadPlatform";
-    std::optional<QString> x290003;
-    std::optional<QString> x290001;
-    std::optional<QString> x290002;
     static constexpr auto jsonFields() {
-        using T = SearchContentModelAlbumListVideoListDownloadPlatform;
-        return std::tuple{field("290003", &T::x290003), field("290001", &T::x290001),
-                          field("290002", &T::x290002)};
+        return SearchDownloadPlatformFields::fields<SearchContentModelAlbumListVideoListDownloadPlatform>();
     }
 };
 
@@ -70,15 +131,11 @@ struct SearchContentModelAlbumListVideoList : JsonEntity<SearchContentModelAlbum
     }
 };
 
-struct SearchContentModelAlbumListDownloadPlatform : JsonEntity<SearchContentModelAlbumListDownloadPlatform> {
+struct SearchContentModelAlbumListDownloadPlatform : JsonEntity<SearchContentModelAlbumListDownloadPlatform>,
+                                                     SearchDownloadPlatformFields {
     static constexpr const char* className = "SearchContentModelAlbumListDownloadPlatform";
-    std::optional<QString> x290003;
-    std::optional<QString> x290001;
-    std::optional<QString> x290002;
     static constexpr auto jsonFields() {
-        using T = SearchContentModelAlbumListDownloadPlatform;
-        return std::tuple{field("290003", &T::x290003), field("290001", &T::x290001),
-                          field("290002", &T::x290002)};
+        return SearchDownloadPlatformFields::fields<SearchContentModelAlbumListDownloadPlatform>();
     }
 };
 
@@ -234,29 +291,18 @@ struct SearchContentModelAlbumList : JsonEntity<SearchContentModelAlbumList> {
     }
 };
 
-struct SearchContentModelNaviList : JsonEntity<SearchContentModelNaviList> {
+struct SearchContentModelNaviList : JsonEntity<SearchContentModelNaviList>, SearchCategoryCountFields {
     static constexpr const char* className = "SearchContentModelNaviList";
-    std::optional<qint64> dt;
-    std::optional<QString> categoryName;
-    std::optional<qint64> category;
-    std::optional<qint64> count;
     static constexpr auto jsonFields() {
-        using T = SearchContentModelNaviList;
-        return std::tuple{field("dt", &T::dt), field("categoryName", &T::categoryName),
-                          field("category", &T::category), field("count", &T::count)};
+        return SearchCategoryCountFields::fields<SearchContentModelNaviList>();
     }
 };
 
-struct SearchContentModelStatisticsAlbum : JsonEntity<SearchContentModelStatisticsAlbum> {
+struct SearchContentModelStatisticsAlbum : JsonEntity<SearchContentModelStatisticsAlbum>,
+                                           SearchCategoryCountFields {
     static constexpr const char* className = "SearchContentModelStatisticsAlbum";
-    std::optional<qint64> dt;
-    std::optional<QString> categoryName;
-    std::optional<qint64> category;
-    std::optional<qint64> count;
     static constexpr auto jsonFields() {
-        using T = SearchContentModelStatisticsAlbum;
-        return std::tuple{field("dt", &T::dt), field("categoryName", &T::categoryName),
-                          field("category", &T::category), field("count", &T::count)};
+        return SearchCategoryCountFields::fields<SearchContentModelStatisticsAlbum>();
     }
 };
 
@@ -297,41 +343,11 @@ struct SearchContentModelSubjectListVideoListPushFlag
 };
 
 struct SearchContentModelSubjectListVideoListImages
-    : JsonEntity<SearchContentModelSubjectListVideoListImages> {
+    : JsonEntity<SearchContentModelSubjectListVideoListImages>,
+      SearchImagesFields {
     static constexpr const char* className = "SearchContentModelSubjectListVideoListImages";
-    std::optional<QString> x128x96;
-    std::optional<QString> x400x225;
-    std::optional<QString> x100x100;
-    std::optional<QString> x120x160;
-    std::optional<QString> x400x300;
-    std::optional<QString> x300x400;
-    std::optional<QString> x300x300;
-    std::optional<QString> x132x99;
-    std::optional<QString> x160x120;
-    std::optional<QString> x1080x608;
-    std::optional<QString> x180x135;
-    std::optional<QString> x200x150;
-    std::optional<QString> x960x540;
-    std::optional<QString> x90x120;
-    std::optional<QString> x200x200;
-    std::optional<QString> x120x90;
-    std::optional<QString> x320x200;
-    std::optional<QString> x150x200;
-    std::optional<QString> x220x145;
-    std::optional<QString> x400x250;
-    std::optional<QString> x130x80;
-    std::optional<QString> x1440x810;
     static constexpr auto jsonFields() {
-        using T = SearchContentModelSubjectListVideoListImages;
-        return std::tuple{
-            field("128*96", &T::x128x96),     field("400*225", &T::x400x225), field("100*100", &T::x100x100),
-            field("120*160", &T::x120x160),   field("400*300", &T::x400x300), field("300*400", &T::x300x400),
-            field("300*300", &T::x300x300),   field("132*99", &T::x132x99),   field("160*120", &T::x160x120),
-            field("1080*608", &T::x1080x608), field("180*135", &T::x180x135), field("200*150", &T::x200x150),
-            field("960*540", &T::x960x540),   field("90*120", &T::x90x120),   field("200*200", &T::x200x200),
-            field("120*90", &T::x120x90),     field("320*200", &T::x320x200), field("150*200", &T::x150x200),
-            field("220*145", &T::x220x145),   field("400*250", &T::x400x250), field("130*80", &T::x130x80),
-            field("1440*810", &T::x1440x810)};
+        return SearchImagesFields::fields<SearchContentModelSubjectListVideoListImages>();
     }
 };
 
@@ -410,54 +426,21 @@ struct SearchContentModelSubjectList : JsonEntity<SearchContentModelSubjectList>
     }
 };
 
-struct SearchContentModelVideoListDownloadPlatform : JsonEntity<SearchContentModelVideoListDownloadPlatform> {
+struct SearchContentModelVideoListDownloadPlatform : JsonEntity<SearchContentModelVideoListDownloadPlatform>,
+                                                     SearchDownloadPlatformFields {
     static constexpr const char* className = "SearchContentModelVideoListDownloadPlatform";
     std::optional<QString> x290005;
-    std::optional<QString> x290003;
-    std::optional<QString> x290001;
-    std::optional<QString> x290002;
     static constexpr auto jsonFields() {
         using T = SearchContentModelVideoListDownloadPlatform;
-        return std::tuple{field("290005", &T::x290005), field("290003", &T::x290003),
-                          field("290001", &T::x290001), field("290002", &T::x290002)};
+        return std::tuple_cat(std::tuple{field("290005", &T::x290005)},
+                              SearchDownloadPlatformFields::fields<T>());
     }
 };
 
-struct SearchContentModelVideoListImages : JsonEntity<SearchContentModelVideoListImages> {
+struct SearchContentModelVideoListImages : JsonEntity<SearchContentModelVideoListImages>, SearchImagesFields {
     static constexpr const char* className = "SearchContentModelVideoListImages";
-    std::optional<QString> x128x96;
-    std::optional<QString> x400x225;
-    std::optional<QString> x100x100;
-    std::optional<QString> x120x160;
-    std::optional<QString> x400x300;
-    std::optional<QString> x300x400;
-    std::optional<QString> x300x300;
-    std::optional<QString> x132x99;
-    std::optional<QString> x160x120;
-    std::optional<QString> x1080x608;
-    std::optional<QString> x180x135;
-    std::optional<QString> x200x150;
-    std::optional<QString> x960x540;
-    std::optional<QString> x90x120;
-    std::optional<QString> x200x200;
-    std::optional<QString> x120x90;
-    std::optional<QString> x320x200;
-    std::optional<QString> x150x200;
-    std::optional<QString> x220x145;
-    std::optional<QString> x400x250;
-    std::optional<QString> x130x80;
-    std::optional<QString> x1440x810;
     static constexpr auto jsonFields() {
-        using T = SearchContentModelVideoListImages;
-        return std::tuple{
-            field("128*96", &T::x128x96),     field("400*225", &T::x400x225), field("100*100", &T::x100x100),
-            field("120*160", &T::x120x160),   field("400*300", &T::x400x300), field("300*400", &T::x300x400),
-            field("300*300", &T::x300x300),   field("132*99", &T::x132x99),   field("160*120", &T::x160x120),
-            field("1080*608", &T::x1080x608), field("180*135", &T::x180x135), field("200*150", &T::x200x150),
-            field("960*540", &T::x960x540),   field("90*120", &T::x90x120),   field("200*200", &T::x200x200),
-            field("120*90", &T::x120x90),     field("320*200", &T::x320x200), field("150*200", &T::x150x200),
-            field("220*145", &T::x220x145),   field("400*250", &T::x400x250), field("130*80", &T::x130x80),
-            field("1440*810", &T::x1440x810)};
+        return SearchImagesFields::fields<SearchContentModelVideoListImages>();
     }
 };
 

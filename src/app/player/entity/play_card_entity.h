@@ -37,14 +37,12 @@ struct PlayCardBodyVideoInfo
     : JsonEntity<PlayCardBodyVideoInfo>,
       VideoRecordFields<PlayCardBodyVideoInfoPicAll, PlayCardBodyVideoInfoBrListGsize,
                         PlayCardBodyVideoInfoPoster> {
-    using Fields = VideoRecordFields<PlayCardBodyVideoInfoPicAll, PlayCardBodyVideoInfoBrListGsize,
-                                     PlayCardBodyVideoInfoPoster>;
     static constexpr const char* className = "PlayCardBodyVideoInfo";
     std::optional<QString> playCount;
 
     static constexpr auto jsonFields() {
         using T = PlayCardBodyVideoInfo;
-        return std::tuple_cat(Fields::headFields<T>(), Fields::tailFields<T>(),
+        return std::tuple_cat(headFields<T>(), tailFields<T>(),
                               std::tuple{field("playCount", &T::playCount)});
     }
 };
@@ -83,9 +81,6 @@ struct PlayCardBodyVideoListVideoListVideoInfo
       VideoRecordFields<PlayCardBodyVideoListVideoListVideoInfoPicAll,
                         PlayCardBodyVideoListVideoListVideoInfoBrListGsize,
                         PlayCardBodyVideoListVideoListVideoInfoPoster> {
-    using Fields = VideoRecordFields<PlayCardBodyVideoListVideoListVideoInfoPicAll,
-                                     PlayCardBodyVideoListVideoListVideoInfoBrListGsize,
-                                     PlayCardBodyVideoListVideoListVideoInfoPoster>;
     static constexpr const char* className = "PlayCardBodyVideoListVideoListVideoInfo";
     std::optional<QString> createYear;
     std::optional<QString> createMonth;
@@ -94,9 +89,9 @@ struct PlayCardBodyVideoListVideoListVideoInfo
     static constexpr auto jsonFields() {
         using T = PlayCardBodyVideoListVideoListVideoInfo;
         return std::tuple_cat(
-            Fields::headFields<T>(),
+            headFields<T>(),
             std::tuple{field("createYear", &T::createYear), field("createMonth", &T::createMonth)},
-            Fields::tailFields<T>(), std::tuple{field("playCount", &T::playCount)});
+            tailFields<T>(), std::tuple{field("playCount", &T::playCount)});
     }
 };
 
@@ -450,15 +445,12 @@ struct PlayCardBodyOuterVideoListOtherVideosVideoInfo
       VideoRecordFields<PlayCardBodyOuterVideoListOtherVideosVideoInfoPicAll,
                         PlayCardBodyOuterVideoListOtherVideosVideoInfoBrListGsize,
                         PlayCardBodyOuterVideoListOtherVideosVideoInfoPoster> {
-    using Fields = VideoRecordFields<PlayCardBodyOuterVideoListOtherVideosVideoInfoPicAll,
-                                     PlayCardBodyOuterVideoListOtherVideosVideoInfoBrListGsize,
-                                     PlayCardBodyOuterVideoListOtherVideosVideoInfoPoster>;
     static constexpr const char* className = "PlayCardBodyOuterVideoListOtherVideosVideoInfo";
     std::optional<QString> playCount;
 
     static constexpr auto jsonFields() {
         using T = PlayCardBodyOuterVideoListOtherVideosVideoInfo;
-        return std::tuple_cat(Fields::headFields<T>(), Fields::tailFields<T>(),
+        return std::tuple_cat(headFields<T>(), tailFields<T>(),
                               std::tuple{field("playCount", &T::playCount)});
     }
 };
@@ -741,14 +733,9 @@ struct PlayCardBody : JsonEntity<PlayCardBody> {
     bool isPostiveVideo();
 };
 
-struct PlayCardHeader : JsonEntity<PlayCardHeader> {
+struct PlayCardHeader : JsonEntity<PlayCardHeader>, ResponseHeaderFields {
     static constexpr const char* className = "PlayCardHeader";
-    std::optional<QString> status;
-    std::optional<QString> requuid;
-    static constexpr auto jsonFields() {
-        return std::tuple{field("status", &PlayCardHeader::status),
-                          field("requuid", &PlayCardHeader::requuid)};
-    }
+    static constexpr auto jsonFields() { return ResponseHeaderFields::fields<PlayCardHeader>(); }
 };
 
 // The whole answer; requests decode only its body.

@@ -5,55 +5,30 @@
 // The whole play document, envelope included. It mirrors the play information records and is
 // kept registered for documents that carry the envelope; the player decodes the body alone.
 
-struct PlayUrlHeader : JsonEntity<PlayUrlHeader> {
+struct PlayUrlHeader : JsonEntity<PlayUrlHeader>, ResponseHeaderFields {
     static constexpr const char* className = "PlayUrlHeader";
-    std::optional<QString> status;
-    std::optional<QString> requuid;
-
-    static constexpr auto jsonFields() {
-        using T = PlayUrlHeader;
-        return std::tuple{field("status", &T::status), field("requuid", &T::requuid)};
-    }
+    static constexpr auto jsonFields() { return ResponseHeaderFields::fields<PlayUrlHeader>(); }
 };
 
-struct PlayUrlBodyValidate : playdoc::EmptyRecord<PlayUrlBodyValidate> {
+struct PlayUrlBodyValidate : JsonEntity<PlayUrlBodyValidate> {
     static constexpr const char* className = "PlayUrlBodyValidate";
+    static constexpr auto jsonFields() { return std::tuple{}; }
 };
 
-// One stream of the document's stream table: no validity flags here.
-template <typename Self, typename AudioTracks> struct PlayUrlStreamRecord : JsonEntity<Self> {
-    std::optional<QString> mainUrl;
-    std::optional<QString> backUrl0;
-    std::optional<QString> backUrl1;
-    std::optional<QString> backUrl2;
-    std::optional<QString> token;
-    std::optional<QString> filesize;
-    std::optional<QString> storePath;
-    std::optional<QString> vtype;
-    std::optional<AudioTracks> audioTracks;
-
-    static constexpr auto jsonFields() {
-        using B = PlayUrlStreamRecord;
-        
-        return std::tuple{fieldOf<Self>("mainUrl", &B::mainUrl),
-                          fieldOf<Self>("backUrl0", &B::backUrl0),
-                          fieldOf<Self>("backUrl1", &B::backUrl1),
-                          fieldOf<Self>("backUrl2", &B::backUrl2),
-                          fieldOf<Self>("token", &B::token),
-                          fieldOf<Self>("filesize", &B::filesize),
-                          fieldOf<Self>("storePath", &B::storePath),
-                          fieldOf<Self>("vtype", &B::vtype),
-                          fieldOf<Self>("audioTracks", &B::audioTracks)};
-    }
-};
-
-// Every stream has a class of its own, each with its own (empty) audio-tracks class.
+// Every stream has a class of its own, each with its own (empty) audio-tracks class. No
+// validity flags here.
 #define VORA_PLAY_URL_STREAM(Name)                                                                           \
-    struct Name##AudioTracks : playdoc::EmptyRecord<Name##AudioTracks> {                                     \
+    struct Name##AudioTracks : JsonEntity<Name##AudioTracks> {                                               \
         static constexpr const char* className = #Name "AudioTracks";                                        \
+        static constexpr auto jsonFields() { return std::tuple{}; }                                          \
     };                                                                                                       \
-    struct Name : PlayUrlStreamRecord<Name, Name##AudioTracks> {                                             \
+    struct Name : JsonEntity<Name>, StreamUrlFields {                                                        \
         static constexpr const char* className = #Name;                                                      \
+        std::optional<Name##AudioTracks> audioTracks;                                                        \
+        static constexpr auto jsonFields() {                                                                 \
+            return std::tuple_cat(StreamUrlFields::fields<Name>(),                                           \
+                                  std::tuple{field("audioTracks", &Name::audioTracks)});                     \
+        }                                                                                                    \
     };
 
 VORA_PLAY_URL_STREAM(PlayUrlBodyVideofileInfosMp4180)
@@ -107,38 +82,49 @@ struct PlayUrlBodyVideofileInfos : JsonEntity<PlayUrlBodyVideofileInfos> {
     }
 };
 
-struct PlayUrlBodyVideofileSubtitle : playdoc::EmptyRecord<PlayUrlBodyVideofileSubtitle> {
+struct PlayUrlBodyVideofileSubtitle : JsonEntity<PlayUrlBodyVideofileSubtitle> {
     static constexpr const char* className = "PlayUrlBodyVideofileSubtitle";
+    static constexpr auto jsonFields() { return std::tuple{}; }
 };
 
-struct PlayUrlBodyVideofileDefSubTrack : playdoc::EmptyRecord<PlayUrlBodyVideofileDefSubTrack> {
+struct PlayUrlBodyVideofileDefSubTrack : JsonEntity<PlayUrlBodyVideofileDefSubTrack> {
     static constexpr const char* className = "PlayUrlBodyVideofileDefSubTrack";
+    static constexpr auto jsonFields() { return std::tuple{}; }
 };
 
-struct PlayUrlBodyVideofileDefAudioTrack : playdoc::EmptyRecord<PlayUrlBodyVideofileDefAudioTrack> {
+struct PlayUrlBodyVideofileDefAudioTrack : JsonEntity<PlayUrlBodyVideofileDefAudioTrack> {
     static constexpr const char* className = "PlayUrlBodyVideofileDefAudioTrack";
+    static constexpr auto jsonFields() { return std::tuple{}; }
 };
 
 struct PlayUrlBodyVideofile
-    : playdoc::Videofile<PlayUrlBodyVideofile, PlayUrlBodyVideofileInfos, PlayUrlBodyVideofileSubtitle,
-                         PlayUrlBodyVideofileDefSubTrack, PlayUrlBodyVideofileDefAudioTrack> {
+    : JsonEntity<PlayUrlBodyVideofile>,
+      VideofileFields<PlayUrlBodyVideofileInfos, PlayUrlBodyVideofileSubtitle,
+                      PlayUrlBodyVideofileDefSubTrack, PlayUrlBodyVideofileDefAudioTrack> {
     static constexpr const char* className = "PlayUrlBodyVideofile";
+    static constexpr auto jsonFields() { return VideofileFields::fields<PlayUrlBodyVideofile>(); }
 };
 
-struct PlayUrlBodyStreamLevel : playdoc::StreamLevel<PlayUrlBodyStreamLevel> {
+struct PlayUrlBodyStreamLevel : JsonEntity<PlayUrlBodyStreamLevel>, StreamLevelFields {
     static constexpr const char* className = "PlayUrlBodyStreamLevel";
+    static constexpr auto jsonFields() { return StreamLevelFields::fields<PlayUrlBodyStreamLevel>(); }
 };
 
-struct PlayUrlBodyVideoInfoPicAll : playdoc::VideoInfoPicAll<PlayUrlBodyVideoInfoPicAll> {
+struct PlayUrlBodyVideoInfoPicAll : JsonEntity<PlayUrlBodyVideoInfoPicAll>, VideoPicAllFields {
     static constexpr const char* className = "PlayUrlBodyVideoInfoPicAll";
+    static constexpr auto jsonFields() { return VideoPicAllFields::fields<PlayUrlBodyVideoInfoPicAll>(); }
 };
 
-struct PlayUrlBodyVideoInfoBrListGsize : playdoc::VideoInfoBrListGsize<PlayUrlBodyVideoInfoBrListGsize> {
+struct PlayUrlBodyVideoInfoBrListGsize : JsonEntity<PlayUrlBodyVideoInfoBrListGsize>, BrListGsizeFields {
     static constexpr const char* className = "PlayUrlBodyVideoInfoBrListGsize";
+    static constexpr auto jsonFields() {
+        return BrListGsizeFields::fields<PlayUrlBodyVideoInfoBrListGsize>();
+    }
 };
 
-struct PlayUrlBodyVideoInfoPoster : playdoc::VideoInfoPoster<PlayUrlBodyVideoInfoPoster> {
+struct PlayUrlBodyVideoInfoPoster : JsonEntity<PlayUrlBodyVideoInfoPoster>, PosterFields {
     static constexpr const char* className = "PlayUrlBodyVideoInfoPoster";
+    static constexpr auto jsonFields() { return PosterFields::fields<PlayUrlBodyVideoInfoPoster>(); }
 };
 
 // One watching-focus point of the video.
@@ -157,64 +143,85 @@ struct PlayUrlBodyVideoInfoWatchingFocus : JsonEntity<PlayUrlBodyVideoInfoWatchi
 };
 
 struct PlayUrlBodyVideoInfo
-    : playdoc::VideoInfo<PlayUrlBodyVideoInfo, PlayUrlBodyVideoInfoPicAll, PlayUrlBodyVideoInfoBrListGsize,
-                         PlayUrlBodyVideoInfoWatchingFocus, PlayUrlBodyVideoInfoPoster> {
+    : JsonEntity<PlayUrlBodyVideoInfo>,
+      PlayVideoInfoFields<PlayUrlBodyVideoInfoPicAll, PlayUrlBodyVideoInfoBrListGsize,
+                          PlayUrlBodyVideoInfoWatchingFocus, PlayUrlBodyVideoInfoPoster> {
     static constexpr const char* className = "PlayUrlBodyVideoInfo";
+    static constexpr auto jsonFields() { return PlayVideoInfoFields::fields<PlayUrlBodyVideoInfo>(); }
 };
 
-struct PlayUrlBodyAlbumInfoPicCollections
-    : playdoc::AlbumInfoPicCollections<PlayUrlBodyAlbumInfoPicCollections> {
+struct PlayUrlBodyAlbumInfoPicCollections : JsonEntity<PlayUrlBodyAlbumInfoPicCollections>,
+                                            AlbumPicCollectionsFields {
     static constexpr const char* className = "PlayUrlBodyAlbumInfoPicCollections";
+    static constexpr auto jsonFields() {
+        return AlbumPicCollectionsFields::fields<PlayUrlBodyAlbumInfoPicCollections>();
+    }
 };
 
-struct PlayUrlBodyAlbumInfo : playdoc::AlbumInfo<PlayUrlBodyAlbumInfo, PlayUrlBodyAlbumInfoPicCollections> {
+struct PlayUrlBodyAlbumInfo : JsonEntity<PlayUrlBodyAlbumInfo>,
+                              AlbumRecordFields<PlayUrlBodyAlbumInfoPicCollections, qint64> {
     static constexpr const char* className = "PlayUrlBodyAlbumInfo";
+    static constexpr auto jsonFields() { return AlbumRecordFields::fields<PlayUrlBodyAlbumInfo>(); }
 };
 
-struct PlayUrlBodyAdInfoAdDataVastPolicyCuePoint
-    : playdoc::AdInfoAdDataVastPolicyCuePoint<PlayUrlBodyAdInfoAdDataVastPolicyCuePoint> {
+struct PlayUrlBodyAdInfoAdDataVastPolicyCuePoint : JsonEntity<PlayUrlBodyAdInfoAdDataVastPolicyCuePoint>,
+                                                   AdCuePointFields {
     static constexpr const char* className = "PlayUrlBodyAdInfoAdDataVastPolicyCuePoint";
+    static constexpr auto jsonFields() {
+        return AdCuePointFields::fields<PlayUrlBodyAdInfoAdDataVastPolicyCuePoint>();
+    }
 };
 
-struct PlayUrlBodyAdInfoAdDataVastPolicy
-    : playdoc::AdInfoAdDataVastPolicy<PlayUrlBodyAdInfoAdDataVastPolicy,
-                                      PlayUrlBodyAdInfoAdDataVastPolicyCuePoint> {
+struct PlayUrlBodyAdInfoAdDataVastPolicy : JsonEntity<PlayUrlBodyAdInfoAdDataVastPolicy>,
+                                           AdPolicyFields<PlayUrlBodyAdInfoAdDataVastPolicyCuePoint> {
     static constexpr const char* className = "PlayUrlBodyAdInfoAdDataVastPolicy";
+    static constexpr auto jsonFields() { return AdPolicyFields::fields<PlayUrlBodyAdInfoAdDataVastPolicy>(); }
 };
 
-struct PlayUrlBodyAdInfoAdDataVastRequestForSsp
-    : playdoc::AdInfoAdDataVastRequestForSsp<PlayUrlBodyAdInfoAdDataVastRequestForSsp> {
+struct PlayUrlBodyAdInfoAdDataVastRequestForSsp : JsonEntity<PlayUrlBodyAdInfoAdDataVastRequestForSsp>,
+                                                  AdRequestForSspFields {
     static constexpr const char* className = "PlayUrlBodyAdInfoAdDataVastRequestForSsp";
+    static constexpr auto jsonFields() {
+        return AdRequestForSspFields::fields<PlayUrlBodyAdInfoAdDataVastRequestForSsp>();
+    }
 };
 
 struct PlayUrlBodyAdInfoAdDataVast
-    : playdoc::AdInfoAdDataVast<PlayUrlBodyAdInfoAdDataVast, PlayUrlBodyAdInfoAdDataVastPolicy,
-                                PlayUrlBodyAdInfoAdDataVastRequestForSsp> {
+    : JsonEntity<PlayUrlBodyAdInfoAdDataVast>,
+      AdVastFields<PlayUrlBodyAdInfoAdDataVastPolicy, PlayUrlBodyAdInfoAdDataVastRequestForSsp> {
     static constexpr const char* className = "PlayUrlBodyAdInfoAdDataVast";
+    static constexpr auto jsonFields() { return AdVastFields::fields<PlayUrlBodyAdInfoAdDataVast>(); }
 };
 
-struct PlayUrlBodyAdInfoAdData : playdoc::AdInfoAdData<PlayUrlBodyAdInfoAdData, PlayUrlBodyAdInfoAdDataVast> {
+struct PlayUrlBodyAdInfoAdData : JsonEntity<PlayUrlBodyAdInfoAdData>,
+                                 AdDataFields<PlayUrlBodyAdInfoAdDataVast> {
     static constexpr const char* className = "PlayUrlBodyAdInfoAdData";
+    static constexpr auto jsonFields() { return AdDataFields::fields<PlayUrlBodyAdInfoAdData>(); }
 };
 
-struct PlayUrlBodyAdInfo : playdoc::AdInfo<PlayUrlBodyAdInfo, PlayUrlBodyAdInfoAdData> {
+struct PlayUrlBodyAdInfo : JsonEntity<PlayUrlBodyAdInfo>, AdInfoFields<PlayUrlBodyAdInfoAdData> {
     static constexpr const char* className = "PlayUrlBodyAdInfo";
+    static constexpr auto jsonFields() { return AdInfoFields::fields<PlayUrlBodyAdInfo>(); }
 };
 
-struct PlayUrlBodyIconPicList : playdoc::IconPicList<PlayUrlBodyIconPicList> {
+struct PlayUrlBodyIconPicList : JsonEntity<PlayUrlBodyIconPicList>, IconPicListFields {
     static constexpr const char* className = "PlayUrlBodyIconPicList";
+    static constexpr auto jsonFields() { return IconPicListFields::fields<PlayUrlBodyIconPicList>(); }
 };
 
-struct PlayUrlBodyIconExt : playdoc::IconExt<PlayUrlBodyIconExt> {
+struct PlayUrlBodyIconExt : JsonEntity<PlayUrlBodyIconExt>, OperatedExtFields {
     static constexpr const char* className = "PlayUrlBodyIconExt";
+    static constexpr auto jsonFields() { return OperatedExtFields::fields<PlayUrlBodyIconExt>(); }
 };
 
-struct PlayUrlBodyIcon : playdoc::Icon<PlayUrlBodyIcon, PlayUrlBodyIconPicList, PlayUrlBodyIconExt> {
+struct PlayUrlBodyIcon : JsonEntity<PlayUrlBodyIcon>, IconFields<PlayUrlBodyIconPicList, PlayUrlBodyIconExt> {
     static constexpr const char* className = "PlayUrlBodyIcon";
+    static constexpr auto jsonFields() { return IconFields::fields<PlayUrlBodyIcon>(); }
 };
 
-struct PlayUrlBodyDieying : playdoc::Dieying<PlayUrlBodyDieying> {
+struct PlayUrlBodyDieying : JsonEntity<PlayUrlBodyDieying>, DieyingFields {
     static constexpr const char* className = "PlayUrlBodyDieying";
+    static constexpr auto jsonFields() { return DieyingFields::fields<PlayUrlBodyDieying>(); }
 };
 
 // The body: the play information's keys without "payInfo".
