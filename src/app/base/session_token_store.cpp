@@ -1,10 +1,10 @@
 #include "base/session_token_store.h"
 
+#include "tools/async_lock.h"
 #include "tools/log.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroSignal>
-#include <QTimer>
 #include <memory>
 #include <qt6keychain/keychain.h>
 
@@ -22,10 +22,10 @@ quint64& lastOp() {
     return seq;
 }
 
-// Completion of the previous store operation, so operations reach the store in call order.
-std::shared_ptr<bool>& chainTail() {
-    static std::shared_ptr<bool> tail;
-    return tail;
+// Store operations reach the store one at a time, in call order.
+AsyncLock& storeLock() {
+    static AsyncLock lock;
+    return lock;
 }
 
 constexpr std::chrono::milliseconds kStoreTimeout{10000};
@@ -39,16 +39,6 @@ template <typename JobT> QCoro::Task<std::optional<JobT*>> runJob(JobT* job) {
         if (!done) co_return std::nullopt;
     }
     co_return job;
-}
-
-// Waits until every earlier operation has finished.
-QCoro::Task<void> waitTurn(std::shared_ptr<bool> previous) {
-    while (previous && !*previous) {
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.start(5);
-        co_await qCoro(&timer, &QTimer::timeout);
-    }
 }
 
 } // namespace
@@ -93,17 +83,13 @@ QCoro::Task<bool> SessionTokenStore::load() {
 
 QCoro::Task<bool> SessionTokenStore::save(QString token) {
     const quint64 seq = ++lastOp();
-    auto previous = chainTail();
-    auto mine = std::make_shared<bool>(false);
-    chainTail() = mine;
-    co_await waitTurn(previous);
+    const AsyncLock::Guard turn = co_await storeLock().acquire();
 
     auto job = std::make_unique<QKeychain::WritePasswordJob>(serviceName());
     job->setAutoDelete(false);
     job->setKey(QString::fromLatin1(kItem));
     job->setTextData(token);
     auto done = co_await runJob(job.get());
-    *mine = true;
     const bool ok = done && job->error() == QKeychain::NoError;
     if (!ok) {
         Log::e(QStringLiteral("credential store write failed: %1")
@@ -117,16 +103,12 @@ QCoro::Task<bool> SessionTokenStore::save(QString token) {
 QCoro::Task<bool> SessionTokenStore::remove() {
     ++lastOp();
     memoryToken().clear();
-    auto previous = chainTail();
-    auto mine = std::make_shared<bool>(false);
-    chainTail() = mine;
-    co_await waitTurn(previous);
+    const AsyncLock::Guard turn = co_await storeLock().acquire();
 
     auto job = std::make_unique<QKeychain::DeletePasswordJob>(serviceName());
     job->setAutoDelete(false);
     job->setKey(QString::fromLatin1(kItem));
     auto done = co_await runJob(job.get());
-    *mine = true;
     const bool ok = done && (job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound);
     if (!ok)
         Log::e(QStringLiteral("credential store delete failed: %1")
