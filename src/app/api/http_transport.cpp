@@ -133,7 +133,7 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url,
     if (m_logging != Logging::None) {
         const QString address = LogMask::maskQuery(url.toString(QUrl::FullyEncoded));
         if (result.failed) {
-            Log::d(QStringLiteral("*** DioError ***"));
+            Log::d(QStringLiteral("*** Request failed ***"));
             Log::d(QStringLiteral("uri: %1").arg(address));
             Log::d(QStringLiteral("error: %1").arg(result.errorText));
         } else {

@@ -92,7 +92,7 @@ struct Converter<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I,
         if (auto i = parseInteger(s)) return {I(*i), {}};
         const auto r = parseReal(s);
         if (!r) return {std::nullopt, {}}; // a bad integer is silently absent
-        if (!std::isfinite(*r)) return {std::nullopt, "Unsupported operation: " + s + ".toInt()"};
+        if (!std::isfinite(*r)) return {std::nullopt, "not a finite number: " + s};
         // Truncate toward zero, clamping to the integer's range.
         const double t = std::trunc(*r);
         if (t >= double(std::numeric_limits<qint64>::max())) return {I(std::numeric_limits<qint64>::max()), {}};
@@ -111,7 +111,7 @@ struct Converter<double> {
     {
         const std::string s = textFormStd(v);
         if (auto r = parseReal(s)) return {*r, {}};
-        return {std::nullopt, "FormatException: Invalid double " + s};
+        return {std::nullopt, "not a number: " + s};
     }
     static JsonValue encode(double d) { return d; }
 };
@@ -134,13 +134,13 @@ struct Converter<bool> {
 // Raw maps: a JSON object held as decoded.
 template <>
 struct Converter<JsonValue> {
-    static constexpr const char* name() { return "Map<String, dynamic>"; }
+    static constexpr const char* name() { return "Map"; }
     static bool exact(const JsonValue& v) { return v.is_object(); }
     static JsonValue take(const JsonValue& v) { return v; }
     static Coerced<JsonValue> asT(const JsonValue& v)
     {
         if (v.is_object()) return {v, {}};
-        return {std::nullopt, "type '" + std::string(v.type_name()) + "' is not a subtype of type 'Map<String, dynamic>'"};
+        return {std::nullopt, std::string("expected an object, got ") + v.type_name()};
     }
     static JsonValue encode(const JsonValue& m) { return m; }
 };
@@ -148,10 +148,10 @@ struct Converter<JsonValue> {
 // Untyped values: taken as they are when they stand alone, never convertible as list elements.
 template <>
 struct Converter<JsonAny> {
-    static constexpr const char* name() { return "dynamic"; }
+    static constexpr const char* name() { return "untyped"; }
     static bool exact(const JsonValue&) { return true; }
     static JsonAny take(const JsonValue& v) { return JsonAny{v}; }
-    static Coerced<JsonAny> asT(const JsonValue&) { return {std::nullopt, "dynamic unimplemented"}; }
+    static Coerced<JsonAny> asT(const JsonValue&) { return {std::nullopt, "untyped unimplemented"}; }
     static JsonValue encode(const JsonAny& a) { return a.value; }
 };
 
@@ -164,7 +164,7 @@ struct Converter<E, std::enable_if_t<IsEntity<E>::value>> {
     static Coerced<E> asT(const JsonValue& v)
     {
         if (v.is_object()) return {E::fromJson(v), {}};
-        return {std::nullopt, "type '" + std::string(v.type_name()) + "' is not a subtype of type 'Map<String, dynamic>'"};
+        return {std::nullopt, std::string("expected an object, got ") + v.type_name()};
     }
     static JsonValue encode(const E& e) { return e.toJson(); }
 };
@@ -205,7 +205,7 @@ public:
         if (!v || v->is_null()) return std::nullopt;
         using C = jsonconv::Converter<T>;
         if (!v->is_array()) {
-            jsonconv::diagnose(C::name(), "type '" + std::string(v->type_name()) + "' is not a subtype of type 'List<dynamic>'");
+            jsonconv::diagnose(C::name(), std::string("expected a list, got ") + v->type_name());
             return std::vector<T>{};
         }
         std::vector<T> out;
@@ -213,7 +213,7 @@ public:
         for (const JsonValue& e : *v) {
             auto r = C::asT(e);
             if (!r.failure.empty() || !r.value) {
-                jsonconv::diagnose(C::name(), r.failure.empty() ? std::string("Null check operator used on a null value")
+                jsonconv::diagnose(C::name(), r.failure.empty() ? std::string("absent list element")
                                                                 : r.failure);
                 return std::vector<T>{};
             }
