@@ -17,16 +17,12 @@ struct ChannelPicListFields {
     }
 };
 
-struct ChannelModelBlockListPicList : JsonEntity<ChannelModelBlockListPicList>, ChannelPicListFields {
+struct ChannelModelBlockListPicList : JsonGroupEntity<ChannelModelBlockListPicList, ChannelPicListFields> {
     static constexpr const char* className = "ChannelModelBlockListPicList";
-    static constexpr auto jsonFields() {
-        return ChannelPicListFields::fields<ChannelModelBlockListPicList>();
-    }
 };
 
-struct ChannelModelFocusPicList : JsonEntity<ChannelModelFocusPicList>, ChannelPicListFields {
+struct ChannelModelFocusPicList : JsonGroupEntity<ChannelModelFocusPicList, ChannelPicListFields> {
     static constexpr const char* className = "ChannelModelFocusPicList";
-    static constexpr auto jsonFields() { return ChannelPicListFields::fields<ChannelModelFocusPicList>(); }
 };
 
 struct ChannelModelBlockOutPutStyle : JsonEntity<ChannelModelBlockOutPutStyle> {

@@ -292,28 +292,22 @@ struct PlayInfoModelVideofile
     static constexpr auto jsonFields() { return VideofileFields::fields<PlayInfoModelVideofile>(); }
 };
 
-struct PlayInfoModelStreamLevel : JsonEntity<PlayInfoModelStreamLevel>, StreamLevelFields {
+struct PlayInfoModelStreamLevel : JsonGroupEntity<PlayInfoModelStreamLevel, StreamLevelFields> {
     static constexpr const char* className = "PlayInfoModelStreamLevel";
-    static constexpr auto jsonFields() { return StreamLevelFields::fields<PlayInfoModelStreamLevel>(); }
 };
 
 // Video and album descriptions.
 
-struct PlayInfoModelVideoInfoPicAll : JsonEntity<PlayInfoModelVideoInfoPicAll>, VideoPicAllFields {
+struct PlayInfoModelVideoInfoPicAll : JsonGroupEntity<PlayInfoModelVideoInfoPicAll, VideoPicAllFields> {
     static constexpr const char* className = "PlayInfoModelVideoInfoPicAll";
-    static constexpr auto jsonFields() { return VideoPicAllFields::fields<PlayInfoModelVideoInfoPicAll>(); }
 };
 
-struct PlayInfoModelVideoInfoBrListGsize : JsonEntity<PlayInfoModelVideoInfoBrListGsize>, BrListGsizeFields {
+struct PlayInfoModelVideoInfoBrListGsize : JsonGroupEntity<PlayInfoModelVideoInfoBrListGsize, BrListGsizeFields> {
     static constexpr const char* className = "PlayInfoModelVideoInfoBrListGsize";
-    static constexpr auto jsonFields() {
-        return BrListGsizeFields::fields<PlayInfoModelVideoInfoBrListGsize>();
-    }
 };
 
-struct PlayInfoModelVideoInfoPoster : JsonEntity<PlayInfoModelVideoInfoPoster>, PosterFields {
+struct PlayInfoModelVideoInfoPoster : JsonGroupEntity<PlayInfoModelVideoInfoPoster, PosterFields> {
     static constexpr const char* className = "PlayInfoModelVideoInfoPoster";
-    static constexpr auto jsonFields() { return PosterFields::fields<PlayInfoModelVideoInfoPoster>(); }
 };
 
 struct PlayInfoModelVideoInfo
@@ -327,12 +321,8 @@ struct PlayInfoModelVideoInfo
     bool isPay() const;
 };
 
-struct PlayInfoModelAlbumInfoPicCollections : JsonEntity<PlayInfoModelAlbumInfoPicCollections>,
-                                              AlbumPicCollectionsFields {
+struct PlayInfoModelAlbumInfoPicCollections : JsonGroupEntity<PlayInfoModelAlbumInfoPicCollections, AlbumPicCollectionsFields> {
     static constexpr const char* className = "PlayInfoModelAlbumInfoPicCollections";
-    static constexpr auto jsonFields() {
-        return AlbumPicCollectionsFields::fields<PlayInfoModelAlbumInfoPicCollections>();
-    }
 };
 
 struct PlayInfoModelAlbumInfo : JsonEntity<PlayInfoModelAlbumInfo>,
@@ -343,12 +333,8 @@ struct PlayInfoModelAlbumInfo : JsonEntity<PlayInfoModelAlbumInfo>,
 
 // Advertising, icon and other blocks.
 
-struct PlayInfoModelAdInfoAdDataVastPolicyCuePoint : JsonEntity<PlayInfoModelAdInfoAdDataVastPolicyCuePoint>,
-                                                     AdCuePointFields {
+struct PlayInfoModelAdInfoAdDataVastPolicyCuePoint : JsonGroupEntity<PlayInfoModelAdInfoAdDataVastPolicyCuePoint, AdCuePointFields> {
     static constexpr const char* className = "PlayInfoModelAdInfoAdDataVastPolicyCuePoint";
-    static constexpr auto jsonFields() {
-        return AdCuePointFields::fields<PlayInfoModelAdInfoAdDataVastPolicyCuePoint>();
-    }
 };
 
 struct PlayInfoModelAdInfoAdDataVastPolicy : JsonEntity<PlayInfoModelAdInfoAdDataVastPolicy>,
@@ -359,12 +345,8 @@ struct PlayInfoModelAdInfoAdDataVastPolicy : JsonEntity<PlayInfoModelAdInfoAdDat
     }
 };
 
-struct PlayInfoModelAdInfoAdDataVastRequestForSsp : JsonEntity<PlayInfoModelAdInfoAdDataVastRequestForSsp>,
-                                                    AdRequestForSspFields {
+struct PlayInfoModelAdInfoAdDataVastRequestForSsp : JsonGroupEntity<PlayInfoModelAdInfoAdDataVastRequestForSsp, AdRequestForSspFields> {
     static constexpr const char* className = "PlayInfoModelAdInfoAdDataVastRequestForSsp";
-    static constexpr auto jsonFields() {
-        return AdRequestForSspFields::fields<PlayInfoModelAdInfoAdDataVastRequestForSsp>();
-    }
 };
 
 struct PlayInfoModelAdInfoAdDataVast
@@ -385,14 +367,12 @@ struct PlayInfoModelAdInfo : JsonEntity<PlayInfoModelAdInfo>, AdInfoFields<PlayI
     static constexpr auto jsonFields() { return AdInfoFields::fields<PlayInfoModelAdInfo>(); }
 };
 
-struct PlayInfoModelIconPicList : JsonEntity<PlayInfoModelIconPicList>, IconPicListFields {
+struct PlayInfoModelIconPicList : JsonGroupEntity<PlayInfoModelIconPicList, IconPicListFields> {
     static constexpr const char* className = "PlayInfoModelIconPicList";
-    static constexpr auto jsonFields() { return IconPicListFields::fields<PlayInfoModelIconPicList>(); }
 };
 
-struct PlayInfoModelIconExt : JsonEntity<PlayInfoModelIconExt>, OperatedExtFields {
+struct PlayInfoModelIconExt : JsonGroupEntity<PlayInfoModelIconExt, OperatedExtFields> {
     static constexpr const char* className = "PlayInfoModelIconExt";
-    static constexpr auto jsonFields() { return OperatedExtFields::fields<PlayInfoModelIconExt>(); }
 };
 
 struct PlayInfoModelIcon : JsonEntity<PlayInfoModelIcon>,
@@ -401,9 +381,8 @@ struct PlayInfoModelIcon : JsonEntity<PlayInfoModelIcon>,
     static constexpr auto jsonFields() { return IconFields::fields<PlayInfoModelIcon>(); }
 };
 
-struct PlayInfoModelDieying : JsonEntity<PlayInfoModelDieying>, DieyingFields {
+struct PlayInfoModelDieying : JsonGroupEntity<PlayInfoModelDieying, DieyingFields> {
     static constexpr const char* className = "PlayInfoModelDieying";
-    static constexpr auto jsonFields() { return DieyingFields::fields<PlayInfoModelDieying>(); }
 };
 
 // The root.

@@ -98,13 +98,8 @@ struct SearchContentModelAlbumListPayPlatform : JsonEntity<SearchContentModelAlb
     }
 };
 
-struct SearchContentModelAlbumListVideoListDownloadPlatform
-    : JsonEntity<SearchContentModelAlbumListVideoListDownloadPlatform>,
-      SearchDownloadPlatformFields {
+struct SearchContentModelAlbumListVideoListDownloadPlatform : JsonGroupEntity<SearchContentModelAlbumListVideoListDownloadPlatform, SearchDownloadPlatformFields> {
     static constexpr const char* className = "SearchContentModelAlbumListVideoListDownloadPlatform";
-    static constexpr auto jsonFields() {
-        return SearchDownloadPlatformFields::fields<SearchContentModelAlbumListVideoListDownloadPlatform>();
-    }
 };
 
 struct SearchContentModelAlbumListVideoList : JsonEntity<SearchContentModelAlbumListVideoList> {
@@ -131,12 +126,8 @@ struct SearchContentModelAlbumListVideoList : JsonEntity<SearchContentModelAlbum
     }
 };
 
-struct SearchContentModelAlbumListDownloadPlatform : JsonEntity<SearchContentModelAlbumListDownloadPlatform>,
-                                                     SearchDownloadPlatformFields {
+struct SearchContentModelAlbumListDownloadPlatform : JsonGroupEntity<SearchContentModelAlbumListDownloadPlatform, SearchDownloadPlatformFields> {
     static constexpr const char* className = "SearchContentModelAlbumListDownloadPlatform";
-    static constexpr auto jsonFields() {
-        return SearchDownloadPlatformFields::fields<SearchContentModelAlbumListDownloadPlatform>();
-    }
 };
 
 struct SearchContentModelAlbumListPushFlag : JsonEntity<SearchContentModelAlbumListPushFlag> {
@@ -291,19 +282,12 @@ struct SearchContentModelAlbumList : JsonEntity<SearchContentModelAlbumList> {
     }
 };
 
-struct SearchContentModelNaviList : JsonEntity<SearchContentModelNaviList>, SearchCategoryCountFields {
+struct SearchContentModelNaviList : JsonGroupEntity<SearchContentModelNaviList, SearchCategoryCountFields> {
     static constexpr const char* className = "SearchContentModelNaviList";
-    static constexpr auto jsonFields() {
-        return SearchCategoryCountFields::fields<SearchContentModelNaviList>();
-    }
 };
 
-struct SearchContentModelStatisticsAlbum : JsonEntity<SearchContentModelStatisticsAlbum>,
-                                           SearchCategoryCountFields {
+struct SearchContentModelStatisticsAlbum : JsonGroupEntity<SearchContentModelStatisticsAlbum, SearchCategoryCountFields> {
     static constexpr const char* className = "SearchContentModelStatisticsAlbum";
-    static constexpr auto jsonFields() {
-        return SearchCategoryCountFields::fields<SearchContentModelStatisticsAlbum>();
-    }
 };
 
 struct SearchContentModelStatistics : JsonEntity<SearchContentModelStatistics> {
@@ -342,13 +326,8 @@ struct SearchContentModelSubjectListVideoListPushFlag
     }
 };
 
-struct SearchContentModelSubjectListVideoListImages
-    : JsonEntity<SearchContentModelSubjectListVideoListImages>,
-      SearchImagesFields {
+struct SearchContentModelSubjectListVideoListImages : JsonGroupEntity<SearchContentModelSubjectListVideoListImages, SearchImagesFields> {
     static constexpr const char* className = "SearchContentModelSubjectListVideoListImages";
-    static constexpr auto jsonFields() {
-        return SearchImagesFields::fields<SearchContentModelSubjectListVideoListImages>();
-    }
 };
 
 struct SearchContentModelSubjectListVideoList : JsonEntity<SearchContentModelSubjectListVideoList> {
@@ -437,11 +416,8 @@ struct SearchContentModelVideoListDownloadPlatform : JsonEntity<SearchContentMod
     }
 };
 
-struct SearchContentModelVideoListImages : JsonEntity<SearchContentModelVideoListImages>, SearchImagesFields {
+struct SearchContentModelVideoListImages : JsonGroupEntity<SearchContentModelVideoListImages, SearchImagesFields> {
     static constexpr const char* className = "SearchContentModelVideoListImages";
-    static constexpr auto jsonFields() {
-        return SearchImagesFields::fields<SearchContentModelVideoListImages>();
-    }
 };
 
 struct SearchContentModelVideoList : JsonEntity<SearchContentModelVideoList> {

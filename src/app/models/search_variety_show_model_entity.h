@@ -5,29 +5,16 @@
 // A variety show's issues by year. Only the "2017" key carries typed issues; the other year keys
 // are untyped lists and always decode empty.
 
-struct SearchVarietyShowModelVideoList2017PicAll : JsonEntity<SearchVarietyShowModelVideoList2017PicAll>,
-                                                   VideoPicAllFields {
+struct SearchVarietyShowModelVideoList2017PicAll : JsonGroupEntity<SearchVarietyShowModelVideoList2017PicAll, VideoPicAllFields> {
     static constexpr const char* className = "SearchVarietyShowModelVideoList2017PicAll";
-    static constexpr auto jsonFields() {
-        return VideoPicAllFields::fields<SearchVarietyShowModelVideoList2017PicAll>();
-    }
 };
 
-struct SearchVarietyShowModelVideoList2017BrListGsize
-    : JsonEntity<SearchVarietyShowModelVideoList2017BrListGsize>,
-      BrListGsizeFields {
+struct SearchVarietyShowModelVideoList2017BrListGsize : JsonGroupEntity<SearchVarietyShowModelVideoList2017BrListGsize, BrListGsizeFields> {
     static constexpr const char* className = "SearchVarietyShowModelVideoList2017BrListGsize";
-    static constexpr auto jsonFields() {
-        return BrListGsizeFields::fields<SearchVarietyShowModelVideoList2017BrListGsize>();
-    }
 };
 
-struct SearchVarietyShowModelVideoList2017Poster : JsonEntity<SearchVarietyShowModelVideoList2017Poster>,
-                                                   PosterFields {
+struct SearchVarietyShowModelVideoList2017Poster : JsonGroupEntity<SearchVarietyShowModelVideoList2017Poster, PosterFields> {
     static constexpr const char* className = "SearchVarietyShowModelVideoList2017Poster";
-    static constexpr auto jsonFields() {
-        return PosterFields::fields<SearchVarietyShowModelVideoList2017Poster>();
-    }
 };
 
 // One issue: the card's video keys, then "playCount".

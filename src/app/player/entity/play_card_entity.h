@@ -20,16 +20,12 @@ struct PlayCardBodyVideoInfoPicAll : JsonEntity<PlayCardBodyVideoInfoPicAll>, Vi
     static constexpr auto jsonFields() { return VideoPicAllFields::fields<PlayCardBodyVideoInfoPicAll>(); }
 };
 
-struct PlayCardBodyVideoInfoBrListGsize : JsonEntity<PlayCardBodyVideoInfoBrListGsize>, BrListGsizeFields {
+struct PlayCardBodyVideoInfoBrListGsize : JsonGroupEntity<PlayCardBodyVideoInfoBrListGsize, BrListGsizeFields> {
     static constexpr const char* className = "PlayCardBodyVideoInfoBrListGsize";
-    static constexpr auto jsonFields() {
-        return BrListGsizeFields::fields<PlayCardBodyVideoInfoBrListGsize>();
-    }
 };
 
-struct PlayCardBodyVideoInfoPoster : JsonEntity<PlayCardBodyVideoInfoPoster>, PosterFields {
+struct PlayCardBodyVideoInfoPoster : JsonGroupEntity<PlayCardBodyVideoInfoPoster, PosterFields> {
     static constexpr const char* className = "PlayCardBodyVideoInfoPoster";
-    static constexpr auto jsonFields() { return PosterFields::fields<PlayCardBodyVideoInfoPoster>(); }
 };
 
 // The video the card was asked for.
@@ -58,22 +54,12 @@ struct PlayCardBodyVideoListVideoListVideoInfoPicAll
     }
 };
 
-struct PlayCardBodyVideoListVideoListVideoInfoBrListGsize
-    : JsonEntity<PlayCardBodyVideoListVideoListVideoInfoBrListGsize>,
-      BrListGsizeFields {
+struct PlayCardBodyVideoListVideoListVideoInfoBrListGsize : JsonGroupEntity<PlayCardBodyVideoListVideoListVideoInfoBrListGsize, BrListGsizeFields> {
     static constexpr const char* className = "PlayCardBodyVideoListVideoListVideoInfoBrListGsize";
-    static constexpr auto jsonFields() {
-        return BrListGsizeFields::fields<PlayCardBodyVideoListVideoListVideoInfoBrListGsize>();
-    }
 };
 
-struct PlayCardBodyVideoListVideoListVideoInfoPoster
-    : JsonEntity<PlayCardBodyVideoListVideoListVideoInfoPoster>,
-      PosterFields {
+struct PlayCardBodyVideoListVideoListVideoInfoPoster : JsonGroupEntity<PlayCardBodyVideoListVideoListVideoInfoPoster, PosterFields> {
     static constexpr const char* className = "PlayCardBodyVideoListVideoListVideoInfoPoster";
-    static constexpr auto jsonFields() {
-        return PosterFields::fields<PlayCardBodyVideoListVideoListVideoInfoPoster>();
-    }
 };
 
 struct PlayCardBodyVideoListVideoListVideoInfo
@@ -97,12 +83,8 @@ struct PlayCardBodyVideoListVideoListVideoInfo
 
 // ---- The current album ----------------------------------------------------------------------
 
-struct PlayCardBodyAlbumInfoPicCollections : JsonEntity<PlayCardBodyAlbumInfoPicCollections>,
-                                             AlbumPicCollectionsFields {
+struct PlayCardBodyAlbumInfoPicCollections : JsonGroupEntity<PlayCardBodyAlbumInfoPicCollections, AlbumPicCollectionsFields> {
     static constexpr const char* className = "PlayCardBodyAlbumInfoPicCollections";
-    static constexpr auto jsonFields() {
-        return AlbumPicCollectionsFields::fields<PlayCardBodyAlbumInfoPicCollections>();
-    }
 };
 
 struct PlayCardBodyAlbumInfo : JsonEntity<PlayCardBodyAlbumInfo>,
@@ -206,9 +188,8 @@ struct PlayCardBodyVipBannerPicList : JsonEntity<PlayCardBodyVipBannerPicList> {
     }
 };
 
-struct PlayCardBodyVipBannerExt : JsonEntity<PlayCardBodyVipBannerExt>, OperatedExtFields {
+struct PlayCardBodyVipBannerExt : JsonGroupEntity<PlayCardBodyVipBannerExt, OperatedExtFields> {
     static constexpr const char* className = "PlayCardBodyVipBannerExt";
-    static constexpr auto jsonFields() { return OperatedExtFields::fields<PlayCardBodyVipBannerExt>(); }
 };
 
 struct PlayCardBodyVipBanner : JsonEntity<PlayCardBodyVipBanner> {
@@ -422,22 +403,12 @@ struct PlayCardBodyOuterVideoListOtherVideosVideoInfoPicAll
     }
 };
 
-struct PlayCardBodyOuterVideoListOtherVideosVideoInfoBrListGsize
-    : JsonEntity<PlayCardBodyOuterVideoListOtherVideosVideoInfoBrListGsize>,
-      BrListGsizeFields {
+struct PlayCardBodyOuterVideoListOtherVideosVideoInfoBrListGsize : JsonGroupEntity<PlayCardBodyOuterVideoListOtherVideosVideoInfoBrListGsize, BrListGsizeFields> {
     static constexpr const char* className = "PlayCardBodyOuterVideoListOtherVideosVideoInfoBrListGsize";
-    static constexpr auto jsonFields() {
-        return BrListGsizeFields::fields<PlayCardBodyOuterVideoListOtherVideosVideoInfoBrListGsize>();
-    }
 };
 
-struct PlayCardBodyOuterVideoListOtherVideosVideoInfoPoster
-    : JsonEntity<PlayCardBodyOuterVideoListOtherVideosVideoInfoPoster>,
-      PosterFields {
+struct PlayCardBodyOuterVideoListOtherVideosVideoInfoPoster : JsonGroupEntity<PlayCardBodyOuterVideoListOtherVideosVideoInfoPoster, PosterFields> {
     static constexpr const char* className = "PlayCardBodyOuterVideoListOtherVideosVideoInfoPoster";
-    static constexpr auto jsonFields() {
-        return PosterFields::fields<PlayCardBodyOuterVideoListOtherVideosVideoInfoPoster>();
-    }
 };
 
 struct PlayCardBodyOuterVideoListOtherVideosVideoInfo
@@ -482,21 +453,12 @@ struct PlayCardBodyOuterVideoList : JsonEntity<PlayCardBodyOuterVideoList>, Bloc
 
 // ---- Operated lists -------------------------------------------------------------------------
 
-struct PlayCardBodyCmsOperateCmsOperateListListPicList
-    : JsonEntity<PlayCardBodyCmsOperateCmsOperateListListPicList>,
-      OperatedPicListFields {
+struct PlayCardBodyCmsOperateCmsOperateListListPicList : JsonGroupEntity<PlayCardBodyCmsOperateCmsOperateListListPicList, OperatedPicListFields> {
     static constexpr const char* className = "PlayCardBodyCmsOperateCmsOperateListListPicList";
-    static constexpr auto jsonFields() {
-        return OperatedPicListFields::fields<PlayCardBodyCmsOperateCmsOperateListListPicList>();
-    }
 };
 
-struct PlayCardBodyCmsOperateCmsOperateListListExt : JsonEntity<PlayCardBodyCmsOperateCmsOperateListListExt>,
-                                                     OperatedExtFields {
+struct PlayCardBodyCmsOperateCmsOperateListListExt : JsonGroupEntity<PlayCardBodyCmsOperateCmsOperateListListExt, OperatedExtFields> {
     static constexpr const char* className = "PlayCardBodyCmsOperateCmsOperateListListExt";
-    static constexpr auto jsonFields() {
-        return OperatedExtFields::fields<PlayCardBodyCmsOperateCmsOperateListListExt>();
-    }
 };
 
 struct PlayCardBodyCmsOperateCmsOperateListList
@@ -567,21 +529,12 @@ struct PlayCardBodyCmsOperate : JsonEntity<PlayCardBodyCmsOperate>, BlockHeading
     }
 };
 
-struct PlayCardBodyTransListTransListInfoListPicList
-    : JsonEntity<PlayCardBodyTransListTransListInfoListPicList>,
-      OperatedPicListFields {
+struct PlayCardBodyTransListTransListInfoListPicList : JsonGroupEntity<PlayCardBodyTransListTransListInfoListPicList, OperatedPicListFields> {
     static constexpr const char* className = "PlayCardBodyTransListTransListInfoListPicList";
-    static constexpr auto jsonFields() {
-        return OperatedPicListFields::fields<PlayCardBodyTransListTransListInfoListPicList>();
-    }
 };
 
-struct PlayCardBodyTransListTransListInfoListExt : JsonEntity<PlayCardBodyTransListTransListInfoListExt>,
-                                                   OperatedExtFields {
+struct PlayCardBodyTransListTransListInfoListExt : JsonGroupEntity<PlayCardBodyTransListTransListInfoListExt, OperatedExtFields> {
     static constexpr const char* className = "PlayCardBodyTransListTransListInfoListExt";
-    static constexpr auto jsonFields() {
-        return OperatedExtFields::fields<PlayCardBodyTransListTransListInfoListExt>();
-    }
 };
 
 struct PlayCardBodyTransListTransListInfoList
@@ -678,9 +631,8 @@ struct PlayCardBodyStarRecommend : JsonEntity<PlayCardBodyStarRecommend>, BlockH
     }
 };
 
-struct PlayCardBodyShanyinList : JsonEntity<PlayCardBodyShanyinList>, BlockHeadingFields {
+struct PlayCardBodyShanyinList : JsonGroupEntity<PlayCardBodyShanyinList, BlockHeadingFields> {
     static constexpr const char* className = "PlayCardBodyShanyinList";
-    static constexpr auto jsonFields() { return BlockHeadingFields::fields<PlayCardBodyShanyinList>(); }
 };
 
 // ---- The card -------------------------------------------------------------------------------
@@ -733,9 +685,8 @@ struct PlayCardBody : JsonEntity<PlayCardBody> {
     bool isPostiveVideo();
 };
 
-struct PlayCardHeader : JsonEntity<PlayCardHeader>, ResponseHeaderFields {
+struct PlayCardHeader : JsonGroupEntity<PlayCardHeader, ResponseHeaderFields> {
     static constexpr const char* className = "PlayCardHeader";
-    static constexpr auto jsonFields() { return ResponseHeaderFields::fields<PlayCardHeader>(); }
 };
 
 // The whole answer; requests decode only its body.

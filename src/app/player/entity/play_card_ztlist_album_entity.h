@@ -4,12 +4,8 @@
 
 // One album of a subject card. Unlike the card's own albums, "isVipDownload" is text here.
 
-struct PlayCardZtlistAlbumPicCollections : JsonEntity<PlayCardZtlistAlbumPicCollections>,
-                                           AlbumPicCollectionsFields {
+struct PlayCardZtlistAlbumPicCollections : JsonGroupEntity<PlayCardZtlistAlbumPicCollections, AlbumPicCollectionsFields> {
     static constexpr const char* className = "PlayCardZtlistAlbumPicCollections";
-    static constexpr auto jsonFields() {
-        return AlbumPicCollectionsFields::fields<PlayCardZtlistAlbumPicCollections>();
-    }
 };
 
 struct PlayCardZtlistAlbumEntity : JsonEntity<PlayCardZtlistAlbumEntity>,

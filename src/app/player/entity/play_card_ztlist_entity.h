@@ -28,28 +28,16 @@ struct PlayCardZtlistDesc : JsonEntity<PlayCardZtlistDesc> {
     }
 };
 
-struct PlayCardZtlistVideoListVideoInfoPicAll : JsonEntity<PlayCardZtlistVideoListVideoInfoPicAll>,
-                                                VideoPicAllFields {
+struct PlayCardZtlistVideoListVideoInfoPicAll : JsonGroupEntity<PlayCardZtlistVideoListVideoInfoPicAll, VideoPicAllFields> {
     static constexpr const char* className = "PlayCardZtlistVideoListVideoInfoPicAll";
-    static constexpr auto jsonFields() {
-        return VideoPicAllFields::fields<PlayCardZtlistVideoListVideoInfoPicAll>();
-    }
 };
 
-struct PlayCardZtlistVideoListVideoInfoBrListGsize : JsonEntity<PlayCardZtlistVideoListVideoInfoBrListGsize>,
-                                                     BrListGsizeFields {
+struct PlayCardZtlistVideoListVideoInfoBrListGsize : JsonGroupEntity<PlayCardZtlistVideoListVideoInfoBrListGsize, BrListGsizeFields> {
     static constexpr const char* className = "PlayCardZtlistVideoListVideoInfoBrListGsize";
-    static constexpr auto jsonFields() {
-        return BrListGsizeFields::fields<PlayCardZtlistVideoListVideoInfoBrListGsize>();
-    }
 };
 
-struct PlayCardZtlistVideoListVideoInfoPoster : JsonEntity<PlayCardZtlistVideoListVideoInfoPoster>,
-                                                PosterFields {
+struct PlayCardZtlistVideoListVideoInfoPoster : JsonGroupEntity<PlayCardZtlistVideoListVideoInfoPoster, PosterFields> {
     static constexpr const char* className = "PlayCardZtlistVideoListVideoInfoPoster";
-    static constexpr auto jsonFields() {
-        return PosterFields::fields<PlayCardZtlistVideoListVideoInfoPoster>();
-    }
 };
 
 // One video of the subject; the subject's videos carry no "playCount".

@@ -5,9 +5,8 @@
 // The whole play document, envelope included. It mirrors the play information records and is
 // kept registered for documents that carry the envelope; the player decodes the body alone.
 
-struct PlayUrlHeader : JsonEntity<PlayUrlHeader>, ResponseHeaderFields {
+struct PlayUrlHeader : JsonGroupEntity<PlayUrlHeader, ResponseHeaderFields> {
     static constexpr const char* className = "PlayUrlHeader";
-    static constexpr auto jsonFields() { return ResponseHeaderFields::fields<PlayUrlHeader>(); }
 };
 
 struct PlayUrlBodyValidate : JsonEntity<PlayUrlBodyValidate> {
@@ -105,26 +104,20 @@ struct PlayUrlBodyVideofile
     static constexpr auto jsonFields() { return VideofileFields::fields<PlayUrlBodyVideofile>(); }
 };
 
-struct PlayUrlBodyStreamLevel : JsonEntity<PlayUrlBodyStreamLevel>, StreamLevelFields {
+struct PlayUrlBodyStreamLevel : JsonGroupEntity<PlayUrlBodyStreamLevel, StreamLevelFields> {
     static constexpr const char* className = "PlayUrlBodyStreamLevel";
-    static constexpr auto jsonFields() { return StreamLevelFields::fields<PlayUrlBodyStreamLevel>(); }
 };
 
-struct PlayUrlBodyVideoInfoPicAll : JsonEntity<PlayUrlBodyVideoInfoPicAll>, VideoPicAllFields {
+struct PlayUrlBodyVideoInfoPicAll : JsonGroupEntity<PlayUrlBodyVideoInfoPicAll, VideoPicAllFields> {
     static constexpr const char* className = "PlayUrlBodyVideoInfoPicAll";
-    static constexpr auto jsonFields() { return VideoPicAllFields::fields<PlayUrlBodyVideoInfoPicAll>(); }
 };
 
-struct PlayUrlBodyVideoInfoBrListGsize : JsonEntity<PlayUrlBodyVideoInfoBrListGsize>, BrListGsizeFields {
+struct PlayUrlBodyVideoInfoBrListGsize : JsonGroupEntity<PlayUrlBodyVideoInfoBrListGsize, BrListGsizeFields> {
     static constexpr const char* className = "PlayUrlBodyVideoInfoBrListGsize";
-    static constexpr auto jsonFields() {
-        return BrListGsizeFields::fields<PlayUrlBodyVideoInfoBrListGsize>();
-    }
 };
 
-struct PlayUrlBodyVideoInfoPoster : JsonEntity<PlayUrlBodyVideoInfoPoster>, PosterFields {
+struct PlayUrlBodyVideoInfoPoster : JsonGroupEntity<PlayUrlBodyVideoInfoPoster, PosterFields> {
     static constexpr const char* className = "PlayUrlBodyVideoInfoPoster";
-    static constexpr auto jsonFields() { return PosterFields::fields<PlayUrlBodyVideoInfoPoster>(); }
 };
 
 // One watching-focus point of the video.
@@ -150,12 +143,8 @@ struct PlayUrlBodyVideoInfo
     static constexpr auto jsonFields() { return PlayVideoInfoFields::fields<PlayUrlBodyVideoInfo>(); }
 };
 
-struct PlayUrlBodyAlbumInfoPicCollections : JsonEntity<PlayUrlBodyAlbumInfoPicCollections>,
-                                            AlbumPicCollectionsFields {
+struct PlayUrlBodyAlbumInfoPicCollections : JsonGroupEntity<PlayUrlBodyAlbumInfoPicCollections, AlbumPicCollectionsFields> {
     static constexpr const char* className = "PlayUrlBodyAlbumInfoPicCollections";
-    static constexpr auto jsonFields() {
-        return AlbumPicCollectionsFields::fields<PlayUrlBodyAlbumInfoPicCollections>();
-    }
 };
 
 struct PlayUrlBodyAlbumInfo : JsonEntity<PlayUrlBodyAlbumInfo>,
@@ -164,12 +153,8 @@ struct PlayUrlBodyAlbumInfo : JsonEntity<PlayUrlBodyAlbumInfo>,
     static constexpr auto jsonFields() { return AlbumRecordFields::fields<PlayUrlBodyAlbumInfo>(); }
 };
 
-struct PlayUrlBodyAdInfoAdDataVastPolicyCuePoint : JsonEntity<PlayUrlBodyAdInfoAdDataVastPolicyCuePoint>,
-                                                   AdCuePointFields {
+struct PlayUrlBodyAdInfoAdDataVastPolicyCuePoint : JsonGroupEntity<PlayUrlBodyAdInfoAdDataVastPolicyCuePoint, AdCuePointFields> {
     static constexpr const char* className = "PlayUrlBodyAdInfoAdDataVastPolicyCuePoint";
-    static constexpr auto jsonFields() {
-        return AdCuePointFields::fields<PlayUrlBodyAdInfoAdDataVastPolicyCuePoint>();
-    }
 };
 
 struct PlayUrlBodyAdInfoAdDataVastPolicy : JsonEntity<PlayUrlBodyAdInfoAdDataVastPolicy>,
@@ -178,12 +163,8 @@ struct PlayUrlBodyAdInfoAdDataVastPolicy : JsonEntity<PlayUrlBodyAdInfoAdDataVas
     static constexpr auto jsonFields() { return AdPolicyFields::fields<PlayUrlBodyAdInfoAdDataVastPolicy>(); }
 };
 
-struct PlayUrlBodyAdInfoAdDataVastRequestForSsp : JsonEntity<PlayUrlBodyAdInfoAdDataVastRequestForSsp>,
-                                                  AdRequestForSspFields {
+struct PlayUrlBodyAdInfoAdDataVastRequestForSsp : JsonGroupEntity<PlayUrlBodyAdInfoAdDataVastRequestForSsp, AdRequestForSspFields> {
     static constexpr const char* className = "PlayUrlBodyAdInfoAdDataVastRequestForSsp";
-    static constexpr auto jsonFields() {
-        return AdRequestForSspFields::fields<PlayUrlBodyAdInfoAdDataVastRequestForSsp>();
-    }
 };
 
 struct PlayUrlBodyAdInfoAdDataVast
@@ -204,14 +185,12 @@ struct PlayUrlBodyAdInfo : JsonEntity<PlayUrlBodyAdInfo>, AdInfoFields<PlayUrlBo
     static constexpr auto jsonFields() { return AdInfoFields::fields<PlayUrlBodyAdInfo>(); }
 };
 
-struct PlayUrlBodyIconPicList : JsonEntity<PlayUrlBodyIconPicList>, IconPicListFields {
+struct PlayUrlBodyIconPicList : JsonGroupEntity<PlayUrlBodyIconPicList, IconPicListFields> {
     static constexpr const char* className = "PlayUrlBodyIconPicList";
-    static constexpr auto jsonFields() { return IconPicListFields::fields<PlayUrlBodyIconPicList>(); }
 };
 
-struct PlayUrlBodyIconExt : JsonEntity<PlayUrlBodyIconExt>, OperatedExtFields {
+struct PlayUrlBodyIconExt : JsonGroupEntity<PlayUrlBodyIconExt, OperatedExtFields> {
     static constexpr const char* className = "PlayUrlBodyIconExt";
-    static constexpr auto jsonFields() { return OperatedExtFields::fields<PlayUrlBodyIconExt>(); }
 };
 
 struct PlayUrlBodyIcon : JsonEntity<PlayUrlBodyIcon>, IconFields<PlayUrlBodyIconPicList, PlayUrlBodyIconExt> {
@@ -219,9 +198,8 @@ struct PlayUrlBodyIcon : JsonEntity<PlayUrlBodyIcon>, IconFields<PlayUrlBodyIcon
     static constexpr auto jsonFields() { return IconFields::fields<PlayUrlBodyIcon>(); }
 };
 
-struct PlayUrlBodyDieying : JsonEntity<PlayUrlBodyDieying>, DieyingFields {
+struct PlayUrlBodyDieying : JsonGroupEntity<PlayUrlBodyDieying, DieyingFields> {
     static constexpr const char* className = "PlayUrlBodyDieying";
-    static constexpr auto jsonFields() { return DieyingFields::fields<PlayUrlBodyDieying>(); }
 };
 
 // The body: the play information's keys without "payInfo".

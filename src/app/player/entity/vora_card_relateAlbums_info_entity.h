@@ -4,12 +4,8 @@
 
 // An album related to the playing one, listed in the card's related block.
 
-struct VoraCardRelateAlbumsInfoPicCollections : JsonEntity<VoraCardRelateAlbumsInfoPicCollections>,
-                                                AlbumPicCollectionsFields {
+struct VoraCardRelateAlbumsInfoPicCollections : JsonGroupEntity<VoraCardRelateAlbumsInfoPicCollections, AlbumPicCollectionsFields> {
     static constexpr const char* className = "VoraCardRelateAlbumsInfoPicCollections";
-    static constexpr auto jsonFields() {
-        return AlbumPicCollectionsFields::fields<VoraCardRelateAlbumsInfoPicCollections>();
-    }
 };
 
 struct VoraCardRelateAlbumsInfoEntity : JsonEntity<VoraCardRelateAlbumsInfoEntity>,

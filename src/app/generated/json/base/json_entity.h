@@ -136,6 +136,12 @@ struct JsonEntity {
     }
 };
 
+// A record made of exactly one key group: its table is the group's table.
+template <typename Self, typename Group>
+struct JsonGroupEntity : JsonEntity<Self>, Group {
+    static constexpr auto jsonFields() { return Group::template fields<Self>(); }
+};
+
 #define VORA_JSON_REGISTER(Type)                                                                                   \
     namespace {                                                                                                    \
     [[maybe_unused]] const bool registered_##Type =                                                                \
