@@ -4,37 +4,26 @@
 
 // A search home document; decoded through the registry only.
 
-struct SearchHomeModelDataCardDataListDataListPlayPlatform
-    : JsonEntity<SearchHomeModelDataCardDataListDataListPlayPlatform> {
+// An id and its display name (platforms, video types, categories).
+struct SearchIdNameFields {
+    std::optional<QString> id;
+    std::optional<QString> name;
+    template <typename Owner> static constexpr auto fields() {
+        using F = SearchIdNameFields;
+        return std::tuple{fieldOf<Owner>("id", &F::id), fieldOf<Owner>("name", &F::name)};
+    }
+};
+
+struct SearchHomeModelDataCardDataListDataListPlayPlatform : JsonGroupEntity<SearchHomeModelDataCardDataListDataListPlayPlatform, SearchIdNameFields> {
     static constexpr const char* className = "SearchHomeModelDataCardDataListDataListPlayPlatform";
-    std::optional<QString> id;
-    std::optional<QString> name;
-    static constexpr auto jsonFields() {
-        using T = SearchHomeModelDataCardDataListDataListPlayPlatform;
-        return std::tuple{field("id", &T::id), field("name", &T::name)};
-    }
 };
 
-struct SearchHomeModelDataCardDataListDataListVideoType
-    : JsonEntity<SearchHomeModelDataCardDataListDataListVideoType> {
+struct SearchHomeModelDataCardDataListDataListVideoType : JsonGroupEntity<SearchHomeModelDataCardDataListDataListVideoType, SearchIdNameFields> {
     static constexpr const char* className = "SearchHomeModelDataCardDataListDataListVideoType";
-    std::optional<QString> id;
-    std::optional<QString> name;
-    static constexpr auto jsonFields() {
-        using T = SearchHomeModelDataCardDataListDataListVideoType;
-        return std::tuple{field("id", &T::id), field("name", &T::name)};
-    }
 };
 
-struct SearchHomeModelDataCardDataListDataListCategory
-    : JsonEntity<SearchHomeModelDataCardDataListDataListCategory> {
+struct SearchHomeModelDataCardDataListDataListCategory : JsonGroupEntity<SearchHomeModelDataCardDataListDataListCategory, SearchIdNameFields> {
     static constexpr const char* className = "SearchHomeModelDataCardDataListDataListCategory";
-    std::optional<QString> id;
-    std::optional<QString> name;
-    static constexpr auto jsonFields() {
-        using T = SearchHomeModelDataCardDataListDataListCategory;
-        return std::tuple{field("id", &T::id), field("name", &T::name)};
-    }
 };
 
 struct SearchHomeModelDataCardDataListDataListPoster
