@@ -32,6 +32,7 @@ WindowOptions mainWindowOptions()
 #endif
     options.minimumSize = options.size;
     options.center = true;
+    options.backgroundColor = Qt::transparent;
     options.title = QStringLiteral("澜昱视频");
     return options;
 }
