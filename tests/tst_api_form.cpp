@@ -43,7 +43,8 @@ struct RecordingChannel : platform::UpdateChannel {
     RecordingChannel(QList<QPair<QString, QVariant>>* c, std::optional<QString> a) : calls(c), answer(std::move(a)) {}
     QCoro::Task<std::optional<QString>> invokeMethod(const QString& method, const QVariant& argument) override {
         calls->append({method, argument});
-        co_return answer;
+        std::optional<QString> copy = answer; // co_return moves from what it is given
+        co_return copy;
     }
 };
 } // namespace
