@@ -38,7 +38,7 @@ public:
 
 class RecordingUpdateChannel final : public platform::UpdateChannel {
 public:
-    QCoro::Task<std::optional<QString>> invokeMethod(const QString& method, const QVariantMap&) override
+    QCoro::Task<std::optional<QString>> invokeMethod(const QString& method, const QVariant&) override
     {
         calls << QStringLiteral("update channel ") + method;
         co_return std::nullopt;
@@ -136,6 +136,8 @@ private Q_SLOTS:
         QCOMPARE(window->minimumSize(), QSize(1070, 660));
         QCOMPARE(window->windowTitle(), QStringLiteral("澜昱视频"));
         QVERIFY(!(window->windowFlags() & Qt::FramelessWindowHint));
+        QVERIFY(window->testAttribute(Qt::WA_TranslucentBackground));
+        QCOMPARE(window->palette().color(QPalette::Window).alpha(), 0);
         // Linux has no update framework to tell about the feed.
         QVERIFY(!calls.join(QLatin1Char('\n')).contains(QStringLiteral("update channel")));
     }

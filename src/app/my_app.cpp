@@ -2,7 +2,7 @@
 
 #include "base/app_config.h"
 #include "base/app_seams.h"
-#include "platform/platform_services.h"
+#include "platform/update_channel.h"
 #include "tools/clock.h"
 #include "tools/log.h"
 #include "tools/storages.h"
@@ -78,9 +78,7 @@ QCoro::Task<void> MyApp::checkUpdate()
 {
 #ifdef Q_OS_WIN
     // The Windows update framework learns its feed address once per run.
-    QVariantMap arguments{{QStringLiteral("feedUrl"), ConstConfig::appUpdateURL()}};
-    const auto answer = co_await platform::Services::updateChannel().invokeMethod(QStringLiteral("initWinSparkle"),
-                                                                                   arguments);
+    const auto answer = co_await UpdateChecker::initWinUpdate(ConstConfig::appUpdateURL());
     Log::d(QStringLiteral("initWinSparkle: %1").arg(answer.value_or(QStringLiteral("null"))));
 #endif
     co_return;

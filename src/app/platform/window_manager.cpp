@@ -87,6 +87,11 @@ void applyOptions(QWidget* window, const WindowOptions& options)
     window->setMinimumSize(options.minimumSize);
     window->resize(options.size);
     if (options.titleBarHidden) window->setWindowFlag(Qt::FramelessWindowHint, true);
+    // Before the first show: a translucent surface cannot be asked for later.
+    window->setAttribute(Qt::WA_TranslucentBackground, options.backgroundColor.alpha() < 255);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, options.backgroundColor);
+    window->setPalette(palette);
     if (options.center) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame(QPoint(), options.size);

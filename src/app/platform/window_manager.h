@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QCoro/QCoroTask>
 #include <QSize>
 #include <QString>
@@ -25,6 +26,8 @@ struct WindowOptions {
     bool center = true;
     QString title;
     bool titleBarHidden = false;
+    // Shows through wherever the content does not paint.
+    QColor backgroundColor = Qt::transparent;
 };
 
 // The desktop window manager of the client's one main window: options, show and focus,

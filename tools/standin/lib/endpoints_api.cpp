@@ -136,7 +136,7 @@ bool apiTkValid(const Request& request) {
     if (parts.size() != 3 || parts[2] != Server::apiAppId()) return false;
     QByteArray raw = request.rawQuery;
     raw.replace('+', ' ');
-    const QString decoded = QString::fromUtf8(QByteArray::fromPercentEncoding(raw));
+    const QString decoded = utf8Text(QByteArray::fromPercentEncoding(raw));
     return md5(Server::apiSignKey() + parts[1] + sortedJoin(decoded.split(QLatin1Char('&')))) == parts[0];
 }
 
