@@ -300,6 +300,7 @@ private Q_SLOTS:
 
         // The red title follows the pointer from row to row and leaves none red on the footer.
         const auto rows = view->rows();
+        QTRY_VERIFY(rows[0]->isVisible() && rows[0]->height() == 60); // laid out
         moveTo(rows[0]);
         QCOMPARE(view->hoveredRow(), std::pair(0, 0));
         moveTo(rows[1]);
