@@ -11,6 +11,7 @@
 #include "view_models/home_page_view_model.h"
 #include "view_models/user_view_model.h"
 #include "views/home/home_page.h"
+#include "views/loginsdk/login_pages.h"
 #include "views/project/navigator.h"
 #include "views/project/theme.h"
 
@@ -51,6 +52,7 @@ void MyApp::build()
     m_navigator->push(new HomePage(), RouteOptions::page());
     layout->addWidget(m_navigator);
     Toast::installOverlay(m_navigator);
+    installAccountPageOpeners();
 }
 
 QWidget* MyApp::overlayLayer() const { return m_navigator; }

@@ -154,7 +154,19 @@ void WindowManager::setSize(const QSize& size)
     if (QWidget* window = mainWindow()) window->resize(size);
 }
 
-bool WindowManager::startDragging() { return platform::Services::windowDrag().startDragging(mainWindow()); }
+namespace {
+bool& movable()
+{
+    static bool value = true;
+    return value;
+}
+} // namespace
+
+bool WindowManager::startDragging() { return movable() && platform::Services::windowDrag().startDragging(mainWindow()); }
+
+void WindowManager::setMovable(bool value) { movable() = value; }
+
+bool WindowManager::isMovable() { return movable(); }
 
 void WindowManager::addListener(WindowListener* listener)
 {

@@ -47,8 +47,12 @@ public:
     static QCoro::Task<void> focus();
     static QSize getSize();
     static void setSize(const QSize& size);
-    // Starts moving the window with the pointer (through the platform's drag layer).
+    // Starts moving the window with the pointer (through the platform's drag layer); refused
+    // while the window is not movable.
     static bool startDragging();
+    // Whether the window may be moved (not while a text field in its title area is focused).
+    static void setMovable(bool movable);
+    static bool isMovable();
 
     // Listeners are not owned; a listener removes itself before it goes.
     static void addListener(WindowListener* listener);
