@@ -101,7 +101,8 @@ QCoro::Task<std::optional<VideoPlayerRecord>> VideoPlayerRecordUtils::getHistory
             if (found.empty()) co_return std::nullopt;
             co_return found.front();
         }
-        const auto found = co_await VideoPlayerRecord::queryRowsWithConditionPVV(pid, QString(), key);
+        const QString noVideo;
+        const auto found = co_await VideoPlayerRecord::queryRowsWithConditionPVV(pid, noVideo, key);
         if (found.empty()) co_return std::nullopt;
         const VideoPlayerRecord& first = found.front();
         if (first.vid == vid || first.videoKey == key) co_return first;
