@@ -1,4 +1,5 @@
 #include "base/app_config.h"
+#include "generated/json/base/json_convert.h"
 #include "endpoints_history.h"
 #include "test_env.h"
 #include "tools/clock.h"
