@@ -222,7 +222,7 @@ QString Server::writeServiceIni(const QString& folder) const
     QSettings ini(path, QSettings::IniFormat);
     const QString o = origin();
     for (const char* role : {"mobile_api", "dynamic_api", "user_api", "static_list", "static_app", "account", "purchase",
-                             "search", "recommend", "mini_site", "web_home"})
+                             "search", "recommend", "mini_site", "web_home", "data_center", "ad_stats"})
         ini.setValue(QStringLiteral("hosts/%1").arg(QLatin1String(role)), o);
     ini.setValue(QStringLiteral("signing/api_key_mac"), apiSignKey());
     ini.setValue(QStringLiteral("signing/api_appid_mac"), apiAppId());
