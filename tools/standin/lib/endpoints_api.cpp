@@ -93,6 +93,7 @@ Reply dynamicPhp(const Request& r) {
     if (ctl == QLatin1String("home55") || ctl == QLatin1String("channelindex55"))
         return fixtureJson("channel_page.json");
     if (ctl == QLatin1String("waterMark")) return fixtureJson("watermark.json");
+    if (ctl == QLatin1String("playrecommend")) return fixtureJson("player_recommend.json");
     if (mod == QLatin1String("minfo") && ctl == QLatin1String("cloud")) {
         if (r.queryValue(QStringLiteral("sso_tk")).isEmpty() &&
             r.formValue(QStringLiteral("sso_tk")).isEmpty())
