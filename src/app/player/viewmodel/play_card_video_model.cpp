@@ -1,6 +1,7 @@
 #include "player/viewmodel/play_card_video_model.h"
 
 #include "generated/json/base/json_convert.h"
+#include "models/play_info_model_entity.h"
 #include "player/dao/play_card_dao.h"
 #include "tools/connectivity_util.h"
 #include "tools/log.h"
