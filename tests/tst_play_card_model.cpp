@@ -1,3 +1,4 @@
+#include "models/play_info_model_entity.h"
 #include "player/viewmodel/play_card_video_model.h"
 #include "player/viewmodel/vora_player_notifiers.h"
 #include "test_env.h"
