@@ -94,6 +94,7 @@ Reply dynamicPhp(const Request& r) {
     if (ctl == QLatin1String("home55") || ctl == QLatin1String("channelindex55"))
         return fixtureJson("channel_page.json");
     if (ctl == QLatin1String("waterMark")) return fixtureJson("watermark.json");
+    if (ctl == QLatin1String("playrecommend")) return fixtureJson("player_recommend.json");
     if (mod == QLatin1String("minfo") && ctl == QLatin1String("cloud")) {
         return cloudHistoryReply(r);
     }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include "endpoints.h"
+#include "endpoints_player.h"
 
 #include <QHttpServer>
 #include <QHttpServerRequest>
@@ -78,6 +79,7 @@ bool pathMatches(const QString& pattern, const QString& path)
 Server::Server(QObject* parent) : QObject(parent), m_server(std::make_unique<QHttpServer>())
 {
     registerDefaultEndpoints(*this);
+    registerPlayerEndpoints(*this);
 }
 
 Server::~Server() = default;
