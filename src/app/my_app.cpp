@@ -11,10 +11,10 @@
 #include "view_models/home_page_view_model.h"
 #include "view_models/user_view_model.h"
 #include "views/home/home_page.h"
+#include "views/project/navigator.h"
 #include "views/project/theme.h"
 
 #include <QPointer>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -47,18 +47,13 @@ void MyApp::build()
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_pages = new QStackedWidget(this);
-    m_pages->addWidget(new HomePage(m_pages));
-    layout->addWidget(m_pages);
-
-    // Above every page: toasts (and later dialogs) are children of this layer.
-    m_overlay = new QWidget(this);
-    m_overlay->setObjectName(QStringLiteral("overlayLayer"));
-    m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_overlay->setGeometry(rect());
-    m_overlay->raise();
-    Toast::installOverlay(m_overlay);
+    m_navigator = new Navigator(this);
+    m_navigator->push(new HomePage(), RouteOptions::page());
+    layout->addWidget(m_navigator);
+    Toast::installOverlay(m_navigator);
 }
+
+QWidget* MyApp::overlayLayer() const { return m_navigator; }
 
 HomePageViewModel* MyApp::homePageViewModel()
 {
@@ -77,13 +72,6 @@ MyApp* MyApp::enclosing(const QWidget* from)
     for (const QWidget* w = from; w; w = w->parentWidget())
         if (auto* app = qobject_cast<MyApp*>(const_cast<QWidget*>(w))) return app;
     return nullptr;
-}
-
-void MyApp::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    m_overlay->setGeometry(rect());
-    m_overlay->raise();
 }
 
 QCoro::Task<void> MyApp::checkUpdate()
