@@ -3,6 +3,9 @@
 #include "base/user_info_server.h"
 #include "tools/launch_vip_purchase.h"
 #include "tools/log.h"
+#include "views/project/alert_view.h"
+#include "views/project/alert_view_voucher.h"
+#include "views/project/navigator.h"
 
 #include <QWidget>
 
@@ -17,6 +20,29 @@ PaywallActions::PaywallActions(QObject* parent) : QObject(parent)
         Q_UNUSED(task);
     };
     openLogin = [](QWidget* context) { UserInfoServer::showLoginPage(context); };
+    showVoucherDialog = [](QWidget* context, const VoucherDialogTexts& texts, std::function<void()> onUse) {
+        auto dialog = std::make_shared<QPointer<QWidget>>();
+        QList<AlertViewAction> actions{
+            {AlertViewActionType::cancel, QStringLiteral("取消"), [dialog] { Navigator::popFrom(*dialog); }},
+            {AlertViewActionType::destructive, QStringLiteral("立即使用"), [dialog, onUse] {
+                 // Closed first; the request runs after.
+                 Navigator::popFrom(*dialog);
+                 if (onUse) onUse();
+             }}};
+        auto* view = new AlertViewVoucher(QStringLiteral("用券观看完整影片"), actions,
+                                          {texts.nameCn, texts.useCount, texts.ticketCount, texts.validTime});
+        *dialog = view;
+        auto task = AlertView::present(context, view);
+        Q_UNUSED(task);
+    };
+    showErrorDialog = [](QWidget* context, const QString& title) {
+        auto dialog = std::make_shared<QPointer<QWidget>>();
+        auto* view = new AlertView(title, {{AlertViewActionType::destructive, QStringLiteral("确认"),
+                                            [dialog] { Navigator::popFrom(*dialog); }}});
+        *dialog = view;
+        auto task = AlertView::present(context, view);
+        Q_UNUSED(task);
+    };
 }
 
 void PaywallActions::purchaseVip()
