@@ -4,6 +4,9 @@
 #include "player/widget/player_status_views.h"
 #include "test_env.h"
 #include "tools/launch_vip_purchase.h"
+#include "views/project/alert_view_voucher.h"
+#include "views/project/navigator.h"
+#include "views/project/painted_button.h"
 
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
@@ -393,6 +396,39 @@ private Q_SLOTS:
         QCOMPARE(r.useCalls, 1);
         QCOMPARE(r.calls.last(), outcome);
         for (QWidget* target : overlay.voucherTargets() + strip.voucherTargets()) QVERIFY(target->isEnabled());
+    }
+
+    // The shared voucher dialog: "立即使用" closes it before the request goes out.
+    void voucherDialogOverThePage()
+    {
+        Navigator navigator;
+        navigator.resize(1000, 600);
+        auto* page = new QWidget;
+        navigator.push(page, RouteOptions{RouteOptions::Transition::None});
+        navigator.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&navigator));
+        PaywallActions actions;
+        int uses = 0;
+        QTimer gate;
+        gate.setSingleShot(true);
+        actions.useVucher = [&]() -> QCoro::Task<std::optional<QString>> {
+            ++uses;
+            co_await qCoro(&gate, &QTimer::timeout);
+            co_return QStringLiteral("0");
+        };
+        QStringList restarts;
+        actions.restartInPlace = [&](const QString& vid, const QString& pid) { restarts << vid + QLatin1Char('/') + pid; };
+        actions.openVoucherDialog(page, {QStringLiteral("长河"), QStringLiteral("1"), QStringLiteral("2"), QString()},
+                                  QStringLiteral("v1"), QStringLiteral("p1"));
+        AlertViewVoucher* dialog = nullptr;
+        QTRY_VERIFY((dialog = navigator.findChild<AlertViewVoucher*>()));
+        QCOMPARE(dialog->buttons().size(), 2);
+        dialog->buttons().at(1)->click(); // 立即使用
+        QTRY_VERIFY(!navigator.findChild<AlertViewVoucher*>());
+        QCOMPARE(uses, 1);
+        QVERIFY(actions.isVoucherBusy());
+        gate.start(0);
+        QTRY_COMPARE(restarts, QStringList{QStringLiteral("v1/p1")});
     }
 
     // The page may go while a voucher request is out: the answer then touches nothing.
