@@ -41,7 +41,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("content"); // "<dir>" puts a folder in the file's place
         QTest::addColumn<QString>("report");
-        QTest::newRow("JSON, not INI") << QByteArray(R"({"hosts": {"mobile_api": "http://x"}})") << "is not a valid settings file";
+        QTest::newRow("JSON, not INI") << QByteArray("{\"hosts\": {\"mobile_api\": \"http://x\"}}") << "is not a valid settings file";
         QTest::newRow("unclosed section") << QByteArray("[hosts\nmobile_api=http://x\n") << "is not a valid settings file";
         QTest::newRow("binary") << QByteArray("\x00\x01\x02\xff\xfe", 5) << "is not a valid settings file";
         QTest::newRow("a folder") << QByteArray("<dir>") << "cannot be read";
