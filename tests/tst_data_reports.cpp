@@ -29,7 +29,7 @@ void wait(QCoro::Task<void>&& task) { QCoro::waitFor(std::move(task)); }
 QString normalised(QString query)
 {
     static const QRegularExpression random(QStringLiteral("(^|&)r=[0-9]{12}(?=&|$)"));
-    static const QRegularExpression times(QStringLiteral("(^|&)(time|ctime|stime)=[0-9]{16}(?=&|$)"));
+    static const QRegularExpression times(QStringLiteral("(^|[&=])(time|ctime|stime)=[0-9]{16}(?=&|$)"));
     query.replace(random, QStringLiteral("\\1r=R"));
     query.replace(times, QStringLiteral("\\1\\2=T"));
     return query;
