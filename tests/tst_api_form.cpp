@@ -6,6 +6,7 @@
 #include "endpoints_api.h"
 #include "platform/platform_services.h"
 #include "platform/update_channel.h"
+#include "tools/database/video_player_record.h"
 #include "test_env.h"
 #include "tools/launch_vip_purchase.h"
 #include "tools/ov_alert_msg_manager.h"
@@ -191,10 +192,14 @@ private Q_SLOTS:
         QCOMPARE(keys(r.formPairs()), QString("uid,sso_tk,data"));
         QCOMPARE(r.queryValue("act"), QString("import"));
 
-        QCoro::waitFor(APPCommonServer::postSinglePlayerHistory(
-            {{"uid", "10086"}, {"vid", "9"}, {"htime", "30"}}, fail, ok));
+        VideoPlayerRecord record;
+        record.vid = "9";
+        record.offset = 30;
+        QCoro::waitFor(APPCommonServer::postSinglePlayerHistory(record, fail, ok));
         r = last("/android/dynamic.php");
-        QCOMPARE(keys(r.queryPairs()), QString("pcode,version,region,lang,mod,ctl,act,uid,sso_tk,vid,htime"));
+        QCOMPARE(keys(r.queryPairs()), QString("pcode,version,region,lang,mod,ctl,act,uid,sso_tk,vid,cid,pid,nvid,"
+                                               "vtype,htime,from,upgc,utime"));
+        QCOMPARE(r.queryValue("htime"), QString("30"));
         QCOMPARE(calls, 4);
         signOut();
     }

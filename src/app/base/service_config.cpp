@@ -53,6 +53,8 @@ QString ServiceConfig::keyOf(Host role)
     case Host::Recommend: return QStringLiteral("hosts/recommend");
     case Host::MiniSite: return QStringLiteral("hosts/mini_site");
     case Host::WebHome: return QStringLiteral("hosts/web_home");
+    case Host::DataCenter: return QStringLiteral("hosts/data_center");
+    case Host::AdStatistics: return QStringLiteral("hosts/ad_stats");
     }
     return QString();
 }

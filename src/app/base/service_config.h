@@ -22,6 +22,8 @@ public:
         Recommend,  // recommendation service and update feed
         MiniSite,   // agreement pages
         WebHome,    // the service's web home page
+        DataCenter, // usage and playback reports (plain HTTP)
+        AdStatistics, // advertising reports (plain HTTP)
     };
 
     static ServiceConfig& instance();

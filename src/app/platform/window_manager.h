@@ -18,6 +18,10 @@ public:
     virtual void onWindowFocus() {}
     virtual void onWindowBlur() {}
     virtual void onWindowResize() {}
+    virtual void onWindowMaximize() {}
+    virtual void onWindowUnmaximize() {}
+    virtual void onWindowEnterFullScreen() {}
+    virtual void onWindowLeaveFullScreen() {}
 };
 
 struct WindowOptions {
@@ -53,6 +57,17 @@ public:
     // Whether the window may be moved (not while a text field in its title area is focused).
     static void setMovable(bool movable);
     static bool isMovable();
+
+    // Maximise and full screen of the main window; each state change also reaches the listeners.
+    static bool isMaximized();
+    static QCoro::Task<void> maximize();
+    static QCoro::Task<void> unmaximize();
+    static bool isFullScreen();
+    static QCoro::Task<void> setFullScreen(bool fullScreen);
+    // Hidden: no system title bar (the frameless window draws its own).
+    static QCoro::Task<void> setTitleBarHidden(bool hidden);
+    // True on Windows, where the player's full screen is a maximised window without title bar.
+    static bool fullScreenIsMaximize();
 
     // Listeners are not owned; a listener removes itself before it goes.
     static void addListener(WindowListener* listener);

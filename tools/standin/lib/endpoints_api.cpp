@@ -1,5 +1,6 @@
 #include "endpoints_api.h"
 
+#include "endpoints_history.h"
 #include "standin_server.h"
 
 #include <QCryptographicHash>
@@ -93,12 +94,9 @@ Reply dynamicPhp(const Request& r) {
     if (ctl == QLatin1String("home55") || ctl == QLatin1String("channelindex55"))
         return fixtureJson("channel_page.json");
     if (ctl == QLatin1String("waterMark")) return fixtureJson("watermark.json");
+    if (ctl == QLatin1String("playrecommend")) return fixtureJson("player_recommend.json");
     if (mod == QLatin1String("minfo") && ctl == QLatin1String("cloud")) {
-        if (r.queryValue(QStringLiteral("sso_tk")).isEmpty() &&
-            r.formValue(QStringLiteral("sso_tk")).isEmpty())
-            return Reply::json(dump({{"header", {{"status", "5"}}}, {"body", json::object()}}));
-        if (act == QLatin1String("get")) return fixtureJson("cloud_history.json");
-        return Reply::json(dump({{"header", {{"status", "1"}}}, {"body", json::object()}}));
+        return cloudHistoryReply(r);
     }
     if (mod == QLatin1String("passport") && act == QLatin1String("getUserByTk")) {
         const auto profile = profileFor(r.queryValue(QStringLiteral("tk")));

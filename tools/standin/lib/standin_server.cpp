@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include "endpoints.h"
+#include "endpoints_player.h"
 
 #include <QHttpServer>
 #include <QHttpServerRequest>
@@ -78,6 +79,7 @@ bool pathMatches(const QString& pattern, const QString& path)
 Server::Server(QObject* parent) : QObject(parent), m_server(std::make_unique<QHttpServer>())
 {
     registerDefaultEndpoints(*this);
+    registerPlayerEndpoints(*this);
 }
 
 Server::~Server() = default;
@@ -222,7 +224,7 @@ QString Server::writeServiceIni(const QString& folder) const
     QSettings ini(path, QSettings::IniFormat);
     const QString o = origin();
     for (const char* role : {"mobile_api", "dynamic_api", "user_api", "static_list", "static_app", "account", "purchase",
-                             "search", "recommend", "mini_site", "web_home"})
+                             "search", "recommend", "mini_site", "web_home", "data_center", "ad_stats"})
         ini.setValue(QStringLiteral("hosts/%1").arg(QLatin1String(role)), o);
     ini.setValue(QStringLiteral("signing/api_key_mac"), apiSignKey());
     ini.setValue(QStringLiteral("signing/api_appid_mac"), apiAppId());
