@@ -88,8 +88,10 @@ int main(int argc, char* argv[])
     if (!out.exists() && !QDir().mkpath(out.path())) return 2;
 
     QCoro::waitFor(app::main({QStringLiteral("shots")}));
+    // The window is shown by a step that start-up queues; it has no native window before that.
     QWidget* window = WindowManager::window();
-    if (!window || !QTest::qWaitForWindowExposed(window)) {
+    for (int waited = 0; waited < 15000 && window && !window->windowHandle(); waited += 50) QTest::qWait(50);
+    if (!window || !window->windowHandle() || !QTest::qWaitForWindowExposed(window, 15000)) {
         QTextStream(stderr) << "shots: the main window did not appear\n";
         return 1;
     }
