@@ -244,8 +244,9 @@ private Q_SLOTS:
         QFile::remove(path);
         QVERIFY(QDir().mkpath(path)); // a folder in the file's place
         QStringList errors;
-        Log::setSink([&errors](Log::Level level, const QString& line) {
-            if (level == Log::Level::Error) errors << line;
+        // Reports left over from earlier cases may log their own errors meanwhile.
+        Log::setSink([&errors, path](Log::Level level, const QString& line) {
+            if (level == Log::Level::Error && line.contains(path)) errors << line;
         });
         const auto restore = qScopeGuard([path] {
             Log::setSink({});
@@ -260,7 +261,6 @@ private Q_SLOTS:
         }
         QCOMPARE(Storages::getString(QStringLiteral("deviceId")), QStringLiteral("X2")); // kept for the run
         QCOMPARE(errors.size(), 1);
-        QVERIFY(errors.first().contains(path));
     }
 
     void bothFacadesShareOneStore()

@@ -18,6 +18,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -192,12 +193,16 @@ HistoryOverLayView::HistoryOverLayView(std::function<void()> close, QWidget* par
     layout->setSpacing(0);
     rebuild();
 
-    QPointer<HistoryOverLayView> self(this);
-    VideoPlayerRecordUtils::instance().getRecordListFromClound(
-        [self](const std::vector<OVCloudRecordItemModel>& records) {
-            if (self) self->received(records); // a list that comes after the pop-up closed is dropped
-        },
-        1);
+    // Asked from the event loop, so that the spinner is always drawn first even when the list
+    // is at hand at once.
+    QTimer::singleShot(0, this, [this] {
+        QPointer<HistoryOverLayView> self(this);
+        VideoPlayerRecordUtils::instance().getRecordListFromClound(
+            [self](const std::vector<OVCloudRecordItemModel>& records) {
+                if (self) self->received(records); // a list that comes after the pop-up closed is dropped
+            },
+            1);
+    });
 }
 
 void HistoryOverLayView::received(const std::vector<OVCloudRecordItemModel>& records)
