@@ -39,6 +39,8 @@ class TestAppConfig : public QObject {
         auto start = AppConfig::appLaunchStart();
         m_now = startAt.addMSecs(runMs);
         AppConfig::appLaunchFinish();
+        // Its tail (history database, sync) must not run into a later case's hooks.
+        QCoro::waitFor(start);
     }
 
 private Q_SLOTS:
