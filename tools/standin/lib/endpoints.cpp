@@ -1,6 +1,7 @@
 #include "endpoints.h"
 
 #include "endpoints_api.h"
+#include "endpoints_catalogue.h"
 #include "standin_server.h"
 
 namespace standin {
@@ -10,6 +11,7 @@ void registerDefaultEndpoints(Server& server)
     // A liveness probe for scripts and tests.
     server.route("GET", QStringLiteral("/ping"), [](const Request&) { return Reply::text("pong"); });
     registerApiEndpoints(server);
+    registerCatalogueEndpoints(server);
 }
 
 } // namespace standin
