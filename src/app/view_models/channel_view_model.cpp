@@ -47,6 +47,7 @@ QCoro::Task<void> ChannelViewModel::requestChannelData(bool forceRefresh, std::f
     } else {
         m_channelData = ChannelModelEntity::fromJson(*answer.body);
         _validateChannelData();
+        ++m_dataVersion;
         m_loaded = true;
         m_loadFailed = false;
         const auto& blocks = m_channelData->block;
@@ -89,6 +90,7 @@ void ChannelViewModel::onLoginSuccess(const JsonValue&)
     Log::d(QStringLiteral("登录成功，通知到channel viewmodel"));
     if (!m_loaded) return;
     _validateChannelData();
+    ++m_dataVersion;
     Q_EMIT changed();
 }
 

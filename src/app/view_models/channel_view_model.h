@@ -49,6 +49,8 @@ public:
     bool loadFailed() const { return m_loadFailed; }
     bool isRequesting() const { return m_isRequesting; }
     ChannelPageType pageType() const { return m_pageType; }
+    // Changes whenever the page data is replaced or cleaned again (views rebuild on it).
+    int dataVersion() const { return m_dataVersion; }
 
     int blocksCount() const;
     int blockContentCount(int b) const;
@@ -103,4 +105,5 @@ private:
     bool m_isRequesting = false;
     // Answers to anything but the latest request are dropped.
     quint64 m_requestSerial = 0;
+    int m_dataVersion = 0;
 };
