@@ -8,6 +8,7 @@
 #include "view_models/channel_view_model.h"
 #include "view_models/filter_leader_board_view_model.h"
 #include "view_models/home_page_view_model.h"
+#include "views/project/navigator.h"
 #include "view_models/video_filter_view_model.h"
 
 #include <QApplication>
@@ -227,7 +228,7 @@ private Q_SLOTS:
 
         home->changeCurrentSearchText(QStringLiteral("繁花"));
         home->disposeCurrentSearchText();
-        QCOMPARE(home->currentSearchText(), QString());
+        QCOMPARE(home->searchText(), QString());
     }
 
     void channelsWithoutIdsOrVipChannel()
@@ -465,7 +466,7 @@ private Q_SLOTS:
         MyApp app;
         HomePageViewModel* home = app.homePageViewModel();
         QCoro::waitFor(home->requestChannelList());
-        QWidget* context = app.pages()->widget(0);
+        QWidget* context = app.navigator()->page(0);
         ChannelViewModel model(QStringLiteral("3000"), QStringLiteral("1003000"));
         QCoro::waitFor(model.requestChannelData());
         // The generated home page: block 0 is the entrance strip [全部剧集, VIP片库, 热播榜, …].
@@ -488,7 +489,7 @@ private Q_SLOTS:
         QCOMPARE(home->expandViewType(), HomePageExpandViewType::none);
 
         model.clickChannelBlockContent(context, 1, 0); // a video of the first list
-        QWidget* player = app.pages()->currentWidget();
+        QWidget* player = app.navigator()->top();
         QCOMPARE(player->objectName(), QStringLiteral("playerPage"));
         QCOMPARE(player->property("vid").toString(), model.blockContentVid(1, 0));
         QCOMPARE(player->property("pid").toString(), model.blockContentPid(1, 0));
@@ -678,7 +679,7 @@ private Q_SLOTS:
         QCOMPARE(board.videoAidAt(0), QStringLiteral("338001"));
         QCOMPARE(board.videoCidAt(0), QStringLiteral("2"));
         QCOMPARE(board.videoExtendTextAt(0), std::optional<QString>(QStringLiteral("TOP1")));
-        QVERIFY(board.videoImageURLAt(0).endsWith(QStringLiteral("/img/169/1.bmp")));
+        QVERIFY(board.videoImageURLAt(0).endsWith(QStringLiteral("/images/poster_169_1.png")));
         QCOMPARE(board.videoTitleAt(99), QString());
 
         FilterLeaderBoardViewModel failing(QStringLiteral("3"));

@@ -4,6 +4,7 @@
 #include "tools/storages.h"
 #include "view_models/channel_view_model.h"
 #include "view_models/home_page_view_model.h"
+#include "views/project/navigator.h"
 #include "view_models/video_filter_view_model.h"
 #include "view_models/filter_leader_board_view_model.h"
 #include "views/home/channel_block.h"
@@ -13,6 +14,12 @@
 #include "views/home/home_page.h"
 #include "views/home/sub_channel_view.h"
 #include "views/video_filter/video_filter_page.h"
+#include "views/project/error_view.h"
+#include "views/project/hover_icon_button.h"
+#include "views/project/navigation_bar.h"
+#include "views/project/painted_button.h"
+
+#include <QAbstractButton>
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -35,9 +42,9 @@ public Q_SLOTS:
     void open(const QUrl& url) { opened << url; }
 };
 
-QPushButton* button(QWidget* root, const QString& text)
+QAbstractButton* button(QWidget* root, const QString& text)
 {
-    for (auto* b : root->findChildren<QPushButton*>())
+    for (auto* b : root->findChildren<QAbstractButton*>())
         if (b->text() == text && b->isVisible()) return b;
     return nullptr;
 }
@@ -210,7 +217,7 @@ private Q_SLOTS:
 
         // Back closes the slot and shows the channel again.
         QPointer<QWidget> page(filter);
-        click(button(filter, QStringLiteral("‹ 返回")));
+        click(filter->findChild<VoraNavigationBar*>()->backButton());
         QCOMPARE(home->pageStack()->currentIndex(), 0);
         QTRY_VERIFY(page.isNull());
 
@@ -224,11 +231,11 @@ private Q_SLOTS:
         auto* board = sub->findChild<SubChannelLeaderBoard*>();
         QCOMPARE(board->grid()->count(), 20);
         click(board->grid()->card(0), board->grid()->card(0)->pictureRect().center());
-        QWidget* player = app->pages()->currentWidget();
+        QWidget* player = app->navigator()->top();
         QCOMPARE(player->objectName(), QStringLiteral("playerPage"));
         QCOMPARE(player->property("vid").toString(), QString());
         QCOMPARE(player->property("pid").toString(), sub->rankingModel()->videoAidAt(0));
-        app->pages()->setCurrentIndex(0);
+        app->navigator()->pop();
 
         // A filter sub-channel page: no title bar, the fixed row is gone.
         click(strip, strip->chipRect(3).center());
@@ -247,17 +254,17 @@ private Q_SLOTS:
         QVERIFY(app);
         ChannelView* first = channelPage(app.get(), 0);
         QTRY_VERIFY(first->model()->loaded());
-        click(button(first, QStringLiteral("刷新")));
+        click(first->findChild<VoraNavigationBar*>()->refreshButton());
         QTRY_VERIFY(app->findChild<QLabel*>(QStringLiteral("refreshNotice")));
         QCOMPARE(app->findChild<QLabel*>(QStringLiteral("refreshNotice"))->text(), QStringLiteral("已为您更新到最新内容"));
         QTRY_VERIFY_WITH_TIMEOUT(!app->findChild<QLabel*>(QStringLiteral("refreshNotice")), 5000);
 
         // A failed refresh: the error view, no notice; its retry brings the page back.
         server->injectFailure(QStringLiteral("/android/dynamic.php"), {standin::Failure::Kind::Status, 500, 0, 1});
-        click(button(first, QStringLiteral("刷新")));
+        click(first->findChild<VoraNavigationBar*>()->refreshButton());
         QTRY_VERIFY(first->model()->loadFailed());
         QVERIFY(!app->findChild<QLabel*>(QStringLiteral("refreshNotice")));
-        click(button(first, QStringLiteral("刷新"))); // the error view's button
+        click(first->findChild<ErrorView*>()->retryButton());
         QTRY_VERIFY(first->model()->loaded() && !first->model()->loadFailed());
     }
 

@@ -89,7 +89,7 @@ private Q_SLOTS:
         QString id;
         QVERIFY(QTest::qWaitFor([&] { return !(id = shownWindow(QStringLiteral("澜昱视频"))).isEmpty(); }, 20000));
         // The home page: the channel list, the first channel's page and its pictures were fetched.
-        QVERIFY(QTest::qWaitFor([&] { return !server.requestsTo(QStringLiteral("/img/*")).isEmpty(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return !server.requestsTo(QStringLiteral("/images/*")).isEmpty(); }, 20000));
         QVERIFY(server.requestsTo(QStringLiteral("/channel")).size() == 1);
         const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
         const int x = field(info, QStringLiteral("Absolute upper-left X"));

@@ -102,15 +102,15 @@ void HomePageViewModel::goToVipChannel()
     }
 }
 
-void HomePageViewModel::showChangeSuggestListView(bool hide)
+void HomePageViewModel::showChangeSuggestListView(bool hidden)
 {
-    m_hideSuggestList = hide;
+    m_suggestListHidden = hidden;
     Q_EMIT changed();
 }
 
 void HomePageViewModel::changeCurrentSearchText(const QString& text)
 {
-    m_currentSearchText = text;
+    m_searchText = text;
     Q_EMIT changed();
 }
 
@@ -125,7 +125,7 @@ bool HomePageViewModel::isChannelSelected(int index) const
     return !m_selectedChannelId.isEmpty() && hasCid(index) && channelCid(index) == m_selectedChannelId;
 }
 
-void HomePageViewModel::disposeCurrentSearchText() { m_currentSearchText.clear(); }
+void HomePageViewModel::disposeCurrentSearchText() { m_searchText.clear(); }
 
 void HomePageViewModel::releaseExpandView()
 {

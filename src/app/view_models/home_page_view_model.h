@@ -33,7 +33,7 @@ public:
     void addHomePageExpandView(HomePageExpandViewType type, QWidget* view);
     void removeHomePageExpandView();
     void goToVipChannel();
-    void showChangeSuggestListView(bool hide);
+    void showChangeSuggestListView(bool hidden);
     void changeCurrentSearchText(const QString& text);
     void disposeCurrentSearchText();
 
@@ -54,8 +54,10 @@ public:
     bool needShowPrivacy() const { return m_needShowPrivacy; }
     // The home page takes the flag back when it schedules the dialog, without notifying.
     void clearNeedShowPrivacy() { m_needShowPrivacy = false; }
-    bool hideSuggestList() const { return m_hideSuggestList; }
-    QString currentSearchText() const { return m_currentSearchText; }
+    // True hides the search suggestion list.
+    bool isSuggestListHidden() const { return m_suggestListHidden; }
+    // The text the top bar's search field shows on its next build.
+    const QString& searchText() const { return m_searchText; }
     QString savedChannelId() const { return m_savedChannelId; }
     HomePageExpandViewType expandViewType() const { return m_expandViewType; }
     QWidget* expandView() const { return m_expandView; }
@@ -76,8 +78,8 @@ private:
     bool m_loadFailed = false;
     bool m_isRequesting = false;
     bool m_needShowPrivacy = false;
-    bool m_hideSuggestList = false;
-    QString m_currentSearchText;
+    bool m_suggestListHidden = false;
+    QString m_searchText;
     QString m_savedChannelId;
     HomePageExpandViewType m_expandViewType = HomePageExpandViewType::none;
     QPointer<QWidget> m_expandView;

@@ -2,6 +2,8 @@
 
 #include "endpoints_api.h"
 #include "endpoints_catalogue.h"
+#include "endpoints_images.h"
+#include "endpoints_history.h"
 #include "standin_server.h"
 
 namespace standin {
@@ -12,6 +14,8 @@ void registerDefaultEndpoints(Server& server)
     server.route("GET", QStringLiteral("/ping"), [](const Request&) { return Reply::text("pong"); });
     registerApiEndpoints(server);
     registerCatalogueEndpoints(server);
+    registerImageEndpoints(server);
+    registerHistoryEndpoints(server);
 }
 
 } // namespace standin

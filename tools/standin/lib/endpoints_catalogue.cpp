@@ -9,9 +9,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QSize>
-#include <QtEndian>
-#include <cmath>
 
 namespace standin {
 
@@ -59,7 +56,7 @@ Reply json(const QByteArray& body) { return Reply::json(body); }
 
 QString picture(const Origin& server, const char* shape, int n)
 {
-    return server.value + QStringLiteral("/img/%1/%2.bmp").arg(QLatin1String(shape)).arg(n);
+    return server.value + QStringLiteral("/images/poster_%1_%2.png").arg(QLatin1String(shape)).arg(n);
 }
 
 // One block item or carousel item; `n` picks the title and the picture.
@@ -237,38 +234,6 @@ QJsonObject ranking(const Origin& server, const QString& cid)
     return QJsonObject{{QStringLiteral("list"), list}};
 }
 
-// A small uncompressed picture: a diagonal gradient whose colours follow the number.
-QByteArray bitmap(int width, int height, int n)
-{
-    const int rowBytes = (width * 3 + 3) & ~3;
-    const int size = 54 + rowBytes * height;
-    QByteArray out(size, '\0');
-    auto put16 = [&out](int at, quint16 v) { qToLittleEndian(v, out.data() + at); };
-    auto put32 = [&out](int at, quint32 v) { qToLittleEndian(v, out.data() + at); };
-    out[0] = 'B';
-    out[1] = 'M';
-    put32(2, quint32(size));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, quint32(width));
-    put32(22, quint32(height));
-    put16(26, 1);
-    put16(28, 24);
-    put32(34, quint32(rowBytes * height));
-    const int hue = (n * 47) % 360;
-    auto channel = [](int h, int shift) { return 80 + int(90 * (1 + std::sin((h + shift) * 3.14159 / 180))) ; };
-    for (int y = 0; y < height; ++y) {
-        uchar* row = reinterpret_cast<uchar*>(out.data()) + 54 + y * rowBytes;
-        for (int x = 0; x < width; ++x) {
-            const int h = hue + (x + y) * 60 / (width + height);
-            row[x * 3 + 0] = uchar(qMin(255, channel(h, 240)));
-            row[x * 3 + 1] = uchar(qMin(255, channel(h, 120)));
-            row[x * 3 + 2] = uchar(qMin(255, channel(h, 0)));
-        }
-    }
-    return out;
-}
-
 QHash<QString, QByteArray>& pageAnswers()
 {
     static QHash<QString, QByteArray> answers;
@@ -309,20 +274,6 @@ void registerCatalogueEndpoints(Server& server)
         if (!apiTkValid(r)) return Reply::json("{}", 403);
         static const QRegularExpression cidRe(QStringLiteral("/cid/([^/]*)/"));
         return json(envelope(ranking(Origin(r), cidRe.match(r.path).captured(1))));
-    });
-    server.route("GET", QStringLiteral("/img/*"), [](const Request& r) {
-        static const QRegularExpression re(QStringLiteral("^/img/(\\w+)/(\\d+)\\.bmp$"));
-        const auto m = re.match(r.path);
-        if (!m.hasMatch()) return Reply::text("not found", 404);
-        const QString shape = m.captured(1);
-        const int n = m.captured(2).toInt();
-        QSize size(320, 180);
-        if (shape == QLatin1String("34")) size = QSize(240, 320);
-        else if (shape == QLatin1String("43")) size = QSize(240, 180);
-        else if (shape == QLatin1String("sq")) size = QSize(200, 200);
-        Reply reply{200, bitmap(size.width(), size.height(), n), "image/bmp", {}};
-        reply.headers.append(qMakePair(QByteArray("Cache-Control"), QByteArray("max-age=86400")));
-        return reply;
     });
 }
 

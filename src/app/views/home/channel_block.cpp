@@ -4,7 +4,10 @@
 #include "view_models/channel_view_model.h"
 #include "views/home/channel_block_card.h"
 #include "views/home/channel_focus_view.h"
-#include "views/home/home_widgets.h"
+#include "views/home/horizontal_pager.h"
+#include "views/project/app_assets.h"
+#include "views/project/shadow_arrow.h"
+#include "views/project/theme.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -35,24 +38,6 @@ std::function<void()> tapOf(ChannelViewModel* m, int b, int i, QWidget* context)
     };
 }
 
-// The VIP mark before block titles on the VIP channel.
-void paintVipMark(QPainter& p, const QRectF& r)
-{
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath crown;
-    crown.moveTo(r.left(), r.bottom());
-    crown.lineTo(r.left(), r.top() + r.height() * 0.3);
-    crown.lineTo(r.left() + r.width() * 0.3, r.top() + r.height() * 0.6);
-    crown.lineTo(r.center().x(), r.top());
-    crown.lineTo(r.right() - r.width() * 0.3, r.top() + r.height() * 0.6);
-    crown.lineTo(r.right(), r.top() + r.height() * 0.3);
-    crown.lineTo(r.right(), r.bottom());
-    crown.closeSubpath();
-    p.fillPath(crown, HomeColors::gold);
-    p.restore();
-}
-
 } // namespace
 
 ChannelBlockTitleView::ChannelBlockTitleView(const QString& title, bool vip, QWidget* parent)
@@ -69,38 +54,15 @@ void ChannelBlockTitleView::paintEvent(QPaintEvent*)
     int x = 24;
     const QRect text(0, 24, width(), 28);
     if (m_vip) {
-        paintVipMark(p, QRectF(x, text.top() + 6, 22, 16));
-        x += 22 + 4;
+        const QPixmap mark = AppAssets::pixmap(QStringLiteral("assets/images/vip_title_icon.png"), {}, devicePixelRatioF());
+        const QSizeF size = mark.deviceIndependentSize();
+        p.drawPixmap(QPointF(x, text.center().y() - size.height() / 2 + 1), mark);
+        x += int(size.width()) + 4;
     }
-    p.setFont(homeFont(20, 500));
+    p.setFont(Theme::font(20, 500));
     p.setPen(Qt::white);
     p.drawText(text.adjusted(x, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, m_title);
 }
-
-// An arrow strip over a row; it reports clicks.
-class ArrowStrip : public QWidget {
-public:
-    ArrowStrip(bool left, std::function<void()> onClick, QWidget* parent)
-        : QWidget(parent), m_left(left), m_onClick(std::move(onClick))
-    {
-        setAccessibleName(left ? QStringLiteral("上一页") : QStringLiteral("下一页"));
-        setCursor(Qt::PointingHandCursor);
-        hide();
-    }
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        paintShadowArrow(p, rect(), m_left);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onClick) m_onClick();
-    }
-private:
-    bool m_left;
-    std::function<void()> m_onClick;
-};
 
 ChannelHorizontalList::ChannelHorizontalList(ChannelViewModel* model, int block, ChannelHorizontalItemType type,
                                              QWidget* parent)
@@ -120,8 +82,10 @@ ChannelHorizontalList::ChannelHorizontalList(ChannelViewModel* model, int block,
         m_cards.push_back(card);
     }
     placeCards();
-    m_left = new ArrowStrip(true, [this] { pageLeft(); }, this);
-    m_right = new ArrowStrip(false, [this] { pageRight(); }, this);
+    m_left = new ShadowArrow(ShadowArrowDirection::left, [this] { pageLeft(); }, this);
+    m_right = new ShadowArrow(ShadowArrowDirection::right, [this] { pageRight(); }, this);
+    m_left->hide();
+    m_right->hide();
     connect(m_pager, &HorizontalPager::offsetChanged, this, [this](int offset) { m_strip->move(-offset, 0); });
 }
 
@@ -164,7 +128,7 @@ void ChannelHorizontalList::leaveEvent(QEvent*)
 void ChannelHorizontalList::pageRight()
 {
     Log::d(QStringLiteral("点击下一页"));
-    const int step = width() > 0 ? width() : 300;
+    const int step = width() > 0 ? width() : HorizontalPager::kFallbackStep;
     QPointer<ChannelHorizontalList> self(this);
     m_pager->animateTo(qMin(m_pager->offset() + step, m_pager->maxOffset()), [self] {
         if (self) self->_checkPageControlState();
@@ -174,7 +138,7 @@ void ChannelHorizontalList::pageRight()
 void ChannelHorizontalList::pageLeft()
 {
     Log::d(QStringLiteral("点击上一页"));
-    const int step = width() > 0 ? width() : 300;
+    const int step = width() > 0 ? width() : HorizontalPager::kFallbackStep;
     QPointer<ChannelHorizontalList> self(this);
     m_pager->animateTo(qMax(m_pager->offset() - step, 0), [self] {
         if (self) self->_checkPageControlState();
@@ -189,6 +153,10 @@ ChannelFilterEntrance::ChannelFilterEntrance(ChannelViewModel* model, int block,
     setMouseTracking(true);
     m_pager = new HorizontalPager(this);
     connect(m_pager, &HorizontalPager::offsetChanged, this, qOverload<>(&QWidget::update));
+    m_leftArrow = new ShadowArrow(ShadowArrowDirection::left, [this] { pageLeft(); }, this);
+    m_rightArrow = new ShadowArrow(ShadowArrowDirection::right, [this] { pageRight(); }, this);
+    m_leftArrow->hide();
+    m_rightArrow->hide();
 }
 
 QRect ChannelFilterEntrance::chipRect(int i) const
@@ -201,6 +169,8 @@ QRect ChannelFilterEntrance::rightArrowRect() const { return QRect(width() - 100
 
 void ChannelFilterEntrance::resizeEvent(QResizeEvent*)
 {
+    m_leftArrow->setGeometry(leftArrowRect());
+    m_rightArrow->setGeometry(rightArrowRect());
     m_pager->setContentWidth(17 * 2 + m_model->blockContentCount(m_block) * (104 + 14));
 }
 
@@ -215,6 +185,8 @@ void ChannelFilterEntrance::checkArrows()
 {
     m_showLeft = m_pager->offset() != 0;
     m_showRight = m_pager->offset() < m_pager->maxOffset();
+    m_leftArrow->setVisible(m_showLeft);
+    m_rightArrow->setVisible(m_showRight);
     update();
 }
 
@@ -223,7 +195,7 @@ void ChannelFilterEntrance::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const int n = m_model->blockContentCount(m_block);
-    p.setFont(homeFont(15));
+    p.setFont(Theme::font(15));
     for (int i = 0; i < n; ++i) {
         const QRect chip = chipRect(i);
         if (chip.right() < 0 || chip.left() > width()) continue;
@@ -237,26 +209,17 @@ void ChannelFilterEntrance::paintEvent(QPaintEvent*)
         const int iconWidth = filter ? 14 + 4 : 0;
         const int total = iconWidth + fm.horizontalAdvance(title);
         int x = chip.center().x() - total / 2;
-        const QColor colour = hovered ? HomeColors::accent : QColor(Qt::white);
+        const QColor colour = hovered ? Theme::accent : QColor(Qt::white);
         if (filter) {
-            // The funnel icon, red while hovered.
-            QPainterPath funnel;
-            const double y = chip.center().y() - 7;
-            funnel.moveTo(x, y);
-            funnel.lineTo(x + 14, y);
-            funnel.lineTo(x + 8.5, y + 7);
-            funnel.lineTo(x + 8.5, y + 14);
-            funnel.lineTo(x + 5.5, y + 12);
-            funnel.lineTo(x + 5.5, y + 7);
-            funnel.closeSubpath();
-            p.fillPath(funnel, colour);
+            const QPixmap icon = AppAssets::pixmap(hovered ? QStringLiteral("assets/images/filter_icon_red.png")
+                                                           : QStringLiteral("assets/images/filter_icon.png"),
+                                                   {}, devicePixelRatioF());
+            p.drawPixmap(QPointF(x, chip.center().y() - icon.deviceIndependentSize().height() / 2), icon);
             x += iconWidth;
         }
         p.setPen(colour);
         p.drawText(QRect(x, chip.top(), total, chip.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
     }
-    if (m_showLeft) paintShadowArrow(p, leftArrowRect(), true);
-    if (m_showRight) paintShadowArrow(p, rightArrowRect(), false);
 }
 
 void ChannelFilterEntrance::enterEvent(QEnterEvent*) { checkArrows(); }
@@ -264,6 +227,8 @@ void ChannelFilterEntrance::enterEvent(QEnterEvent*) { checkArrows(); }
 void ChannelFilterEntrance::leaveEvent(QEvent*)
 {
     m_showLeft = m_showRight = false;
+    m_leftArrow->hide();
+    m_rightArrow->hide();
     m_hovered = -1;
     update();
 }
@@ -271,9 +236,8 @@ void ChannelFilterEntrance::leaveEvent(QEvent*)
 void ChannelFilterEntrance::mouseMoveEvent(QMouseEvent* e)
 {
     const QPoint at = e->position().toPoint();
-    const bool onArrow = (m_showLeft && leftArrowRect().contains(at)) || (m_showRight && rightArrowRect().contains(at));
-    const int chip = onArrow ? -1 : chipAt(at);
-    setCursor(chip >= 0 || onArrow ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const int chip = chipAt(at);
+    setCursor(chip >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (chip != m_hovered) {
         m_hovered = chip;
         update();
@@ -284,8 +248,6 @@ void ChannelFilterEntrance::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton) return;
     const QPoint at = e->position().toPoint();
-    if (m_showLeft && leftArrowRect().contains(at)) return pageLeft();
-    if (m_showRight && rightArrowRect().contains(at)) return pageRight();
     const int chip = chipAt(at);
     if (chip >= 0) m_model->clickChannelBlockContent(this, m_block, chip);
 }
@@ -293,7 +255,7 @@ void ChannelFilterEntrance::mouseReleaseEvent(QMouseEvent* e)
 void ChannelFilterEntrance::pageRight()
 {
     Log::d(QStringLiteral("点击下一页"));
-    const int step = width() > 0 ? width() : 300;
+    const int step = width() > 0 ? width() : HorizontalPager::kFallbackStep;
     QPointer<ChannelFilterEntrance> self(this);
     m_pager->animateTo(qMin(m_pager->offset() + step, m_pager->maxOffset()), [self] {
         if (self) self->checkArrows();
@@ -303,7 +265,7 @@ void ChannelFilterEntrance::pageRight()
 void ChannelFilterEntrance::pageLeft()
 {
     Log::d(QStringLiteral("点击上一页"));
-    const int step = width() > 0 ? width() : 300;
+    const int step = width() > 0 ? width() : HorizontalPager::kFallbackStep;
     QPointer<ChannelFilterEntrance> self(this);
     m_pager->animateTo(qMax(m_pager->offset() - step, 0), [self] {
         if (self) self->checkArrows();

@@ -6,6 +6,7 @@
 class ChannelViewModel;
 class ChannelBlockCard;
 class HorizontalPager;
+class ShadowArrow;
 
 // The title row of a block: 66 pixels, the VIP mark first on the VIP channel.
 class ChannelBlockTitleView : public QWidget {
@@ -43,8 +44,8 @@ private:
     void _checkPageControlState();
     void placeCards();
     QWidget* m_strip = nullptr;
-    QWidget* m_left = nullptr;
-    QWidget* m_right = nullptr;
+    ShadowArrow* m_left = nullptr;
+    ShadowArrow* m_right = nullptr;
     HorizontalPager* m_pager = nullptr;
     std::vector<ChannelBlockCard*> m_cards;
     int m_cardWidth;
@@ -83,6 +84,8 @@ private:
     ChannelViewModel* m_model;
     int m_block;
     HorizontalPager* m_pager = nullptr;
+    ShadowArrow* m_leftArrow = nullptr;
+    ShadowArrow* m_rightArrow = nullptr;
     int m_hovered = -1;
     bool m_showLeft = false;
     bool m_showRight = false;

@@ -1,12 +1,81 @@
 #include "views/home/channel_block_card.h"
 
 #include "tools/hex_color.h"
-#include "views/home/home_widgets.h"
+#include "views/project/hover_text.h"
+#include "views/project/theme.h"
+#include "views/project/vora_placeholder_image.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+
+namespace {
+
+constexpr int kTitleHeight = 22, kSubtitleHeight = 18;
+
+// The layers above the picture: the corner badges, the bottom band with its text and the
+// press and hover feedback. It lets the pointer through to the card.
+class CardBadges : public QWidget {
+public:
+    explicit CardBadges(ChannelBlockCard* card) : QWidget(card), m_card(card)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const ChannelCardData& data = m_card->data();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRect pic = rect();
+        QPainterPath clip;
+        clip.addRoundedRect(pic, 4, 4);
+        p.setClipPath(clip);
+
+        const QFont badgeFont = Theme::font(12);
+        const QFontMetrics bfm(badgeFont);
+        p.setFont(badgeFont);
+        auto badge = [&](const QString& text, const QColor& colour, bool left) {
+            const int w = bfm.horizontalAdvance(text) + 12;
+            const QRect r = left ? QRect(0, 0, w, 20) : QRect(pic.width() - w, 0, w, 20);
+            // Only the inner bottom corner is rounded.
+            QPainterPath path;
+            path.setFillRule(Qt::WindingFill);
+            path.addRoundedRect(r, 4, 4);
+            path.addRect(QRect(r.left(), r.top(), w, 10));
+            path.addRect(left ? QRect(r.left(), r.top(), 6, 20) : QRect(r.right() - 5, r.top(), 6, 20));
+            p.fillPath(path, colour);
+            p.setPen(Qt::white);
+            p.drawText(r, Qt::AlignCenter, text);
+        };
+        if (data.leftCornerText && !data.leftCornerText->isEmpty()) {
+            QColor colour = Theme::membership;
+            if (data.leftCornerColorHex && !data.leftCornerColorHex->isEmpty()) {
+                const QColor parsed = HexColor::fromHex(*data.leftCornerColorHex);
+                if (parsed.isValid()) colour = parsed;
+            }
+            badge(*data.leftCornerText, colour, true);
+        }
+        if (data.extendText && !data.extendText->isEmpty()) badge(*data.extendText, Theme::accent, false);
+        if (data.rightCornerText && !data.rightCornerText->isEmpty()) {
+            const QRect band(0, pic.bottom() - 29, pic.width(), 30);
+            QLinearGradient g(band.topLeft(), band.bottomLeft());
+            g.setColorAt(0, QColor(0, 0, 0, 0));
+            g.setColorAt(1, QColor(0, 0, 0, 0x7F));
+            p.fillRect(band, g);
+            p.setPen(Qt::white);
+            p.drawText(pic.adjusted(0, 0, -4, -4), Qt::AlignRight | Qt::AlignBottom, *data.rightCornerText);
+        }
+        if (m_card->isPictureHovered()) p.fillRect(pic, QColor(255, 255, 255, m_card->isPressed() ? 40 : 20));
+    }
+
+private:
+    ChannelBlockCard* m_card;
+};
+
+} // namespace
 
 ChannelBlockCard::ChannelBlockCard(ChannelCardData data, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), m_data(std::move(data)), m_onTap(std::move(onTap))
@@ -14,7 +83,12 @@ ChannelBlockCard::ChannelBlockCard(ChannelCardData data, std::function<void()> o
     setObjectName(QStringLiteral("channelBlockCard"));
     setAccessibleName(m_data.title);
     setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    m_picture = VoraNetworkImage::network(m_data.imageURL, BoxFit::cover, std::nullopt, std::nullopt, this);
+    m_picture->setCornerRadius(4);
+    m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_badges = new CardBadges(this);
+    m_title = new HoverText(Theme::white, Theme::accent, m_data.title, 15, QFont::Medium, 1, Qt::ElideRight, this);
+    m_title->setCursor(Qt::PointingHandCursor);
 }
 
 QRect ChannelBlockCard::pictureRect() const
@@ -22,126 +96,70 @@ QRect ChannelBlockCard::pictureRect() const
     return QRect(0, 0, width(), int(std::round(width() / m_data.imageAspectRatio)));
 }
 
-namespace {
-constexpr int kTitleHeight = 22, kSubtitleHeight = 18;
-}
-
 QRect ChannelBlockCard::titleRect() const
 {
     const int pic = pictureRect().height();
     const int rest = qMax(0, height() - pic - kTitleHeight - kSubtitleHeight);
-    return QRect(0, pic + rest * 3 / 4, width(), kTitleHeight);
+    // Only as wide as the text: the rest of the line is not a tap target.
+    const int textWidth = m_title->sizeHint().width();
+    return QRect(0, pic + rest * 3 / 4, qMin(width(), textWidth), kTitleHeight);
+}
+
+void ChannelBlockCard::resizeEvent(QResizeEvent*)
+{
+    m_picture->setGeometry(pictureRect());
+    m_badges->setGeometry(pictureRect());
+    const QRect title = titleRect();
+    // The text is drawn from the top of its box; centre its line in the title row.
+    const int lineHeight = QFontMetrics(m_title->font()).height();
+    m_title->setGeometry(title.left(), title.top() + (title.height() - lineHeight) / 2, title.width(), lineHeight);
 }
 
 void ChannelBlockCard::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const QRect pic = pictureRect();
-    const QSize want = pic.size() * devicePixelRatioF();
-    if (m_requested != want && !m_data.imageURL.isEmpty()) {
-        m_requested = want;
-        m_image = HomeImages::cached(m_data.imageURL, want);
-        if (m_image.isNull())
-            HomeImages::load(m_data.imageURL, want, this, [this](const QImage& image) {
-                m_image = image;
-                update();
-            });
-    }
-    QPainterPath clip;
-    clip.addRoundedRect(pic, 4, 4);
-    p.save();
-    p.setClipPath(clip);
-    paintCover(p, pic, m_image);
-
-    const QFont badgeFont = homeFont(12);
-    const QFontMetrics bfm(badgeFont);
-    p.setFont(badgeFont);
-    auto badge = [&](const QString& text, const QColor& colour, bool left) {
-        const int w = bfm.horizontalAdvance(text) + 12;
-        const QRect r = left ? QRect(0, 0, w, 20) : QRect(pic.width() - w, 0, w, 20);
-        QPainterPath path;
-        // Only the inner bottom corner is rounded.
-        path.addRoundedRect(r, 4, 4);
-        path.addRect(left ? QRect(r.left(), r.top(), w, 10) : QRect(r.left(), r.top(), w, 10));
-        path.addRect(left ? QRect(r.left(), r.top(), 6, 20) : QRect(r.right() - 5, r.top(), 6, 20));
-        path.setFillRule(Qt::WindingFill);
-        p.fillPath(path, colour);
-        p.setPen(Qt::white);
-        p.drawText(r, Qt::AlignCenter, text);
-    };
-    if (m_data.leftCornerText && !m_data.leftCornerText->isEmpty()) {
-        QColor colour = HomeColors::gold;
-        if (m_data.leftCornerColorHex && !m_data.leftCornerColorHex->isEmpty()) {
-            const QColor parsed = HexColor::fromHex(*m_data.leftCornerColorHex);
-            if (parsed.isValid()) colour = parsed;
-        }
-        badge(*m_data.leftCornerText, colour, true);
-    }
-    if (m_data.extendText && !m_data.extendText->isEmpty()) badge(*m_data.extendText, HomeColors::accent, false);
-    if (m_data.rightCornerText && !m_data.rightCornerText->isEmpty()) {
-        const QRect band(0, pic.bottom() - 29, pic.width(), 30);
-        QLinearGradient g(band.topLeft(), band.bottomLeft());
-        g.setColorAt(0, QColor(0, 0, 0, 0));
-        g.setColorAt(1, QColor(0, 0, 0, 0x7F));
-        p.fillRect(band, g);
-        p.setPen(Qt::white);
-        p.drawText(pic.adjusted(0, 0, -4, -4), Qt::AlignRight | Qt::AlignBottom, *m_data.rightCornerText);
-    }
-    if (m_hoverPicture) p.fillRect(pic, QColor(255, 255, 255, m_pressed ? 40 : 20));
-    p.restore();
-
-    const QRect title = titleRect();
-    p.setFont(homeFont(15, 500));
-    p.setPen(m_hoverTitle ? HomeColors::accent : QColor(Qt::white));
-    p.drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(p.font()).elidedText(m_data.title, Qt::ElideRight, title.width()));
     const int rest = qMax(0, height() - pic.height() - kTitleHeight - kSubtitleHeight);
-    const QRect sub(0, title.bottom() + 1 + rest / 4, width(), kSubtitleHeight);
-    p.setFont(homeFont(13));
-    p.setPen(HomeColors::grey);
+    const QRect sub(0, pic.height() + rest * 3 / 4 + kTitleHeight + rest / 4, width(), kSubtitleHeight);
+    p.setFont(Theme::font(13));
+    p.setPen(Theme::secondaryText);
     p.drawText(sub, Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetrics(p.font()).elidedText(m_data.subtitle, Qt::ElideRight, sub.width()));
 }
 
 bool ChannelBlockCard::tappable(const QPoint& at) const
 {
-    if (pictureRect().contains(at)) return true;
-    const QRect title = titleRect();
-    const int textWidth = QFontMetrics(homeFont(15, 500)).horizontalAdvance(m_data.title);
-    return title.adjusted(0, 0, -(title.width() - qMin(title.width(), textWidth)), 0).contains(at);
+    return pictureRect().contains(at) || m_title->geometry().contains(at);
 }
 
 void ChannelBlockCard::mouseMoveEvent(QMouseEvent* e)
 {
     const QPoint at = e->position().toPoint();
     const bool overPicture = pictureRect().contains(at);
-    const bool overTitle = !overPicture && tappable(at);
-    if (overPicture != m_hoverPicture || overTitle != m_hoverTitle) {
+    if (overPicture != m_hoverPicture) {
         m_hoverPicture = overPicture;
-        m_hoverTitle = overTitle;
-        setCursor(overPicture || overTitle ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        update();
+        setCursor(overPicture ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        m_badges->update();
     }
 }
 
 void ChannelBlockCard::leaveEvent(QEvent*)
 {
-    m_hoverPicture = m_hoverTitle = m_pressed = false;
-    update();
+    m_hoverPicture = m_pressed = false;
+    m_badges->update();
 }
 
 void ChannelBlockCard::mousePressEvent(QMouseEvent* e)
 {
     m_pressed = e->button() == Qt::LeftButton && tappable(e->position().toPoint());
-    update();
+    m_badges->update();
 }
 
 void ChannelBlockCard::mouseReleaseEvent(QMouseEvent* e)
 {
     const bool tap = m_pressed && e->button() == Qt::LeftButton && tappable(e->position().toPoint());
     m_pressed = false;
-    update();
+    m_badges->update();
     if (tap && m_onTap) m_onTap();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -17,8 +16,11 @@ struct ChannelCardData {
     std::optional<QString> rightCornerText;
 };
 
-// One poster card: the picture with its badges, the title (accent under the pointer) and the
-// subtitle, painted in one pass. The picture is fetched when the card is first painted.
+class HoverText;
+class NetworkImageView;
+
+// One poster card: the network picture under its badges, the title (accent under the pointer)
+// and the subtitle. A press on the picture or on the title's text taps the card.
 class ChannelBlockCard : public QWidget {
     Q_OBJECT
 public:
@@ -26,9 +28,14 @@ public:
     const ChannelCardData& data() const { return m_data; }
     QRect pictureRect() const;
     QRect titleRect() const;
+    NetworkImageView* picture() const { return m_picture; }
+    HoverText* title() const { return m_title; }
+    bool isPictureHovered() const { return m_hoverPicture; }
+    bool isPressed() const { return m_pressed; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void leaveEvent(QEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
@@ -39,10 +46,10 @@ private:
 
     ChannelCardData m_data;
     std::function<void()> m_onTap;
-    QImage m_image;
-    QSize m_requested;
+    NetworkImageView* m_picture = nullptr;
+    QWidget* m_badges = nullptr;
+    HoverText* m_title = nullptr;
     bool m_hoverPicture = false;
-    bool m_hoverTitle = false;
     bool m_pressed = false;
 };
 

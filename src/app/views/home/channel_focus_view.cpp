@@ -5,7 +5,10 @@
 #include "tools/launch_vip_purchase.h"
 #include "view_models/channel_view_model.h"
 #include "view_models/user_view_model.h"
-#include "views/home/home_widgets.h"
+#include "views/project/app_assets.h"
+#include "views/project/shadow_arrow.h"
+#include "views/project/theme.h"
+#include "views/project/vora_placeholder_image.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -16,6 +19,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -32,6 +36,8 @@ public:
         column->setSpacing(0);
         m_avatar = new QLabel(this);
         m_avatar->setFixedSize(52, 52);
+        m_avatar->setPixmap(AppAssets::pixmap(QStringLiteral("assets/images/default_avatar.png"), QSize(52, 52),
+                                              devicePixelRatioF()));
         m_avatar->setAccessibleName(QStringLiteral("头像"));
         column->addWidget(m_avatar, 0, Qt::AlignHCenter);
         column->addSpacing(18);
@@ -40,8 +46,8 @@ public:
         m_name->setTextFormat(Qt::PlainText);
         m_name->setMaximumWidth(160);
         m_name->setStyleSheet(QStringLiteral("color: white; font-size: 15px;"));
-        m_vipMark = new QLabel(QStringLiteral("VIP"), this);
-        m_vipMark->setStyleSheet(QStringLiteral("color: #DAB176; font-size: 11px; font-weight: 600;"));
+        m_vipMark = new QLabel(this);
+        m_vipMark->setPixmap(AppAssets::pixmap(QStringLiteral("assets/images/vip_icon_channel.png"), {}, devicePixelRatioF()));
         auto* nameRow = new QHBoxLayout;
         nameRow->addStretch();
         nameRow->addWidget(m_name);
@@ -88,33 +94,20 @@ public:
             m_status->setText(QStringLiteral("<span style='color:#999999;font-size:13px'>开会员独享大片</span>"));
         m_button->setText(vip ? QStringLiteral("立即续费") : QStringLiteral("开通会员"));
         m_button->setAccessibleName(m_button->text());
-        // The default avatar: a grey circle with a head and shoulders.
-        QImage avatar(52, 52, QImage::Format_ARGB32_Premultiplied);
-        avatar.fill(Qt::transparent);
-        QPainter p(&avatar);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(QColor(0x55, 0x55, 0x5A));
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(0, 0, 52, 52);
-        p.setBrush(QColor(0xAA, 0xAA, 0xB0));
-        p.drawEllipse(18, 10, 16, 16);
-        p.drawChord(10, 30, 32, 28, 0, 180 * 16);
-        p.end();
-        m_avatar->setPixmap(QPixmap::fromImage(avatar));
+        // The user's picture over the default avatar, in a circle.
+        delete m_picture;
+        m_picture = nullptr;
         const QString picture = UserInfoServer::getHeadImg();
-        if (!picture.isEmpty())
-            HomeImages::load(picture, QSize(52, 52), m_avatar, [label = m_avatar](const QImage& image) {
-                QImage round(52, 52, QImage::Format_ARGB32_Premultiplied);
-                round.fill(Qt::transparent);
-                QPainter rp(&round);
-                rp.setRenderHint(QPainter::Antialiasing);
-                QPainterPath circle;
-                circle.addEllipse(0, 0, 52, 52);
-                rp.setClipPath(circle);
-                paintCover(rp, QRectF(0, 0, 52, 52), image);
-                rp.end();
-                label->setPixmap(QPixmap::fromImage(round));
+        if (!picture.isEmpty()) {
+            m_picture = VoraNetworkImage::network(picture, BoxFit::cover, 52, 52, m_avatar);
+            m_picture->setCornerRadius(26);
+            m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+            // A picture that fails leaves the default avatar, not the placeholder logo.
+            QObject::connect(m_picture, &NetworkImageView::stateChanged, m_picture, [view = m_picture](NetworkImageView::State state) {
+                view->setVisible(state == NetworkImageView::State::loaded);
             });
+            m_picture->setVisible(m_picture->state() == NetworkImageView::State::loaded);
+        }
     }
 
 protected:
@@ -139,6 +132,82 @@ private:
     QLabel* m_vipMark;
     QLabel* m_status;
     QPushButton* m_button;
+    NetworkImageView* m_picture = nullptr;
+};
+
+// One page of the carousel: the picture, the dark band at its bottom, the title and the
+// subtitle. The carousel handles the pointer.
+class FocusItem : public QWidget {
+public:
+    FocusItem(const QString& url, QString title, QString subtitle, QWidget* parent)
+        : QWidget(parent), m_title(std::move(title)), m_subtitle(std::move(subtitle))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_picture = VoraNetworkImage::network(url, BoxFit::cover, std::nullopt, std::nullopt, this);
+        m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_caption = new Caption(this);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        m_picture->setGeometry(rect());
+        m_caption->setGeometry(rect());
+    }
+
+private:
+    class Caption : public QWidget {
+    public:
+        explicit Caption(FocusItem* item) : QWidget(item), m_item(item) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter p(this);
+            const int h = height(), w = width();
+            QLinearGradient g(0, h - 73, 0, h + 1);
+            g.setColorAt(0, QColor(0, 0, 0, 0));
+            g.setColorAt(1, QColor(0, 0, 0, 0xDD));
+            p.fillRect(QRectF(0, h - 73, w, 74), g);
+            p.setPen(Qt::white);
+            p.setFont(Theme::font(18, QFont::DemiBold));
+            p.drawText(QRectF(24, h - 37 - 26, w - 48, 26), Qt::AlignLeft | Qt::AlignBottom, m_item->m_title);
+            p.setPen(QColor(0xC1, 0xC1, 0xC1));
+            p.setFont(Theme::font(14));
+            p.drawText(QRectF(24, h - 14 - 20, w - 48, 20), Qt::AlignLeft | Qt::AlignBottom, m_item->m_subtitle);
+        }
+
+    private:
+        FocusItem* m_item;
+    };
+
+    QString m_title;
+    QString m_subtitle;
+    NetworkImageView* m_picture;
+    Caption* m_caption;
+};
+
+// The page marks at the bottom right, above the pages and the arrows.
+class FocusIndicators : public QWidget {
+public:
+    explicit FocusIndicators(ChannelFocusView* view) : QWidget(view), m_view(view)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const int n = m_view->itemCount();
+        const int right = m_view->userPanel() ? 300 : 26; // clear of the VIP user panel
+        int x = width() - right - n * 16;
+        for (int i = 0; i < n; ++i, x += 16)
+            p.fillRect(QRect(x + 2, height() - 12 - 8, 12, 6), QColor(255, 255, 255, i == m_view->currentIndex() ? 255 : 153));
+    }
+
+private:
+    ChannelFocusView* m_view;
 };
 
 } // namespace
@@ -153,8 +222,7 @@ ChannelFocusView::ChannelFocusView(ChannelViewModel* model, std::optional<int> b
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     const int n = itemCount();
-    m_images.resize(size_t(n));
-    m_requested.resize(size_t(n));
+    m_items.resize(size_t(n), nullptr);
     m_animation = new QVariantAnimation(this);
     m_animation->setDuration(300);
     m_animation->setEasingCurve(QEasingCurve::InOutQuad);
@@ -162,22 +230,28 @@ ChannelFocusView::ChannelFocusView(ChannelViewModel* model, std::optional<int> b
     m_animation->setEndValue(1.0);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         m_slide = v.toDouble();
-        update();
+        layoutItems();
     });
     connect(m_animation, &QVariantAnimation::finished, this, [this] {
         m_from = -1;
         m_slide = 0;
-        update();
+        layoutItems();
     });
     m_autoplay.setInterval(5000);
     connect(&m_autoplay, &QTimer::timeout, this, &ChannelFocusView::next);
     if (n > 1) m_autoplay.start();
+    m_leftArrow = new ShadowArrow(ShadowArrowDirection::left, [this] { previous(); }, this);
+    m_rightArrow = new ShadowArrow(ShadowArrowDirection::right, [this] { next(); }, this);
+    m_leftArrow->hide();
+    m_rightArrow->hide();
+    m_indicators = new FocusIndicators(this);
     if (m_model->isVipChannel()) {
         auto* panel = new ChannelUserPanel(this);
         m_userPanel = panel;
         if (UserViewModel* users = MyApp::of<UserViewModel>(parent))
             connect(users, &UserViewModel::changed, panel, [panel] { panel->refresh(); });
     }
+    layoutItems();
 }
 
 int ChannelFocusView::itemCount() const
@@ -185,9 +259,54 @@ int ChannelFocusView::itemCount() const
     return m_block ? m_model->blockContentCount(*m_block) : m_model->focusItemCount();
 }
 
+QWidget* ChannelFocusView::itemView(int index)
+{
+    if (index < 0 || size_t(index) >= m_items.size()) return nullptr;
+    QWidget*& item = m_items[size_t(index)];
+    if (!item) {
+        if (m_block)
+            item = new FocusItem(m_model->blockContentImageURL(*m_block, index), m_model->blockContentTitle(*m_block, index),
+                                 m_model->blockContentSubTitle(*m_block, index), this);
+        else
+            item = new FocusItem(m_model->focusImageURL(index), m_model->focusTitle(index), m_model->focusSubTitle(index), this);
+        item->lower(); // under the arrows, the marks and the user panel
+    }
+    return item;
+}
+
 void ChannelFocusView::resizeEvent(QResizeEvent*)
 {
+    m_leftArrow->setGeometry(0, 0, ShadowArrow::kWidth, height());
+    m_rightArrow->setGeometry(width() - ShadowArrow::kWidth, 0, ShadowArrow::kWidth, height());
+    m_indicators->setGeometry(rect());
     if (m_userPanel) m_userPanel->move(width() - 60 - m_userPanel->width(), (height() - m_userPanel->height()) / 2);
+    layoutItems();
+}
+
+void ChannelFocusView::layoutItems()
+{
+    const int n = itemCount();
+    if (n == 0) return;
+    const int w = width();
+    std::vector<std::pair<int, int>> shown; // index, x
+    if (m_from >= 0) {
+        const int shift = int(m_slide * w * m_direction);
+        shown = {{m_from, -shift}, {m_index, m_direction * w - shift}};
+    } else if (m_drag != 0 && n > 1) {
+        const int other = m_drag < 0 ? (m_index + 1) % n : (m_index + n - 1) % n;
+        shown = {{m_index, int(m_drag)}, {other, int(m_drag < 0 ? m_drag + w : m_drag - w)}};
+    } else {
+        shown = {{m_index, 0}};
+    }
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i] && std::none_of(shown.begin(), shown.end(), [i](const auto& s) { return size_t(s.first) == i; }))
+            m_items[i]->hide();
+    for (const auto& [index, x] : shown) {
+        QWidget* item = itemView(index);
+        item->setGeometry(x, 0, w, height());
+        item->show();
+    }
+    m_indicators->update();
 }
 
 void ChannelFocusView::next()
@@ -211,80 +330,18 @@ void ChannelFocusView::slideTo(int index, int direction)
     m_animation->start();
 }
 
-QImage ChannelFocusView::imageOf(int index)
-{
-    const QString url = m_block ? m_model->blockContentImageURL(*m_block, index) : m_model->focusImageURL(index);
-    const QSize want = size() * devicePixelRatioF();
-    auto& requested = m_requested[size_t(index)];
-    if (requested != want && !url.isEmpty()) {
-        requested = want;
-        m_images[size_t(index)] = HomeImages::cached(url, want);
-        if (m_images[size_t(index)].isNull())
-            HomeImages::load(url, want, this, [this, index](const QImage& image) {
-                if (size_t(index) < m_images.size()) m_images[size_t(index)] = image;
-                update();
-            });
-    }
-    return m_images[size_t(index)];
-}
-
-void ChannelFocusView::paintItem(QPainter& p, int index, double x)
-{
-    const QRectF r(x, 0, width(), height());
-    paintCover(p, r, imageOf(index));
-    QLinearGradient g(0, height() - 73, 0, height() + 1);
-    g.setColorAt(0, QColor(0, 0, 0, 0));
-    g.setColorAt(1, QColor(0, 0, 0, 0xDD));
-    p.fillRect(QRectF(x, height() - 73, width(), 74), g);
-    const QString title = m_block ? m_model->blockContentTitle(*m_block, index) : m_model->focusTitle(index);
-    const QString sub = m_block ? m_model->blockContentSubTitle(*m_block, index) : m_model->focusSubTitle(index);
-    p.setPen(Qt::white);
-    p.setFont(homeFont(18, 600));
-    p.drawText(QRectF(x + 24, height() - 37 - 26, width() - 48, 26), Qt::AlignLeft | Qt::AlignBottom, title);
-    p.setPen(QColor(0xC1, 0xC1, 0xC1));
-    p.setFont(homeFont(14));
-    p.drawText(QRectF(x + 24, height() - 14 - 20, width() - 48, 20), Qt::AlignLeft | Qt::AlignBottom, sub);
-}
-
-void ChannelFocusView::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const int n = itemCount();
-    if (n == 0) return;
-    const int w = width();
-    if (m_from >= 0) {
-        const double shift = m_slide * w * m_direction;
-        paintItem(p, m_from, -shift);
-        paintItem(p, m_index, m_direction * w - shift);
-    } else if (m_drag != 0) {
-        paintItem(p, m_index, m_drag);
-        const int other = m_drag < 0 ? (m_index + 1) % n : (m_index + n - 1) % n;
-        if (n > 1) paintItem(p, other, m_drag < 0 ? m_drag + w : m_drag - w);
-    } else {
-        paintItem(p, m_index, 0);
-    }
-    if (m_hovered) {
-        paintShadowArrow(p, leftArrowRect(), true);
-        paintShadowArrow(p, rightArrowRect(), false);
-    }
-    // Page marks, bottom right.
-    const int right = m_model->isVipChannel() ? 300 : 26;
-    int x = w - right - n * 16;
-    for (int i = 0; i < n; ++i, x += 16)
-        p.fillRect(QRect(x + 2, height() - 12 - 8, 12, 6), QColor(255, 255, 255, i == m_index ? 255 : 153));
-}
-
 void ChannelFocusView::enterEvent(QEnterEvent*)
 {
     m_hovered = true;
-    update();
+    m_leftArrow->show();
+    m_rightArrow->show();
 }
 
 void ChannelFocusView::leaveEvent(QEvent*)
 {
     m_hovered = false;
-    update();
+    m_leftArrow->hide();
+    m_rightArrow->hide();
 }
 
 void ChannelFocusView::mousePressEvent(QMouseEvent* e)
@@ -302,25 +359,23 @@ void ChannelFocusView::mouseMoveEvent(QMouseEvent* e)
         // Dragging pauses the automatic paging until it ends.
         m_autoplay.stop();
         m_drag = dx;
-        update();
+        layoutItems();
     }
 }
 
 void ChannelFocusView::mouseReleaseEvent(QMouseEvent* e)
 {
     if (!m_pressAt) return;
-    const QPoint at = e->position().toPoint();
+    Q_UNUSED(e);
     const double dragged = m_drag;
     m_pressAt.reset();
     m_drag = 0;
     if (dragged != 0) {
         if (itemCount() > 1) m_autoplay.start();
         if (std::abs(dragged) > width() / 5.0) dragged < 0 ? next() : previous();
-        update();
+        layoutItems();
         return;
     }
-    if (m_hovered && leftArrowRect().contains(at)) return previous();
-    if (m_hovered && rightArrowRect().contains(at)) return next();
     if (m_block) m_model->clickChannelBlockContent(this, *m_block, m_index, false);
     else m_model->clickChannelBlockContent(this, -1, m_index, true);
 }

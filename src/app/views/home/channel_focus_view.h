@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QTimer>
 #include <QWidget>
 #include <optional>
@@ -8,6 +7,7 @@
 
 class ChannelViewModel;
 class QVariantAnimation;
+class ShadowArrow;
 
 // The wide picture carousel of a channel page (its "focus" list) or of a content-style "723"
 // block: one page at a time, wrapping round, a 300 ms slide, a page every 5 s when there is more
@@ -29,8 +29,11 @@ public:
     int heightForWidth(int width) const override { return int(width / kAspectRatio); }
     QSize sizeHint() const override { return QSize(934, heightForWidth(934)); }
 
+    // The page of item `index`, built when first shown.
+    QWidget* itemView(int index);
+    QWidget* userPanel() const { return m_userPanel; }
+
 protected:
-    void paintEvent(QPaintEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
@@ -40,10 +43,9 @@ protected:
 
 private:
     void slideTo(int index, int direction);
-    QImage imageOf(int index);
-    void paintItem(QPainter& p, int index, double x);
-    QRect leftArrowRect() const { return QRect(0, 0, 100, height()); }
-    QRect rightArrowRect() const { return QRect(width() - 100, 0, 100, height()); }
+    // Places the pages that show now (the current one and, while sliding or dragged, its
+    // neighbour) and hides the others.
+    void layoutItems();
 
     ChannelViewModel* m_model;
     std::optional<int> m_block;
@@ -56,7 +58,9 @@ private:
     bool m_hovered = false;
     std::optional<QPoint> m_pressAt;
     double m_drag = 0; // pixels dragged
-    std::vector<QImage> m_images;
-    std::vector<QSize> m_requested;
+    std::vector<QWidget*> m_items;
+    ShadowArrow* m_leftArrow = nullptr;
+    ShadowArrow* m_rightArrow = nullptr;
+    QWidget* m_indicators = nullptr;
     QWidget* m_userPanel = nullptr;
 };

@@ -6,9 +6,15 @@
 #include "view_models/home_page_view_model.h"
 #include "views/home/channel_block.h"
 #include "views/home/channel_focus_view.h"
-#include "views/home/home_widgets.h"
+#include "views/project/error_view.h"
+#include "views/project/navigation_bar.h"
+#include "views/project/navigator.h"
+#include "views/project/popup_parts.h"
+#include "views/project/theme.h"
 
+#include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -20,35 +26,61 @@ ChannelView::ChannelView(ChannelViewModel* model, QWidget* parent) : QWidget(par
     m_model->setParent(this);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, HomeColors::page);
+    pal.setColor(QPalette::Window, Theme::pageBackground);
     setPalette(pal);
     m_states = new QStackedLayout(this);
-    auto* error = new HomeErrorView(this);
-    connect(error, &HomeErrorView::retry, this, [this] {
-        auto request = m_model->requestChannelData(true);
-        Q_UNUSED(request);
-    });
-    m_error = error;
-    m_spinner = new HomeSpinner(this);
+    m_error = new ErrorView(
+        [this] {
+            auto request = m_model->requestChannelData(true);
+            Q_UNUSED(request);
+        },
+        this);
+    m_spinner = centredSpinner(this);
     m_content = new QWidget(this);
     auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* bar = new HomeTopBar(false, m_content);
-    connect(bar, &HomeTopBar::refreshClicked, this, [this] {
+    auto* bar = new VoraNavigationBar(false, false, {}, {}, [this] {
         Log::d(QStringLiteral("刷新频道页"));
         QPointer<ChannelView> self(this);
         auto request = m_model->requestChannelData(true, [self] {
             if (self && !self->m_model->loadFailed()) showRefreshNotice(self);
         });
         Q_UNUSED(request);
-    });
+    }, {}, m_content);
     column->addWidget(bar);
     m_states->addWidget(m_error);
     m_states->addWidget(m_spinner);
     m_states->addWidget(m_content);
     connect(m_model, &ChannelViewModel::changed, this, &ChannelView::refresh);
     refresh();
+}
+
+QWidget* ChannelView::centredSpinner(QWidget* parent)
+{
+    auto* holder = new QWidget(parent);
+    auto* layout = new QVBoxLayout(holder);
+    layout->addWidget(new popup_parts::Spinner(holder), 0, Qt::AlignCenter);
+    return holder;
+}
+
+void ChannelView::showRefreshNotice(QWidget* anyWidgetOfTheWindow)
+{
+    MyApp* app = MyApp::enclosing(anyWidgetOfTheWindow);
+    Navigator* layer = app ? app->navigator() : nullptr;
+    if (!layer) return;
+    auto* notice = new QLabel(QStringLiteral("已为您更新到最新内容"));
+    notice->setObjectName(QStringLiteral("refreshNotice"));
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setAttribute(Qt::WA_TransparentForMouseEvents); // it cannot be swiped away
+    notice->setFont(Theme::font(14));
+    notice->setStyleSheet(QStringLiteral("QLabel { background: #E6303034; color: white; border-radius: 25px; }"));
+    // Margins from the window: left W/2 - 50, right W/2 - 170, bottom H - 122, top 0: a notice
+    // 220 wide centred right of the channel column, its lower edge 122 below the top.
+    const int W = layer->width();
+    layer->insertEntry(notice);
+    notice->setGeometry(W / 2 - 50, 122 - 50, 220, 50);
+    QTimer::singleShot(kNoticeMs, notice, &QObject::deleteLater);
 }
 
 void ChannelView::showEvent(QShowEvent*)
@@ -87,7 +119,7 @@ QScrollArea* ChannelView::buildScrollView(ChannelViewModel* model, QWidget* pare
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("channelBody"));
     QPalette pal = body->palette();
-    pal.setColor(QPalette::Window, HomeColors::page);
+    pal.setColor(QPalette::Window, Theme::pageBackground);
     body->setPalette(pal);
     body->setAutoFillBackground(true);
     auto* column = new QVBoxLayout(body);

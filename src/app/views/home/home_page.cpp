@@ -8,7 +8,11 @@
 #include "view_models/channel_view_model.h"
 #include "view_models/home_page_view_model.h"
 #include "views/home/channel_view.h"
-#include "views/home/home_widgets.h"
+#include "views/project/alert_view.h"
+#include "views/project/error_view.h"
+#include "views/project/navigation_bar.h"
+#include "views/project/navigator.h"
+#include "views/project/theme.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -32,7 +36,7 @@ QWidget* channelColumn(QWidget* parent)
     column->setFixedWidth(120);
     column->setAutoFillBackground(true);
     QPalette pal = column->palette();
-    pal.setColor(QPalette::Window, HomeColors::column);
+    pal.setColor(QPalette::Window, Theme::channelColumn);
     column->setPalette(pal);
     return column;
 }
@@ -41,19 +45,27 @@ QWidget* channelColumn(QWidget* parent)
 HomePage::HomePage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("homePage"));
-    m_model = MyApp::of<HomePageViewModel>(this);
     m_states = new QStackedLayout(this);
-    auto* spinnerPage = new QWidget(this);
-    spinnerPage->setAutoFillBackground(true);
-    QPalette pal = spinnerPage->palette();
-    pal.setColor(QPalette::Window, HomeColors::page);
-    spinnerPage->setPalette(pal);
-    auto* spinnerLayout = new QVBoxLayout(spinnerPage);
-    m_spinner = new HomeSpinner(spinnerPage);
-    spinnerLayout->addWidget(m_spinner);
-    m_states->addWidget(spinnerPage);
-    m_spinner = spinnerPage;
-    if (!m_model) return; // outside the frame: nothing to show
+    m_spinner = ChannelView::centredSpinner(this);
+    m_spinner->setAutoFillBackground(true);
+    QPalette pal = m_spinner->palette();
+    pal.setColor(QPalette::Window, Theme::pageBackground);
+    m_spinner->setPalette(pal);
+    m_states->addWidget(m_spinner);
+    attach();
+}
+
+void HomePage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    attach(); // the frame pushes the page before it sits under it
+}
+
+void HomePage::attach()
+{
+    if (m_model) return;
+    m_model = MyApp::of<HomePageViewModel>(this);
+    if (!m_model) return; // outside the frame: nothing to show yet
     m_placeholder = new HomePagePlaceholder(
         [this] {
             Log::d(QStringLiteral("刷新首页"));
@@ -140,29 +152,39 @@ void HomePage::buildChannels()
 
 void HomePage::showPrivateProtocol()
 {
-    MyApp* app = MyApp::enclosing(this);
-    if (!app) return;
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator || !m_model) return;
     QPointer<HomePage> self(this);
+    QPointer<HomePageViewModel> model(m_model);
     auto dialog = std::make_shared<QPointer<PrivateProtocolPage>>();
     auto* page = new PrivateProtocolPage(
         [self, dialog] {
             if (self && *dialog) self->showQuitAppAlert(*dialog);
         },
-        [self, dialog] {
-            if (*dialog) (*dialog)->deleteLater();
-            if (self) self->m_model->confirmPrivateProtocol();
-        },
-        app);
+        [model, dialog] {
+            if (*dialog) Navigator::popFrom(*dialog);
+            if (model) model->confirmPrivateProtocol();
+        });
     *dialog = page;
+    navigator->push(page, RouteOptions::transparentPage(RouteOptions::Transition::SlideFromBottom, kPrivacyTransitionMs,
+                                                        kPrivacyTransitionMs));
 }
 
 void HomePage::showQuitAppAlert(QWidget* context)
 {
-    showHomeAlert(context, QStringLiteral("确认退出澜昱视频"),
-                  {HomeAlertAction{QStringLiteral("取消"), false, {}},
-                   HomeAlertAction{QStringLiteral("退出"), true, [] {
-                                       if (QWidget* window = WindowManager::window()) window->close();
-                                   }}});
+    auto alert = std::make_shared<QPointer<AlertView>>();
+    auto* view = new AlertView(QStringLiteral("确认退出澜昱视频"),
+                               {{AlertViewActionType::cancel, QStringLiteral("取消"),
+                                 [alert] {
+                                     if (*alert) Navigator::popFrom(*alert);
+                                 }},
+                                {AlertViewActionType::destructive, QStringLiteral("退出"), [] {
+                                     // Nothing is stored: the agreement shows again at the next start.
+                                     if (QWidget* window = WindowManager::window()) window->close();
+                                 }}});
+    *alert = view;
+    auto shown = AlertView::present(context, view);
+    Q_UNUSED(shown);
 }
 
 HomePagePlaceholder::HomePagePlaceholder(std::function<void()> retry, QWidget* parent) : QWidget(parent)
@@ -175,16 +197,13 @@ HomePagePlaceholder::HomePagePlaceholder(std::function<void()> retry, QWidget* p
     auto* right = new QWidget(this);
     right->setAutoFillBackground(true);
     QPalette pal = right->palette();
-    pal.setColor(QPalette::Window, HomeColors::page);
+    pal.setColor(QPalette::Window, Theme::pageBackground);
     right->setPalette(pal);
     auto* column = new QVBoxLayout(right);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new HomeTopBar(false, right);
-    connect(bar, &HomeTopBar::refreshClicked, this, [retry] { retry(); });
-    column->addWidget(bar);
-    auto* error = new HomeErrorView(right);
-    connect(error, &HomeErrorView::retry, this, [retry] { retry(); });
-    column->addWidget(error, 1);
+    column->setSpacing(0);
+    column->addWidget(new VoraNavigationBar(false, false, {}, {}, retry, {}, right));
+    column->addWidget(new ErrorView(retry, right), 1);
     row->addWidget(right, 1);
 }
 
@@ -206,13 +225,13 @@ void ChannelWallTab::setSelected(bool selected)
 
 QColor ChannelWallTab::textColor() const
 {
-    if (m_vip) return HomeColors::gold;
-    return m_selected || m_hovered ? HomeColors::accent : QColor(Qt::white);
+    if (m_vip) return Theme::membership;
+    return m_selected || m_hovered ? Theme::accent : QColor(Qt::white);
 }
 
 QFont ChannelWallTab::textFont() const
 {
-    return m_selected || m_hovered ? homeFont(20, 500) : homeFont(15, 400);
+    return m_selected || m_hovered ? Theme::font(20, QFont::Medium) : Theme::font(15);
 }
 
 void ChannelWallTab::paintEvent(QPaintEvent*)
@@ -241,8 +260,7 @@ void ChannelWallTab::mouseReleaseEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
 }
 
-PrivateProtocolPage::PrivateProtocolPage(std::function<void()> onDisagree, std::function<void()> onAgree, QWidget* parent)
-    : QWidget(parent)
+PrivateProtocolPage::PrivateProtocolPage(std::function<void()> onDisagree, std::function<void()> onAgree)
 {
     setObjectName(QStringLiteral("privateProtocolPage"));
     m_panel = new QWidget(this);
@@ -255,7 +273,7 @@ PrivateProtocolPage::PrivateProtocolPage(std::function<void()> onDisagree, std::
     column->setSpacing(0);
     auto* title = new QLabel(QStringLiteral("用户隐私保护政策"), m_panel);
     title->setAlignment(Qt::AlignCenter);
-    title->setFont(homeFont(17, 500));
+    title->setFont(Theme::font(17, QFont::Medium));
     title->setStyleSheet(QStringLiteral("color: white;"));
     column->addWidget(title);
     column->addSpacing(20);
@@ -284,7 +302,7 @@ PrivateProtocolPage::PrivateProtocolPage(std::function<void()> onDisagree, std::
         b->setAccessibleName(label);
         b->setFixedHeight(60);
         b->setCursor(Qt::PointingHandCursor);
-        b->setFont(homeFont(15, 500));
+        b->setFont(Theme::font(15, QFont::Medium));
         b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; }").arg(colour));
         connect(b, &QPushButton::clicked, this, [run] {
             if (run) run();
@@ -294,9 +312,6 @@ PrivateProtocolPage::PrivateProtocolPage(std::function<void()> onDisagree, std::
     buttons->addWidget(button(QStringLiteral("不同意"), QStringLiteral("#999999"), std::move(onDisagree)));
     buttons->addWidget(button(QStringLiteral("同意并继续"), QStringLiteral("#E91808"), std::move(onAgree)));
     column->addLayout(buttons);
-    if (parent) setGeometry(parent->rect());
-    show();
-    raise();
 }
 
 QString PrivateProtocolPage::policyAddress()

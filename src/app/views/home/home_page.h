@@ -24,8 +24,14 @@ public:
     const std::vector<ChannelWallTab*>& tabs() const { return m_tabs; }
 
     static constexpr int kPrivacyDelayMs = 3000;
+    static constexpr int kPrivacyTransitionMs = 100;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Finds the frame's state holder and builds from it, once the page sits under the frame.
+    void attach();
     void build();
     void buildChannels();
 
@@ -74,7 +80,7 @@ private:
 class PrivateProtocolPage : public QWidget {
     Q_OBJECT
 public:
-    PrivateProtocolPage(std::function<void()> onDisagree, std::function<void()> onAgree, QWidget* parent);
+    PrivateProtocolPage(std::function<void()> onDisagree, std::function<void()> onAgree);
     static QString policyAddress();
     void _tapURL();
 

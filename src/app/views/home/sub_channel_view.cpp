@@ -8,7 +8,8 @@
 #include "view_models/video_filter_view_model.h"
 #include "views/home/channel_block_card.h"
 #include "views/home/channel_view.h"
-#include "views/home/home_widgets.h"
+#include "views/project/navigation_bar.h"
+#include "views/project/theme.h"
 #include "views/video_filter/video_filter_page.h"
 
 #include <QLabel>
@@ -27,7 +28,7 @@ SubChannelLeaderBoard::SubChannelLeaderBoard(FilterLeaderBoardViewModel* model, 
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_grid = new ChannelCardGrid(219, 1.2710843373493976);
     QPalette pal = m_grid->palette();
-    pal.setColor(QPalette::Window, HomeColors::page);
+    pal.setColor(QPalette::Window, Theme::pageBackground);
     m_grid->setPalette(pal);
     m_grid->setAutoFillBackground(true);
     QPointer<ChannelCardGrid> grid(m_grid);
@@ -52,31 +53,33 @@ SubChannelView::SubChannelView(const QString& title, ChannelViewModel* channel, 
         model->setParent(this);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, HomeColors::page);
+    pal.setColor(QPalette::Window, Theme::pageBackground);
     setPalette(pal);
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
-    auto* bar = new HomeTopBar(true, this);
-    connect(bar, &HomeTopBar::backClicked, this, [this] {
-        if (auto* home = MyApp::of<HomePageViewModel>(this)) home->removeHomePageExpandView();
-    });
-    connect(bar, &HomeTopBar::refreshClicked, this, [this] {
-        m_filter->clearFilterListFailed();
-        m_ranking->clearFailed();
-        QPointer<SubChannelView> self(this);
-        auto reload = m_channel->requestChannelData(true, [self] {
-            if (self && !self->m_channel->loadFailed()) showRefreshNotice(self);
-        });
-        Q_UNUSED(reload);
-    });
+    auto* bar = new VoraNavigationBar(
+        true, false, {}, {},
+        [this] {
+            m_filter->clearFilterListFailed();
+            m_ranking->clearFailed();
+            QPointer<SubChannelView> self(this);
+            auto reload = m_channel->requestChannelData(true, [self] {
+                if (self && !self->m_channel->loadFailed()) ChannelView::showRefreshNotice(self);
+            });
+            Q_UNUSED(reload);
+        },
+        [this] {
+            if (auto* home = MyApp::of<HomePageViewModel>(this)) home->removeHomePageExpandView();
+        },
+        this);
     m_column->addWidget(bar);
     m_titleBar = new QLabel(title, this);
     m_titleBar->setObjectName(QStringLiteral("subChannelTitle"));
     m_titleBar->setTextFormat(Qt::PlainText);
     m_titleBar->setFixedHeight(44);
     m_titleBar->setContentsMargins(24, 0, 0, 0);
-    m_titleBar->setFont(homeFont(20, 500));
+    m_titleBar->setFont(Theme::font(20, QFont::Medium));
     m_titleBar->setStyleSheet(QStringLiteral("color: white; background: #141414;"));
     m_column->addWidget(m_titleBar);
     m_column->addStretch(1);

@@ -6,7 +6,10 @@
 #include "view_models/home_page_view_model.h"
 #include "view_models/video_filter_view_model.h"
 #include "views/home/channel_block_card.h"
-#include "views/home/home_widgets.h"
+#include "views/home/channel_view.h"
+#include "views/project/navigation_bar.h"
+#include "views/project/no_data_view.h"
+#include "views/project/theme.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -39,7 +42,7 @@ VideoFilterSelectView::VideoFilterSelectView(VideoFilterViewModel* model, QWidge
 std::vector<VideoFilterSelectView::Placed> VideoFilterSelectView::layoutFor(int width, int* height) const
 {
     std::vector<Placed> out;
-    const QFontMetrics fm(homeFont(14));
+    const QFontMetrics fm(Theme::font(14));
     const int lineHeight = fm.height();
     int y = 0;
     for (int row = 0; row < m_model->filterTypesCount(); ++row) {
@@ -86,18 +89,18 @@ QRect VideoFilterSelectView::itemRect(int item, int row) const
 void VideoFilterSelectView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setFont(homeFont(14));
+    p.setFont(Theme::font(14));
     int lastRow = -1;
     for (const Placed& placed : m_items) {
         if (placed.row != lastRow) {
             lastRow = placed.row;
-            p.setPen(HomeColors::grey);
+            p.setPen(Theme::secondaryText);
             p.drawText(QRect(kLeft + kItemPad, placed.rect.top(), 200, placed.rect.height()),
                        Qt::AlignLeft | Qt::AlignVCenter, m_model->filterTypeNameAt(placed.row));
         }
         const bool chosen = m_model->isFilterTypeItemSelected(placed.item, placed.row);
         const bool hovered = m_hovered == qMakePair(placed.row, placed.item);
-        p.setPen(chosen || hovered ? HomeColors::accent : QColor(Qt::white));
+        p.setPen(chosen || hovered ? Theme::accent : QColor(Qt::white));
         p.drawText(placed.rect, Qt::AlignCenter, m_model->filterTypeItemNameAt(placed.item, placed.row));
     }
 }
@@ -145,14 +148,14 @@ SubChannelFilterView::SubChannelFilterView(VideoFilterViewModel* model, QWidget*
     m_summary->setTextFormat(Qt::PlainText);
     m_summary->setFixedHeight(48);
     m_summary->setContentsMargins(24, 0, 0, 0);
-    m_summary->setFont(homeFont(15, 500));
+    m_summary->setFont(Theme::font(15, QFont::Medium));
     m_summary->setStyleSheet(QStringLiteral("color: #E91808;"));
     m_summary->hide();
     column->addWidget(m_summary);
     auto* listing = new QWidget(this);
     m_listing = new QStackedLayout(listing);
-    m_spinner = new HomeSpinner(listing);
-    m_empty = new HomeNoDataView(listing);
+    m_spinner = ChannelView::centredSpinner(listing);
+    m_empty = new NoDataView(listing);
     m_scroll = new QScrollArea(listing);
     m_scroll->setObjectName(QStringLiteral("filterScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -161,7 +164,7 @@ SubChannelFilterView::SubChannelFilterView(VideoFilterViewModel* model, QWidget*
     m_scroll->verticalScrollBar()->setSingleStep(40);
     m_grid = new ChannelCardGrid(219, 1.2710843373493976);
     QPalette pal = m_grid->palette();
-    pal.setColor(QPalette::Window, HomeColors::page);
+    pal.setColor(QPalette::Window, Theme::pageBackground);
     m_grid->setPalette(pal);
     m_grid->setAutoFillBackground(true);
     m_scroll->setWidget(m_grid);
@@ -230,21 +233,23 @@ VideoFilterPage::VideoFilterPage(VideoFilterViewModel* model, QWidget* parent) :
     m_model->setParent(this);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, HomeColors::page);
+    pal.setColor(QPalette::Window, Theme::pageBackground);
     setPalette(pal);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* bar = new HomeTopBar(true, this);
-    connect(bar, &HomeTopBar::backClicked, this, [this] {
-        if (auto* home = MyApp::of<HomePageViewModel>(this)) home->removeHomePageExpandView();
-    });
-    connect(bar, &HomeTopBar::refreshClicked, this, [this] {
-        m_model->clearFilterListFailed();
-        auto request = m_model->requestFilterVideoList();
-        Q_UNUSED(request);
-        askForDefinitions();
-    });
+    auto* bar = new VoraNavigationBar(
+        true, false, {}, {},
+        [this] {
+            m_model->clearFilterListFailed();
+            auto request = m_model->requestFilterVideoList();
+            Q_UNUSED(request);
+            askForDefinitions();
+        },
+        [this] {
+            if (auto* home = MyApp::of<HomePageViewModel>(this)) home->removeHomePageExpandView();
+        },
+        this);
     column->addWidget(bar);
     m_body = new SubChannelFilterView(m_model, this);
     column->addWidget(m_body, 1);
