@@ -167,7 +167,7 @@ ChannelCardGrid::ChannelCardGrid(int maxCellWidth, double cellAspectRatio, QWidg
     : QWidget(parent), m_maxCellWidth(maxCellWidth), m_cellAspectRatio(cellAspectRatio)
 {
     setObjectName(QStringLiteral("channelCardGrid"));
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred); // the layout gives it its height for its width
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }
@@ -216,6 +216,8 @@ void ChannelCardGrid::resizeEvent(QResizeEvent*) { layoutCards(); }
 
 void ChannelCardGrid::layoutCards()
 {
+    // As the page of a scroll area it has no layout to ask for its height for its width.
+    setMinimumHeight(heightForWidth(width()));
     const int inner = width() - 2 * kSide;
     const int cols = columns(inner, m_maxCellWidth);
     const double w = cellWidth(inner, m_maxCellWidth), h = w / m_cellAspectRatio;

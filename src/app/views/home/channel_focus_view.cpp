@@ -218,7 +218,7 @@ ChannelFocusView::ChannelFocusView(ChannelViewModel* model, std::optional<int> b
     setObjectName(QStringLiteral("channelFocusView"));
     setAccessibleName(QStringLiteral("轮播图"));
     setMouseTracking(true);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred); // the layout gives it its height for its width
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     const int n = itemCount();
@@ -245,12 +245,7 @@ ChannelFocusView::ChannelFocusView(ChannelViewModel* model, std::optional<int> b
     m_leftArrow->hide();
     m_rightArrow->hide();
     m_indicators = new FocusIndicators(this);
-    if (m_model->isVipChannel()) {
-        auto* panel = new ChannelUserPanel(this);
-        m_userPanel = panel;
-        if (UserViewModel* users = MyApp::of<UserViewModel>(parent))
-            connect(users, &UserViewModel::changed, panel, [panel] { panel->refresh(); });
-    }
+    if (m_model->isVipChannel()) m_userPanel = new ChannelUserPanel(this);
     layoutItems();
 }
 
@@ -272,6 +267,18 @@ QWidget* ChannelFocusView::itemView(int index)
         item->lower(); // under the arrows, the marks and the user panel
     }
     return item;
+}
+
+void ChannelFocusView::showEvent(QShowEvent*)
+{
+    // The page is built before it sits under the frame: follow the user from the first showing.
+    auto* panel = static_cast<ChannelUserPanel*>(m_userPanel);
+    if (!panel || m_followsUsers) return;
+    if (UserViewModel* users = MyApp::of<UserViewModel>(this)) {
+        connect(users, &UserViewModel::changed, panel, [panel] { panel->refresh(); });
+        m_followsUsers = true;
+        panel->refresh();
+    }
 }
 
 void ChannelFocusView::resizeEvent(QResizeEvent*)

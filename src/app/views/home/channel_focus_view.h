@@ -34,6 +34,7 @@ public:
     QWidget* userPanel() const { return m_userPanel; }
 
 protected:
+    void showEvent(QShowEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
@@ -63,4 +64,5 @@ private:
     ShadowArrow* m_rightArrow = nullptr;
     QWidget* m_indicators = nullptr;
     QWidget* m_userPanel = nullptr;
+    bool m_followsUsers = false;
 };

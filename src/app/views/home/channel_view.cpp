@@ -56,6 +56,16 @@ ChannelView::ChannelView(ChannelViewModel* model, QWidget* parent) : QWidget(par
     refresh();
 }
 
+void ChannelView::styleScrollBar(QScrollArea* scroll)
+{
+    // A thin dark bar that keeps to the page's colours.
+    scroll->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical{background:transparent;width:6px;margin:0}"
+        "QScrollBar::handle:vertical{background:#4A4A4A;border-radius:3px;min-height:24px}"
+        "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0}"
+        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent}"));
+}
+
 QWidget* ChannelView::centredSpinner(QWidget* parent)
 {
     auto* holder = new QWidget(parent);
@@ -116,6 +126,7 @@ QScrollArea* ChannelView::buildScrollView(ChannelViewModel* model, QWidget* pare
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // can always be scrolled
     scroll->verticalScrollBar()->setSingleStep(40);
+    styleScrollBar(scroll);
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("channelBody"));
     QPalette pal = body->palette();

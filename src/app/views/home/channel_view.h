@@ -22,6 +22,7 @@ public:
     // pages).
     static void _buildChannelBlockSlivers(ChannelViewModel* model, QVBoxLayout* column, QWidget* parent);
     static QScrollArea* buildScrollView(ChannelViewModel* model, QWidget* parent);
+    static void styleScrollBar(QScrollArea* scroll);
     // A red spinner centred in the space it is given.
     static QWidget* centredSpinner(QWidget* parent);
     // The floating notice after a successful refresh, over the window's overlay layer.

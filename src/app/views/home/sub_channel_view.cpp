@@ -23,6 +23,7 @@ SubChannelLeaderBoard::SubChannelLeaderBoard(FilterLeaderBoardViewModel* model, 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
+    ChannelView::styleScrollBar(scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -82,7 +83,7 @@ SubChannelView::SubChannelView(const QString& title, ChannelViewModel* channel, 
     m_titleBar->setFont(Theme::font(20, QFont::Medium));
     m_titleBar->setStyleSheet(QStringLiteral("color: white; background: #141414;"));
     m_column->addWidget(m_titleBar);
-    m_column->addStretch(1);
+    m_column->addStretch(0); // fills the page until the content (stretch 1) arrives
     connect(channel, &ChannelViewModel::changed, this, &SubChannelView::refresh);
     connect(filter, &VideoFilterViewModel::changed, this, &SubChannelView::refresh);
     connect(ranking, &FilterLeaderBoardViewModel::changed, this, &SubChannelView::refresh);

@@ -29,7 +29,7 @@ VideoFilterSelectView::VideoFilterSelectView(VideoFilterViewModel* model, QWidge
 {
     setObjectName(QStringLiteral("videoFilterSelectView"));
     setMouseTracking(true);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred); // the layout gives it its height for its width
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     connect(m_model, &VideoFilterViewModel::changed, this, [this] {
@@ -157,6 +157,7 @@ SubChannelFilterView::SubChannelFilterView(VideoFilterViewModel* model, QWidget*
     m_spinner = ChannelView::centredSpinner(listing);
     m_empty = new NoDataView(listing);
     m_scroll = new QScrollArea(listing);
+    ChannelView::styleScrollBar(m_scroll);
     m_scroll->setObjectName(QStringLiteral("filterScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
