@@ -56,7 +56,7 @@ ChannelView::ChannelView(ChannelViewModel* model, QWidget* parent) : QWidget(par
     refresh();
 }
 
-void ChannelView::styleScrollBar(QScrollArea* scroll)
+void ChannelView::styleScrollBar(QAbstractScrollArea* scroll)
 {
     // A thin dark bar that keeps to the page's colours.
     scroll->verticalScrollBar()->setStyleSheet(QStringLiteral(

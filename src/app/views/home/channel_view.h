@@ -4,6 +4,7 @@
 
 class ChannelViewModel;
 class HomePageViewModel;
+class QAbstractScrollArea;
 class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
@@ -22,7 +23,7 @@ public:
     // pages).
     static void _buildChannelBlockSlivers(ChannelViewModel* model, QVBoxLayout* column, QWidget* parent);
     static QScrollArea* buildScrollView(ChannelViewModel* model, QWidget* parent);
-    static void styleScrollBar(QScrollArea* scroll);
+    static void styleScrollBar(QAbstractScrollArea* scroll);
     // A red spinner centred in the space it is given.
     static QWidget* centredSpinner(QWidget* parent);
     // The floating notice after a successful refresh, over the window's overlay layer.

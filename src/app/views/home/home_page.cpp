@@ -281,6 +281,7 @@ PrivateProtocolPage::PrivateProtocolPage(std::function<void()> onDisagree, std::
     text->setObjectName(QStringLiteral("privacyText"));
     text->setOpenLinks(false);
     text->setFrameShape(QFrame::NoFrame);
+    ChannelView::styleScrollBar(text);
     text->setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; padding: 0 24px; }"));
     auto html = [](const QString& t) { return t.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")); };
     const QString before = QStringLiteral(
