@@ -221,9 +221,13 @@ private Q_SLOTS:
     {
         QFETCH(bool, signedIn);
         if (signedIn) signIn(false);
+        auto* home = MyApp::of<HomePageViewModel>(m_bar);
+        // The slot opens only once the channel list is there.
+        auto load = home->requestChannelList(); // none while one is under way
+        Q_UNUSED(load);
+        QTRY_VERIFY(home->channelList().has_value());
         moveTo(m_bar->avatarButton());
         QTest::mouseClick(m_bar->avatarButton(), Qt::LeftButton);
-        auto* home = MyApp::of<HomePageViewModel>(m_bar);
         if (signedIn) {
             QVERIFY(home->expandView());
             QCOMPARE(home->expandView()->objectName(), QStringLiteral("userPageLess"));

@@ -98,6 +98,10 @@ int main(int argc, char* argv[])
     window->resize(1280, 800);
     Stage stage{window->findChild<MyApp*>(), window, parser.value(QStringLiteral("origin"))};
     Stage::settle(1000);
+    // A fresh run asks for the privacy agreement a few seconds in; let it come before the scenes
+    // (each starts from the bare home page) so that it never lands in one. It has a scene of its own.
+    if (!QTest::qWaitFor([&] { return stage.app->findChild<QWidget*>(QStringLiteral("privateProtocolPage")); }, 8000))
+        QTextStream(stderr) << "shots: no privacy dialog at start\n";
 
     int failures = 0;
     for (const Scene& scene : allScenes()) {

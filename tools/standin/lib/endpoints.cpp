@@ -1,6 +1,7 @@
 #include "endpoints.h"
 
 #include "endpoints_api.h"
+#include "endpoints_catalogue.h"
 #include "endpoints_images.h"
 #include "endpoints_history.h"
 #include "standin_server.h"
@@ -12,6 +13,7 @@ void registerDefaultEndpoints(Server& server)
     // A liveness probe for scripts and tests.
     server.route("GET", QStringLiteral("/ping"), [](const Request&) { return Reply::text("pong"); });
     registerApiEndpoints(server);
+    registerCatalogueEndpoints(server);
     registerImageEndpoints(server);
     registerHistoryEndpoints(server);
 }

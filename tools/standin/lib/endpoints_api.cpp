@@ -1,5 +1,6 @@
 #include "endpoints_api.h"
 
+#include "endpoints_catalogue.h"
 #include "endpoints_history.h"
 #include "standin_server.h"
 
@@ -92,7 +93,7 @@ Reply dynamicPhp(const Request& r) {
               {{"country", "CN"}, {"province", "上海"}, {"longitude", "121.47"}, {"latitude", "31.23"}}}});
     if (mod == QLatin1String("minfo") && ctl == QLatin1String("apistatus")) return envelope(json::object());
     if (ctl == QLatin1String("home55") || ctl == QLatin1String("channelindex55"))
-        return fixtureJson("channel_page.json");
+        return catalogueChannelPage(r);
     if (ctl == QLatin1String("waterMark")) return fixtureJson("watermark.json");
     if (ctl == QLatin1String("playrecommend")) return fixtureJson("player_recommend.json");
     if (mod == QLatin1String("minfo") && ctl == QLatin1String("cloud")) {

@@ -8,6 +8,16 @@ namespace {
 QString s(const char* text) {
     return QString::fromUtf8(text);
 }
+// A service-given value that would stand as a "." or ".." segment (the path would climb).
+bool dotSegment(const QString& value) {
+    return value == QLatin1String(".") || value == QLatin1String("..");
+}
+bool hasDotSegment(const QString& path) {
+    for (const QString& piece : path.split(QLatin1Char('/')))
+        if (dotSegment(piece)) return true;
+    return false;
+}
+bool geoHasDotSegment();
 } // namespace
 
 QString AppApiService::baseURL() {
@@ -58,6 +68,12 @@ QCoro::Task<ApiBaseModel> DynamicApiService::requestLaunchAppApiData() {
     co_return co_await ApiBase::sharedInstance().get(baseURL(), query);
 }
 
+namespace {
+bool geoHasDotSegment() {
+    return hasDotSegment(PomerApiService::geoPath());
+}
+} // namespace
+
 QString PomerApiService::baseURL() {
     return ServiceConfig::instance().host(ServiceConfig::Host::StaticList) + s("/android");
 }
@@ -74,6 +90,9 @@ QString PomerApiService::geoPath() {
 QString PomerApiService::filterVideoListUrl(const QString& cg, const QString& filterPath, bool isVip,
                                             int page, const QString& uid) {
     // The filter path is the caller's own "/"-joined segments; ids from the service are escaped.
+    // A value that would stand as a dot segment gives no address at all.
+    if (dotSegment(cg) || dotSegment(uid) || geoHasDotSegment()) return QString();
+    if (hasDotSegment(filterPath)) return QString();
     QString url = baseURL() + s("/mod/mob/ctl/listalbum60/act/index/src/1/cg/");
     url += params::pathSegment(cg) + s("/") + filterPath + s("/ph/") + s("420029") + s("/");
     if (isVip) url += s("pt/141003/");
@@ -86,6 +105,7 @@ QString PomerApiService::filterVideoListUrl(const QString& cg, const QString& fi
 }
 
 QString PomerApiService::leaderBoardUrl(const QString& cid) {
+    if (dotSegment(cid) || geoHasDotSegment()) return QString();
     return baseURL() + s("/mod/mob/ctl/dayplaytop/act/index/cid/") + params::pathSegment(cid) + s("/pcode/") +
            CommonParams::pcode() + s("/version/") + s(CommonParams::kClientVersion) + s("/") + geoPath() +
            s("lang/chs/region/CN.mindex.html");
@@ -94,10 +114,12 @@ QString PomerApiService::leaderBoardUrl(const QString& cid) {
 QCoro::Task<ApiBaseModel> PomerApiService::requestFilterVideoList(QString cg, QString filterPath, bool isVip,
                                                                   int page, QString uid) {
     const QString url = filterVideoListUrl(cg, filterPath, isVip, page, uid);
+    if (url.isEmpty()) co_return ApiBaseModel::failure(-1, s("refused address"));
     co_return co_await ApiBase::sharedInstance().get(url);
 }
 
 QCoro::Task<ApiBaseModel> PomerApiService::requestLeaderBoardVideoList(QString cid) {
     const QString url = leaderBoardUrl(cid);
+    if (url.isEmpty()) co_return ApiBaseModel::failure(-1, s("refused address"));
     co_return co_await ApiBase::sharedInstance().get(url);
 }

@@ -27,6 +27,7 @@ public:
 class PomerApiService {
 public:
     static QString baseURL();
+    // "" when a service-given value would stand as a "." or ".." segment.
     static QString filterVideoListUrl(const QString& cg, const QString& filterPath, bool isVip, int page,
                                       const QString& uid);
     static QString leaderBoardUrl(const QString& cid);

@@ -1,3 +1,340 @@
 #include "views/home/home_page.h"
 
-HomePage::HomePage(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("homePage")); }
+#include "base/service_config.h"
+#include "my_app.h"
+#include "platform/window_manager.h"
+#include "tools/log.h"
+#include "tools/util.h"
+#include "view_models/channel_view_model.h"
+#include "view_models/home_page_view_model.h"
+#include "views/home/channel_view.h"
+#include "views/project/alert_view.h"
+#include "views/project/error_view.h"
+#include "views/project/navigation_bar.h"
+#include "views/project/navigator.h"
+#include "views/project/theme.h"
+
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+QWidget* channelColumn(QWidget* parent)
+{
+    auto* column = new QWidget(parent);
+    column->setObjectName(QStringLiteral("channelColumn"));
+    column->setFixedWidth(120);
+    column->setAutoFillBackground(true);
+    QPalette pal = column->palette();
+    pal.setColor(QPalette::Window, Theme::channelColumn);
+    column->setPalette(pal);
+    return column;
+}
+} // namespace
+
+HomePage::HomePage(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("homePage"));
+    m_states = new QStackedLayout(this);
+    m_spinner = ChannelView::centredSpinner(this);
+    m_spinner->setAutoFillBackground(true);
+    QPalette pal = m_spinner->palette();
+    pal.setColor(QPalette::Window, Theme::pageBackground);
+    m_spinner->setPalette(pal);
+    m_states->addWidget(m_spinner);
+    attach();
+}
+
+void HomePage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    attach(); // the frame pushes the page before it sits under it
+}
+
+void HomePage::attach()
+{
+    if (m_model) return;
+    m_model = MyApp::of<HomePageViewModel>(this);
+    if (!m_model) return; // outside the frame: nothing to show yet
+    m_placeholder = new HomePagePlaceholder(
+        [this] {
+            Log::d(QStringLiteral("刷新首页"));
+            auto request = m_model->requestChannelList();
+            Q_UNUSED(request);
+        },
+        this);
+    m_states->addWidget(m_placeholder);
+    connect(m_model, &HomePageViewModel::changed, this, &HomePage::build);
+    build();
+}
+
+void HomePage::build()
+{
+    if (m_model->needShowPrivacy()) {
+        // Scheduled once per run, 3 s after the first build that sees the flag.
+        m_model->clearNeedShowPrivacy();
+        QTimer::singleShot(kPrivacyDelayMs, this, &HomePage::showPrivateProtocol);
+    }
+    if (m_model->loadFailed()) {
+        m_states->setCurrentWidget(m_placeholder);
+        return;
+    }
+    if (!m_model->channelList()) {
+        m_states->setCurrentWidget(m_spinner);
+        auto request = m_model->requestChannelList(); // one at a time (the holder keeps count)
+        Q_UNUSED(request);
+        return;
+    }
+    if (!m_loaded) buildChannels();
+    for (size_t i = 0; i < m_tabs.size(); ++i) m_tabs[i]->setSelected(m_model->isChannelSelected(int(i)));
+    // The slot after the channel pages.
+    const int channels = m_model->channelCount();
+    QWidget* expand = m_model->expandViewType() != HomePageExpandViewType::none ? m_model->expandView() : nullptr;
+    while (m_stack->count() > channels) {
+        QWidget* old = m_stack->widget(channels);
+        if (old == expand) break;
+        m_stack->removeWidget(old);
+    }
+    if (expand && m_stack->indexOf(expand) < 0) m_stack->addWidget(expand);
+    const int index = m_model->selectedIndex();
+    if (index < m_stack->count()) m_stack->setCurrentIndex(index);
+    m_states->setCurrentWidget(m_loaded);
+}
+
+void HomePage::buildChannels()
+{
+    m_loaded = new QWidget(this);
+    auto* row = new QHBoxLayout(m_loaded);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    QWidget* column = channelColumn(m_loaded);
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 60, 0, 0);
+    columnLayout->setSpacing(0);
+    auto* scroll = new QScrollArea(column);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    auto* list = new QWidget;
+    list->setAutoFillBackground(true);
+    list->setPalette(column->palette());
+    auto* tabs = new QVBoxLayout(list);
+    tabs->setContentsMargins(0, 0, 0, 0);
+    tabs->setSpacing(0);
+    m_stack = new QStackedWidget(m_loaded);
+    m_stack->setObjectName(QStringLiteral("homePageStack"));
+    for (int i = 0; i < m_model->channelCount(); ++i) {
+        auto* tab = new ChannelWallTab(m_model->channelName(i), m_model->channelCid(i) == QLatin1String("1000"),
+                                       [this, i] { m_model->changeSelectChannelIndex(i); }, list);
+        tabs->addWidget(tab);
+        m_tabs.push_back(tab);
+        // Each channel's page and model live for the rest of the run.
+        m_stack->addWidget(new ChannelView(new ChannelViewModel(m_model->channelCid(i), m_model->channelPageId(i)), m_stack));
+    }
+    tabs->addStretch();
+    scroll->setWidget(list);
+    columnLayout->addWidget(scroll);
+    row->addWidget(column);
+    row->addWidget(m_stack, 1);
+    m_states->addWidget(m_loaded);
+}
+
+void HomePage::showPrivateProtocol()
+{
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator || !m_model) return;
+    QPointer<HomePage> self(this);
+    QPointer<HomePageViewModel> model(m_model);
+    auto dialog = std::make_shared<QPointer<PrivateProtocolPage>>();
+    auto* page = new PrivateProtocolPage(
+        [self, dialog] {
+            if (self && *dialog) self->showQuitAppAlert(*dialog);
+        },
+        [model, dialog] {
+            if (*dialog) Navigator::popFrom(*dialog);
+            if (model) model->confirmPrivateProtocol();
+        });
+    *dialog = page;
+    navigator->push(page, RouteOptions::transparentPage(RouteOptions::Transition::SlideFromBottom, kPrivacyTransitionMs,
+                                                        kPrivacyTransitionMs));
+}
+
+void HomePage::showQuitAppAlert(QWidget* context)
+{
+    auto alert = std::make_shared<QPointer<AlertView>>();
+    auto* view = new AlertView(QStringLiteral("确认退出澜昱视频"),
+                               {{AlertViewActionType::cancel, QStringLiteral("取消"),
+                                 [alert] {
+                                     if (*alert) Navigator::popFrom(*alert);
+                                 }},
+                                {AlertViewActionType::destructive, QStringLiteral("退出"), [] {
+                                     // Nothing is stored: the agreement shows again at the next start.
+                                     if (QWidget* window = WindowManager::window()) window->close();
+                                 }}});
+    *alert = view;
+    auto shown = AlertView::present(context, view);
+    Q_UNUSED(shown);
+}
+
+HomePagePlaceholder::HomePagePlaceholder(std::function<void()> retry, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("homePagePlaceholder"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(channelColumn(this));
+    auto* right = new QWidget(this);
+    right->setAutoFillBackground(true);
+    QPalette pal = right->palette();
+    pal.setColor(QPalette::Window, Theme::pageBackground);
+    right->setPalette(pal);
+    auto* column = new QVBoxLayout(right);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new VoraNavigationBar(false, false, {}, {}, retry, {}, right));
+    column->addWidget(new ErrorView(retry, right), 1);
+    row->addWidget(right, 1);
+}
+
+ChannelWallTab::ChannelWallTab(const QString& title, bool vip, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), m_title(title), m_vip(vip), m_onTap(std::move(onTap))
+{
+    setObjectName(QStringLiteral("channelWallTab"));
+    setAccessibleName(title);
+    setFixedHeight(48);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void ChannelWallTab::setSelected(bool selected)
+{
+    if (m_selected == selected) return;
+    m_selected = selected;
+    update();
+}
+
+QColor ChannelWallTab::textColor() const
+{
+    if (m_vip) return Theme::membership;
+    return m_selected || m_hovered ? Theme::accent : QColor(Qt::white);
+}
+
+QFont ChannelWallTab::textFont() const
+{
+    return m_selected || m_hovered ? Theme::font(20, QFont::Medium) : Theme::font(15);
+}
+
+void ChannelWallTab::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setFont(textFont());
+    p.setPen(textColor());
+    p.drawText(rect().adjusted(24, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(p.font()).elidedText(m_title, Qt::ElideRight, width() - 24));
+}
+
+void ChannelWallTab::enterEvent(QEnterEvent*)
+{
+    m_hovered = true;
+    update();
+}
+
+void ChannelWallTab::leaveEvent(QEvent*)
+{
+    m_hovered = false;
+    update();
+}
+
+void ChannelWallTab::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
+}
+
+PrivateProtocolPage::PrivateProtocolPage(std::function<void()> onDisagree, std::function<void()> onAgree)
+{
+    setObjectName(QStringLiteral("privateProtocolPage"));
+    m_panel = new QWidget(this);
+    m_panel->setObjectName(QStringLiteral("privacyPanel"));
+    m_panel->setFixedSize(640, 520);
+    m_panel->setAttribute(Qt::WA_StyledBackground);
+    m_panel->setStyleSheet(QStringLiteral("QWidget#privacyPanel { background: #1F1F1F; }"));
+    auto* column = new QVBoxLayout(m_panel);
+    column->setContentsMargins(0, 20, 0, 0);
+    column->setSpacing(0);
+    auto* title = new QLabel(QStringLiteral("用户隐私保护政策"), m_panel);
+    title->setAlignment(Qt::AlignCenter);
+    title->setFont(Theme::font(17, QFont::Medium));
+    title->setStyleSheet(QStringLiteral("color: white;"));
+    column->addWidget(title);
+    column->addSpacing(20);
+    auto* text = new QTextBrowser(m_panel);
+    text->setObjectName(QStringLiteral("privacyText"));
+    text->setOpenLinks(false);
+    text->setFrameShape(QFrame::NoFrame);
+    ChannelView::styleScrollBar(text);
+    text->setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; padding: 0 24px; }"));
+    auto html = [](const QString& t) { return t.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")); };
+    const QString before = QStringLiteral(
+        "感谢您选择澜昱视频APP!\n为了更好地保障您的个人权益和信息，建议您在使用我们的产品前，请务必审慎阅读\n  ");
+    const QString after = QStringLiteral(
+        "  内的所有条款，包括并不限于：\n1.我们对您的个人信息的采集/保存/对外提供/保护等规则，以及您的用户权利等条款；\n"
+        "2.我们的责任、限制和免责范围；\n3.颜色或加粗标识的重要说明。\n如果您对以上政策有任何疑问，请联系在线客服："
+        "微信公众号“澜昱影视会员〞[9点-18点]。您点击“同意并继续”即表示您已阅读完毕并同意以上政策的全部内容。"
+        "如您同意以上政策，请点击“同意并继续”继续使用我们的产品和服务，谢谢！\n  ");
+    text->setHtml(QStringLiteral("<div style='color:#BDBDBD; font-size:14px; line-height:214%;'>%1"
+                                 "<a href='policy' style='color:#2196F3; text-decoration:underline;'>%2</a>%3</div>")
+                      .arg(html(before), html(QStringLiteral("《澜昱视频隐私政策》")), html(after)));
+    connect(text, &QTextBrowser::anchorClicked, this, [this] { _tapURL(); });
+    column->addWidget(text, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(0);
+    auto button = [this](const QString& label, const QString& colour, std::function<void()> run) {
+        auto* b = new QPushButton(label, m_panel);
+        b->setAccessibleName(label);
+        b->setFixedHeight(60);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setFont(Theme::font(15, QFont::Medium));
+        b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; }").arg(colour));
+        connect(b, &QPushButton::clicked, this, [run] {
+            if (run) run();
+        });
+        return b;
+    };
+    buttons->addWidget(button(QStringLiteral("不同意"), QStringLiteral("#999999"), std::move(onDisagree)));
+    buttons->addWidget(button(QStringLiteral("同意并继续"), QStringLiteral("#E91808"), std::move(onAgree)));
+    column->addLayout(buttons);
+}
+
+QString PrivateProtocolPage::policyAddress()
+{
+    return ServiceConfig::instance().host(ServiceConfig::Host::MiniSite) + QStringLiteral("/msite/privacyStatement/index.shtml");
+}
+
+void PrivateProtocolPage::_tapURL()
+{
+    Log::d(QStringLiteral("tap url"));
+    // Only a web address leaves the client (the launcher refuses anything else).
+    auto open = Util::jumpLaunchURL(policyAddress());
+    Q_UNUSED(open);
+}
+
+void PrivateProtocolPage::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 0x7F));
+}
+
+void PrivateProtocolPage::resizeEvent(QResizeEvent*)
+{
+    m_panel->move((width() - m_panel->width()) / 2, (height() - m_panel->height()) / 2);
+}

@@ -1,11 +1,93 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <vector>
 
-// The home screen, first and bottom page of the frame. Empty until the channel column and
-// channel pages are built.
+class HomePageViewModel;
+class QStackedLayout;
+class QStackedWidget;
+class ChannelWallTab;
+
+// The home screen: before the channel list loads a spinner, after a failure the retry view,
+// then the 120-pixel channel column beside a stack of one long-lived page per channel plus the
+// expand-view slot. It also schedules the privacy dialog.
 class HomePage : public QWidget {
     Q_OBJECT
 public:
     explicit HomePage(QWidget* parent = nullptr);
+
+    void showPrivateProtocol();
+    void showQuitAppAlert(QWidget* context);
+
+    QStackedWidget* pageStack() const { return m_stack; }
+    const std::vector<ChannelWallTab*>& tabs() const { return m_tabs; }
+
+    static constexpr int kPrivacyDelayMs = 3000;
+    static constexpr int kPrivacyTransitionMs = 100;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Finds the frame's state holder and builds from it, once the page sits under the frame.
+    void attach();
+    void build();
+    void buildChannels();
+
+    HomePageViewModel* m_model = nullptr;
+    QStackedLayout* m_states = nullptr;
+    QWidget* m_spinner = nullptr;
+    QWidget* m_placeholder = nullptr;
+    QWidget* m_loaded = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    std::vector<ChannelWallTab*> m_tabs;
+};
+
+// The retry view: an empty channel column beside a top bar over the error view.
+class HomePagePlaceholder : public QWidget {
+    Q_OBJECT
+public:
+    HomePagePlaceholder(std::function<void()> retry, QWidget* parent = nullptr);
+};
+
+// One row of the channel column.
+class ChannelWallTab : public QWidget {
+    Q_OBJECT
+public:
+    ChannelWallTab(const QString& title, bool vip, std::function<void()> onTap, QWidget* parent = nullptr);
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+    bool isHovered() const { return m_hovered; }
+    QColor textColor() const;
+    QFont textFont() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+private:
+    QString m_title;
+    bool m_vip;
+    bool m_selected = false;
+    bool m_hovered = false;
+    std::function<void()> m_onTap;
+};
+
+// The privacy agreement over the whole window.
+class PrivateProtocolPage : public QWidget {
+    Q_OBJECT
+public:
+    PrivateProtocolPage(std::function<void()> onDisagree, std::function<void()> onAgree);
+    static QString policyAddress();
+    void _tapURL();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    QWidget* m_panel;
 };

@@ -24,6 +24,13 @@ NetworkImageView::NetworkImageView(QString url, Options options, QWidget* parent
 
 QSize NetworkImageView::sizeHint() const { return QSize(86, 48); }
 
+void NetworkImageView::setCornerRadius(qreal radius)
+{
+    m_options.cornerRadius = radius;
+    setAttribute(Qt::WA_OpaquePaintEvent, radius <= 0);
+    update();
+}
+
 void NetworkImageView::arrived(const QImage& image, bool synchronously)
 {
     if (image.isNull()) {
@@ -31,6 +38,7 @@ void NetworkImageView::arrived(const QImage& image, bool synchronously)
     } else {
         m_state = State::loaded;
         m_image = image;
+        m_scaled = QPixmap();
         m_fade = 1;
         if (m_options.fadeMs > 0 && !synchronously) {
             // A picture already in memory shows at once; one that arrives fades in.
@@ -102,6 +110,14 @@ void NetworkImageView::paintEvent(QPaintEvent*)
         painter.setOpacity(pictureOpacity);
         QRectF source, target;
         fitRects(m_options.fit, m_image.size(), box, &source, &target);
-        painter.drawImage(target, m_image, source);
+        const qreal ratio = devicePixelRatioF();
+        if (m_scaled.isNull() || m_scaledTarget != target || !qFuzzyCompare(m_scaled.devicePixelRatio(), ratio)) {
+            m_scaled = QPixmap::fromImage(m_image.copy(source.toAlignedRect())
+                                              .scaled((target.size() * ratio).toSize(), Qt::IgnoreAspectRatio,
+                                                      Qt::SmoothTransformation));
+            m_scaled.setDevicePixelRatio(ratio);
+            m_scaledTarget = target;
+        }
+        painter.drawPixmap(target.topLeft(), m_scaled);
     }
 }

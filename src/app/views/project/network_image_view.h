@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -37,6 +38,8 @@ public:
     // How far the picture has faded in (1 when shown).
     qreal fadeProgress() const { return m_fade; }
     QSize sizeHint() const override;
+    // Rounds the box's corners (the placeholder's too).
+    void setCornerRadius(qreal radius);
 
     // The part of `picture` drawn and where it goes in `box`.
     static void fitRects(BoxFit fit, QSizeF picture, QRectF box, QRectF* source, QRectF* target);
@@ -55,5 +58,8 @@ private:
     State m_state = State::loading;
     QImage m_image;
     qreal m_fade = 0;
+    // The picture scaled for the last box it was drawn in: scrolling repaints without rescaling.
+    QPixmap m_scaled;
+    QRectF m_scaledTarget;
     QPointer<QVariantAnimation> m_animation;
 };

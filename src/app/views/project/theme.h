@@ -20,6 +20,9 @@ inline const QColor separator = QColor(0x44, 0x44, 0x44);
 inline const QColor secondaryText = QColor(0x99, 0x99, 0x99);
 inline const QColor mutedText = QColor(0x66, 0x66, 0x66);
 inline const QColor navigationBar = QColor(0x14, 0x14, 0x14);
+// Behind the home, channel and filter pages, and the home page's channel column.
+inline const QColor pageBackground = QColor(0x14, 0x14, 0x14);
+inline const QColor channelColumn = QColor(0x22, 0x22, 0x22);
 inline const QColor gold = QColor(0xC9, 0xA6, 0x63);
 inline const QColor membership = QColor(0xDA, 0xB1, 0x76);
 inline const QColor confirmStart = QColor(0xFF, 0x4B, 0x3A);

@@ -1,0 +1,332 @@
+#include "endpoints_catalogue.h"
+#include "my_app.h"
+#include "test_env.h"
+#include "tools/storages.h"
+#include "view_models/channel_view_model.h"
+#include "view_models/home_page_view_model.h"
+#include "views/project/navigator.h"
+#include "view_models/video_filter_view_model.h"
+#include "view_models/filter_leader_board_view_model.h"
+#include "views/home/channel_block.h"
+#include "views/home/channel_block_card.h"
+#include "views/home/channel_focus_view.h"
+#include "views/home/channel_view.h"
+#include "views/home/home_page.h"
+#include "views/home/sub_channel_view.h"
+#include "views/video_filter/video_filter_page.h"
+#include "views/project/error_view.h"
+#include "views/project/hover_icon_button.h"
+#include "views/project/navigation_bar.h"
+#include "views/project/painted_button.h"
+
+#include <QAbstractButton>
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace {
+
+QByteArray envelope(const QByteArray& body) { return R"({"header":{"status":"1"},"body":)" + body + "}"; }
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl& url) { opened << url; }
+};
+
+QAbstractButton* button(QWidget* root, const QString& text)
+{
+    for (auto* b : root->findChildren<QAbstractButton*>())
+        if (b->text() == text && b->isVisible()) return b;
+    return nullptr;
+}
+
+void click(QWidget* w, QPoint at = QPoint(-1, -1))
+{
+    if (at == QPoint(-1, -1)) at = w->rect().center();
+    QTest::mouseClick(w, Qt::LeftButton, {}, at);
+}
+
+} // namespace
+
+class TestHomePages : public QObject {
+    Q_OBJECT
+    std::unique_ptr<standin::Server> server;
+
+    int pageRequests(const QString& pageId) const
+    {
+        int n = 0;
+        for (const auto& r : server->requestsTo(QStringLiteral("/android/dynamic.php"))) {
+            const QString ctl = r.queryValue(QStringLiteral("ctl"));
+            if (ctl == QLatin1String("home55")) n += pageId.isEmpty();
+            else if (ctl == QLatin1String("channelindex55")) n += r.queryValue(QStringLiteral("pageid")) == pageId;
+        }
+        return n;
+    }
+
+    // A frame in a window of the smallest width, with its home page loaded.
+    std::unique_ptr<MyApp> startFrame()
+    {
+        auto app = std::make_unique<MyApp>();
+        app->resize(1054, 660);
+        app->show();
+        auto* home = app->findChild<HomePage*>();
+        if (!QTest::qWaitFor([&] { return home->pageStack() && home->pageStack()->isVisible(); }, 10000)) return nullptr;
+        return app;
+    }
+    ChannelView* channelPage(MyApp* app, int index)
+    {
+        return qobject_cast<ChannelView*>(app->findChild<HomePage*>()->pageStack()->widget(index));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        testenv::init();
+        server = testenv::startStandin();
+        QVERIFY(server);
+        Storages::setBool(QStringLiteral("PrivateProtocolShowed"), true);
+    }
+    void init() { server->clearRequests(); }
+
+    void gridColumns_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("maxCell");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<double>("cell");
+        // 1054 − 120 − 48 = 886: the same widths as the horizontal lists' cards.
+        QTest::newRow("886 landscape") << 886 << 219 << 4 << 211.0;
+        QTest::newRow("886 portrait") << 886 << 180 << 5 << 166.0;
+        QTest::newRow("902 landscape") << 902 << 219 << 4 << 215.0;
+        QTest::newRow("902 portrait") << 902 << 180 << 5 << 169.2;
+        QTest::newRow("exact multiple") << 932 << 219 << 4 << 222.5;
+        QTest::newRow("one past") << 933 << 219 << 5 << 175.4;
+        QTest::newRow("wide") << 1800 << 219 << 8 << 212.75;
+        QTest::newRow("narrow") << 150 << 219 << 1 << 150.0;
+    }
+    void gridColumns()
+    {
+        QFETCH(int, width);
+        QFETCH(int, maxCell);
+        QFETCH(int, columns);
+        QFETCH(double, cell);
+        QCOMPARE(ChannelCardGrid::columns(width, maxCell), columns);
+        QCOMPARE(ChannelCardGrid::cellWidth(width, maxCell), cell);
+    }
+
+    void blocksByStyle_data()
+    {
+        QTest::addColumn<QByteArray>("block");
+        QTest::addColumn<QStringList>("views");
+        const QByteArray items = R"([{"at":"1","nameCn":"a"},{"at":"1","nameCn":"b"}])";
+        QTest::newRow("63 without items") << QByteArray(R"({"contentStyle":"63","contentType":"5","list":[]})")
+                                          << QStringList{"channelFilterEntrance"};
+        QTest::newRow("723 one item, no title")
+            << QByteArray(R"({"contentStyle":"723","blockname":"t","list":[{"at":"1"}]})") << QStringList{"channelFocusView"};
+        QTest::newRow("724") << R"({"contentStyle":"724","blockname":"t","list":)" + items + "}"
+                             << QStringList{"channelBlockTitleView", "channelHorizontalList"};
+        QTest::newRow("725 without title") << R"({"contentStyle":"725","blockname":"","list":)" + items + "}"
+                                           << QStringList{"channelHorizontalList"};
+        QTest::newRow("727") << R"({"contentStyle":"727","blockname":"t","list":)" + items + "}"
+                             << QStringList{"channelBlockTitleView", "channelCardGrid"};
+        QTest::newRow("unknown style") << R"({"contentStyle":"999","blockname":"t","list":)" + items + "}"
+                                       << QStringList{"channelBlockTitleView", "channelCardGrid"};
+    }
+    void blocksByStyle()
+    {
+        QFETCH(QByteArray, block);
+        QFETCH(QStringList, views);
+        standin::setChannelPageAnswer(QStringLiteral("style"), envelope(R"({"block":[)" + block + "]}"));
+        ChannelViewModel model(QStringLiteral("1000"), QStringLiteral("style"));
+        QCoro::waitFor(model.requestChannelData());
+        standin::setChannelPageAnswer(QStringLiteral("style"), {});
+        QWidget parent;
+        QStringList names;
+        for (QWidget* w : ChannelBlock::channelBlockSliver(&model, 0, &parent)) names << w->objectName();
+        QCOMPARE(names, views);
+        if (auto* grid = parent.findChild<ChannelCardGrid*>()) {
+            // Portrait grid cards ("727") use 3:4 pictures, the others 16:9.
+            QCOMPARE(grid->card(0)->data().imageAspectRatio, QTest::currentDataTag() == QByteArray("727") ? 0.75 : 16.0 / 9.0);
+        }
+    }
+
+    void homePageLoadsChannelsAndKeepsPages()
+    {
+        auto app = startFrame();
+        QVERIFY(app);
+        auto* home = app->findChild<HomePage*>();
+        QCOMPARE(int(home->tabs().size()), 7);
+        QCOMPARE(home->pageStack()->count(), 7);
+        QVERIFY(home->tabs()[0]->isSelected());
+        QCOMPARE(home->tabs()[5]->textColor(), QColor(0xDA, 0xB1, 0x76)); // VIP: gold in every state
+        ChannelView* first = channelPage(app.get(), 0);
+        QTRY_VERIFY(first->model()->loaded());
+        QVERIFY(first->scrollArea());
+        QCOMPARE(pageRequests(QString()), 1);
+        QCOMPARE(pageRequests(QStringLiteral("1002")), 0); // not selected: nothing loads
+
+        click(home->tabs()[1]);
+        QCOMPARE(home->pageStack()->currentIndex(), 1);
+        QTRY_VERIFY(channelPage(app.get(), 1)->model()->loaded());
+        QVERIFY(home->tabs()[1]->isSelected() && !home->tabs()[0]->isSelected());
+        click(home->tabs()[5]);
+        QTRY_VERIFY(channelPage(app.get(), 5)->model()->loaded());
+        QVERIFY(channelPage(app.get(), 5)->findChild<QWidget*>(QStringLiteral("channelUserPanel")));
+        click(home->tabs()[0]);
+        click(home->tabs()[1]);
+        QTest::qWait(50);
+        QCOMPARE(pageRequests(QString()), 1); // switching never asks again
+        QCOMPARE(pageRequests(QStringLiteral("1002")), 1);
+    }
+
+    void entrancesOpenTheSlotAndBackRestores()
+    {
+        auto app = startFrame();
+        QVERIFY(app);
+        auto* home = app->findChild<HomePage*>();
+        HomePageViewModel* state = app->homePageViewModel();
+        QTRY_VERIFY(channelPage(app.get(), 0)->model()->loaded());
+        auto* strip = channelPage(app.get(), 0)->findChild<ChannelFilterEntrance*>();
+        QVERIFY(strip);
+        click(strip, strip->chipRect(0).center()); // 全部剧集: a filter page
+        QCOMPARE(state->expandViewType(), HomePageExpandViewType::filter);
+        auto* filter = qobject_cast<VideoFilterPage*>(home->pageStack()->currentWidget());
+        QVERIFY(filter);
+        QTRY_VERIFY(filter->model()->filterListLoaded() && filter->model()->videoListLoaded());
+        QCOMPARE(filter->body()->grid()->count(), 32);
+        QVERIFY(home->tabs()[0]->isSelected()); // its channel stays highlighted
+
+        // Near the end of the scroll the next page is asked for; the rows give way to the summary.
+        QScrollBar* bar = filter->body()->scrollArea()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QVERIFY(filter->model()->collapseFilter());
+        QTRY_COMPARE(filter->body()->grid()->count(), 64);
+        QVERIFY(filter->findChild<QLabel*>(QStringLiteral("filterSummary"))->isVisibleTo(filter));
+        bar->setValue(0);
+        QVERIFY(!filter->model()->collapseFilter());
+
+        // Back closes the slot and shows the channel again.
+        QPointer<QWidget> page(filter);
+        click(filter->findChild<VoraNavigationBar*>()->backButton());
+        QCOMPARE(home->pageStack()->currentIndex(), 0);
+        QTRY_VERIFY(page.isNull());
+
+        // A ranking entrance: the sub-channel page with its title and a grid of the ranking.
+        click(strip, strip->chipRect(2).center());
+        auto* sub = qobject_cast<SubChannelView*>(home->pageStack()->currentWidget());
+        QVERIFY(sub);
+        QTRY_VERIFY(sub->rankingModel()->loaded());
+        QTRY_VERIFY(sub->findChild<SubChannelLeaderBoard*>());
+        QVERIFY(sub->titleShown());
+        auto* board = sub->findChild<SubChannelLeaderBoard*>();
+        QCOMPARE(board->grid()->count(), 20);
+        click(board->grid()->card(0), board->grid()->card(0)->pictureRect().center());
+        QWidget* player = app->navigator()->top();
+        QCOMPARE(player->objectName(), QStringLiteral("playerPage"));
+        QCOMPARE(player->property("vid").toString(), QString());
+        QCOMPARE(player->property("pid").toString(), sub->rankingModel()->videoAidAt(0));
+        app->navigator()->pop();
+
+        // A filter sub-channel page: no title bar, the fixed row is gone.
+        click(strip, strip->chipRect(3).center());
+        sub = qobject_cast<SubChannelView*>(home->pageStack()->currentWidget());
+        QVERIFY(sub);
+        QTRY_VERIFY(sub->findChild<SubChannelFilterView*>());
+        QVERIFY(!sub->titleShown());
+        QTRY_VERIFY(sub->filterModel()->videoListLoaded());
+        for (int row = 0; row < sub->filterModel()->filterTypesCount(); ++row)
+            QVERIFY(sub->filterModel()->filterTypeNameAt(row) != QStringLiteral("地区"));
+    }
+
+    void refreshShowsTheNotice()
+    {
+        auto app = startFrame();
+        QVERIFY(app);
+        ChannelView* first = channelPage(app.get(), 0);
+        QTRY_VERIFY(first->model()->loaded());
+        click(first->findChild<VoraNavigationBar*>()->refreshButton());
+        QTRY_VERIFY(app->findChild<QLabel*>(QStringLiteral("refreshNotice")));
+        QCOMPARE(app->findChild<QLabel*>(QStringLiteral("refreshNotice"))->text(), QStringLiteral("已为您更新到最新内容"));
+        QTRY_VERIFY_WITH_TIMEOUT(!app->findChild<QLabel*>(QStringLiteral("refreshNotice")), 5000);
+
+        // A failed refresh: the error view, no notice; its retry brings the page back.
+        server->injectFailure(QStringLiteral("/android/dynamic.php"), {standin::Failure::Kind::Status, 500, 0, 1});
+        click(first->findChild<VoraNavigationBar*>()->refreshButton());
+        QTRY_VERIFY(first->model()->loadFailed());
+        QVERIFY(!app->findChild<QLabel*>(QStringLiteral("refreshNotice")));
+        click(first->findChild<ErrorView*>()->retryButton());
+        QTRY_VERIFY(first->model()->loaded() && !first->model()->loadFailed());
+    }
+
+    void carouselPagesAndWraps()
+    {
+        standin::setChannelPageAnswer(QStringLiteral("focus"), envelope(R"({"focus":[{"at":"1"},{"at":"1"},{"at":"1"}],
+            "block":[{"contentStyle":"723","list":[{"at":"1"}]}]})"));
+        ChannelViewModel model(QStringLiteral("2"), QStringLiteral("focus"));
+        QCoro::waitFor(model.requestChannelData());
+        standin::setChannelPageAnswer(QStringLiteral("focus"), {});
+        ChannelFocusView three(&model, std::nullopt);
+        ChannelFocusView one(&model, 0);
+        QVERIFY(three.autoplayRunning());
+        QVERIFY(!one.autoplayRunning()); // one item: no automatic paging
+        three.next();
+        three.next();
+        QCOMPARE(three.currentIndex(), 2);
+        three.next();
+        QCOMPARE(three.currentIndex(), 0); // after the last comes the first
+        three.previous();
+        QCOMPARE(three.currentIndex(), 2);
+        // Dragging pauses the paging until it ends.
+        three.resize(900, 262);
+        QTest::mousePress(&three, Qt::LeftButton, {}, QPoint(600, 100));
+        QMouseEvent move(QEvent::MouseMove, QPointF(400, 100), three.mapToGlobal(QPointF(400, 100)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(&three, &move);
+        QVERIFY(!three.autoplayRunning());
+        QTest::mouseRelease(&three, Qt::LeftButton, {}, QPoint(400, 100));
+        QVERIFY(three.autoplayRunning());
+    }
+
+    void privacyDialogAgreeAndDecline()
+    {
+        Storages::remove(QStringLiteral("PrivateProtocolShowed"));
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+        auto app = startFrame();
+        QVERIFY(app);
+        QVERIFY(!app->findChild<PrivateProtocolPage*>()); // not before 3 s
+        QTRY_VERIFY_WITH_TIMEOUT(app->findChild<PrivateProtocolPage*>(), 10000);
+        auto* dialog = app->findChild<PrivateProtocolPage*>();
+        dialog->_tapURL();
+        QTRY_COMPARE(catcher.opened.size(), 1);
+        QCOMPARE(catcher.opened.first().path(), QStringLiteral("/msite/privacyStatement/index.shtml"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+
+        click(button(dialog, QStringLiteral("不同意")));
+        QWidget* alert = app->findChild<QWidget*>(QStringLiteral("alertView"));
+        QVERIFY(alert);
+        QVERIFY(button(alert, QStringLiteral("退出")));
+        QPointer<QWidget> alertGone(alert);
+        click(button(alert, QStringLiteral("取消")));
+        QTRY_VERIFY(alertGone.isNull());
+        QVERIFY(app->findChild<PrivateProtocolPage*>()); // still waiting for a choice
+        QCOMPARE(Storages::getBool(QStringLiteral("PrivateProtocolShowed")), std::nullopt);
+        QPointer<QWidget> dialogGone(dialog);
+        click(button(dialog, QStringLiteral("同意并继续")));
+        QTRY_VERIFY(dialogGone.isNull());
+        QCOMPARE(Storages::getBool(QStringLiteral("PrivateProtocolShowed")), std::optional<bool>(true));
+    }
+};
+
+QTEST_MAIN(TestHomePages)
+#include "tst_home_pages.moc"

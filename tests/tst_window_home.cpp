@@ -1,0 +1,113 @@
+#include "standin_server.h"
+#include "test_env.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000)) return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int field(const QString& info, const QString& name)
+{
+    const auto match = QRegularExpression(QStringLiteral("^\\s*%1:\\s*(-?\\d+)").arg(QRegularExpression::escape(name)),
+                                          QRegularExpression::MultilineOption)
+                           .match(info);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+QString shownWindow(const QString& title)
+{
+    const QString tree = run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+    for (const QString& line : tree.split(QLatin1Char('\n'))) {
+        if (!line.contains(QLatin1Char('"') + title + QStringLiteral("\": ("))) continue;
+        const QString id = line.trimmed().section(QLatin1Char(' '), 0, 0);
+        if (run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}).contains(QStringLiteral("IsViewable")))
+            return id;
+    }
+    return QString();
+}
+
+// The colour of one screen pixel as "#RRGGBB".
+QString pixel(int x, int y)
+{
+    const QString out = run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                                       QStringLiteral("-crop"), QStringLiteral("1x1+%1+%2").arg(x).arg(y),
+                                                       QStringLiteral("txt:-")});
+    const auto m = QRegularExpression(QStringLiteral("#([0-9A-Fa-f]{6})")).match(out);
+    return m.hasMatch() ? QLatin1Char('#') + m.captured(1).toUpper() : QString();
+}
+
+} // namespace
+
+// The real launcher on the Xvfb display: the home page comes up with the service's channels and
+// a click on a video opens the player page.
+class TestWindowHome : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        testenv::init();
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs the Xvfb display that scripts/test provides");
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) QSKIP("needs xdotool (scripts/setup)");
+    }
+
+    void clickingAVideoOpensThePlayer()
+    {
+        standin::Server server;
+        QVERIFY(server.listen());
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        server.writeServiceIni(home.filePath(QStringLiteral("config/Vora/VoraDesktop")));
+        // Agreed before: the privacy dialog stays away.
+        QFile prefs(home.filePath(QStringLiteral("config/Vora/VoraDesktop.conf")));
+        QVERIFY(prefs.open(QIODevice::WriteOnly));
+        prefs.write("[General]\nPrivateProtocolShowed=true\n");
+        prefs.close();
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        QProcess launcher;
+        launcher.setProcessEnvironment(env);
+        launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        launcher.start(QStringLiteral(VORA_LAUNCHER_PATH), {});
+        QVERIFY(launcher.waitForStarted());
+
+        QString id;
+        QVERIFY(QTest::qWaitFor([&] { return !(id = shownWindow(QStringLiteral("澜昱视频"))).isEmpty(); }, 20000));
+        // The home page: the channel list, the first channel's page and its pictures were fetched.
+        QVERIFY(QTest::qWaitFor([&] { return !server.requestsTo(QStringLiteral("/images/*")).isEmpty(); }, 20000));
+        QVERIFY(server.requestsTo(QStringLiteral("/channel")).size() == 1);
+        const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        const int x = field(info, QStringLiteral("Absolute upper-left X"));
+        const int y = field(info, QStringLiteral("Absolute upper-left Y"));
+        // The channel column is painted.
+        QVERIFY(QTest::qWaitFor([&] { return pixel(x + 10, y + 400) == QStringLiteral("#222222"); }, 10000));
+
+        // The carousel under the top bar shows a video: click it.
+        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(x + 500), QString::number(y + 150),
+                                        QStringLiteral("click"), QStringLiteral("1")});
+        // The player page covers the home page, channel column included.
+        QVERIFY2(QTest::qWaitFor([&] { return pixel(x + 10, y + 400) != QStringLiteral("#222222"); }, 10000),
+                 "the player page did not open");
+
+        launcher.terminate();
+        QVERIFY(launcher.waitForFinished(10000));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWindowHome)
+#include "tst_window_home.moc"
