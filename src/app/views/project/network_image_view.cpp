@@ -27,7 +27,7 @@ QSize NetworkImageView::sizeHint() const { return QSize(86, 48); }
 void NetworkImageView::setCornerRadius(qreal radius)
 {
     m_options.cornerRadius = radius;
-    setAttribute(Qt::WA_OpaquePaintEvent, radius <= 0);
+    setAttribute(Qt::WA_OpaquePaintEvent, radius <= 0 && m_options.fit != BoxFit::contain);
     update();
 }
 
