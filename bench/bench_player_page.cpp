@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QCoro/QCoroTask>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QStandardPaths>
@@ -137,7 +139,8 @@ std::unique_ptr<standin::Server> startService()
     if (!server->listen()) return nullptr;
     ServiceConfig::instance().reload(
         server->writeServiceIni(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
-    Storages::setString("userCenterUserInfo", R"({"uid":"228374615","isvip":1,"vipinfo":[{"vipType":"1","uinfo":""}]})");
+    QCoro::waitFor(Storages::getInstance());
+    Storages::setString("userCenterUserInfo", R"({"uid":"228374615","isvip":1,"vipinfo":[{"vipType":"1","uinfo":"u-77"}]})");
     VideoCodeStr::setDefaultBitrateOfPlay(VideoCodeType::VIDEO_CODE_1080P);
     return server;
 }
@@ -227,8 +230,9 @@ int childPage()
     }
     StallProbe stalls;
     stalls.start();
-    QTimer::singleShot(kPlayMs, qApp, &QApplication::quit);
-    QApplication::exec();
+    QEventLoop playing;
+    QTimer::singleShot(kPlayMs, &playing, &QEventLoop::quit);
+    playing.exec();
     stalls.stop();
     const long rss = residentKiB();
 
@@ -241,14 +245,24 @@ int childPage()
         if (!showsPicture(screen->videoView()->grabFramebuffer())) ++black;
     });
     bool swapped = false;
+    QEventLoop switching;
     QObject::connect(screen, &VoraPlayerScreen::switchSwapped, [&] {
         swapped = true;
-        QTimer::singleShot(1000, qApp, &QApplication::quit);
+        QTimer::singleShot(1000, &switching, &QEventLoop::quit);
     });
     sampler.start(16);
-    const bool started = page->scope().viewModel->switchBiterateCode(VideoCodeType::VIDEO_CODE_720P);
-    QTimer::singleShot(60000, qApp, &QApplication::quit);
-    if (started) QApplication::exec();
+    PlayerViewModel* vm = page->scope().viewModel;
+    std::printf("# playing %s at quality %d\n", qPrintable(vm->playItem->playUrl), int(vm->codeType));
+    // The clip loops every 10 s: back to its start, so the new stream has time to catch up.
+    auto rewind = screen->mediaPlayerHelper()->seekTo(1000, true);
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 10000 &&
+           !(vm->lastPlayerValue && vm->lastPlayerValue->position >= 2000 && vm->lastPlayerValue->position < 5000))
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    const bool started = vm->switchBiterateCode(VideoCodeType::VIDEO_CODE_720P);
+    QTimer::singleShot(60000, &switching, &QEventLoop::quit);
+    if (started) switching.exec();
     sampler.stop();
     std::printf("first_frame_ms=%lld\npipeline_ms=%lld\nrss_kib=%ld\nlongest_stall_ms=%lld\nswitch_done=%d\n"
                 "switch_samples=%d\nswitch_black=%d\n",
@@ -264,7 +278,8 @@ QMap<QString, double> runChild(const QString& program, const QString& side)
     process.waitForFinished(120000);
     QMap<QString, double> figures;
     for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
-        if (line.contains('=')) figures.insert(QString::fromLatin1(line.split('=').first()), line.split('=').last().toDouble());
+        if (line.startsWith('#')) std::printf("%s %s\n", qPrintable(side), line.constData());
+        else if (line.contains('=')) figures.insert(QString::fromLatin1(line.split('=').first()), line.split('=').last().toDouble());
     return figures;
 }
 
