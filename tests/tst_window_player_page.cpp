@@ -278,6 +278,23 @@ private Q_SLOTS:
         QCOMPARE(screen->mediaPlayerHelper()->value().volume, 30.0);
     }
 
+    // Losing the connection shows the side panel's no-network page; any reachable kind of
+    // connection, wired included, brings the common page back.
+    void connectivityPicksTheSidePanelPage()
+    {
+        VoraPlayerPage* page = open(QStringLiteral("31415926"));
+        QVERIFY(page);
+        VoraPlayerScreen* screen = screenOf(page);
+        QVERIFY(screen);
+        VoraSidebarNotifier* sidebar = page->scope().sidebarNotifier;
+        for (const char* type : {"wifi", "ethernet", "mobile", "other"}) {
+            screen->onNetTypeChanged(QStringLiteral("none"));
+            QCOMPARE(sidebar->style, SidebarStyle::Nonet);
+            screen->onNetTypeChanged(QString::fromLatin1(type));
+            QCOMPARE(sidebar->style, SidebarStyle::CommonStyle);
+        }
+    }
+
     // A failed play attempt shows the error view; its retry runs the attempt again in the page.
     void errorViewRetries()
     {
