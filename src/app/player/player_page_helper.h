@@ -3,8 +3,10 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 class QWidget;
+struct VoraPlayNextInfo;
 
 // Opens the player page for one video over the page that holds `context`.
 class PlayerPageHelper {
@@ -14,6 +16,8 @@ public:
     // As enterInPlayerPage; yields the value the player page is closed with.
     static QCoro::Task<QVariant> enterInPlayerPagesAsync(QWidget* context, const QString& vid, const QString& pid,
                                                         const QString& cid);
-    // Swaps the current page for the player page of another video, without an opening animation.
-    static void replacePlayerPage(QWidget* context, const QString& vid, const QString& pid, const QString& cid);
+    // Swaps the current page for the player page of another video, without an opening animation;
+    // `nextInfo` hands on the quality, speed and volume of the page being replaced.
+    static void replacePlayerPage(QWidget* context, const QString& vid, const QString& pid, const QString& cid,
+                                  int startOffset = 0, std::shared_ptr<VoraPlayNextInfo> nextInfo = nullptr);
 };

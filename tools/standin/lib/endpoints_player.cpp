@@ -96,6 +96,7 @@ Reply playInfo(const Server& server, const Request& r)
         data["tryTime"] = tryTime;
     };
     if (vid == QLatin1String("p-member")) paid("1", "0", "360");
+    else if (vid == QLatin1String("p-member-short")) paid("1", "0", "3");
     else if (vid == QLatin1String("p-member-notrial")) paid("1", "0", "0");
     else if (vid == QLatin1String("p-tvod")) paid("0", "0", "0");
     else if (vid == QLatin1String("p-tvod-trial")) paid("0", "0", "300");

@@ -201,6 +201,8 @@ QCoro::Task<void> MediaPlayerHelper::stop()
     m_released = true;
     m_holderClosed = true;
     m_value = m_value.copyWith({.isInitialized = false});
+    // The views free their render contexts first: the core must outlive them.
+    if (m_controller) m_controller->release();
     if (m_player) m_player->release();
     detach();
     m_listeners.clear();

@@ -105,6 +105,7 @@ MpvPlayer::MpvPlayer(bool renderVideo, QObject* parent) : QObject(parent), m_ren
         m_core = nullptr;
         return;
     }
+    ++liveCountRef();
     for (const auto& [name, format] : std::initializer_list<std::pair<const char*, mpv_format>>{
              {"pause", MPV_FORMAT_FLAG},
              {"time-pos", MPV_FORMAT_DOUBLE},
@@ -123,6 +124,12 @@ MpvPlayer::MpvPlayer(bool renderVideo, QObject* parent) : QObject(parent), m_ren
 
 MpvPlayer::~MpvPlayer() { release(); }
 
+int& MpvPlayer::liveCountRef()
+{
+    static int count = 0;
+    return count;
+}
+
 void MpvPlayer::release()
 {
     if (!m_core) return;
@@ -131,6 +138,7 @@ void MpvPlayer::release()
     mpv_set_wakeup_callback(core, nullptr, nullptr);
     m_core = nullptr;
     mpv_terminate_destroy(core);
+    --liveCountRef();
     const auto ids = m_pending.keys();
     for (quint64 id : ids) finishPending(id, MPV_ERROR_UNINITIALIZED);
 }
@@ -184,7 +192,11 @@ void MpvPlayer::finishPending(quint64 id, int error)
     const QPointer<Pending> pending = m_pending.take(id);
     if (!pending) return;
     Q_EMIT pending->done(error);
-    pending->deleteLater();
+    // The waiter hears `done` through a queued call on `pending`. Deleting it must queue behind
+    // that call: a bare deleteLater can be flushed first (QTest's waits, nested loops flush
+    // deferred deletes), which drops the call and leaves the waiter, and its core, hanging.
+    QMetaObject::invokeMethod(
+        pending, [pending] { pending->deleteLater(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<int> MpvPlayer::command(QStringList args)

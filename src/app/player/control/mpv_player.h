@@ -36,6 +36,8 @@ public:
     void release();
 
     static QString errorText(int error);
+    // Cores created and not yet destroyed in this process (cores live on the UI thread only).
+    static int liveCount() { return liveCountRef(); }
     // Options every new core gets on top of the fixed ones (tests: "untimed", "ao").
     static QList<QPair<QByteArray, QByteArray>>& extraOptions();
 
@@ -49,6 +51,7 @@ private Q_SLOTS:
     void drain();
 
 private:
+    static int& liveCountRef();
     static void wakeup(void* ctx);
     void finishPending(quint64 id, int error);
 

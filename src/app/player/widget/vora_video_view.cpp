@@ -80,6 +80,7 @@ void VoraVideoView::createRenderContext()
                                       Qt::QueuedConnection);
         },
         this);
+    Q_EMIT renderContextReady();
 }
 
 void VoraVideoView::releaseRenderContext()

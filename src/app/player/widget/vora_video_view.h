@@ -33,6 +33,8 @@ public:
 Q_SIGNALS:
     void firstFrameDrawn();
     void frameDrawn();
+    // A render context exists for the attached core: its file may load now.
+    void renderContextReady();
 
 protected:
     void initializeGL() override;

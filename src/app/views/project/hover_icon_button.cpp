@@ -17,10 +17,37 @@ HoverIconButton::HoverIconButton(QString image, QString hoverImage, std::optiona
     if (onPressed) connect(this, &QAbstractButton::clicked, this, [onPressed = std::move(onPressed)] { onPressed(); });
 }
 
+QSize HoverIconButton::iconBox() const
+{
+    if (m_iconBox) return *m_iconBox;
+    const int side = qCeil(m_iconSize);
+    return QSize(side, side);
+}
+
 QSize HoverIconButton::sizeHint() const
 {
-    const int side = qCeil(m_iconSize);
-    return QSize(side + m_insets.left() + m_insets.right(), side + m_insets.top() + m_insets.bottom());
+    const QSize box = iconBox();
+    return QSize(box.width() + m_insets.left() + m_insets.right(), box.height() + m_insets.top() + m_insets.bottom());
+}
+
+void HoverIconButton::setImages(const QString& image, const QString& hoverImage)
+{
+    if (image == m_image && hoverImage == m_hoverImage) return;
+    m_image = image;
+    m_hoverImage = hoverImage;
+    update();
+}
+
+void HoverIconButton::setIconBox(const QSize& box)
+{
+    m_iconBox = box;
+    setFixedSize(sizeHint());
+    update();
+}
+
+QPixmap HoverIconButton::iconPixmap(const QString& asset, const QSize& size) const
+{
+    return AppAssets::pixmap(asset, size, devicePixelRatioF());
 }
 
 void HoverIconButton::enterEvent(QEnterEvent* event)
@@ -42,7 +69,5 @@ void HoverIconButton::leaveEvent(QEvent* event)
 void HoverIconButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const int side = qCeil(m_iconSize);
-    const QPixmap icon = AppAssets::pixmap(currentImage(), QSize(side, side), devicePixelRatioF());
-    painter.drawPixmap(QPoint(m_insets.left(), m_insets.top()), icon);
+    painter.drawPixmap(QPoint(m_insets.left(), m_insets.top()), iconPixmap(currentImage(), iconBox()));
 }

@@ -17,6 +17,12 @@ public:
     bool isHovered() const { return m_hovered; }
     // The asset drawn now.
     const QString& currentImage() const { return m_hovered ? m_hoverImage : m_image; }
+    const QString& image() const { return m_image; }
+    const QString& hoverImage() const { return m_hoverImage; }
+    // Changes both images; the hovered state stays, as the pointer is still where it was.
+    void setImages(const QString& image, const QString& hoverImage);
+    // A box of its own for the icon (not square), in place of the square icon size.
+    void setIconBox(const QSize& box);
     QSize sizeHint() const override;
 
     static constexpr qreal kDefaultIconSize = 24;
@@ -26,12 +32,17 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // The picture of `asset` at `size` (the app's assets by default).
+    virtual QPixmap iconPixmap(const QString& asset, const QSize& size) const;
 
 private:
+    QSize iconBox() const;
+
     QString m_image;
     QString m_hoverImage;
     QMargins m_insets;
     qreal m_iconSize;
+    std::optional<QSize> m_iconBox;
     std::function<void()> m_onEnter;
     std::function<void()> m_onExit;
     bool m_hovered = false;

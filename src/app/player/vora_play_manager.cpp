@@ -1,0 +1,895 @@
+#include "player/vora_play_manager.h"
+
+#include "api/service/app_play_api_service.h"
+#include "base/user_info_server.h"
+#include "base/video_code_str.h"
+#include "player/control/media_player_helper.h"
+#include "player/control/rezi_vevidoz_udedovov.h"
+#include "player/player_page_helper.h"
+#include "player/viewmodel/data_report_player_utils.h"
+#include "player/viewmodel/play_card_video_model.h"
+#include "player/viewmodel/play_viewmodel.h"
+#include "player/viewmodel/vora_player_notifiers.h"
+#include "player/widget/paywall_actions.h"
+#include "player/widget/player_page_header.h"
+#include "player/widget/player_paywall_views.h"
+#include "player/widget/player_status_views.h"
+#include "player/widget/vora_player_with_controls.h"
+#include "player/widget/vora_video_view.h"
+#include "tools/connectivity_util.h"
+#include "tools/database/video_player_record_utils.h"
+#include "tools/log.h"
+#include "tools/toast.h"
+#include "tools/util.h"
+#include "views/project/alert_view.h"
+#include "views/project/image_loader.h"
+#include "views/project/navigator.h"
+
+#include <QDateTime>
+#include <QNetworkInformation>
+#include <QResizeEvent>
+#include <QTimer>
+
+namespace {
+
+const QString kName = QStringLiteral("VoraPlayerScreen");
+
+void log(const QString& text) { Log::d(kName + QLatin1Char(' ') + text); }
+
+template <typename T> void detach(QCoro::Task<T>&& task) { Q_UNUSED(task); } // runs on its own
+
+// What a history save needs, copied before the first wait: the page may go meanwhile.
+struct HistorySave {
+    PlayInfoModelVideoInfo video;
+    std::optional<PlayInfoModelAlbumInfo> album;
+    QString movieId;
+    QString typeKey;
+    qint64 durationSeconds = 0;
+    qint64 positionSeconds = 0;
+    std::optional<QString> nextVid;
+    bool syncCloud = false;
+};
+
+// Saves are chained one after another, so two saves of a video without a row never both insert.
+QCoro::Task<void> runHistorySave(HistorySave save)
+{
+    static AsyncLock chain;
+    auto guard = co_await chain.acquire();
+    auto& store = VideoPlayerRecordUtils::instance();
+    std::optional<VideoPlayerRecord> record = co_await store.getLocalRecord(save.movieId, save.typeKey);
+    if (!record) {
+        record = VideoPlayerRecord::locoalPlayHistoryFrom(save.album, save.video);
+    } else {
+        record->updateWithVideoInfo(save.video, save.durationSeconds, save.positionSeconds,
+                                    QDateTime::currentDateTime(), Util::operatorMovieJumpHeadTipIsAllowed());
+        if (save.nextVid) record->nvid = *save.nextVid;
+    }
+    if (record) co_await store.saveLocalRecord(*record, save.syncCloud);
+}
+
+} // namespace
+
+VoraPlayerScreen::VoraPlayerScreen(const PlayerPageScope& scope, int startOffset, QWidget* parent)
+    : QWidget(parent), m_scope(scope), m_startOffset(startOffset)
+{
+    setObjectName(kName);
+    PlayerViewModel* vm = m_scope.viewModel;
+
+    m_view = new VoraPlayerWithControls(this);
+    m_video = new VoraVideoView;
+    m_view->setPicture(m_video);
+    wireControlBar();
+    // The quality-switch messages are plain tips inside this view.
+    const QPointer<VoraPlayerWithControls> view(m_view);
+    m_scope.uiController->bottomTipFactory = [view](const QString& text) -> QWidget* {
+        return view ? new PlayerOverlayBottomTips(text, view) : nullptr;
+    };
+    connect(m_scope.uiController, &VoraPlayerUIController::changed, this, &VoraPlayerScreen::syncView);
+    connect(m_scope.sidebarVisibility, &VoraSidebarVisibilityNotifier::changed, this, &VoraPlayerScreen::syncView);
+    connect(m_scope.controllerVisibility, &PlayerControllerVisibilityNotifier::changed, this,
+            &VoraPlayerScreen::refreshControlBar);
+    connect(m_scope.cardModel, &PlayCardVideoModel::nextInfoChanged, this, &VoraPlayerScreen::refreshControlBar);
+
+    // Start-up, in order: window events, the main player with its two listeners, sign-in events,
+    // the player's init, then connectivity changes.
+    WindowManager::addListener(this);
+    const std::shared_ptr<VoraPlayNextInfo> next = vm->nextInfo;
+    m_main = makeMain(vm->playItem->playUrl, next ? next->speed : -1, next ? next->volume : -1);
+    UserInfoServer::addVoraListener(this);
+    detach(startMain(m_main));
+    if (QNetworkInformation* info = QNetworkInformation::instance()) {
+        m_netHook = connect(info, &QNetworkInformation::reachabilityChanged, this, [this] {
+            const QPointer<VoraPlayerScreen> self(this);
+            [](QPointer<VoraPlayerScreen> screen) -> QCoro::Task<void> {
+                const QString type = co_await ConnectivityUtil::currentNetType();
+                if (screen) screen->onNetTypeChanged(type);
+            }(self);
+        });
+    }
+    build();
+}
+
+VoraPlayerScreen::~VoraPlayerScreen()
+{
+    teardown(false);
+}
+
+void VoraPlayerScreen::teardown(bool windowClosing)
+{
+    if (m_tornDown) return;
+    m_tornDown = true;
+    log(windowClosing ? QStringLiteral("onWindowClose") : QStringLiteral("dispose"));
+    if (m_scope.uiController) m_scope.uiController->bottomTipFactory = {};
+    try {
+        if (m_scope.viewModel) m_scope.viewModel->dataReportUtils()->dispose();
+        WindowManager::removeListener(this);
+        UserInfoServer::removeVoraListener(this);
+        if (m_main) savePlayHistory(m_main->value(), true);
+        disconnect(m_mainValueHook);
+        // Render contexts go first, with their cores still alive; then the players.
+        delete m_switchView.data();
+        if (m_video) m_video->releaseRenderContext();
+        if (m_main) {
+            if (windowClosing) detach(m_main->stop());
+            else m_main->dispose();
+        }
+        if (m_switch) {
+            m_switch->removeVoraListener(this);
+            if (windowClosing) detach(m_switch->stop());
+            else m_switch->dispose();
+        }
+        delete m_main;
+        m_main = nullptr;
+        delete m_switch;
+        m_switch = nullptr;
+        disconnect(m_netHook);
+    } catch (const std::exception& e) {
+        Log::e(kName + QStringLiteral(" teardown failed: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+// ---- players -------------------------------------------------------------------------------
+
+MediaPlayerHelper* VoraPlayerScreen::makeMain(const QString& url, double speed, double volume)
+{
+    auto* helper = new MediaPlayerHelper(url, kMainTag, speed, volume, this);
+    helper->setRenderVideo(true);
+    helper->addVoraListener(this);
+    helper->addVoraListener(m_scope.viewModel->dataReportUtils());
+    disconnect(m_mainValueHook);
+    m_mainValueHook = connect(helper, &MediaPlayerHelper::valueChanged, this, &VoraPlayerScreen::refreshControlBar);
+    ++m_mainPlayersMade;
+    m_leftForNext = false;
+    return helper;
+}
+
+QCoro::Task<void> VoraPlayerScreen::startMain(QPointer<MediaPlayerHelper> helper)
+{
+    const QPointer<VoraPlayerScreen> self(this);
+    VideoOutput* output = co_await helper->init();
+    if (!self || !helper || helper != m_main || !output) co_return;
+    bindView(m_video, output);
+    whenRenderReady(m_video, [this, helper] {
+        if (!helper || helper != m_main) return;
+        detach(helper->open());
+        detach(helper->play());
+        m_isInited = true;
+        build();
+        if (m_scope.viewModel) m_scope.viewModel->dataReportUtils()->reportPlay();
+        Q_EMIT mainPlayerStarted();
+    });
+}
+
+void VoraPlayerScreen::bindView(VoraVideoView* view, VideoOutput* output)
+{
+    if (!view || !output) return;
+    view->attach(output->core());
+    // The render context goes before the core does.
+    connect(output, &VideoOutput::aboutToRelease, view, [view] { view->attach(nullptr); });
+}
+
+void VoraPlayerScreen::whenRenderReady(VoraVideoView* view, std::function<void()> then)
+{
+    if (view->hasRenderContext()) {
+        then();
+        return;
+    }
+    // The view is not on screen yet: its GL context (and so the render context) comes with the
+    // first show. The file must not load before that, or mpv finds no video output.
+    auto hook = std::make_shared<QMetaObject::Connection>();
+    *hook = connect(view, &VoraVideoView::renderContextReady, this, [hook, then] {
+        disconnect(*hook);
+        then();
+    });
+}
+
+QCoro::Task<void> VoraPlayerScreen::replaceMain(QString url)
+{
+    const QPointer<VoraPlayerScreen> self(this);
+    const VideoPlayerValue previous = m_main->value();
+    log(QStringLiteral("preValue is ") + previous.toString());
+    m_scope.uiController->showPlayCircleLoading();
+    QPointer<MediaPlayerHelper> old(m_main);
+    m_video->attach(nullptr);
+    co_await old->stop();
+    if (!self || m_tornDown) co_return;
+    if (old) old->deleteLater();
+    m_main = makeMain(url, previous.playbackSpeed, previous.volume);
+    build();
+    co_await startMain(m_main);
+}
+
+QCoro::Task<void> VoraPlayerScreen::startSwitch(QString url)
+{
+    const QPointer<VoraPlayerScreen> self(this);
+    if (m_switch) {
+        m_switch->removeVoraListener(this);
+        m_switch->dispose();
+        m_switch->deleteLater();
+    }
+    delete m_switchView.data();
+    m_switch = new MediaPlayerHelper(url, kSwitchTag, m_main->value().playbackSpeed, -1, this);
+    m_switch->setRenderVideo(true);
+    m_switch->addVoraListener(this);
+    // The second picture lies under the playing one and draws its frames there, so the swap
+    // shows a drawn frame at once.
+    m_switchView = new VoraVideoView(m_view);
+    m_switchView->setObjectName(QStringLiteral("VoraVideoViewSwitch"));
+    m_switchView->setGeometry(m_view->pictureRegion());
+    m_switchView->stackUnder(m_video);
+    m_switchView->show();
+    QPointer<MediaPlayerHelper> helper(m_switch);
+    VideoOutput* output = co_await helper->init();
+    if (!self || !helper || helper != m_switch || !output || !m_switchView) co_return;
+    bindView(m_switchView, output);
+    whenRenderReady(m_switchView, [helper] {
+        if (!helper) return;
+        detach(helper->open());
+        detach(helper->play());
+        helper->setVolume(0);
+    });
+}
+
+void VoraPlayerScreen::swapSwitchIn()
+{
+    PlayerViewModel* vm = m_scope.viewModel;
+    MediaPlayerHelper* incoming = m_switch;
+    detach(m_main->setNewHelper(incoming));
+    const QPointer<MediaPlayerHelper> main(m_main);
+    QTimer::singleShot(10, this, [this, main] {
+        if (!main || main != m_main || !m_scope.viewModel || !m_scope.viewModel->lastPlayerValue) return;
+        m_main->setVolume(m_scope.viewModel->lastPlayerValue->volume);
+    });
+    // The second picture becomes the picture; the old one goes with its (already freed) context.
+    if (m_switchView) {
+        VoraVideoView* next = m_switchView;
+        m_switchView = nullptr;
+        m_video = next;
+        m_view->setPicture(next);
+    }
+    build();
+    incoming->removeVoraListener(this);
+    m_scope.uiController->showBottomTips(QStringLiteral("已为您切换至 ") + VideoCodeStr::toDisPlayStr(vm->switchCode));
+    QTimer::singleShot(3000, this, [this] {
+        if (!m_scope.uiController) return;
+        if (isContineInitSeekOffset() == 1) showDelayVipAuthTips();
+        else m_scope.uiController->setBottomOverlay(nullptr);
+        m_canShowDelayTips = true;
+    });
+    m_switchCodeCount = 0;
+    vm->switchBiterateCodeFinish(vm->switchCode);
+    Q_EMIT switchSwapped();
+}
+
+// ---- the update step -----------------------------------------------------------------------
+
+void VoraPlayerScreen::didUpdateWidget(int startOffset, const QString& previousUrl)
+{
+    PlayerViewModel* vm = m_scope.viewModel;
+    m_startOffset = startOffset;
+    if (m_tornDown || !vm) return;
+    if (vm->isSwitchingCode) {
+        if (vm->switchPlayItem && vm->switchPlayItem->isDataSuccessReady()) {
+            log(QStringLiteral("贴换码流数据返回 创建码流播放流...."));
+            m_switchCodeCount = 0;
+            m_canShowDelayTips = false;
+            detach(startSwitch(vm->switchPlayItem->playUrl));
+            log(previousUrl);
+            return;
+        }
+        m_scope.uiController->showBottomTips(QStringLiteral("切换至 ") + VideoCodeStr::toDisPlayStr(vm->switchCode) +
+                                                 QStringLiteral(" 失败，请稍后再试！"),
+                                             3);
+        vm->switchBiterateCodeFailed();
+    } else if (vm->isSwitchingEpisode && !vm->playItem->playUrl.isEmpty()) {
+        log(QStringLiteral("贴换剧集update"));
+        m_scope.uiController->setBottomOverlay(nullptr, 0, false);
+        m_scope.uiController->setCenterOverlay(nullptr, false);
+        m_scope.uiController->setControlBarState(false, false);
+        m_isInited = false;
+        detach(replaceMain(vm->playItem->playUrl));
+    }
+    log(previousUrl);
+}
+
+// ---- player events -------------------------------------------------------------------------
+
+void VoraPlayerScreen::keepValue(const VideoPlayerValue& value)
+{
+    if (m_scope.viewModel) m_scope.viewModel->lastPlayerValue = value;
+}
+
+void VoraPlayerScreen::onPrepare(const VideoPlayerValue& value)
+{
+    PlayerViewModel* vm = m_scope.viewModel;
+    if (!vm) return;
+    if (!isMain(value)) {
+        const qint64 p = value.position / 1000;
+        const int m = vm->getOffset();
+        if (p == m || !m_switch) return;
+        m_switchCodeCount = 0;
+        detach(m_switch->seekTo(qint64(m + 1) * 1000, false));
+        return;
+    }
+    keepValue(value);
+    if (!value.isPrepare) return;
+    int s = m_startOffset;
+    if (vm->isSwitchingEpisode && vm->playItem->offSet != s) {
+        s = vm->playItem->offSet;
+        vm->isSwitchingEpisode = false;
+    }
+    m_scope.uiController->hiddenPlayCircleLoading();
+    const int r = VoraPlayerAuth::isContineInitSeekOffset(authInput(), s);
+    if (r == 0) return;
+    if (s > 0) {
+        const QPointer<MediaPlayerHelper> main(m_main);
+        QTimer::singleShot(0, this, [main, s] {
+            if (main) detach(main->seekTo(qint64(s) * 1000, false));
+        });
+    }
+    if (r == 1) {
+        QTimer::singleShot(3000, this, [this] {
+            if (m_scope.viewModel && !m_scope.viewModel->isSwitchingCode && m_canShowDelayTips) showDelayVipAuthTips();
+        });
+    }
+}
+
+void VoraPlayerScreen::onPlaying(const VideoPlayerValue& value)
+{
+    if (!isMain(value) || !m_scope.viewModel) return;
+    keepValue(value);
+    if (value.isPrepare && !value.isPlaying) {
+        savePlayHistory(value, true);
+    } else if (value.isPlaying && VoraPlayerAuth::pausesOnPlaying(authInput(), int(value.position / 1000))) {
+        detach(m_main->pause());
+    }
+}
+
+void VoraPlayerScreen::onPosition(const VideoPlayerValue& value)
+{
+    PlayerViewModel* vm = m_scope.viewModel;
+    if (!vm) return;
+    const int p = int(value.position / 1000);
+    if (!isMain(value)) {
+        if (p <= 0 || !m_switch) return;
+        if (m_switchCodeCount == 0) {
+            m_switchCodeCount = 1;
+            return;
+        }
+        swapSwitchIn();
+        return;
+    }
+    keepValue(value);
+    vm->startOffset = p;
+    savePlayHistory(value, false);
+    if (VoraPlayerAuth::previewLimitReached(authInput(), p, vm->isSwitchingCode)) {
+        showVipAuthTips(true);
+        if (!vm->playItem->playAuthItem.noTrial.value_or(false)) vm->playItem->playAuthItem.noTrial = true;
+        return;
+    }
+    const auto& info = vm->playItem->playInfo;
+    const std::optional<QString> etime =
+        info && info->videoInfo ? info->videoInfo->etime : std::optional<QString>();
+    const int tail = VoraPlayerAuth::movieTail(
+        Util::operatorMovieJumpHeadTipIsAllowed() && info && info->videoInfo, etime.value_or(QStringLiteral("0")));
+    const bool hasNext = m_scope.cardModel && m_scope.cardModel->nextInfo();
+    if (!m_leftForNext && VoraPlayerAuth::creditsReached(tail, p, int(value.duration / 1000), hasNext))
+        leaveForNext(value);
+}
+
+void VoraPlayerScreen::onCompleted(const VideoPlayerValue& value)
+{
+    if (!isMain(value)) return;
+    keepValue(value);
+    if (!value.isCompleted || m_leftForNext) return;
+    if (m_scope.cardModel && m_scope.cardModel->nextInfo()) {
+        leaveForNext(value);
+        return;
+    }
+    m_leftForNext = true;
+    closePage();
+}
+
+void VoraPlayerScreen::closePage()
+{
+    const QPointer<VoraPlayerScreen> self(this);
+    [](QPointer<VoraPlayerScreen> screen) -> QCoro::Task<void> {
+        if (WindowManager::fullScreenIsMaximize()) {
+            co_await WindowManager::setTitleBarHidden(false);
+            if (WindowManager::isMaximized()) co_await WindowManager::unmaximize();
+        } else if (WindowManager::isFullScreen()) {
+            co_await WindowManager::setFullScreen(false);
+        }
+        if (screen) Navigator::popFrom(screen);
+    }(self);
+}
+
+void VoraPlayerScreen::leaveForNext(const VideoPlayerValue& value)
+{
+    PlayerViewModel* vm = m_scope.viewModel;
+    const std::shared_ptr<VoraPlayNextInfo> next = m_scope.cardModel ? m_scope.cardModel->nextInfo() : nullptr;
+    if (!vm || !next) return;
+    m_leftForNext = true;
+    next->codeType = vm->codeType;
+    next->speed = value.playbackSpeed;
+    next->volume = value.volume;
+    if (next->pid == currentPid()) {
+        vm->switchWideoWith(next->vid, next->pid);
+        return;
+    }
+    Log::d(kName + QStringLiteral(" gotoNextEpisode ") + next->vid);
+    PlayerPageHelper::replacePlayerPage(this, next->vid, next->pid, QString(), 0, next);
+}
+
+void VoraPlayerScreen::onError(const VideoPlayerValue& value)
+{
+    PlayerViewModel* vm = m_scope.viewModel;
+    if (!vm) return;
+    if (!isMain(value)) {
+        m_scope.uiController->showBottomTips(QStringLiteral("切换至 ") + VideoCodeStr::toDisPlayStr(vm->switchCode) +
+                                                 QStringLiteral(" 失败，请稍后再试！"),
+                                             3);
+        vm->switchBiterateCodeFailed();
+        return;
+    }
+    keepValue(value);
+    if (value.hasError()) {
+        vm->playItem->error = OvPlayMPErrorType::OvMPErrorMovieAvailableCoreError;
+        showError();
+    } else {
+        vm->playItem->error = OvPlayMPErrorType::OvMPErrorNone;
+        if (m_scope.uiController->errorOverlay()) m_scope.uiController->setErrorOverlay(nullptr);
+    }
+}
+
+void VoraPlayerScreen::showError()
+{
+    auto* header = new PlayerPageHeader;
+    auto* error = new VoraPlayerError(m_scope.viewModel->playItem->error, m_scope.uiController->isFullScreen(), header,
+                                      m_view);
+    connect(header, &PlayerPageHeader::backHomeClicked, this, [this] { Navigator::popFrom(this); });
+    connect(error, &VoraPlayerError::retryClicked, this, [this] {
+        PlayerViewModel* vm = m_scope.viewModel;
+        if (!vm) return;
+        Log::d(kName + QStringLiteral(" 重试"));
+        m_scope.uiController->setErrorOverlay(nullptr);
+        vm->switchWideoWith(currentVid(), currentPid(), vm->cid);
+    });
+    m_scope.uiController->setErrorOverlay(error);
+}
+
+void VoraPlayerScreen::onBuffering(const VideoPlayerValue& value)
+{
+    if (isMain(value)) keepValue(value);
+}
+
+void VoraPlayerScreen::onBuffer(const VideoPlayerValue& value)
+{
+    if (isMain(value)) keepValue(value);
+}
+
+void VoraPlayerScreen::onSize(const VideoPlayerValue& value)
+{
+    if (!isMain(value) || value.size.width() == 0 || value.size.height() == 0) return;
+    keepValue(value);
+    detach(requestWaterMarkData());
+    syncView();
+}
+
+QCoro::Task<void> VoraPlayerScreen::requestWaterMarkData()
+{
+    const QPointer<VoraPlayerScreen> self(this);
+    const QPointer<PlayerViewModel> vm = m_scope.viewModel;
+    if (!vm) co_return;
+    std::optional<PlayWarterMarkEntity> answer =
+        co_await AppWaterMarkApiService::requestWaterMark(vm->cid, vm->pid.value_or(QString()));
+    if (!self || !vm || m_tornDown) co_return;
+    vm->waterMarkEntity = answer;
+    const std::optional<PlayWarterMarkResultData> item = answer ? answer->getWaterMarkImg() : std::nullopt;
+    if (!item) co_return;
+    m_scope.uiController->setTopOverlay(m_view->waterMark());
+}
+
+// ---- history ---------------------------------------------------------------------------------
+
+void VoraPlayerScreen::savePlayHistory(const VideoPlayerValue& value, bool syncCloud)
+{
+    PlayerViewModel* vm = m_scope.viewModel;
+    if (!vm || value.position <= 0) return;
+    const auto& info = vm->playItem->playInfo;
+    if (!info || !info->videoInfo) return;
+    HistorySave save;
+    save.video = *info->videoInfo;
+    save.album = info->albumInfo;
+    QString movieId = save.video.pid.value_or(vm->pid.value_or(QString()));
+    if (movieId.isEmpty() || movieId == QLatin1String("0")) movieId = save.video.vid.value_or(vm->vid.value_or(QString()));
+    save.movieId = movieId;
+    save.typeKey = save.video.videoTypeKey.value_or(QString());
+    save.durationSeconds = value.duration / 1000;
+    save.positionSeconds = value.position / 1000;
+    save.syncCloud = syncCloud;
+    const std::shared_ptr<VoraPlayNextInfo> next = m_scope.cardModel ? m_scope.cardModel->nextInfo() : nullptr;
+    if (next && !next->vid.isEmpty() && save.typeKey == QLatin1String("180001") &&
+        next->videoTypeKey == QLatin1String("180001"))
+        save.nextVid = next->vid;
+    detach(runHistorySave(std::move(save)));
+}
+
+// ---- preview and paywall ---------------------------------------------------------------------
+
+VoraPlayerAuth::AuthInput VoraPlayerScreen::authInput() const
+{
+    VoraPlayerAuth::AuthInput in;
+    if (!m_scope.viewModel) return in;
+    const PlayAuthItem& auth = m_scope.viewModel->playItem->playAuthItem;
+    in.trialState = auth.trialState;
+    in.tryTime = int(auth.tryTime.value_or(0));
+    in.noTrial = auth.noTrial.value_or(false);
+    in.isTVOD = auth.isTVOD.value_or(false);
+    return in;
+}
+
+QString VoraPlayerScreen::validityText() const
+{
+    if (!m_scope.viewModel) return {};
+    const auto& info = m_scope.viewModel->playItem->playInfo;
+    if (!info || !info->validate || !info->validate->data) return {};
+    return info->validate->data->validTime.value_or(QString());
+}
+
+PaywallState VoraPlayerScreen::paywallState() const
+{
+    PaywallState state;
+    state.isLogin = UserInfoServer::isLogin();
+    state.isVip = UserInfoServer::isUserVip();
+    state.validityText = validityText();
+    state.albumId = currentPid();
+    state.vid = currentVid();
+    if (!m_scope.viewModel) return state;
+    const PlayModelItem& item = *m_scope.viewModel->playItem;
+    const PlayAuthItem& auth = item.playAuthItem;
+    state.tryTime = int(auth.tryTime.value_or(0));
+    state.ticketCount = auth.ticketCount.value_or(0);
+    QString name = auth.nameCn.value_or(QString());
+    if (name.isEmpty() && item.playInfo && item.playInfo->videoInfo)
+        name = item.playInfo->videoInfo->nameCn.value_or(QString());
+    state.nameCn = name;
+    state.validTime = auth.validTime.value_or(QString());
+    state.price = auth.playerVideoPrice();
+    return state;
+}
+
+int VoraPlayerScreen::isContineInitSeekOffset() const
+{
+    return VoraPlayerAuth::isContineInitSeekOffset(authInput(), m_startOffset);
+}
+
+void VoraPlayerScreen::showVipAuthTips(bool isNofify)
+{
+    if (!m_scope.viewModel || m_tornDown) return;
+    const VoraPlayerAuth::TipsAction action =
+        VoraPlayerAuth::showVipAuthTips(authInput(), m_scope.viewModel->getOffset(), validityText());
+    VoraPlayerUIController* ui = m_scope.uiController;
+    using Kind = VoraPlayerAuth::TipsAction::Kind;
+    if (action.kind == Kind::Strip) {
+        ui->setBottomOverlay(new PlayerOverlayBottom(action.strip, paywallState(), m_scope.paywallActions, m_view),
+                             action.delaySeconds, isNofify);
+        ui->setControlBarState(false, isNofify);
+    } else if (action.kind == Kind::Paywall) {
+        if (m_main) detach(m_main->pause());
+        ui->setCenterOverlay(new PlayerPaywallOverlay(action.paywall, paywallState(), m_scope.paywallActions, m_view),
+                             isNofify);
+        ui->setControlBarState(true, isNofify);
+    }
+    if (!isNofify) syncView();
+}
+
+void VoraPlayerScreen::showDelayVipAuthTips()
+{
+    if (!m_scope.viewModel || m_tornDown) return;
+    const std::optional<TipsStyle> strip =
+        VoraPlayerAuth::showDelayVipAuthTips(authInput(), m_scope.viewModel->getOffset());
+    if (!strip) return;
+    m_scope.uiController->setBottomOverlay(new PlayerOverlayBottom(*strip, paywallState(), m_scope.paywallActions, m_view));
+}
+
+// ---- window, sign-in and connectivity --------------------------------------------------------
+
+void VoraPlayerScreen::onWindowClose()
+{
+    teardown(true);
+}
+
+void VoraPlayerScreen::onWindowMaximize()
+{
+    if (!WindowManager::fullScreenIsMaximize()) return;
+    const QPointer<VoraPlayerScreen> self(this);
+    [](QPointer<VoraPlayerScreen> screen) -> QCoro::Task<void> {
+        co_await WindowManager::setTitleBarHidden(true);
+        if (!screen || !screen->m_scope.uiController) co_return;
+        screen->m_scope.uiController->toggleFullScreen(true);
+        if (screen->m_scope.sidebarVisibility->visible) screen->m_scope.sidebarVisibility->changeVisibility(false);
+    }(self);
+}
+
+void VoraPlayerScreen::onWindowUnmaximize()
+{
+    if (!WindowManager::fullScreenIsMaximize()) return;
+    const QPointer<VoraPlayerScreen> self(this);
+    [](QPointer<VoraPlayerScreen> screen) -> QCoro::Task<void> {
+        co_await WindowManager::setTitleBarHidden(false);
+        if (!screen || !screen->m_scope.uiController) co_return;
+        screen->m_scope.uiController->toggleFullScreen(false);
+        if (!screen->m_scope.sidebarVisibility->visible) screen->m_scope.sidebarVisibility->changeVisibility(true);
+    }(self);
+}
+
+void VoraPlayerScreen::onWindowEnterFullScreen()
+{
+    if (WindowManager::fullScreenIsMaximize() || m_tornDown) return;
+    m_scope.uiController->toggleFullScreen(true);
+    if (m_scope.sidebarVisibility->visible) m_scope.sidebarVisibility->changeVisibility(false);
+}
+
+void VoraPlayerScreen::onWindowLeaveFullScreen()
+{
+    if (WindowManager::fullScreenIsMaximize() || m_tornDown) return;
+    m_scope.uiController->toggleFullScreen(false);
+    if (!m_scope.sidebarVisibility->visible) m_scope.sidebarVisibility->changeVisibility(true);
+    m_scope.controllerVisibility->setHideStuff(false);
+    m_view->controlBar()->cancelHideTimer();
+}
+
+QString VoraPlayerScreen::currentVid() const
+{
+    const PlayerViewModel* vm = m_scope.viewModel;
+    if (!vm) return {};
+    if (vm->vid) return *vm->vid;
+    if (vm->playItem->vid) return *vm->playItem->vid;
+    const auto& info = vm->playItem->playInfo;
+    if (info && info->videoInfo && info->videoInfo->vid) return *info->videoInfo->vid;
+    return {};
+}
+
+QString VoraPlayerScreen::currentPid() const
+{
+    const PlayerViewModel* vm = m_scope.viewModel;
+    if (!vm) return {};
+    if (vm->pid) return *vm->pid;
+    if (vm->playItem->pid) return *vm->playItem->pid;
+    const auto& info = vm->playItem->playInfo;
+    if (info && info->videoInfo && info->videoInfo->pid) return *info->videoInfo->pid;
+    return {};
+}
+
+void VoraPlayerScreen::onLoginSuccess(const JsonValue&)
+{
+    PlayerViewModel* vm = m_scope.viewModel;
+    if (!vm || m_tornDown) return;
+    if (vm->playItem->playAuthItem.trialState == OVPlayProcessTrialState::OVPlayProcessTrialStateNone) return;
+    showVipAuthTips(true);
+    Log::d(QStringLiteral("登录成功。重走流程"));
+    vm->switchWideoWith(currentVid(), currentPid());
+}
+
+void VoraPlayerScreen::onLogoutSuccess(const JsonValue&)
+{
+    PlayerViewModel* vm = m_scope.viewModel;
+    if (!vm || m_tornDown) return;
+    const auto& info = vm->playItem->playInfo;
+    if (!info || !info->videoInfo || !info->videoInfo->isPay()) return;
+    Log::d(QStringLiteral("退出登录。重走流程"));
+    vm->switchWideoWith(currentVid(), currentPid());
+}
+
+void VoraPlayerScreen::onNetTypeChanged(const QString& type)
+{
+    if (m_tornDown || !m_scope.sidebarNotifier) return;
+    // Every reachable kind (wired, VPN, unknown) counts like Wi-Fi.
+    if (type == QLatin1String("none")) m_scope.sidebarNotifier->changeSidebarStyle(SidebarStyle::Nonet);
+    else m_scope.sidebarNotifier->changeSidebarStyle(SidebarStyle::CommonStyle);
+}
+
+// ---- view ----------------------------------------------------------------------------------
+
+void VoraPlayerScreen::build()
+{
+    if (m_tornDown) return;
+    if (m_isInited && m_scope.viewModel && !m_scope.viewModel->isSwitchingCode && m_canShowDelayTips)
+        showVipAuthTips(false);
+    syncView();
+}
+
+void VoraPlayerScreen::syncView()
+{
+    if (m_tornDown || !m_scope.uiController) return;
+    VoraPlayerUIController* ui = m_scope.uiController;
+    m_view->setErrorOverlay(ui->errorOverlay());
+    m_view->setCenterOverlay(ui->centerOverlay());
+    m_view->setBottomOverlay(ui->bottomOverlay());
+    if (ui->topOverlay() && m_scope.viewModel && m_scope.viewModel->waterMarkEntity) {
+        const auto item = m_scope.viewModel->waterMarkEntity->getWaterMarkImg();
+        const QString url = item ? item->url.value_or(QString()) : QString();
+        if (url != m_view->waterMark()->imageUrl()) {
+            m_view->waterMark()->setImageUrl(url);
+            const QPointer<PlayerWaterMarkView> mark(m_view->waterMark());
+            if (ImageLoader::isFetchable(url))
+                ImageLoader::instance().load(url, mark, [mark, url](const QImage& image) {
+                    if (mark && mark->imageUrl() == url && !image.isNull()) mark->setImage(QPixmap::fromImage(image));
+                });
+        }
+    }
+    const QSize windowSize = window() ? window()->size() : size();
+    const bool sideBar = m_scope.sidebarVisibility->visible;
+    const bool full = ui->isFullScreen();
+    m_view->setLayoutState(full, sideBar, !m_isInited || ui->isPlayCircleLoading(), windowSize);
+    std::optional<QSize> videoSize;
+    if (m_main && !m_main->value().size.isEmpty()) videoSize = m_main->value().size.toSize();
+    m_view->waterMark()->setLayoutState(windowSize.width(), sideBar, full, videoSize);
+    if (m_switchView) {
+        m_switchView->setGeometry(m_view->pictureRegion());
+        m_switchView->stackUnder(m_video);
+    }
+    refreshControlBar();
+}
+
+void VoraPlayerScreen::refreshControlBar()
+{
+    if (m_tornDown || !m_main || !m_scope.viewModel) return;
+    const VideoPlayerValue& v = m_main->value();
+    const PlayModelItem& item = *m_scope.viewModel->playItem;
+    ControlBarState state;
+    state.positionMs = v.position;
+    state.durationMs = v.duration;
+    state.isPlaying = v.isPlaying;
+    state.volume = v.volume;
+    state.playbackSpeed = v.playbackSpeed;
+    state.hasNext = m_scope.cardModel && m_scope.cardModel->nextInfo();
+    state.codeType = item.codeType;
+    state.supportBitrate = item.getSupportBitrate();
+    if (m_scope.cardModel && m_scope.cardModel->videoList) state.episodeStyle = m_scope.cardModel->videoList->getStyle();
+    state.isFullScreen = m_scope.uiController->isFullScreen();
+    state.sideBarVisible = m_scope.sidebarVisibility->visible;
+    state.hiddenControlBar = m_scope.uiController->isHiddenControlBar();
+    state.hideStuff = m_scope.controllerVisibility->hideStuff();
+    m_view->controlBar()->setState(state);
+    if (auto* header = m_view->header()) {
+        if (item.playInfo && item.playInfo->videoInfo) header->setTitle(item.playInfo->videoInfo->nameCn.value_or(QString()));
+    }
+}
+
+void VoraPlayerScreen::wireControlBar()
+{
+    ReziVevidozUdedovov* bar = m_view->controlBar();
+    connect(bar, &ReziVevidozUdedovov::playPauseClicked, this, [this] {
+        if (m_main) detach(m_main->play());
+    });
+    connect(bar, &ReziVevidozUdedovov::playRequested, this, [this] {
+        if (m_main && !m_main->value().isPlaying) detach(m_main->play());
+    });
+    connect(bar, &ReziVevidozUdedovov::pauseRequested, this, [this] {
+        if (m_main) detach(m_main->pause());
+    });
+    connect(bar, &ReziVevidozUdedovov::seekRequested, this, [this](qint64 ms) {
+        if (m_main) detach(m_main->seekTo(ms, true));
+    });
+    connect(bar, &ReziVevidozUdedovov::speedChosen, this, [this](double speed) {
+        if (m_main) detach(m_main->setPlaybackSpeed(speed));
+    });
+    connect(bar, &ReziVevidozUdedovov::volumeChanged, this, [this](double percent) {
+        if (m_main) m_main->setVolume(percent);
+    });
+    connect(bar, &ReziVevidozUdedovov::qualityChosen, this, [this](VideoCodeType code) { onQualityChosen(int(code)); });
+    connect(bar, &ReziVevidozUdedovov::nextClicked, this, [this] {
+        if (m_main) leaveForNext(m_main->value());
+    });
+    connect(bar, &ReziVevidozUdedovov::episodesClicked, this, [this] {
+        if (!m_scope.sidebarNotifier) return;
+        if (!m_scope.sidebarVisibility->visible) m_scope.sidebarVisibility->changeVisibility(true);
+        m_scope.sidebarNotifier->changeSidebarStyle(SidebarStyle::GridStyle);
+    });
+    connect(bar, &ReziVevidozUdedovov::expandClicked, this, [this] { detach(toggleFullScreenFromBar()); });
+    connect(bar, &ReziVevidozUdedovov::hideStuffChanged, this, [this](bool hide) {
+        if (m_scope.controllerVisibility && m_scope.controllerVisibility->hideStuff() != hide)
+            m_scope.controllerVisibility->setHideStuff(hide);
+    });
+    connect(m_view, &VoraPlayerWithControls::sidebarToggleClicked, this, [this] {
+        if (m_scope.sidebarVisibility) m_scope.sidebarVisibility->changeVisibility(!m_scope.sidebarVisibility->visible);
+    });
+    connect(m_view->header(), &PlayerPageHeader::backHomeClicked, this, [this] { closePage(); });
+}
+
+void VoraPlayerScreen::onQualityChosen(int value)
+{
+    const auto code = VideoCodeType(value);
+    PlayerViewModel* vm = m_scope.viewModel;
+    if (!vm) return;
+    const bool membersOnly = code == VideoCodeType::VIDEO_CODE_1080P || code == VideoCodeType::VIDEO_CODE_2K ||
+                             code == VideoCodeType::VIDEO_CODE_4K;
+    if (membersOnly && !UserInfoServer::isUserVip()) {
+        const bool signedIn = UserInfoServer::isLogin();
+        auto dialog = std::make_shared<QPointer<QWidget>>();
+        const QPointer<VoraPlayerScreen> self(this);
+        QList<AlertViewAction> actions{
+            {AlertViewActionType::cancel, QStringLiteral("取消"), [dialog] { Navigator::popFrom(*dialog); }},
+            {AlertViewActionType::destructive, signedIn ? QStringLiteral("去开通") : QStringLiteral("去登录"),
+             [dialog, signedIn, self] {
+                 Navigator::popFrom(*dialog);
+                 if (!self || !self->m_scope.paywallActions) return;
+                 if (signedIn) self->m_scope.paywallActions->purchaseVip();
+                 else self->m_scope.paywallActions->login(self);
+             }}};
+        auto* view = new AlertView(QStringLiteral("需开通会员才能观看"), actions);
+        *dialog = view;
+        detach(AlertView::present(this, view));
+        return;
+    }
+    if (vm->switchBiterateCode(code)) {
+        m_scope.uiController->showBottomTips(QStringLiteral("正在切换至 ") + VideoCodeStr::toDisPlayStr(code));
+    } else {
+        Toast::showToast(QStringLiteral("正在切换码流中,请稍后再试！"));
+    }
+}
+
+QCoro::Task<void> VoraPlayerScreen::toggleFullScreenFromBar()
+{
+    const QPointer<VoraPlayerScreen> self(this);
+    if (WindowManager::fullScreenIsMaximize()) {
+        const bool maximized = WindowManager::isMaximized();
+        Log::d(QStringLiteral("isMaximized:") + (maximized ? QStringLiteral("true") : QStringLiteral("false")));
+        if (!maximized) {
+            co_await WindowManager::setTitleBarHidden(true);
+            co_await WindowManager::maximize();
+        } else {
+            co_await WindowManager::unmaximize();
+            co_await WindowManager::setTitleBarHidden(false);
+        }
+        if (!self || m_tornDown) co_return;
+        m_scope.uiController->toggleFullScreen(!maximized);
+        m_scope.sidebarVisibility->changeVisibility(maximized);
+    } else {
+        const bool full = WindowManager::isFullScreen();
+        Log::d(QStringLiteral("isFullScreen:") + (full ? QStringLiteral("true") : QStringLiteral("false")));
+        co_await WindowManager::setFullScreen(!full);
+        if (!self || m_tornDown) co_return;
+        m_scope.uiController->toggleFullScreen(!full);
+        if (!full) {
+            if (m_scope.sidebarVisibility->visible) m_scope.sidebarVisibility->changeVisibility(false);
+        } else {
+            m_scope.sidebarVisibility->changeVisibility(true);
+            m_scope.controllerVisibility->setHideStuff(false);
+        }
+    }
+    if (!self || m_tornDown) co_return;
+    ReziVevidozUdedovov* bar = m_view->controlBar();
+    refreshControlBar();
+    if (m_scope.uiController->isFullScreen()) bar->startHideTimer();
+    else bar->cancelHideTimer();
+}
+
+void VoraPlayerScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_view->setGeometry(rect());
+    syncView();
+}

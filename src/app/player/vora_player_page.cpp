@@ -1,0 +1,119 @@
+#include "player/vora_player_page.h"
+
+#include "platform/window_manager.h"
+#include "player/entity/vora_play_next_info.h"
+#include "player/viewmodel/play_card_video_model.h"
+#include "player/viewmodel/play_viewmodel.h"
+#include "player/viewmodel/vora_player_notifiers.h"
+#include "player/widget/paywall_actions.h"
+#include "player/widget/player_page_header.h"
+#include "player/widget/player_view.h"
+#include "tools/log.h"
+#include "views/project/navigator.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+VoraPlayerPage::VoraPlayerPage(const QString& vid, const QString& pid, const std::optional<QString>& cid,
+                               int startOffset, std::shared_ptr<VoraPlayNextInfo> nextInfo, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("playerPage"));
+    setProperty("vid", vid);
+    setProperty("pid", pid);
+    setProperty("cid", cid.value_or(QString()));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#playerPage { background: black; }"));
+
+    auto* card = new PlayCardVideoModel(cid, pid, vid, this);
+    auto* vm = new PlayerViewModel(vid, pid, cid.value_or(QString()), startOffset, std::move(nextInfo), this);
+    vm->addVoraListener(card);
+    m_scope.viewModel = vm;
+    m_scope.cardModel = card;
+    m_scope.sidebarVisibility = new VoraSidebarVisibilityNotifier(this);
+    m_scope.uiController = new VoraPlayerUIController(this);
+    m_scope.sidebarNotifier = new VoraSidebarNotifier(this);
+    m_scope.controllerVisibility = new PlayerControllerVisibilityNotifier(this);
+    auto* actions = new PaywallActions(this);
+    actions->useVucher = [vm = QPointer<PlayerViewModel>(vm)]() -> QCoro::Task<std::optional<QString>> {
+        if (!vm) co_return std::nullopt;
+        co_return co_await vm->useVucher();
+    };
+    actions->restartInPlace = [vm = QPointer<PlayerViewModel>(vm)](const QString& v, const QString& p) {
+        if (vm) vm->switchWideoWith(v, p, vm->cid);
+    };
+    m_scope.paywallActions = actions;
+
+    // The pipeline starts before the views, as the page body does when it is first built.
+    vm->startProcess();
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_header = new PlayerPageHeader(this);
+    m_header->setDocked(true);
+    connect(m_header, &PlayerPageHeader::backHomeClicked, this, [this] { Navigator::popFrom(this); });
+    column->addWidget(m_header);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_playerView = new PlayerViewWidget(m_scope, this);
+    row->addWidget(m_playerView, 1);
+    m_sideBar = new QWidget(this);
+    m_sideBar->setObjectName(QStringLiteral("PlayerPageSideBar"));
+    m_sideBar->setAttribute(Qt::WA_StyledBackground);
+    m_sideBar->setStyleSheet(QStringLiteral("#PlayerPageSideBar { background: #1D1D22; }"));
+    m_sideBar->setFixedWidth(kSideBarWidth);
+    row->addWidget(m_sideBar);
+    column->addLayout(row, 1);
+
+    connect(m_scope.uiController, &VoraPlayerUIController::changed, this, &VoraPlayerPage::refreshFrame);
+    connect(m_scope.sidebarVisibility, &VoraSidebarVisibilityNotifier::changed, this, &VoraPlayerPage::refreshFrame);
+    connect(vm, &PlayerViewModel::changed, this, [this] {
+        const PlayerViewModel* model = m_scope.viewModel;
+        if (model && model->playItem->playInfo && model->playItem->playInfo->videoInfo)
+            m_header->setTitle(model->playItem->playInfo->videoInfo->nameCn.value_or(QString()));
+    });
+    refreshFrame();
+    restoreFullScreen();
+}
+
+VoraPlayerPage::~VoraPlayerPage()
+{
+    // The player area first: its screen saves the history and stops the players with the
+    // holders still in place.
+    delete m_playerView;
+    m_playerView = nullptr;
+    if (m_scope.viewModel && m_scope.cardModel) m_scope.viewModel->removeVoraListener(m_scope.cardModel);
+}
+
+VoraPlayerPage* VoraPlayerPage::of(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* page = qobject_cast<VoraPlayerPage*>(const_cast<QWidget*>(w))) return page;
+    return nullptr;
+}
+
+void VoraPlayerPage::refreshFrame()
+{
+    const bool full = m_scope.uiController && m_scope.uiController->isFullScreen();
+    const bool sideBar = m_scope.sidebarVisibility && m_scope.sidebarVisibility->visible;
+    // Windowed with the side panel, the header stands above; otherwise the player draws its own.
+    m_header->setVisible(!full && sideBar);
+    m_sideBar->setVisible(sideBar);
+}
+
+void VoraPlayerPage::restoreFullScreen()
+{
+    // Opened while the window is already in full screen: no header, no side panel.
+    const bool maximize = WindowManager::fullScreenIsMaximize();
+    const bool full = maximize ? WindowManager::isMaximized() : WindowManager::isFullScreen();
+    Log::d(QStringLiteral("进入播放页,屏幕状态：isFull:") + (full ? QStringLiteral("true") : QStringLiteral("false")));
+    if (!full) return;
+    if (maximize) {
+        auto task = WindowManager::setTitleBarHidden(true);
+        Q_UNUSED(task);
+    }
+    m_scope.uiController->toggleFullScreen(true);
+    m_scope.sidebarVisibility->changeVisibility(false);
+}

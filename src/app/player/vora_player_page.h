@@ -1,0 +1,44 @@
+#pragma once
+
+#include "player/player_page_scope.h"
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class PlayerPageHeader;
+class PlayerViewWidget;
+struct VoraPlayNextInfo;
+
+// The player page: the header above a black row holding the player area and the side panel.
+// It owns the page's state holders (the view model, the card model and the four view-state
+// notifiers); the views inside find them through `of`. The holders go with the page, after the
+// player area has stopped its players.
+class VoraPlayerPage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kSideBarWidth = 300;
+
+    VoraPlayerPage(const QString& vid, const QString& pid, const std::optional<QString>& cid, int startOffset = 0,
+                   std::shared_ptr<VoraPlayNextInfo> nextInfo = nullptr, QWidget* parent = nullptr);
+    ~VoraPlayerPage() override;
+
+    // The page that holds `widget`, or null.
+    static VoraPlayerPage* of(const QWidget* widget);
+
+    const PlayerPageScope& scope() const { return m_scope; }
+    PlayerViewWidget* playerView() const { return m_playerView; }
+    PlayerPageHeader* header() const { return m_header; }
+    // The side panel's place (its content comes with the side-panel views).
+    QWidget* sideBar() const { return m_sideBar; }
+
+private:
+    void refreshFrame();
+    void restoreFullScreen();
+
+    PlayerPageScope m_scope;
+    PlayerPageHeader* m_header = nullptr;
+    PlayerViewWidget* m_playerView = nullptr;
+    QWidget* m_sideBar = nullptr;
+};

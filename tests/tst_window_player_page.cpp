@@ -1,0 +1,363 @@
+#include "base/user_info_server.h"
+#include "player/control/media_player_helper.h"
+#include "player/control/rezi_vevidoz_udedovov.h"
+#include "player/player_page_helper.h"
+#include "player/viewmodel/play_card_video_model.h"
+#include "player/viewmodel/play_viewmodel.h"
+#include "player/viewmodel/vora_player_notifiers.h"
+#include "player/vora_play_manager.h"
+#include "player/vora_player_page.h"
+#include "player/widget/player_hover_views.h"
+#include "player/widget/player_paywall_views.h"
+#include "player/widget/player_popup.h"
+#include "player/widget/player_status_views.h"
+#include "player/widget/player_view.h"
+#include "player/widget/vora_player_with_controls.h"
+#include "player/widget/vora_progress_bar.h"
+#include "player/widget/vora_video_view.h"
+#include "test_env.h"
+#include "tools/database/video_player_record_utils.h"
+#include "tools/storages.h"
+#include "views/project/navigator.h"
+
+#include <QCoro/QCoroTask>
+#include <QImage>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString kMember = R"({"uid":"228374615","isvip":1,"vipinfo":[{"vipType":"1","uinfo":"u-77"}]})";
+const QString kNonMember = R"({"uid":"228374615","isvip":0,"vipinfo":[]})";
+constexpr int kWait = 30000; // generous: a loaded two-core machine with sanitizers
+
+// Whether most of the middle of a frame carries picture (the clips are bright test patterns).
+bool showsPicture(const QImage& frame)
+{
+    if (frame.isNull()) return false;
+    int lit = 0, total = 0;
+    for (int y = frame.height() / 4; y < frame.height() * 3 / 4; y += 8)
+        for (int x = frame.width() / 4; x < frame.width() * 3 / 4; x += 8) {
+            ++total;
+            if (qGray(frame.pixel(x, y)) > 24) ++lit;
+        }
+    return total > 0 && lit * 2 > total;
+}
+
+// Records the main player's events after the screen has seen them.
+struct EventLog : VoraPlayerListener {
+    QList<qint64> positions;
+    int playingTrue = 0;
+    void onPosition(const VideoPlayerValue& v) override { positions << v.position; }
+    void onPlaying(const VideoPlayerValue& v) override { playingTrue += v.isPlaying ? 1 : 0; }
+};
+
+} // namespace
+
+// The player page on a real display: the stand-in's clips played by libmpv into the page.
+class TestWindowPlayerPage : public QObject {
+    Q_OBJECT
+    std::unique_ptr<standin::Server> server;
+    std::unique_ptr<Navigator> nav;
+    QPointer<QWidget> home;
+    std::optional<PlayHistoryOffset> historyRow;
+
+    VoraPlayerPage* open(const QString& vid, const QString& pid = QStringLiteral("10058421"))
+    {
+        PlayerPageHelper::enterInPlayerPage(home, vid, pid, QStringLiteral("2"));
+        VoraPlayerPage* page = nullptr;
+        [&] { QTRY_VERIFY_WITH_TIMEOUT((page = qobject_cast<VoraPlayerPage*>(nav->top())), kWait); }();
+        return page;
+    }
+    static VoraPlayerScreen* screenOf(VoraPlayerPage* page)
+    {
+        VoraPlayerScreen* screen = nullptr;
+        [&] { QTRY_VERIFY_WITH_TIMEOUT((screen = page->playerView()->screen()), kWait); }();
+        return screen;
+    }
+    // Opens a page and waits until its main player runs and has drawn a frame.
+    VoraPlayerScreen* play(const QString& vid, VoraPlayerPage** pageOut = nullptr,
+                           const QString& pid = QStringLiteral("10058421"))
+    {
+        VoraPlayerPage* page = open(vid, pid);
+        if (pageOut) *pageOut = page;
+        if (!page) return nullptr;
+        VoraPlayerScreen* screen = screenOf(page);
+        if (!screen) return nullptr;
+        [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(screen->videoView()->framesDrawn() > 0, kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(screen->mediaPlayerHelper()->value().isPlaying, kWait);
+        }();
+        return screen;
+    }
+    static void signIn(const QString& profile)
+    {
+        if (profile.isEmpty()) Storages::remove("userCenterUserInfo");
+        else Storages::setString("userCenterUserInfo", profile);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        testenv::init();
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs the Xvfb display that scripts/test provides");
+        server = testenv::startStandin();
+        QVERIFY(server);
+        MpvPlayer::extraOptions() = {{"ao", "null"}};
+        PlayerSeams::instance().historyOffset = [this](QString, QString,
+                                                       QString) -> QCoro::Task<std::optional<PlayHistoryOffset>> {
+            co_return historyRow;
+        };
+    }
+    void init()
+    {
+        historyRow.reset();
+        signIn(QString());
+        nav = std::make_unique<Navigator>();
+        nav->resize(960, 540);
+        home = new QWidget;
+        nav->push(home, {RouteOptions::Transition::None});
+        nav->show();
+        QVERIFY(QTest::qWaitForWindowExposed(nav.get()));
+    }
+    void cleanup()
+    {
+        nav.reset();
+        // Every core made by the test is gone once its page is.
+        QTRY_COMPARE_WITH_TIMEOUT(MpvPlayer::liveCount(), 0, kWait);
+    }
+
+    // The first frame shows real pixels; playback starts at the history offset, and the
+    // position is saved to the local history while it plays.
+    void firstFrameHistoryOffsetAndSaves()
+    {
+        historyRow = PlayHistoryOffset{QStringLiteral("31415926"), QStringLiteral("10058421"), 4, {}};
+        VoraPlayerPage* page = open(QStringLiteral("31415926"));
+        QVERIFY(page);
+        VoraPlayerScreen* screen = screenOf(page);
+        QVERIFY(screen);
+        QVERIFY(!screen->isInited() || screen->mediaPlayerHelper());
+        EventLog events;
+        screen->mediaPlayerHelper()->addVoraListener(&events);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->videoView()->framesDrawn() > 2, kWait);
+        QVERIFY(screen->isInited());
+        QVERIFY(showsPicture(screen->videoView()->grabFramebuffer()));
+
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(events.positions.begin(), events.positions.end(),
+                                             [](qint64 p) { return p >= 1000; }),
+                                 kWait);
+        const auto firstMoved = *std::find_if(events.positions.begin(), events.positions.end(),
+                                              [](qint64 p) { return p >= 1000; });
+        QVERIFY2(firstMoved >= 4000, qPrintable(QString::number(firstMoved)));
+
+        std::optional<VideoPlayerRecord> row;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (row = QCoro::waitFor(VideoPlayerRecordUtils::instance().getLocalRecord(QStringLiteral("10058421"),
+                                                                                     QStringLiteral("180001")))) &&
+                row->offset >= 5,
+            kWait);
+        screen->mediaPlayerHelper()->removeVoraListener(&events);
+    }
+
+    // Clicks on the bar pause, seek and change the speed of the real player.
+    void controlBarDrivesThePlayer()
+    {
+        VoraPlayerScreen* screen = play(QStringLiteral("31415926"));
+        QVERIFY(screen);
+        MediaPlayerHelper* main = screen->mediaPlayerHelper();
+        ReziVevidozUdedovov* bar = screen->playerView()->controlBar();
+
+        QTest::mouseClick(bar->playPauseButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!main->value().isPlaying, kWait);
+        QTest::mouseClick(bar->playPauseButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(main->value().isPlaying, kWait);
+
+        VideoProgressBar* progress = bar->progressBar();
+        QTest::mouseClick(progress, Qt::LeftButton, {}, QPoint(progress->width() * 7 / 10, progress->height() / 2));
+        QTRY_VERIFY_WITH_TIMEOUT(main->value().position >= 6000, kWait);
+
+        QTest::mouseClick(bar->speedButton(), Qt::LeftButton, {}, QPoint(3, bar->speedButton()->height() / 2));
+        QTRY_VERIFY_WITH_TIMEOUT(bar->speedMenu(), kWait);
+        auto* row = bar->speedMenu()->findChild<PlayerHoverText*>(QStringLiteral("speed_1.5"));
+        QVERIFY(row);
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(3, row->height() / 2));
+        QTRY_COMPARE_WITH_TIMEOUT(main->value().playbackSpeed, 1.5, kWait);
+    }
+
+    // A preview stops at its length behind the membership overlay; pressing play pauses again.
+    void previewStopsAtTryTime()
+    {
+        signIn(kNonMember);
+        VoraPlayerPage* page = nullptr;
+        VoraPlayerScreen* screen = play(QStringLiteral("p-member-short"), &page);
+        QVERIFY(screen);
+        VoraPlayerUIController* ui = page->scope().uiController;
+        // While the preview runs: the strip with the preview length, the bar shown.
+        auto* strip = qobject_cast<PlayerOverlayBottom*>(ui->bottomOverlay());
+        QVERIFY(strip);
+        QVERIFY(strip->tipStyle() == TipsStyle::TakeALookOpenVipStyle || strip->tipStyle() == TipsStyle::OpenVipStyle);
+
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<PlayerPaywallOverlay*>(ui->centerOverlay()), kWait);
+        QCOMPARE(qobject_cast<PlayerPaywallOverlay*>(ui->centerOverlay())->kind(), PlayerPaywallOverlay::Kind::OpenVip);
+        QVERIFY(page->scope().viewModel->playItem->playAuthItem.noTrial.value_or(false));
+        QVERIFY(ui->isHiddenControlBar());
+        MediaPlayerHelper* main = screen->mediaPlayerHelper();
+        QTRY_VERIFY_WITH_TIMEOUT(!main->value().isPlaying, kWait);
+        QVERIFY(main->value().position < 5000);
+        QVERIFY(screen->playerView()->shownOverlay() == ui->centerOverlay());
+
+        EventLog events;
+        main->addVoraListener(&events);
+        auto task = main->play();
+        QTRY_VERIFY_WITH_TIMEOUT(events.playingTrue > 0, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!main->value().isPlaying, kWait);
+        main->removeVoraListener(&events);
+    }
+
+    // A quality switch plays the new stream muted under the picture and swaps it in: no black
+    // frame on screen across the swap, the volume comes back, and the new quality is current.
+    void qualitySwitchShowsNoBlackFrame()
+    {
+        signIn(kMember);
+        VoraPlayerPage* page = nullptr;
+        VoraPlayerScreen* screen = play(QStringLiteral("31415926"), &page);
+        QVERIFY(screen);
+        PlayerViewModel* vm = page->scope().viewModel;
+        screen->mediaPlayerHelper()->setVolume(40);
+        QTRY_COMPARE_WITH_TIMEOUT(vm->lastPlayerValue ? vm->lastPlayerValue->volume : -1.0, 40.0, kWait);
+
+        int grabs = 0, black = 0;
+        QTimer sampler;
+        connect(&sampler, &QTimer::timeout, this, [&] {
+            ++grabs;
+            if (!showsPicture(screen->videoView()->grabFramebuffer())) ++black;
+        });
+        sampler.start(40);
+        QSignalSpy swapped(screen, &VoraPlayerScreen::switchSwapped);
+        QVERIFY(vm->switchBiterateCode(VideoCodeType::VIDEO_CODE_720P));
+        QTRY_VERIFY_WITH_TIMEOUT(screen->switchtPlayerHelper(), kWait);
+        QCOMPARE(screen->canShowDelayTips(), false);
+        QTRY_COMPARE_WITH_TIMEOUT(swapped.size(), 1, kWait);
+        QTest::qWait(600);
+        sampler.stop();
+        QVERIFY(grabs > 5);
+        QCOMPARE(black, 0);
+
+        QCOMPARE(vm->codeType, VideoCodeType::VIDEO_CODE_720P);
+        QVERIFY(!vm->isSwitchingCode);
+        QVERIFY(vm->playItem->playUrl.contains(QStringLiteral("clip_720")) ||
+                screen->mediaPlayerHelper()->dataSource().contains(QStringLiteral("720")));
+        QTRY_COMPARE_WITH_TIMEOUT(screen->mediaPlayerHelper()->value().volume, 40.0, kWait);
+        auto* tip = qobject_cast<PlayerOverlayBottomTips*>(page->scope().uiController->bottomOverlay());
+        QVERIFY(tip);
+        QCOMPARE(tip->tips(), QStringLiteral("已为您切换至 超清 720P"));
+        QTRY_VERIFY_WITH_TIMEOUT(screen->canShowDelayTips(), kWait);
+    }
+
+    // Signing in during a preview asks for the same video again inside the page, and the new
+    // main player keeps the speed and volume of the old one.
+    void signInRequestsAgainInPlace()
+    {
+        signIn(kNonMember);
+        VoraPlayerPage* page = nullptr;
+        VoraPlayerScreen* screen = play(QStringLiteral("p-member"), &page);
+        QVERIFY(screen);
+        QCOMPARE(screen->mainPlayersMade(), 1);
+        auto speed = screen->mediaPlayerHelper()->setPlaybackSpeed(1.5);
+        screen->mediaPlayerHelper()->setVolume(30);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->mediaPlayerHelper()->value().playbackSpeed, 1.5, kWait);
+
+        signIn(kMember);
+        UserInfoServer::_methodCallHandler(QStringLiteral("login_sucess"), JsonValue());
+        QTRY_COMPARE_WITH_TIMEOUT(screen->mainPlayersMade(), 2, kWait);
+        QCOMPARE(nav->top(), page);
+        QCOMPARE(page->playerView()->screen(), screen);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->mediaPlayerHelper()->value().isPlaying, kWait);
+        QCOMPARE(screen->mediaPlayerHelper()->value().playbackSpeed, 1.5);
+        QCOMPARE(screen->mediaPlayerHelper()->value().volume, 30.0);
+    }
+
+    // Losing the connection shows the side panel's no-network page; any reachable kind of
+    // connection, wired included, brings the common page back.
+    void connectivityPicksTheSidePanelPage()
+    {
+        VoraPlayerPage* page = open(QStringLiteral("31415926"));
+        QVERIFY(page);
+        VoraPlayerScreen* screen = screenOf(page);
+        QVERIFY(screen);
+        VoraSidebarNotifier* sidebar = page->scope().sidebarNotifier;
+        for (const char* type : {"wifi", "ethernet", "mobile", "other"}) {
+            screen->onNetTypeChanged(QStringLiteral("none"));
+            QCOMPARE(sidebar->style, SidebarStyle::Nonet);
+            screen->onNetTypeChanged(QString::fromLatin1(type));
+            QCOMPARE(sidebar->style, SidebarStyle::CommonStyle);
+        }
+    }
+
+    // A failed play attempt shows the error view; its retry runs the attempt again in the page.
+    void errorViewRetries()
+    {
+        VoraPlayerPage* page = open(QStringLiteral("u-none"));
+        QVERIFY(page);
+        QPointer<QWidget> first;
+        QTRY_VERIFY_WITH_TIMEOUT((first = page->playerView()->statusView()), kWait);
+        auto* error = qobject_cast<VoraPlayerError*>(first.data());
+        QVERIFY(error);
+        QVERIFY(!page->playerView()->screen());
+        const int before = server->requestsTo(QStringLiteral("/play")).size();
+        QTest::mouseClick(error->retryButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(server->requestsTo(QStringLiteral("/play")).size() > before, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<VoraPlayerError*>(page->playerView()->statusView()), kWait);
+        QVERIFY(!first);
+    }
+
+    // Closing the page or the window while playing tears the players down once.
+    void teardownWhilePlaying()
+    {
+        VoraPlayerScreen* screen = play(QStringLiteral("31415926"));
+        QVERIFY(screen);
+        QVERIFY(MpvPlayer::liveCount() >= 1);
+        screen->onWindowClose();
+        QTRY_COMPARE_WITH_TIMEOUT(MpvPlayer::liveCount(), 0, kWait);
+
+        QPointer<VoraPlayerScreen> second = play(QStringLiteral("31415926"));
+        QVERIFY(second);
+        QVERIFY(nav->pop());
+        QTRY_VERIFY_WITH_TIMEOUT(!second, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(MpvPlayer::liveCount(), 0, kWait);
+    }
+
+    // The end of a video hands over to the next one: in the page for the same album, or by
+    // replacing the page for another album.
+    void completionHandsOver()
+    {
+        VoraPlayerPage* page = nullptr;
+        // The first episode of the sample card: its next episode is in the same album.
+        VoraPlayerScreen* screen = play(QStringLiteral("27730001"), &page, QStringLiteral("10086521"));
+        QVERIFY(screen);
+        PlayCardVideoModel* card = page->scope().cardModel;
+        QTRY_VERIFY_WITH_TIMEOUT(card->nextInfo() != nullptr, kWait);
+        const VoraPlayNextInfo next = *card->nextInfo();
+        auto speed = screen->mediaPlayerHelper()->setPlaybackSpeed(1.25);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->mediaPlayerHelper()->value().playbackSpeed, 1.25, kWait);
+        MediaPlayerHelper* main = screen->mediaPlayerHelper();
+        QTRY_VERIFY_WITH_TIMEOUT(main->value().duration > 0, kWait);
+        auto seek = main->seekTo(main->value().duration - 800, false);
+        if (next.pid == QStringLiteral("10086521")) {
+            QTRY_COMPARE_WITH_TIMEOUT(screen->mainPlayersMade(), 2, kWait);
+            QCOMPARE(page->scope().viewModel->vid.value_or(QString()), next.vid);
+            QTRY_COMPARE_WITH_TIMEOUT(screen->mediaPlayerHelper()->value().playbackSpeed, 1.25, kWait);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(nav->top() != page, kWait);
+            auto* replaced = qobject_cast<VoraPlayerPage*>(nav->top());
+            QVERIFY(replaced);
+            QCOMPARE(nav->depth(), 2);
+            QCOMPARE(replaced->property("vid").toString(), next.vid);
+            QCOMPARE(replaced->scope().viewModel->nextInfo->speed, 1.25);
+        }
+    }
+};
+
+QTEST_MAIN(TestWindowPlayerPage)
+#include "tst_window_player_page.moc"
