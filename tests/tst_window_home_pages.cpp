@@ -329,4 +329,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestHomePages)
-#include "tst_home_pages.moc"
+#include "tst_window_home_pages.moc"
