@@ -4,6 +4,7 @@
 #include "api/service/app_play_api_service.h"
 #include "api/tk_generator.h"
 #include "endpoints_api.h"
+#include "json_support.h"
 #include "test_env.h"
 #include "tools/log.h"
 #include "tools/storages.h"
@@ -157,7 +158,7 @@ private Q_SLOTS:
     void envelopeDecoding() {
         QFETCH(QByteArray, json);
         QFETCH(bool, accepted);
-        auto model = ApiBaseModel::fromJSON(JsonValue::parse(json.toStdString()));
+        auto model = ApiBaseModel::fromJSON(testjson::parse(json));
         QCOMPARE(model.has_value(), accepted);
         if (!accepted) return;
         QTEST(int(model->code), "code");
@@ -216,7 +217,7 @@ private Q_SLOTS:
         auto geo = QCoro::waitFor(DynamicApiService::requestGeoLocationData());
         QCOMPARE(ownPairs(last("/android/dynamic.php")),
                  (Pairs{{"luamod", "main"}, {"mod", "mob"}, {"ctl", "geo"}, {"act", "index"}}));
-        QVERIFY(geo.body && geo.body->contains("result"));
+        QVERIFY(geo.body && jsonv::find(*geo.body, "result"));
         QCOMPARE(QCoro::waitFor(DynamicApiService::requestLaunchAppApiData()).code, 0);
         QCOMPARE(ownPairs(last("/android/dynamic.php")),
                  (Pairs{{"mod", "minfo"}, {"ctl", "apistatus"}, {"act", "index"}}));

@@ -92,7 +92,7 @@ private Q_SLOTS:
         const JsonValue profile = UserInfoServer::getUserInfoMap();
         QCOMPARE(UserInfoServer::getUserModel().uid, std::optional<QString>("228374615"));
         QCOMPARE(UserInfoServer::getHeadImg(), QString("https://img.example.com/avatar/200x200/u2283.jpg"));
-        QVERIFY(!profile.contains("errorCode"));
+        QVERIFY(!jsonv::find(profile, "errorCode"));
 
         // No preference and no file of the sandbox holds the token.
         QSettings().sync();
@@ -129,7 +129,7 @@ private Q_SLOTS:
         KNetWorkTool::instance().setConnectivityProbe(online);
         QVERIFY(!UserInfoServer::isLogin());
         QCOMPARE(UserInfoServer::getToken(), QString());
-        QVERIFY(!UserInfoServer::getUserInfoMap().contains("uid"));
+        QVERIFY(!jsonv::find(UserInfoServer::getUserInfoMap(), "uid"));
 
         // The success test is on text: a numeric errorCode 0 is a refusal.
         server->route("*", "/android/dynamic.php", [](const standin::Request&) {
