@@ -143,10 +143,15 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url,
     if (!data.isEmpty()) {
         const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString().toLower();
         const bool declaredJson = type.contains(QLatin1String("json"));
-        if (data.size() > HttpBody::kWorkerParseBytes)
-            result.body = co_await QtConcurrent::run(&HttpBody::decode, data, declaredJson);
-        else
+        if (data.size() > HttpBody::kWorkerParseBytes) {
+            // Handed back by pointer: a future's result is copied out, and a large body must not be.
+            auto decoded = co_await QtConcurrent::run([data, declaredJson] {
+                return std::make_shared<HttpBody>(HttpBody::decode(data, declaredJson));
+            });
+            result.body = std::move(*decoded);
+        } else {
             result.body = HttpBody::decode(data, declaredJson);
+        }
     }
 
     if (m_logging != Logging::None) {
