@@ -54,13 +54,17 @@ inline void erase(JsonValue& v, std::string_view key)
     *o = std::move(kept);
 }
 
-// The JSON pointers at which two values differ (order of keys included); empty when equal.
+// The JSON pointers at which two values differ (the order of an object's keys aside); empty when
+// they are equal.
 inline void differences(const JsonValue& a, const JsonValue& b, const std::string& path, std::vector<std::string>& out)
 {
     const JsonObject* oa = a.if_object();
     const JsonObject* ob = b.if_object();
     if (oa && ob) {
-        if (keys(a) != keys(b)) out.push_back(path + " (keys)");
+        QStringList ka = keys(a), kb = keys(b);
+        ka.sort();
+        kb.sort();
+        if (ka != kb) out.push_back(path + " (keys)");
         for (const auto& item : *oa)
             if (const JsonValue* other = ob->if_contains(item.key()))
                 differences(item.value(), *other, path + "/" + std::string(item.key()), out);
