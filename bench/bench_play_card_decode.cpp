@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QCoro/QCoroTask>
 #include <benchmark/benchmark.h>
+#include <boost/json/parse.hpp>
 #include <boost/json/parser.hpp>
 #include <cstdio>
 #include <map>

@@ -1,5 +1,6 @@
 #include "api/api_base.h"
 #include "api/common_params.h"
+#include "api/log_mask.h"
 #include "api/service/app_api_service.h"
 #include "api/service/app_play_api_service.h"
 #include "api/tk_generator.h"
@@ -10,6 +11,10 @@
 #include "tools/storages.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTcpServer>
 #include <QTest>
 
 using Pairs = QList<QPair<QString, QString>>;
@@ -47,6 +52,13 @@ private Q_SLOTS:
         QVERIFY(server);
         server->route("GET", "/plain",
                       [](const standin::Request&) { return standin::Reply::text("<html>not json</html>"); });
+        const QByteArray answer = R"({"header":{"error":{"code":0,"content":""}},"body":{"filler":"0123456789abcdef"}})";
+        // A complete node list, but not with status 200.
+        server->route("GET", "/cdn/accepted", [](const standin::Request&) {
+            return standin::Reply::json(standin::Server::fixture("cdn_url.json"), 203);
+        });
+        for (const QByteArray method : {"GET", "POST"})
+            server->route(method, "/limits", [answer](const standin::Request&) { return standin::Reply::json(answer); });
     }
     void init() {
         server->clearRequests();
@@ -147,6 +159,8 @@ private Q_SLOTS:
         QTest::newRow("& inside a value splits") << QByteArray("v=a%26b&k=1") << QString("b&k=1&v=a");
         QTest::newRow("path ended in ?") << QByteArray("&z=1&a=2") << QString("&a=2&z=1");
         QTest::newRow("utf-8 escapes") << QByteArray("n=%E5%B1%B1&m=1") << QString("m=1&n=山");
+        QTest::newRow("leading U+FEFF kept")
+            << QByteArray("%EF%BB%BFk=%EF%BB%BF1&a=2") << QStringLiteral("a=2&\uFEFFk=\uFEFF1");
     }
     void signatureVectors() {
         QFETCH(QByteArray, query);
@@ -207,6 +221,8 @@ private Q_SLOTS:
             << "x" << true;
         QTest::newRow("no header") << QByteArray(R"({"body":{}})") << false << 0 << "" << false;
         QTest::newRow("header not object") << QByteArray(R"({"header":"x"})") << false << 0 << "" << false;
+        QTest::newRow("code as real")
+            << QByteArray(R"({"header":{"error":{"code":0.0}}})") << false << 0 << "" << false;
         QTest::newRow("code as text")
             << QByteArray(R"({"header":{"error":{"code":"0"}}})") << false << 0 << "" << false;
         QTest::newRow("content as number")
@@ -223,6 +239,112 @@ private Q_SLOTS:
         QTEST(int(model->code), "code");
         QTEST(model->content, "content");
         QTEST(model->body.has_value(), "hasBody");
+    }
+
+    // The limits scaled down: connect 200 ms, receive 2 s. The connect limit must end once the
+    // request has gone out, whatever the method; the receive limit runs on while data arrives.
+    void timeLimits_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<bool>("withBody");
+        QTest::addColumn<int>("failure"); // -1 none, else a standin::Failure::Kind
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<int>("code"); // 0 success, else the envelope's failure code
+        const int slow = int(standin::Failure::Kind::Slow);
+        const int drip = int(standin::Failure::Kind::Drip);
+        QTest::newRow("GET answered after 600 ms") << QByteArray("GET") << false << slow << 600 << false << 0;
+        QTest::newRow("POST answered after 600 ms") << QByteArray("POST") << true << slow << 600 << false << 0;
+        QTest::newRow("empty POST answered after 600 ms") << QByteArray("POST") << false << slow << 600 << false << 0;
+        QTest::newRow("GET body dripped over 1 s") << QByteArray("GET") << false << drip << 1000 << false << 0;
+        QTest::newRow("POST body dripped over 1 s") << QByteArray("POST") << true << drip << 1000 << false << 0;
+        QTest::newRow("GET silent for 2 s") << QByteArray("GET") << false << slow << 3500 << false << -2;
+        QTest::newRow("empty POST silent for 2 s") << QByteArray("POST") << false << slow << 3500 << false << -2;
+        QTest::newRow("connection refused") << QByteArray("GET") << false << -1 << 0 << true << -1;
+    }
+    void timeLimits() {
+        QFETCH(QByteArray, method);
+        QFETCH(bool, withBody);
+        QFETCH(int, failure);
+        QFETCH(int, delayMs);
+        QFETCH(bool, refused);
+        QFETCH(int, code);
+        QTest::failOnWarning(QRegularExpression("device not open"));
+        if (failure >= 0) server->injectFailure("/limits", {standin::Failure::Kind(failure), 200, delayMs, 1});
+
+        QString origin = server->origin();
+        if (refused) {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            origin = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+            closed.close();
+        }
+        HttpTransport transport(HttpTransport::Logging::HeadersAndBody, {200, 2000});
+        QList<QPair<QByteArray, QByteArray>> headers;
+        if (method == "POST") headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/x-www-form-urlencoded")));
+        const auto result = QCoro::waitFor(transport.send(method, QUrl(origin + "/limits"), headers,
+                                                          withBody ? std::optional<QByteArray>("a=1") : std::nullopt));
+        if (code == 0) {
+            QVERIFY2(!result.failed, qPrintable(result.errorText));
+            QVERIFY(result.body && result.body->object());
+        } else {
+            QVERIFY(result.failed);
+            QCOMPARE(ApiBase::errorModel(result).code, code);
+        }
+    }
+
+    void logMasking_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("answer key in another case") << "answer" << R"({"Token":"t-1","n":1})" << R"({"Token":"******","n":1})";
+        QTest::newRow("answer access_token") << "answer" << R"({"access_token": "t-2"})" << R"({"access_token": "******"})";
+        QTest::newRow("answer user_key pair") << "answer" << "user_key=k-3&n=1" << "user_key=******&n=1";
+        QTest::newRow("answer USERKEY") << "answer" << R"({"USERKEY":"k-4"})" << R"({"USERKEY":"******"})";
+        QTest::newRow("answer code") << "answer" << R"({"code":"246810"})" << R"({"code":"******"})";
+        QTest::newRow("answer sso_tk") << "answer" << R"({"sso_tk":"t-5"})" << R"({"sso_tk":"******"})";
+        QTest::newRow("answer password") << "answer" << R"({"password":"p-6"})" << R"({"password":"******"})";
+        QTest::newRow("Set-Cookie header") << "Set-Cookie" << "sid=s-7; HttpOnly" << "******";
+        QTest::newRow("set-cookie header") << "set-cookie" << "sid=s-7" << "******";
+        QTest::newRow("address with user information")
+            << "query" << "http://user:pass@host.example/p?a=1" << "http://host.example/p?a=1";
+        QTest::newRow("address with a user only") << "query" << "https://user@host.example/" << "https://host.example/";
+        QTest::newRow("@ further on is kept") << "query" << "http://host.example/p?m=a@b" << "http://host.example/p?m=a@b";
+    }
+    void logMasking() {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        if (kind == "answer") QTEST(LogMask::maskAnswer(text), "logged");
+        else if (kind == "query") QTEST(LogMask::maskQuery(text), "logged");
+        else QTEST(LogMask::maskHeader(kind.toLatin1(), text), "logged");
+    }
+
+    void largeAnswersAreLoggedInPart() {
+        QStringList lines;
+        Log::setSink([&lines](Log::Level, const QString& l) { lines << l; });
+        const auto resetSink = qScopeGuard([] { Log::setSink({}); });
+        // 10 000 bytes of three-byte characters after a secret: the excerpt ends on a character.
+        QByteArray big = "{\"token\":\"t-secret\",\"filler\":\"";
+        while (big.size() < 10000 - 2) big += "山";
+        big += "\"}";
+        server->route("GET", "/big", [big](const standin::Request&) {
+            auto reply = standin::Reply::json(big);
+            reply.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("sid=cookie-secret")));
+            return reply;
+        });
+        HttpTransport transport(HttpTransport::Logging::HeadersAndBody);
+        const auto result = QCoro::waitFor(transport.send("GET", QUrl(server->origin() + "/big"), {}));
+        QVERIFY(!result.failed);
+        const QString all = lines.join('\n');
+        QVERIFY(!all.contains("t-secret") && !all.contains("cookie-secret"));
+        const auto text = std::find_if(lines.cbegin(), lines.cend(),
+                                       [](const QString& l) { return l.startsWith("Response Text: "); });
+        QVERIFY(text != lines.cend());
+        const QString suffix = QString("… (%1 bytes)").arg(big.size());
+        QVERIFY2(text->endsWith(suffix), qPrintable(text->right(40)));
+        const QByteArray shown = text->mid(15, text->size() - 15 - suffix.size()).toUtf8();
+        QVERIFY(shown.size() <= LogMask::kExcerptBytes);
+        QVERIFY(shown.size() > LogMask::kExcerptBytes - 8);
+        QVERIFY(!shown.contains("\xef\xbf\xbd")); // no broken character at the cut
     }
 
     void failuresBecomeEnvelopes() {
@@ -370,6 +492,7 @@ private Q_SLOTS:
     void cdnScheduling() {
         QStringList lines;
         Log::setSink([&lines](Log::Level, const QString& l) { lines << l; });
+        const auto resetSink = qScopeGuard([] { Log::setSink({}); });
         auto node = QCoro::waitFor(
             AppPlayApiService::parserPlayG3Url(server->origin() + "/cdn/gslb?token=play-secret-9&pcode=1"));
         QVERIFY(node.nodelist && !node.nodelist->empty());
@@ -380,6 +503,7 @@ private Q_SLOTS:
         auto empty = QCoro::waitFor(
             AppPlayApiService::parserPlayG3Url(server->origin() + "/cdn/empty?token=play-secret-9"));
         QVERIFY(!empty.nodelist && !empty.location);
+        QVERIFY(!QCoro::waitFor(AppPlayApiService::parserPlayG3Url(server->origin() + "/cdn/accepted")).nodelist);
         QVERIFY(!QCoro::waitFor(AppPlayApiService::parserPlayG3Url("")).nodelist);
         Log::setSink({});
         const QString all = lines.join('\n');

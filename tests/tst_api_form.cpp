@@ -4,8 +4,10 @@
 #include "base/session_token_store.h"
 #include "base/user_info_server.h"
 #include "endpoints_api.h"
+#include "platform/platform_services.h"
 #include "platform/update_channel.h"
 #include "json_support.h"
+#include "tools/database/video_player_record.h"
 #include "test_env.h"
 #include "tools/launch_vip_purchase.h"
 #include "tools/ov_alert_msg_manager.h"
@@ -14,6 +16,7 @@
 
 #include <QCryptographicHash>
 #include <QDesktopServices>
+#include <QScopeGuard>
 #include <QTest>
 
 using Pairs = QList<QPair<QString, QString>>;
@@ -36,12 +39,14 @@ QCoro::Task<bool> offline() {
 }
 const QString kToken = "tk-1893456000000";
 
-struct RecordingChannel : UpdateChannel {
+struct RecordingChannel : platform::UpdateChannel {
     QList<QPair<QString, QVariant>>* calls;
-    explicit RecordingChannel(QList<QPair<QString, QVariant>>* c) : calls(c) {}
-    QCoro::Task<std::optional<QString>> invokeMethod(QString method, QVariant argument) override {
+    std::optional<QString> answer;
+    RecordingChannel(QList<QPair<QString, QVariant>>* c, std::optional<QString> a) : calls(c), answer(std::move(a)) {}
+    QCoro::Task<std::optional<QString>> invokeMethod(const QString& method, const QVariant& argument) override {
         calls->append({method, argument});
-        co_return QStringLiteral("ok");
+        std::optional<QString> copy = answer; // co_return moves from what it is given
+        co_return copy;
     }
 };
 } // namespace
@@ -114,6 +119,13 @@ private Q_SLOTS:
         QVERIFY(!QCoro::waitFor(KHttpNetWork::get({}, server->origin() + "/ping", {},
                                                   [&](const HttpBody&) { succeeded = true; })));
         QVERIFY(!succeeded);
+        // A 2xx answer without a body is a failure too.
+        code = 0;
+        QVERIFY(!QCoro::waitFor(KHttpNetWork::get({}, server->origin() + "/cdn/empty", {},
+                                                  [&](const HttpBody&) { succeeded = true; },
+                                                  [&](int c, const QString&) { code = c; })));
+        QVERIFY(!succeeded);
+        QCOMPARE(code, -1);
     }
 
     void oneContentTypeHeaderAndFormBody() {
@@ -144,6 +156,13 @@ private Q_SLOTS:
         QCOMPARE(KGeneratorApp::generateNew({{"page", "1"}, {"pagesize", "20"}}, s),
                  md5(standin::Server::apiSignKey() + "1765000000page=1&pagesize=20") + ".1765000000." +
                      standin::Server::apiAppId());
+        // An absent value is sent as the text it is signed with, so the service's check holds.
+        const QString address = server->origin() + "/sdkAccount/delTokenAction";
+        const ParamMap withAbsent{{"sso_tk", QVariant()}, {"version", "3.0"}};
+        QCoro::waitFor(KHttpNetWork::post(withAbsent, {{"TK", KGenerator::generate(withAbsent, address)}}, address,
+                                          [](const HttpBody&) {}));
+        QCOMPARE(last("/sdkAccount/delTokenAction").formPairs(), (Pairs{{"sso_tk", "null"}, {"version", "3.0"}}));
+        QVERIFY(standin::accountTkValid(last("/sdkAccount/delTokenAction"), address));
         tksign::setClockForTests([] { return qint64(1765000042); });
         QCOMPARE(KGenerator::generate({{"a", "1"}}, "x"), KGenerator::generate({{"a", "1"}}, "x"));
     }
@@ -174,10 +193,14 @@ private Q_SLOTS:
         QCOMPARE(keys(r.formPairs()), QString("uid,sso_tk,data"));
         QCOMPARE(r.queryValue("act"), QString("import"));
 
-        QCoro::waitFor(APPCommonServer::postSinglePlayerHistory(
-            {{"uid", "10086"}, {"vid", "9"}, {"htime", "30"}}, fail, ok));
+        VideoPlayerRecord record;
+        record.vid = "9";
+        record.offset = 30;
+        QCoro::waitFor(APPCommonServer::postSinglePlayerHistory(record, fail, ok));
         r = last("/android/dynamic.php");
-        QCOMPARE(keys(r.queryPairs()), QString("pcode,version,region,lang,mod,ctl,act,uid,sso_tk,vid,htime"));
+        QCOMPARE(keys(r.queryPairs()), QString("pcode,version,region,lang,mod,ctl,act,uid,sso_tk,vid,cid,pid,nvid,"
+                                               "vtype,htime,from,upgc,utime"));
+        QCOMPARE(r.queryValue("htime"), QString("30"));
         QCOMPARE(calls, 4);
         signOut();
     }
@@ -266,6 +289,7 @@ private Q_SLOTS:
     void purchasePages() {
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler("http", &catcher, "open");
+        const auto unsetHandler = qScopeGuard([] { QDesktopServices::unsetUrlHandler("http"); });
         QCoro::waitFor(LaunchVipPurchase::launchVipPurchaseH5Page());
         QCOMPARE(catcher.opened.last().toString(QUrl::FullyEncoded),
                  server->origin() + "/v2/buy/package-group.html?vipId=1&ref=pc_client&ch=windows");
@@ -288,9 +312,26 @@ private Q_SLOTS:
         QDesktopServices::unsetUrlHandler("http");
     }
 
+    void userKeyAnswers_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("errorCode text 0") << QByteArray(R"({"errorCode":"0","bean":{"userKey":"uk-1"}})") << "uk-1";
+        QTest::newRow("errorCode number 0") << QByteArray(R"({"errorCode":0,"bean":{"userKey":"uk-1"}})") << "";
+        QTest::newRow("errorCode 1") << QByteArray(R"({"errorCode":"1","bean":{"userKey":"uk-1"}})") << "";
+        QTest::newRow("no bean") << QByteArray(R"({"errorCode":"0"})") << "";
+    }
+    void userKeyAnswers() {
+        QFETCH(QByteArray, answer);
+        const auto freshRoutes = qScopeGuard([this] { server = testenv::startStandin(); });
+        server->route("GET", "/web/profile/getUserkey",
+                      [answer](const standin::Request&) { return standin::Reply::text(answer); });
+        QTEST(QCoro::waitFor(APPCommonLoginServer::getUserkey()), "key");
+    }
+
     void updateChannel() {
         QList<QPair<QString, QVariant>> calls;
-        UpdateChannel::setInstance(std::make_unique<RecordingChannel>(&calls));
+        // The one channel the launcher registers is the one the checker talks to.
+        platform::Services::registerUpdateChannel(std::make_unique<RecordingChannel>(&calls, "ok"));
         UpdateChecker::checkMacUpdate();
         UpdateChecker::checkWinUpdate();
         QCOMPARE(QCoro::waitFor(UpdateChecker::initWinUpdate("http://feed/?platfrom=2")),
@@ -300,7 +341,7 @@ private Q_SLOTS:
         QCOMPARE(calls[0].second, QVariant(QString("")));
         QVERIFY(!calls[1].second.isValid());
         QCOMPARE(calls[2].second.toMap().value("feedUrl").toString(), QString("http://feed/?platfrom=2"));
-        UpdateChannel::setInstance(nullptr);
+        platform::Services::registerUpdateChannel(std::make_unique<RecordingChannel>(&calls, std::nullopt));
         QCOMPARE(QCoro::waitFor(UpdateChecker::initWinUpdate("x")), std::nullopt);
     }
 };

@@ -12,8 +12,10 @@
 #include "tools/storages.h"
 #include "view_models/user_view_model.h"
 
+#include <QCoro/QCoroTimer>
 #include <QDesktopServices>
 #include <QDirIterator>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -44,6 +46,8 @@ struct Recorder : VoraBaseListener {
     QString name;
     std::function<void()> onLogin;
     Recorder(QStringList* l, QString n) : log(l), name(std::move(n)) {}
+    // The listener list outlives every test function: a failed check must not leave it behind.
+    ~Recorder() override { UserInfoServer::removeVoraListener(this); }
     void onLoginSuccess(const JsonValue&) override {
         log->append(name + ":in");
         if (onLogin) onLogin();
@@ -56,6 +60,7 @@ struct PageRecorder : VoraPageListener {
     QString name;
     std::function<void()> hook;
     PageRecorder(QStringList* l, QString n) : log(l), name(std::move(n)) {}
+    ~PageRecorder() override { ListenerTool::removeVoraListener(this); }
     void onHistoryRefresh(const QString&) override {
         log->append(name);
         if (hook) hook();
@@ -214,6 +219,22 @@ private Q_SLOTS:
         QTRY_COMPARE(storedToken(), QString());
     }
 
+    void signOutWinsOverTheCredentialStoreWrite() {
+        // Once the profile answer is in, another write holds the store; the sign-out comes as it
+        // ends, so it lands while the sign-in's own write waits its turn.
+        int probes = 0;
+        KNetWorkTool::instance().setConnectivityProbe([&probes]() -> QCoro::Task<bool> {
+            if (++probes == 2)
+                SessionTokenStore::save("tk-other").then([](bool) { UserInfoServer::loginOut({}); });
+            co_return true;
+        });
+        const auto restore = qScopeGuard([] { KNetWorkTool::instance().setConnectivityProbe(online); });
+        QCOMPARE(QCoro::waitFor(UserViewModel::requestUserInfo(kToken)), QString());
+        QVERIFY(!UserInfoServer::isLogin());
+        QVERIFY(!jsonv::find(UserInfoServer::getUserInfoMap(), "uid"));
+        QTRY_COMPARE(storedToken(), QString());
+    }
+
     void refreshVipInfoBroadcastsOnlyOnAChangedEndDate() {
         QStringList log;
         Recorder r(&log, "r");
@@ -239,9 +260,61 @@ private Q_SLOTS:
         QTRY_COMPARE(storedToken(), QString());
     }
 
+    void startUpDoesNotWaitForTheCredentialStore() {
+        using namespace std::chrono_literals;
+        QStringList log;
+        Recorder r(&log, "r");
+        UserInfoServer::addVoraListener(&r);
+        // A store that answers only after start-up has stopped waiting for it (a locked keyring).
+        bool answered = false;
+        auto lateStore = [&answered]() -> QCoro::Task<bool> {
+            auto reading = SessionTokenStore::load();
+            co_await QCoro::sleepFor(400ms);
+            const bool ok = co_await std::move(reading);
+            answered = true;
+            co_return ok;
+        };
+
+        QCOMPARE(QCoro::waitFor(UserViewModel::requestUserInfo(kToken)), QString("success"));
+        QCoro::waitFor(UserInfoServer::restoreSession(50ms, lateStore));
+        QVERIFY(!UserInfoServer::isLogin());
+        QVERIFY(log.isEmpty());
+        QTRY_VERIFY(answered);
+        QVERIFY(UserInfoServer::isLogin());
+        QCOMPARE(UserInfoServer::getToken(), kToken);
+        QCOMPARE(log, QStringList({"r:in"}));
+
+        // A sign-out while the store is silent wins over its late answer.
+        answered = false;
+        log.clear();
+        QCoro::waitFor(UserInfoServer::restoreSession(50ms, lateStore));
+        signOutAndWait();
+        QTRY_VERIFY(answered);
+        QVERIFY(!UserInfoServer::isLogin());
+        QCOMPARE(UserInfoServer::getToken(), QString());
+        QCOMPARE(log, QStringList({"r:out"}));
+
+        // A store that answers at once: start-up goes on signed in, with no second broadcast.
+        QCOMPARE(QCoro::waitFor(UserViewModel::requestUserInfo(kToken)), QString("success"));
+        log.clear();
+        QCoro::waitFor(UserInfoServer::restoreSession(10s, [] { return SessionTokenStore::load(); }));
+        QVERIFY(UserInfoServer::isLogin());
+        QCOMPARE(UserInfoServer::getToken(), kToken);
+        QVERIFY(log.isEmpty());
+
+        // No store at all: signed out for this run, until a new sign-in.
+        QCoro::waitFor(UserInfoServer::restoreSession(10s, []() -> QCoro::Task<bool> { co_return false; }));
+        QVERIFY(!UserInfoServer::isLogin());
+        QCOMPARE(QCoro::waitFor(UserViewModel::requestUserInfo(kToken)), QString("success"));
+        QVERIFY(UserInfoServer::isLogin());
+        signOutAndWait();
+        QTRY_COMPARE(storedToken(), QString());
+    }
+
     void noSecretReachesTheLog() {
         QStringList lines;
         Log::setSink([&lines](Log::Level, const QString& l) { lines << l; });
+        const auto resetSink = qScopeGuard([] { Log::setSink({}); });
         QDesktopServices::setUrlHandler("http", this, "ignoreUrl");
 
         QCOMPARE(QCoro::waitFor(UserViewModel::requestUserInfo(kToken)), QString("success"));

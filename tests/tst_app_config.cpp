@@ -4,11 +4,16 @@
 #include "json_support.h"
 #include "test_env.h"
 #include "tools/clock.h"
+#include "tools/log.h"
 #include "tools/storage.h"
 #include "tools/storages.h"
 
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QTest>
 
 
@@ -119,6 +124,12 @@ private Q_SLOTS:
         AppConfig::resetForTests();
         AppConfig::checkIsNewUser();
         QVERIFY(!AppConfig::isNewUser());
+
+        // Only the stored 1 marks an earlier launch.
+        Storages::setInt(QStringLiteral("VoraDesktopNewUser"), 0);
+        AppConfig::resetForTests();
+        AppConfig::checkIsNewUser();
+        QVERIFY(AppConfig::isNewUser());
     }
 
     void launchTypeAcrossDays()
@@ -202,6 +213,54 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(first), QCoro::waitFor(second));
         QCOMPARE(Storages::getString(QStringLiteral("deviceId")), QStringLiteral("X1"));
         QCOMPARE(Storages::getDouble(QStringLiteral("kVirtualLoginTime")), 1700000000123.0);
+    }
+
+    void preferencesFileIsOwnerOnly()
+    {
+        const QString path = Storages::store()->fileName();
+        constexpr auto groupOrOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        // Made anew, and an existing one left open by an earlier version.
+        for (const bool existing : {false, true}) {
+            Storages::unloadForTests();
+            if (existing)
+                QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ReadGroup | QFileDevice::ReadOther));
+            else
+                QFile::remove(path);
+            QCoro::waitFor(Storages::getInstance());
+            Storages::setString(QStringLiteral("deviceId"), QStringLiteral("X2"));
+            Storages::store()->sync();
+            QCOMPARE(Storages::store()->status(), QSettings::NoError);
+            QCOMPARE(QFile::permissions(path) & groupOrOther, QFileDevice::Permissions());
+            QVERIFY(QFile::permissions(path) & QFileDevice::ReadOwner);
+        }
+    }
+
+    void unwritablePreferencesFileIsReportedOnce()
+    {
+        const QString path = Storages::store()->fileName();
+        Storages::unloadForTests();
+        QFile::remove(path);
+        QVERIFY(QDir().mkpath(path)); // a folder in the file's place
+        QStringList errors;
+        // Reports left over from earlier cases may log their own errors meanwhile.
+        Log::setSink([&errors, path](Log::Level level, const QString& line) {
+            if (level == Log::Level::Error && line.contains(path)) errors << line;
+        });
+        const auto restore = qScopeGuard([path] {
+            Log::setSink({});
+            QDir(path).removeRecursively();
+            testenv::resetPreferences();
+        });
+        QCoro::waitFor(Storages::getInstance());
+        for (int i = 0; i < 3; ++i) {
+            Storages::setString(QStringLiteral("deviceId"), QStringLiteral("X%1").arg(i));
+            Storages::remove(QStringLiteral("kDateHasChanged"));
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(Storages::getString(QStringLiteral("deviceId")), QStringLiteral("X2")); // kept for the run
+        QCOMPARE(errors.size(), 1);
     }
 
     void bothFacadesShareOneStore()

@@ -183,6 +183,8 @@ private Q_SLOTS:
         auto model = PlayCardVarityShowVideoListModel::varityShowVideoListModelWithDict(
             json(R"({"2024":[{"vid":"a"}],"2023":[]})"));
         QCOMPARE(model.getNextYear(), QStringLiteral("2023"));
+        model.selectedIndex = -2; // counts as the first year
+        QCOMPARE(model.getNextYear(), QStringLiteral("2023"));
         model.videoListModel->videoInfo->clear();
         QCOMPARE(model.getNextYear(), std::nullopt);
         model.videoListModel->videoInfo = std::vector<PlayCardBodyVideoListVideoListVideoInfo>(1);

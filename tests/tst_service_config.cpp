@@ -1,9 +1,14 @@
 #include "base/service_config.h"
 #include "test_env.h"
+#include "tools/log.h"
 
+#include <QDir>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestServiceConfig : public QObject {
@@ -30,6 +35,61 @@ private Q_SLOTS:
         config.reload(QStringLiteral("/nonexistent/service.ini"));
         QCOMPARE(config.host(ServiceConfig::Host::MobileApi), QString());
         QCOMPARE(config.apiSignKey(), QString());
+    }
+
+    void unusableFilesAreReportedWithTheirPath_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // "<dir>" puts a folder in the file's place
+        QTest::addColumn<QString>("report");
+        QTest::newRow("JSON, not INI") << QByteArray("{\"hosts\": {\"mobile_api\": \"http://x\"}}") << "is not a valid settings file";
+        QTest::newRow("unclosed section") << QByteArray("[hosts\nmobile_api=http://x\n") << "is not a valid settings file";
+        QTest::newRow("binary") << QByteArray("\x00\x01\x02\xff\xfe", 5) << "is not a valid settings file";
+        QTest::newRow("a folder") << QByteArray("<dir>") << "cannot be read";
+    }
+    void unusableFilesAreReportedWithTheirPath()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, report);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("service.ini"));
+        if (content == "<dir>") {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        QStringList errors;
+        Log::setSink([&errors](Log::Level level, const QString& line) {
+            if (level == Log::Level::Error) errors << line;
+        });
+        const auto resetSink = qScopeGuard([] { Log::setSink({}); });
+        ServiceConfig::instance().reload(path);
+        QVERIFY2(!errors.isEmpty() && errors.first().contains(path) && errors.first().contains(report),
+                 qPrintable(errors.join('\n')));
+        QCOMPARE(ServiceConfig::instance().host(ServiceConfig::Host::MobileApi), QString());
+    }
+
+    void hostsWithUserInformationAreRefused()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("service.ini"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[hosts]\nmobile_api=http://user:s3cret@api.example/\naccount=https://sso.example/\n");
+        file.close();
+        QStringList lines;
+        Log::setSink([&lines](Log::Level, const QString& line) { lines << line; });
+        const auto resetSink = qScopeGuard([] { Log::setSink({}); });
+        auto& config = ServiceConfig::instance();
+        config.reload(path);
+        QCOMPARE(config.host(ServiceConfig::Host::MobileApi), QString());
+        QCOMPARE(config.host(ServiceConfig::Host::MobileApi), QString());
+        QCOMPARE(config.host(ServiceConfig::Host::Account), QStringLiteral("https://sso.example"));
+        const QStringList refusals = lines.filter(QStringLiteral("user information"));
+        QCOMPARE(refusals.size(), 1); // reported once
+        QVERIFY(refusals.first().contains(QStringLiteral("hosts/mobile_api")));
+        QVERIFY(!lines.join('\n').contains(QStringLiteral("s3cret")));
     }
 
     void standinRecordsAndFails()

@@ -13,12 +13,12 @@
 #include "view_models/home_page_view_model.h"
 #include "view_models/user_view_model.h"
 #include "views/home/home_page.h"
+#include "views/project/navigator.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
 #include <QLabel>
-#include <QStackedWidget>
 #include <QTest>
 
 namespace {
@@ -38,7 +38,7 @@ public:
 
 class RecordingUpdateChannel final : public platform::UpdateChannel {
 public:
-    QCoro::Task<std::optional<QString>> invokeMethod(const QString& method, const QVariantMap&) override
+    QCoro::Task<std::optional<QString>> invokeMethod(const QString& method, const QVariant&) override
     {
         calls << QStringLiteral("update channel ") + method;
         co_return std::nullopt;
@@ -136,6 +136,8 @@ private Q_SLOTS:
         QCOMPARE(window->minimumSize(), QSize(1070, 660));
         QCOMPARE(window->windowTitle(), QStringLiteral("澜昱视频"));
         QVERIFY(!(window->windowFlags() & Qt::FramelessWindowHint));
+        QVERIFY(window->testAttribute(Qt::WA_TranslucentBackground));
+        QCOMPARE(window->palette().color(QPalette::Window).alpha(), 0);
         // Linux has no update framework to tell about the feed.
         QVERIFY(!calls.join(QLatin1Char('\n')).contains(QStringLiteral("update channel")));
     }
@@ -167,9 +169,10 @@ private Q_SLOTS:
         QVERIFY(startApp());
         MyApp* app = frame();
         QVERIFY(app);
-        QWidget* home = app->pages()->currentWidget();
+        QWidget* home = app->navigator()->top();
         QVERIFY(qobject_cast<HomePage*>(home));
-        QCOMPARE(app->pages()->indexOf(home), 0);
+        QCOMPARE(app->navigator()->page(0), home);
+        QCOMPARE(Navigator::of(home), app->navigator());
         auto* homeModel = MyApp::of<HomePageViewModel>(home);
         QVERIFY(homeModel);
         QCOMPARE(MyApp::of<HomePageViewModel>(home), homeModel);
@@ -263,8 +266,8 @@ private Q_SLOTS:
         QCOMPARE(toast->text(), QStringLiteral("<b>登录成功</b>"));
         QCOMPARE(toast->textFormat(), Qt::PlainText);
         QVERIFY(overlay->geometry().contains(toast->geometry()));
-        // The layer lies over every page.
-        QCOMPARE(frame()->children().last(), overlay);
+        // The toast lies over every page.
+        QCOMPARE(overlay->children().last(), toast);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "json_support.h"
 #include "tools/log.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using Code = VideoCodeType;
@@ -170,6 +171,22 @@ private Q_SLOTS:
             << Codes{Code::VIDEO_CODE_HD} << Code::VIDEO_CODE_BEGIN << Code::VIDEO_CODE_ULD;
         QTest::newRow("bound with nothing offered") << Codes{} << Code::VIDEO_CODE_END << U;
         QTest::newRow("unknown stays unknown") << Codes{Code::VIDEO_CODE_HD} << U << U;
+        // The order inside a row: with two candidates offered, the earlier one wins.
+        const auto firstOf = [](const char* name, Code wanted, Code earlier, Code later) {
+            QTest::newRow(name) << Codes{later, earlier} << wanted << earlier;
+        };
+        firstOf("4K tries 2K before 1080P", Code::VIDEO_CODE_4K, Code::VIDEO_CODE_2K, Code::VIDEO_CODE_1080P);
+        firstOf("2K tries 1080P before 720P", Code::VIDEO_CODE_2K, Code::VIDEO_CODE_1080P, Code::VIDEO_CODE_720P);
+        firstOf("1080P tries 720P before HD", Code::VIDEO_CODE_1080P, Code::VIDEO_CODE_720P, Code::VIDEO_CODE_HD);
+        firstOf("720P tries HD before SD", Code::VIDEO_CODE_720P, Code::VIDEO_CODE_HD, Code::VIDEO_CODE_SD);
+        firstOf("HD tries SD before LD", Code::VIDEO_CODE_HD, Code::VIDEO_CODE_SD, Code::VIDEO_CODE_LD);
+        firstOf("HD tries LD before ULD", Code::VIDEO_CODE_HD, Code::VIDEO_CODE_LD, Code::VIDEO_CODE_ULD);
+        firstOf("SD tries LD before ULD", Code::VIDEO_CODE_SD, Code::VIDEO_CODE_LD, Code::VIDEO_CODE_ULD);
+        firstOf("SD tries ULD before HD", Code::VIDEO_CODE_SD, Code::VIDEO_CODE_ULD, Code::VIDEO_CODE_HD);
+        firstOf("LD tries ULD before SD", Code::VIDEO_CODE_LD, Code::VIDEO_CODE_ULD, Code::VIDEO_CODE_SD);
+        firstOf("LD tries SD before HD", Code::VIDEO_CODE_LD, Code::VIDEO_CODE_SD, Code::VIDEO_CODE_HD);
+        firstOf("ULD tries LD before SD", Code::VIDEO_CODE_ULD, Code::VIDEO_CODE_LD, Code::VIDEO_CODE_SD);
+        firstOf("ULD tries SD before HD", Code::VIDEO_CODE_ULD, Code::VIDEO_CODE_SD, Code::VIDEO_CODE_HD);
         QTest::newRow("nothing offered") << Codes{} << Code::VIDEO_CODE_SD << U;
     }
     void qualityToPlay() {
@@ -275,6 +292,8 @@ private Q_SLOTS:
 #endif
         QStringList lines;
         Log::setSink([&lines](Log::Level, const QString& line) { lines << line; });
+        // Back to the quiet sink even when a check fails (the lines die with this function).
+        const auto quiet = qScopeGuard([] { Log::setSink([](Log::Level, const QString&) {}); });
         PlayInfoModelVideofileInfos infos = streams({"mp4_1300"});
         QVERIFY(!infos.getVerifiedUrlByCodeRate(Code::VIDEO_CODE_HD, VStreamType::VStreamTypeHevc).isEmpty());
         infos.getDisPlaySupportedBitrate();

@@ -2,7 +2,7 @@
 
 #include "base/app_config.h"
 #include "base/app_seams.h"
-#include "base/session_token_store.h"
+#include "base/user_info_server.h"
 #include "my_app.h"
 #include "platform/platform_services.h"
 #include "platform/window_manager.h"
@@ -32,6 +32,7 @@ WindowOptions mainWindowOptions()
 #endif
     options.minimumSize = options.size;
     options.center = true;
+    options.backgroundColor = Qt::transparent;
     options.title = QStringLiteral("澜昱视频");
     return options;
 }
@@ -79,8 +80,8 @@ QCoro::Task<void> main(QStringList arguments)
     // 3. Nothing reads a preference before the store is loaded.
     co_await Storages::getInstance();
     // The session token lives in the credential store; a copy in memory lets every request read
-    // it synchronously. No store answering means signed out for this run.
-    co_await SessionTokenStore::load();
+    // it synchronously. A locked store may wait for its user: the window does not wait for it.
+    co_await UserInfoServer::restoreSession(std::chrono::milliseconds(800));
 
     // 4. Runs up to its first wait now, then on its own.
     auto launch = AppConfig::appLaunchStart();

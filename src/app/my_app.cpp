@@ -2,7 +2,7 @@
 
 #include "base/app_config.h"
 #include "base/app_seams.h"
-#include "platform/platform_services.h"
+#include "platform/update_channel.h"
 #include "tools/clock.h"
 #include "tools/log.h"
 #include "tools/storages.h"
@@ -11,10 +11,11 @@
 #include "view_models/home_page_view_model.h"
 #include "view_models/user_view_model.h"
 #include "views/home/home_page.h"
+#include "views/loginsdk/login_pages.h"
+#include "views/project/navigator.h"
 #include "views/project/theme.h"
 
 #include <QPointer>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -47,18 +48,14 @@ void MyApp::build()
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_pages = new QStackedWidget(this);
-    m_pages->addWidget(new HomePage(m_pages));
-    layout->addWidget(m_pages);
-
-    // Above every page: toasts (and later dialogs) are children of this layer.
-    m_overlay = new QWidget(this);
-    m_overlay->setObjectName(QStringLiteral("overlayLayer"));
-    m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_overlay->setGeometry(rect());
-    m_overlay->raise();
-    Toast::installOverlay(m_overlay);
+    m_navigator = new Navigator(this);
+    m_navigator->push(new HomePage(), RouteOptions::page());
+    layout->addWidget(m_navigator);
+    Toast::installOverlay(m_navigator);
+    installAccountPageOpeners();
 }
+
+QWidget* MyApp::overlayLayer() const { return m_navigator; }
 
 HomePageViewModel* MyApp::homePageViewModel()
 {
@@ -79,20 +76,11 @@ MyApp* MyApp::enclosing(const QWidget* from)
     return nullptr;
 }
 
-void MyApp::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    m_overlay->setGeometry(rect());
-    m_overlay->raise();
-}
-
 QCoro::Task<void> MyApp::checkUpdate()
 {
 #ifdef Q_OS_WIN
     // The Windows update framework learns its feed address once per run.
-    QVariantMap arguments{{QStringLiteral("feedUrl"), ConstConfig::appUpdateURL()}};
-    const auto answer = co_await platform::Services::updateChannel().invokeMethod(QStringLiteral("initWinSparkle"),
-                                                                                   arguments);
+    const auto answer = co_await UpdateChecker::initWinUpdate(ConstConfig::appUpdateURL());
     Log::d(QStringLiteral("initWinSparkle: %1").arg(answer.value_or(QStringLiteral("null"))));
 #endif
     co_return;

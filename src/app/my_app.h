@@ -9,12 +9,13 @@
 
 class AppConfigViewModel;
 class HomePageViewModel;
-class QStackedWidget;
+class Navigator;
 class UserViewModel;
 
 // The application frame at the root of the main window for the whole run. It owns the three
-// app-wide state holders, keeps the page stack with the home page at the bottom, carries the
-// overlay layer that toasts are drawn on, and reacts to the main window's events.
+// app-wide state holders, keeps the navigator with the home page at the bottom (its routes and,
+// above them, the overlay entries: pop-ups, dialogs and toasts), and reacts to the main
+// window's events.
 class MyApp final : public QWidget, public WindowListener {
     Q_OBJECT
 public:
@@ -40,8 +41,9 @@ public:
     }
     static MyApp* enclosing(const QWidget* from);
 
-    QStackedWidget* pages() const { return m_pages; }
-    QWidget* overlayLayer() const { return m_overlay; }
+    Navigator* navigator() const { return m_navigator; }
+    // Pop-ups and toasts are its children, drawn above every page.
+    QWidget* overlayLayer() const;
     bool wasMinimized() const { return m_wasMinimized; }
 
     void onWindowClose() override;
@@ -50,9 +52,6 @@ public:
     void onWindowResize() override;
 
     static constexpr int kMinimumHeight = 660;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void initState();
@@ -65,6 +64,5 @@ private:
     AppConfigViewModel* m_appConfigViewModel = nullptr; // children of the frame
     HomePageViewModel* m_homePageViewModel = nullptr;
     UserViewModel* m_userViewModel = nullptr;
-    QStackedWidget* m_pages = nullptr;
-    QWidget* m_overlay = nullptr;
+    Navigator* m_navigator = nullptr;
 };

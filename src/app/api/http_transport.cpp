@@ -6,7 +6,6 @@
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
-#include <QElapsedTimer>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -84,54 +83,70 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url,
     // An empty header is still sent (a null value would drop it).
     for (const auto& [name, value] : headers)
         request.setRawHeader(name, value.isNull() ? QByteArray("") : value);
-    request.setTransferTimeout(m_timeouts.receiveMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
 
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
-        m_nam.sendCustomRequest(request, method, body.value_or(QByteArray())), [](QNetworkReply* r) {
-            r->disconnect();
-            r->deleteLater();
-        });
-
-    // The connect limit runs from sending until the request has left.
-    bool connectTimedOut = false;
-    QTimer connectTimer;
-    connectTimer.setTimerType(Qt::PreciseTimer);
-    connectTimer.setSingleShot(true);
-    QObject::connect(&connectTimer, &QTimer::timeout, reply.get(), [&connectTimedOut, r = reply.get()] {
-        connectTimedOut = true;
-        // Queued, so the coroutine never resumes inside this timer's own signal.
-        QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
+    // The HTTP layer reports requestSent for a request without an upload device, or once a
+    // non-empty body has gone out, but never for an empty body: an empty body is sent as none.
+    QNetworkReply* sent = nullptr;
+    if (body && !body->isEmpty()) {
+        sent = method == "POST" ? m_nam.post(request, *body) : m_nam.sendCustomRequest(request, method, *body);
+    } else if (method == "GET") {
+        sent = m_nam.get(request);
+    } else {
+        if (body || method == "POST" || method == "PUT") request.setHeader(QNetworkRequest::ContentLengthHeader, 0);
+        sent = m_nam.sendCustomRequest(request, method);
+    }
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(sent, [](QNetworkReply* r) {
+        r->disconnect();
+        r->deleteLater();
     });
-    QObject::connect(reply.get(), &QNetworkReply::requestSent, &connectTimer, &QTimer::stop);
-    QElapsedTimer sinceActivity;
-    sinceActivity.start();
-    // Only real progress counts as activity (an abort reports progress too).
-    qint64 transferred = 0;
-    auto progress = [&sinceActivity, &transferred](qint64 done, qint64) {
-        if (done > transferred) {
-            transferred = done;
-            sinceActivity.restart();
-        }
+
+    // The connect limit runs until the request has gone out or anything has come back; from
+    // then on the receive limit runs anew after every sign of progress.
+    bool connectTimedOut = false;
+    bool receiveTimedOut = false;
+    QTimer connectTimer;
+    QTimer receiveTimer;
+    for (QTimer* timer : {&connectTimer, &receiveTimer}) {
+        timer->setTimerType(Qt::PreciseTimer);
+        timer->setSingleShot(true);
+    }
+    auto expire = [r = reply.get()](bool* flag) {
+        return [flag, r] {
+            *flag = true;
+            // Queued, so the coroutine never resumes inside this timer's own signal.
+            QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
+        };
     };
-    QObject::connect(reply.get(), &QNetworkReply::requestSent, reply.get(),
-                     [&sinceActivity] { sinceActivity.restart(); });
+    QObject::connect(&connectTimer, &QTimer::timeout, reply.get(), expire(&connectTimedOut));
+    QObject::connect(&receiveTimer, &QTimer::timeout, reply.get(), expire(&receiveTimedOut));
+    const int receiveMs = m_timeouts.receiveMs;
+    auto activity = [&connectTimer, &receiveTimer, &connectTimedOut, &receiveTimedOut, receiveMs] {
+        if (connectTimedOut || receiveTimedOut) return;
+        connectTimer.stop();
+        receiveTimer.start(receiveMs);
+    };
+    // Only real progress counts (an abort reports progress too).
+    auto progress = [activity](qint64 done, qint64) {
+        if (done > 0) activity();
+    };
+    QObject::connect(reply.get(), &QNetworkReply::requestSent, reply.get(), activity);
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), activity);
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), activity);
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), progress);
+    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(), progress);
     connectTimer.start(m_timeouts.connectMs);
 
     if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished);
     connectTimer.stop();
+    receiveTimer.stop();
 
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray data = reply->readAll();
+    // An aborted reply is closed; reading it would only warn.
+    const QByteArray data = reply->isOpen() ? reply->readAll() : QByteArray();
     const auto error = reply->error();
     const bool statusOk = result.status >= 200 && result.status <= 299;
-    // Our own connect abort and the receive limit (reported as a cancellation or a time-out
-    // by the HTTP layer) are time-outs; nothing else cancels these requests.
-    const bool receiveTimedOut = error == QNetworkReply::TimeoutError ||
-                                 (error == QNetworkReply::OperationCanceledError && !connectTimedOut &&
-                                  sinceActivity.elapsed() >= m_timeouts.receiveMs - 50);
-    result.timedOut = connectTimedOut || receiveTimedOut;
+    result.timedOut = connectTimedOut || receiveTimedOut || error == QNetworkReply::TimeoutError;
     result.failed = result.timedOut || error != QNetworkReply::NoError || !statusOk;
     if (result.failed) {
         // The HTTP layer's text quotes the address; it is masked here, once, for every later use.
@@ -175,7 +190,7 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url,
                 Log::d(QStringLiteral(" %1: %2").arg(QString::fromLatin1(name),
                                                      LogMask::maskHeader(name, QString::fromUtf8(value))));
             if (m_logging == Logging::HeadersAndBody && result.body)
-                Log::d(QStringLiteral("Response Text: %1").arg(LogMask::maskAnswer(result.body->toText())));
+                Log::d(QStringLiteral("Response Text: %1").arg(LogMask::answerExcerpt(data)));
         }
     }
     co_return result;

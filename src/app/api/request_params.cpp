@@ -1,5 +1,6 @@
 #include "api/request_params.h"
 
+#include <QStringDecoder>
 #include <QUrl>
 
 namespace params {
@@ -49,7 +50,8 @@ QByteArray encode(const ParamMap& map) {
         if (!out.isEmpty()) out += '&';
         out += QUrl::toPercentEncoding(key);
         out += '=';
-        if (!value.isNull()) out += QUrl::toPercentEncoding(textOf(value));
+        // An absent value goes out as the text it is signed with ("null").
+        out += QUrl::toPercentEncoding(textOf(value));
     }
     return out;
 }
@@ -57,7 +59,9 @@ QByteArray encode(const ParamMap& map) {
 QString formDecode(const QByteArray& encoded) {
     QByteArray bytes = encoded;
     bytes.replace('+', ' ');
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(bytes));
+    // A leading U+FEFF is a character that was sent, not a byte-order mark to skip.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return utf8(QByteArray::fromPercentEncoding(bytes));
 }
 
 QString pathSegment(const QString& value) {

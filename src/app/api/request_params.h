@@ -9,8 +9,8 @@
 #include <QVariant>
 
 // An ordered parameter map: query pairs and form fields go out in exactly this order.
-// A null QVariant is an absent value (signed as "null", sent empty); numbers are sent in their
-// text form.
+// A null QVariant is an absent value (signed and sent as "null"); numbers are sent in their text
+// form.
 using ParamMap = QList<QPair<QString, QVariant>>;
 
 namespace params {
@@ -29,7 +29,8 @@ QVariant fromJson(const JsonValue& value);
 // Our own encoder: every key and value through QUrl::toPercentEncoding, so "+", "&", "=" and
 // "/" in a value stay escaped (QUrlQuery leaves "+" alone, which corrupts signed values).
 QByteArray encode(const ParamMap& map);
-// Form-decoding of a query text: "+" is a blank, %XX its byte, the bytes read as UTF-8.
+// Form-decoding of a query text: "+" is a blank, %XX its byte, the bytes read as UTF-8 (every
+// character kept, a leading U+FEFF too).
 QString formDecode(const QByteArray& encoded);
 
 // A value placed in a URL path: escaped as one path segment, so "/", "?" or "#" in it cannot

@@ -2,7 +2,9 @@
 
 #include "tools/log.h"
 
+#include <QFileInfo>
 #include <QSettings>
+#include <QUrl>
 #include <QStandardPaths>
 
 ServiceConfig& ServiceConfig::instance()
@@ -23,7 +25,17 @@ void ServiceConfig::reload(const QString& path)
         Log::e(QStringLiteral("service.ini not found; service requests will fail"));
         return;
     }
+    const QFileInfo file(m_path);
     QSettings ini(m_path, QSettings::IniFormat);
+    if (!file.isFile() || !file.isReadable() || ini.status() == QSettings::AccessError) {
+        Log::e(QStringLiteral("service.ini at %1 cannot be read; service requests will fail").arg(m_path));
+        return;
+    }
+    if (ini.status() == QSettings::FormatError || ini.allKeys().isEmpty()) {
+        Log::e(QStringLiteral("service.ini at %1 is not a valid settings file; service requests will fail")
+                   .arg(m_path));
+        return;
+    }
     for (const QString& key : ini.allKeys()) m_values.insert(key, ini.value(key).toString().trimmed());
 }
 
@@ -41,6 +53,8 @@ QString ServiceConfig::keyOf(Host role)
     case Host::Recommend: return QStringLiteral("hosts/recommend");
     case Host::MiniSite: return QStringLiteral("hosts/mini_site");
     case Host::WebHome: return QStringLiteral("hosts/web_home");
+    case Host::DataCenter: return QStringLiteral("hosts/data_center");
+    case Host::AdStatistics: return QStringLiteral("hosts/ad_stats");
     }
     return QString();
 }
@@ -57,7 +71,19 @@ QString ServiceConfig::value(const QString& key) const
 
 QString ServiceConfig::host(Host role) const
 {
-    QString v = value(keyOf(role));
+    const QString key = keyOf(role);
+    QString v = value(key);
+    // A password in an address would travel with every request and into every log.
+    if (!QUrl(v).userInfo().isEmpty()) {
+        const QString report = key + QStringLiteral("#userinfo");
+        if (!m_reportedMissing.contains(report)) {
+            m_reportedMissing.insert(report);
+            Log::e(QStringLiteral("service.ini: %1 carries user information (user:password@); the host is "
+                                  "refused and its requests will fail")
+                       .arg(key));
+        }
+        return QString();
+    }
     while (v.endsWith(QLatin1Char('/'))) v.chop(1);
     return v;
 }

@@ -22,11 +22,14 @@ public:
         Recommend,  // recommendation service and update feed
         MiniSite,   // agreement pages
         WebHome,    // the service's web home page
+        DataCenter, // usage and playback reports (plain HTTP)
+        AdStatistics, // advertising reports (plain HTTP)
     };
 
     static ServiceConfig& instance();
 
-    // Origin ("scheme://host[:port]") of a role, without a trailing "/"; "" when not configured.
+    // Origin ("scheme://host[:port]") of a role, without a trailing "/"; "" when not configured
+    // or when it carries user information (refused, and reported once).
     QString host(Host role) const;
     // The API-form signing key and application id of this platform.
     QString apiSignKey() const;
@@ -49,5 +52,5 @@ private:
 
     QString m_path;
     QHash<QString, QString> m_values;
-    mutable QSet<QString> m_reportedMissing;
+    mutable QSet<QString> m_reportedMissing; // keys already reported, missing or refused
 };

@@ -62,7 +62,13 @@ QString SessionTokenStore::token() {
     return memoryToken();
 }
 
+quint64 SessionTokenStore::revision() {
+    return lastOp();
+}
+
 QCoro::Task<bool> SessionTokenStore::load() {
+    // A write or deletion asked for meanwhile is newer than what the store holds now.
+    const quint64 seq = lastOp();
     auto job = std::make_unique<QKeychain::ReadPasswordJob>(serviceName());
     job->setAutoDelete(false);
     job->setKey(QString::fromLatin1(kItem));
@@ -71,11 +77,12 @@ QCoro::Task<bool> SessionTokenStore::load() {
         Log::e(QStringLiteral("credential store did not answer; signed-in state not restored"));
         co_return false;
     }
+    const bool current = seq == lastOp();
     if (job->error() == QKeychain::NoError) {
-        memoryToken() = job->textData();
+        if (current) memoryToken() = job->textData();
         co_return true;
     }
-    memoryToken().clear();
+    if (current) memoryToken().clear();
     if (job->error() == QKeychain::EntryNotFound) co_return true;
     Log::e(QStringLiteral("credential store read failed: %1").arg(job->errorString()));
     co_return false;

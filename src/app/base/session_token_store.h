@@ -12,7 +12,10 @@ public:
 
     static QString token();
     // Loads the stored token into memory (start-up). False when no credential store answered.
+    // A save or removal asked for while it waits wins over what it reads.
     static QCoro::Task<bool> load();
+    // Counts the saves and removals asked for.
+    static quint64 revision();
     // Stores the token; the memory copy changes once the store has it. False when no
     // credential store answered (nothing is kept then).
     static QCoro::Task<bool> save(QString token);

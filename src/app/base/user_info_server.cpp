@@ -6,7 +6,10 @@
 #include "tools/storages.h"
 #include "view_models/user_view_model.h"
 
+#include <QCoro/QCoroSignal>
 #include <QDateTime>
+#include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -28,6 +31,17 @@ UserInfoServer::PageOpener& loginOpener() {
 UserInfoServer::PageOpener& loginOutOpener() {
     static UserInfoServer::PageOpener opener;
     return opener;
+}
+
+// Set while the start-up load of the token waits for the store: the store revision it
+// started at. A save or removal since then ends the wait's hold on the signed-in state.
+std::optional<quint64>& pendingRevision() {
+    static std::optional<quint64> revision;
+    return revision;
+}
+
+bool sessionPending() {
+    return pendingRevision() && *pendingRevision() == SessionTokenStore::revision();
 }
 
 std::function<void()>& historySync() {
@@ -78,7 +92,40 @@ QString UserInfoServer::getUid() {
 }
 
 bool UserInfoServer::isLogin() {
-    return !getUid().isEmpty();
+    return !sessionPending() && !getUid().isEmpty();
+}
+
+QCoro::Task<void> UserInfoServer::restoreSession(std::chrono::milliseconds patience, TokenLoader load) {
+    if (!load) load = [] { return SessionTokenStore::load(); };
+    struct Wait {
+        QTimer answered; // fired once the store has answered
+        bool done = false;
+        bool givenUp = false;
+    };
+    auto wait = std::make_shared<Wait>();
+    wait->answered.setSingleShot(true);
+    const quint64 revision = SessionTokenStore::revision();
+    pendingRevision() = revision;
+
+    auto loading = [](TokenLoader load, std::shared_ptr<Wait> wait, quint64 revision) -> QCoro::Task<void> {
+        // No answer at all keeps the hold: signed out for this run, until a new sign-in.
+        const bool answered = co_await load();
+        const bool current = SessionTokenStore::revision() == revision;
+        if (answered && pendingRevision() == revision) pendingRevision().reset();
+        wait->done = true;
+        if (!wait->givenUp) {
+            wait->answered.start(0);
+            co_return;
+        }
+        if (!answered || !current || !isLogin()) co_return;
+        Log::d(QStringLiteral("credential store answered late; sign-in restored"));
+        loginSuccess();
+    }(std::move(load), wait, revision);
+    Q_UNUSED(loading); // runs on its own
+
+    if (!wait->done) co_await qCoro(&wait->answered, &QTimer::timeout, patience);
+    wait->givenUp = true;
+    if (!wait->done) Log::e(QStringLiteral("credential store has not answered yet; starting signed out"));
 }
 
 bool UserInfoServer::isVoraUserVip() {

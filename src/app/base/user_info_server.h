@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -19,6 +20,12 @@ public:
     static constexpr auto kUserInfoKey = "userCenterUserInfo";
 
     static QString getToken();
+    // Start-up: loads the session token, waiting for the credential store at most `patience`.
+    // Until the store answers nobody is signed in; a later answer restores the sign-in with
+    // the usual broadcast, as if it had been there from the start. A sign-in or sign-out in
+    // the meantime wins over the late answer.
+    using TokenLoader = std::function<QCoro::Task<bool>()>;
+    static QCoro::Task<void> restoreSession(std::chrono::milliseconds patience, TokenLoader load = {});
     // The stored profile; an empty object when none is stored or it is not a JSON object.
     static JsonValue getUserInfoMap();
     static UserModelEntity getUserModel();

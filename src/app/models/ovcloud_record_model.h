@@ -7,6 +7,8 @@
 // Hand-written: each value is taken only when it already has the expected JSON type; the id
 // fields also take numbers and true/false as text.
 
+struct VideoPlayerRecord;
+
 namespace ovcloud {
 
 struct PicAll : StrictJsonModel<PicAll> {
@@ -23,6 +25,9 @@ struct PicAll : StrictJsonModel<PicAll> {
 };
 
 struct OVCloudRecordItemModel : StrictJsonModel<OVCloudRecordItemModel> {
+    // A local history row in the shape the history views show.
+    static OVCloudRecordItemModel createFromLocalPlayHistory(const VideoPlayerRecord& record);
+
     // Marks the entry in the history page's edit mode; never in JSON.
     bool isSelected = false;
     std::optional<qint64> vtime;

@@ -35,7 +35,7 @@ public:
 // No update framework is shipped on Linux; updates come from the system's package manager.
 class LinuxUpdateChannel final : public UpdateChannel {
 public:
-    QCoro::Task<std::optional<QString>> invokeMethod(const QString& method, const QVariantMap&) override
+    QCoro::Task<std::optional<QString>> invokeMethod(const QString& method, const QVariant&) override
     {
         Log::d(QStringLiteral("update channel: %1 not available on this platform").arg(method));
         co_return std::nullopt;

@@ -15,7 +15,7 @@ public:
 
 class NoUpdateChannel final : public UpdateChannel {
 public:
-    QCoro::Task<std::optional<QString>> invokeMethod(const QString&, const QVariantMap&) override
+    QCoro::Task<std::optional<QString>> invokeMethod(const QString&, const QVariant&) override
     {
         co_return std::nullopt;
     }

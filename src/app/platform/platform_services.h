@@ -3,7 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
+#include <QVariant>
 #include <memory>
 #include <optional>
 
@@ -32,12 +32,13 @@ public:
 };
 
 // The channel to the application update framework ("initWinSparkle" with "feedUrl",
-// "checkWinUpdate", "checkMacUpdate").
+// "checkWinUpdate", "checkMacUpdate"); reached through UpdateChecker.
 class UpdateChannel {
 public:
     virtual ~UpdateChannel() = default;
-    // The framework's answer; nothing when there is no framework or it does not answer.
-    virtual QCoro::Task<std::optional<QString>> invokeMethod(const QString& method, const QVariantMap& arguments) = 0;
+    // The framework's answer; nothing when there is no framework or it does not answer. The
+    // argument is a map, a text or nothing (an invalid QVariant), as each method takes it.
+    virtual QCoro::Task<std::optional<QString>> invokeMethod(const QString& method, const QVariant& argument) = 0;
 };
 
 // Network information: the Wi-Fi access point.

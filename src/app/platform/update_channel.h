@@ -2,30 +2,15 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
-#include <QVariant>
-#include <memory>
 #include <optional>
 
-// The method channel to the platform's update framework. On Linux there is no such framework:
-// the layer answers and logs, and nothing is downloaded or run.
-class UpdateChannel {
-public:
-    virtual ~UpdateChannel() = default;
-    virtual QCoro::Task<std::optional<QString>> invokeMethod(QString method, QVariant argument) = 0;
-
-    static UpdateChannel& instance();
-    // The launcher (or a test) installs the platform's implementation.
-    static void setInstance(std::unique_ptr<UpdateChannel> channel);
-};
-
-class LoggingUpdateChannel : public UpdateChannel {
-public:
-    QCoro::Task<std::optional<QString>> invokeMethod(QString method, QVariant argument) override;
-};
-
+// The client side of the update framework, over the update channel the launcher registers
+// (platform::Services::updateChannel).
 class UpdateChecker {
 public:
+    // Hands the feed address to the framework ("initWinSparkle"); yields its answer.
     static QCoro::Task<std::optional<QString>> initWinUpdate(QString feedUrl);
+    // Ask the framework to look for an update; their answers are not waited for.
     static void checkWinUpdate();
     static void checkMacUpdate();
 };

@@ -55,8 +55,17 @@ protected:
     {
         if (event->type() == QEvent::WindowStateChange) {
             const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-            if (isMinimized() && !(change->oldState() & Qt::WindowMinimized))
+            const Qt::WindowStates before = change->oldState();
+            if (isMinimized() && !(before & Qt::WindowMinimized))
                 notify([](WindowListener* l) { l->onWindowMinimize(); });
+            if (isMaximized() != bool(before & Qt::WindowMaximized)) {
+                if (isMaximized()) notify([](WindowListener* l) { l->onWindowMaximize(); });
+                else notify([](WindowListener* l) { l->onWindowUnmaximize(); });
+            }
+            if (isFullScreen() != bool(before & Qt::WindowFullScreen)) {
+                if (isFullScreen()) notify([](WindowListener* l) { l->onWindowEnterFullScreen(); });
+                else notify([](WindowListener* l) { l->onWindowLeaveFullScreen(); });
+            }
         }
         QWidget::changeEvent(event);
     }
@@ -87,6 +96,11 @@ void applyOptions(QWidget* window, const WindowOptions& options)
     window->setMinimumSize(options.minimumSize);
     window->resize(options.size);
     if (options.titleBarHidden) window->setWindowFlag(Qt::FramelessWindowHint, true);
+    // Before the first show: a translucent surface cannot be asked for later.
+    window->setAttribute(Qt::WA_TranslucentBackground, options.backgroundColor.alpha() < 255);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, options.backgroundColor);
+    window->setPalette(palette);
     if (options.center) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame(QPoint(), options.size);
@@ -149,7 +163,72 @@ void WindowManager::setSize(const QSize& size)
     if (QWidget* window = mainWindow()) window->resize(size);
 }
 
-bool WindowManager::startDragging() { return platform::Services::windowDrag().startDragging(mainWindow()); }
+namespace {
+bool& movable()
+{
+    static bool value = true;
+    return value;
+}
+} // namespace
+
+bool WindowManager::startDragging() { return movable() && platform::Services::windowDrag().startDragging(mainWindow()); }
+
+void WindowManager::setMovable(bool value) { movable() = value; }
+
+bool WindowManager::isMovable() { return movable(); }
+
+bool WindowManager::isMaximized()
+{
+    const QWidget* window = mainWindow();
+    return window && window->isMaximized();
+}
+
+QCoro::Task<void> WindowManager::maximize()
+{
+    if (QWidget* window = mainWindow()) window->showMaximized();
+    co_return;
+}
+
+QCoro::Task<void> WindowManager::unmaximize()
+{
+    if (QWidget* window = mainWindow(); window && window->isMaximized()) window->showNormal();
+    co_return;
+}
+
+bool WindowManager::isFullScreen()
+{
+    const QWidget* window = mainWindow();
+    return window && window->isFullScreen();
+}
+
+QCoro::Task<void> WindowManager::setFullScreen(bool fullScreen)
+{
+    QWidget* window = mainWindow();
+    if (!window || window->isFullScreen() == fullScreen) co_return;
+    // Through the state flags, so that a maximised window returns maximised.
+    window->setWindowState(window->windowState() ^ Qt::WindowFullScreen);
+    co_return;
+}
+
+QCoro::Task<void> WindowManager::setTitleBarHidden(bool hidden)
+{
+    QWidget* window = mainWindow();
+    if (!window || window->windowFlags().testFlag(Qt::FramelessWindowHint) == hidden) co_return;
+    const bool shown = window->isVisible();
+    window->setWindowFlag(Qt::FramelessWindowHint, hidden);
+    if (shown) window->show(); // changing the flags hides a window
+    co_return;
+}
+
+bool WindowManager::fullScreenIsMaximize()
+{
+#ifdef Q_OS_WIN
+    return true;
+#else
+    return false;
+#endif
+}
+
 
 void WindowManager::addListener(WindowListener* listener)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QCoro/QCoroTask>
 #include <QSize>
 #include <QString>
@@ -17,6 +18,10 @@ public:
     virtual void onWindowFocus() {}
     virtual void onWindowBlur() {}
     virtual void onWindowResize() {}
+    virtual void onWindowMaximize() {}
+    virtual void onWindowUnmaximize() {}
+    virtual void onWindowEnterFullScreen() {}
+    virtual void onWindowLeaveFullScreen() {}
 };
 
 struct WindowOptions {
@@ -25,6 +30,8 @@ struct WindowOptions {
     bool center = true;
     QString title;
     bool titleBarHidden = false;
+    // Shows through wherever the content does not paint.
+    QColor backgroundColor = Qt::transparent;
 };
 
 // The desktop window manager of the client's one main window: options, show and focus,
@@ -44,8 +51,23 @@ public:
     static QCoro::Task<void> focus();
     static QSize getSize();
     static void setSize(const QSize& size);
-    // Starts moving the window with the pointer (through the platform's drag layer).
+    // Starts moving the window with the pointer (through the platform's drag layer); refused
+    // while the window is not movable.
     static bool startDragging();
+    // Whether the window may be moved (not while a text field in its title area is focused).
+    static void setMovable(bool movable);
+    static bool isMovable();
+
+    // Maximise and full screen of the main window; each state change also reaches the listeners.
+    static bool isMaximized();
+    static QCoro::Task<void> maximize();
+    static QCoro::Task<void> unmaximize();
+    static bool isFullScreen();
+    static QCoro::Task<void> setFullScreen(bool fullScreen);
+    // Hidden: no system title bar (the frameless window draws its own).
+    static QCoro::Task<void> setTitleBarHidden(bool hidden);
+    // True on Windows, where the player's full screen is a maximised window without title bar.
+    static bool fullScreenIsMaximize();
 
     // Listeners are not owned; a listener removes itself before it goes.
     static void addListener(WindowListener* listener);

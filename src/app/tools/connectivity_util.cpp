@@ -18,17 +18,31 @@ QNetworkInformation* checker()
     return QNetworkInformation::instance();
 }
 
+std::optional<bool>& forcedState()
+{
+    static std::optional<bool> state;
+    return state;
+}
+
 bool reportsOffline(const QNetworkInformation* info)
 {
+    if (forcedState()) return !*forcedState();
     return info && info->reachability() == QNetworkInformation::Reachability::Disconnected;
 }
 
 } // namespace
 
-QCoro::Task<bool> ConnectivityUtil::isNetworkConnected() { co_return !reportsOffline(checker()); }
+void ConnectivityUtil::setStateForTests(std::optional<bool> online) { forcedState() = online; }
+
+QCoro::Task<bool> ConnectivityUtil::isNetworkConnected()
+{
+    if (forcedState()) co_return *forcedState();
+    co_return !reportsOffline(checker());
+}
 
 QCoro::Task<QString> ConnectivityUtil::currentNetType()
 {
+    if (forcedState()) co_return *forcedState() ? QStringLiteral("ethernet") : QStringLiteral("none");
     const QNetworkInformation* info = checker();
     if (reportsOffline(info)) co_return QStringLiteral("none");
     if (!info) co_return QStringLiteral("other");

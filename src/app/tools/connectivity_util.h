@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <optional>
 
 // Network state from the platform. An unknown state counts as online: the requests themselves
 // then decide.
@@ -11,4 +12,7 @@ public:
     static QCoro::Task<bool> isNetworkConnected();
     // "mobile", "wifi", "ethernet", "vpn", "bluetooth", "other" or "none".
     static QCoro::Task<QString> currentNetType();
+
+    // Replaces the platform's answer (tests only): online or offline; nothing restores it.
+    static void setStateForTests(std::optional<bool> online);
 };

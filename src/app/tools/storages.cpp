@@ -1,7 +1,14 @@
 #include "tools/storages.h"
 
+#include "tools/log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QTimer>
 #include <memory>
+#include <utility>
 
 namespace {
 struct StoreHolder {
@@ -13,6 +20,48 @@ StoreHolder& holder()
     static StoreHolder h;
     return h;
 }
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The file holds the profile and the device identifiers: only its owner may read it. Later
+// writes replace it with a copy that keeps these permissions.
+void makeOwnerOnly(const QString& path)
+{
+    if (!QFileInfo::exists(path)) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return; // reported with the first write
+    }
+    if (QFileInfo(path).isFile() && QFile::permissions(path) != kOwnerOnly) QFile::setPermissions(path, kOwnerOnly);
+}
+
+bool& unwritableReported()
+{
+    static bool reported = false;
+    return reported;
+}
+
+void reportUnwritable(const QSettings& settings)
+{
+    if (std::exchange(unwritableReported(), true)) return;
+    Log::e(QStringLiteral("preferences file %1 cannot be written; changes last only until the client quits")
+               .arg(settings.fileName()));
+}
+
+// After a write: once the event loop is free, write the store through and report a failure.
+void checkWritten()
+{
+    static bool scheduled = false;
+    if (scheduled || unwritableReported() || !holder().settings) return;
+    scheduled = true;
+    QTimer::singleShot(0, [] {
+        scheduled = false;
+        QSettings* settings = holder().settings.get();
+        if (!settings) return;
+        settings->sync();
+        if (settings->status() == QSettings::AccessError) reportUnwritable(*settings);
+    });
+}
 } // namespace
 
 QCoro::Task<Storages*> Storages::getInstance()
@@ -22,6 +71,8 @@ QCoro::Task<Storages*> Storages::getInstance()
     auto& h = holder();
     if (!h.instance) {
         h.settings = std::make_unique<QSettings>();
+        makeOwnerOnly(h.settings->fileName());
+        if (!h.settings->isWritable()) reportUnwritable(*h.settings);
         h.instance.reset(new Storages());
     }
     co_return h.instance.get();
@@ -37,6 +88,7 @@ void Storages::unloadForTests()
     if (h.settings) h.settings->sync();
     h.instance.reset();
     h.settings.reset();
+    unwritableReported() = false;
 }
 
 QString Storages::getString(const QString& key)
@@ -48,7 +100,10 @@ QString Storages::getString(const QString& key)
 
 void Storages::setString(const QString& key, const QString& value)
 {
-    if (auto* s = store(); isLoaded() && s) s->setValue(key, value);
+    if (auto* s = store(); isLoaded() && s) {
+        s->setValue(key, value);
+        checkWritten();
+    }
 }
 
 int Storages::getInt(const QString& key)
@@ -63,7 +118,10 @@ int Storages::getInt(const QString& key)
 
 void Storages::setInt(const QString& key, int value)
 {
-    if (auto* s = store(); isLoaded() && s) s->setValue(key, value);
+    if (auto* s = store(); isLoaded() && s) {
+        s->setValue(key, value);
+        checkWritten();
+    }
 }
 
 double Storages::getDouble(const QString& key)
@@ -78,7 +136,10 @@ double Storages::getDouble(const QString& key)
 void Storages::setDouble(const QString& key, double value)
 {
     // Stored as text with full precision so that millisecond times survive the INI backend.
-    if (auto* s = store(); isLoaded() && s) s->setValue(key, QString::number(value, 'g', 17));
+    if (auto* s = store(); isLoaded() && s) {
+        s->setValue(key, QString::number(value, 'g', 17));
+        checkWritten();
+    }
 }
 
 std::optional<bool> Storages::getBool(const QString& key)
@@ -91,7 +152,10 @@ std::optional<bool> Storages::getBool(const QString& key)
 
 void Storages::setBool(const QString& key, bool value)
 {
-    if (auto* s = store(); isLoaded() && s) s->setValue(key, value);
+    if (auto* s = store(); isLoaded() && s) {
+        s->setValue(key, value);
+        checkWritten();
+    }
 }
 
 std::optional<QStringList> Storages::getStringList(const QString& key)
@@ -103,7 +167,10 @@ std::optional<QStringList> Storages::getStringList(const QString& key)
 
 void Storages::setStringList(const QString& key, const QStringList& value)
 {
-    if (auto* s = store(); isLoaded() && s) s->setValue(key, value);
+    if (auto* s = store(); isLoaded() && s) {
+        s->setValue(key, value);
+        checkWritten();
+    }
 }
 
 bool Storages::contains(const QString& key)
@@ -114,5 +181,8 @@ bool Storages::contains(const QString& key)
 
 void Storages::remove(const QString& key)
 {
-    if (auto* s = store(); isLoaded() && s) s->remove(key);
+    if (auto* s = store(); isLoaded() && s) {
+        s->remove(key);
+        checkWritten();
+    }
 }

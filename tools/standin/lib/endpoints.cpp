@@ -1,6 +1,8 @@
 #include "endpoints.h"
 
 #include "endpoints_api.h"
+#include "endpoints_images.h"
+#include "endpoints_history.h"
 #include "standin_server.h"
 
 namespace standin {
@@ -10,6 +12,8 @@ void registerDefaultEndpoints(Server& server)
     // A liveness probe for scripts and tests.
     server.route("GET", QStringLiteral("/ping"), [](const Request&) { return Reply::text("pong"); });
     registerApiEndpoints(server);
+    registerImageEndpoints(server);
+    registerHistoryEndpoints(server);
 }
 
 } // namespace standin

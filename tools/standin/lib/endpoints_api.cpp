@@ -1,5 +1,6 @@
 #include "endpoints_api.h"
 
+#include "endpoints_history.h"
 #include "standin_server.h"
 
 #include <QCryptographicHash>
@@ -96,12 +97,9 @@ Reply dynamicPhp(const Request& r) {
     if (ctl == QLatin1String("home55") || ctl == QLatin1String("channelindex55"))
         return fixtureJson("channel_page.json");
     if (ctl == QLatin1String("waterMark")) return fixtureJson("watermark.json");
+    if (ctl == QLatin1String("playrecommend")) return fixtureJson("player_recommend.json");
     if (mod == QLatin1String("minfo") && ctl == QLatin1String("cloud")) {
-        if (r.queryValue(QStringLiteral("sso_tk")).isEmpty() &&
-            r.formValue(QStringLiteral("sso_tk")).isEmpty())
-            return Reply::json(dump({{"header", {{"status", "5"}}}, {"body", boost::json::object()}}));
-        if (act == QLatin1String("get")) return fixtureJson("cloud_history.json");
-        return Reply::json(dump({{"header", {{"status", "1"}}}, {"body", boost::json::object()}}));
+        return cloudHistoryReply(r);
     }
     if (mod == QLatin1String("passport") && act == QLatin1String("getUserByTk")) {
         const auto profile = profileFor(r.queryValue(QStringLiteral("tk")));
@@ -139,7 +137,7 @@ bool apiTkValid(const Request& request) {
     if (parts.size() != 3 || parts[2] != Server::apiAppId()) return false;
     QByteArray raw = request.rawQuery;
     raw.replace('+', ' ');
-    const QString decoded = QString::fromUtf8(QByteArray::fromPercentEncoding(raw));
+    const QString decoded = utf8Text(QByteArray::fromPercentEncoding(raw));
     return md5(Server::apiSignKey() + parts[1] + sortedJoin(decoded.split(QLatin1Char('&')))) == parts[0];
 }
 

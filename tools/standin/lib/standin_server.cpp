@@ -4,12 +4,14 @@
 #include <QFile>
 #include <QHostAddress>
 #include "endpoints.h"
+#include "endpoints_player.h"
 
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QPointer>
 #include <QSettings>
+#include <QStringDecoder>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
@@ -21,6 +23,13 @@ QByteArray Request::header(const QByteArray& name) const
     for (const auto& h : headers)
         if (h.first.compare(name, Qt::CaseInsensitive) == 0) return h.second;
     return {};
+}
+
+QString utf8Text(const QByteArray& bytes)
+{
+    // Every character that was sent, a leading U+FEFF too.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return utf8(bytes);
 }
 
 QList<QPair<QString, QString>> decodePairs(const QByteArray& encoded, bool plusIsSpace)
@@ -36,8 +45,7 @@ QList<QPair<QString, QString>> decodePairs(const QByteArray& encoded, bool plusI
             k.replace('+', ' ');
             v.replace('+', ' ');
         }
-        pairs.append({QString::fromUtf8(QByteArray::fromPercentEncoding(k)),
-                      QString::fromUtf8(QByteArray::fromPercentEncoding(v))});
+        pairs.append({utf8Text(QByteArray::fromPercentEncoding(k)), utf8Text(QByteArray::fromPercentEncoding(v))});
     }
     return pairs;
 }
@@ -71,6 +79,7 @@ bool pathMatches(const QString& pattern, const QString& path)
 Server::Server(QObject* parent) : QObject(parent), m_server(std::make_unique<QHttpServer>())
 {
     registerDefaultEndpoints(*this);
+    registerPlayerEndpoints(*this);
 }
 
 Server::~Server() = default;
@@ -120,6 +129,25 @@ bool Server::listen(quint16 port)
             QTimer::singleShot(failure->delayMs, this, [socket, held, reply, send] {
                 if (socket && socket->state() == QAbstractSocket::ConnectedState) send(*held, reply);
             });
+            return;
+        }
+        if (failure && failure->kind == Failure::Kind::Drip) {
+            QPointer<QTcpSocket> socket = responder.socket();
+            auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
+            held->writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
+            held->writeHeader("Content-Type", reply.contentType);
+            held->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+            constexpr int kPieces = 10;
+            for (int i = 0; i < kPieces; ++i) {
+                const qsizetype from = reply.body.size() * i / kPieces;
+                const QByteArray piece = reply.body.mid(from, reply.body.size() * (i + 1) / kPieces - from);
+                auto write = [socket, held, piece] {
+                    if (socket && socket->state() == QAbstractSocket::ConnectedState) held->writeBody(piece);
+                };
+                // The first piece ends the header block at once.
+                if (i == 0) write();
+                else QTimer::singleShot(failure->delayMs * i / (kPieces - 1), this, write);
+            }
             return;
         }
         send(responder, reply);
@@ -196,7 +224,7 @@ QString Server::writeServiceIni(const QString& folder) const
     QSettings ini(path, QSettings::IniFormat);
     const QString o = origin();
     for (const char* role : {"mobile_api", "dynamic_api", "user_api", "static_list", "static_app", "account", "purchase",
-                             "search", "recommend", "mini_site", "web_home"})
+                             "search", "recommend", "mini_site", "web_home", "data_center", "ad_stats"})
         ini.setValue(QStringLiteral("hosts/%1").arg(QLatin1String(role)), o);
     ini.setValue(QStringLiteral("signing/api_key_mac"), apiSignKey());
     ini.setValue(QStringLiteral("signing/api_appid_mac"), apiAppId());

@@ -47,13 +47,16 @@ struct Reply {
 };
 
 struct Failure {
-    enum class Kind { Status, Slow, BrokenBody };
+    enum class Kind { Status, Slow, BrokenBody, Drip };
     Kind kind = Kind::Status;
     int status = 500;   // for Kind::Status
-    int delayMs = 0;    // for Kind::Slow: the answer is held this long, then sent normally
+    int delayMs = 0;    // Slow: the answer is held this long, then sent normally; Drip: the
+                        // headers go at once and the body follows in small pieces over this long
     int remaining = -1; // how many requests it applies to; -1 for all
 };
 
+// UTF-8 bytes as text, every character kept (a leading U+FEFF too).
+QString utf8Text(const QByteArray& bytes);
 // Splits "a=1&b=2" into decoded pairs ("+" in a form body is a blank).
 QList<QPair<QString, QString>> decodePairs(const QByteArray& encoded, bool plusIsSpace);
 

@@ -6,6 +6,7 @@
 #include "api/tk_generator.h"
 #include "base/service_config.h"
 #include "base/user_info_server.h"
+#include "tools/database/video_player_record.h"
 
 namespace {
 QString s(const char* text) {
@@ -77,8 +78,9 @@ QString APPCommonServer::staticUrl(const ParamMap& map) {
     return s("/") + out;
 }
 
-QCoro::Task<void> APPCommonServer::postSinglePlayerHistory(ParamMap cloudPairs, FailureBlock failure,
+QCoro::Task<void> APPCommonServer::postSinglePlayerHistory(VideoPlayerRecord record, FailureBlock failure,
                                                            SuccessBlock success) {
+    const ParamMap cloudPairs = record.toCloudMap();
     ParamMap query = cloud("add");
     query.append({s("uid"), UserInfoServer::getUid()});
     query.append({s("sso_tk"), UserInfoServer::getToken()});

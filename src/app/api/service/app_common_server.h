@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+struct VideoPlayerRecord;
+
 // History, favourites and alert-message requests through the form-post client: the common
 // query, `SSOTK` and the API-form `TK` unless turned off.
 class APPCommonServer {
@@ -19,8 +21,8 @@ public:
                    bool needTKHead = true);
     static QString staticUrl(const ParamMap& map);
 
-    // One cloud play-history record's pairs (in order), as the record gives them.
-    static QCoro::Task<void> postSinglePlayerHistory(ParamMap cloudPairs, FailureBlock failure,
+    // One play-history record, sent as its cloud pairs (their "uid" replaces the first).
+    static QCoro::Task<void> postSinglePlayerHistory(VideoPlayerRecord record, FailureBlock failure,
                                                      SuccessBlock success);
     static QCoro::Task<void> postUserPlayerHistory(QString data, FailureBlock failure, SuccessBlock success);
     static QCoro::Task<void> getUserHistory(FailureBlock failure, int pageSize, SuccessBlock success,

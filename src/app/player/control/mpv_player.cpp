@@ -1,0 +1,237 @@
+#include "player/control/mpv_player.h"
+
+#include "tools/log.h"
+
+#include <mpv/client.h>
+
+#include <QCoro/QCoroSignal>
+#include <QMetaObject>
+#include <clocale>
+#include <cstring>
+
+class MpvPlayer::Pending : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+Q_SIGNALS:
+    void done(int error);
+};
+
+namespace {
+void setOpt(mpv_handle* core, const char* name, const char* value)
+{
+    if (mpv_set_option_string(core, name, value) < 0)
+        Log::e(QStringLiteral("MpvPlayer: option %1 refused").arg(QLatin1String(name)));
+}
+
+mpv_node toNode(const QVariant& v, QByteArray& storage)
+{
+    mpv_node node{};
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        node.format = MPV_FORMAT_FLAG;
+        node.u.flag = v.toBool() ? 1 : 0;
+        break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        node.format = MPV_FORMAT_INT64;
+        node.u.int64 = v.toLongLong();
+        break;
+    case QMetaType::Double:
+        node.format = MPV_FORMAT_DOUBLE;
+        node.u.double_ = v.toDouble();
+        break;
+    default:
+        storage = v.toString().toUtf8();
+        node.format = MPV_FORMAT_STRING;
+        node.u.string = storage.data();
+        break;
+    }
+    return node;
+}
+
+QVariant fromProperty(const mpv_event_property* p)
+{
+    if (!p->data) return {};
+    switch (p->format) {
+    case MPV_FORMAT_FLAG: return bool(*static_cast<int*>(p->data));
+    case MPV_FORMAT_INT64: return qlonglong(*static_cast<int64_t*>(p->data));
+    case MPV_FORMAT_DOUBLE: return *static_cast<double*>(p->data);
+    case MPV_FORMAT_STRING: return QString::fromUtf8(*static_cast<char**>(p->data));
+    default: return {};
+    }
+}
+} // namespace
+
+MpvPlayer::MpvPlayer(bool renderVideo, QObject* parent) : QObject(parent), m_renderVideo(renderVideo)
+{
+    // libmpv refuses to start under a locale with another decimal separator.
+    const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
+    if (!numeric || std::strcmp(numeric, "C") != 0) std::setlocale(LC_NUMERIC, "C");
+    m_core = mpv_create();
+    if (!m_core) {
+        Log::e(QStringLiteral("MpvPlayer: mpv_create failed"));
+        return;
+    }
+    setOpt(m_core, "config", "no");
+    setOpt(m_core, "ytdl", "no");
+    setOpt(m_core, "load-scripts", "no");
+    setOpt(m_core, "input-default-bindings", "no");
+    setOpt(m_core, "input-vo-keyboard", "no");
+    setOpt(m_core, "osc", "no");
+    setOpt(m_core, "terminal", "no");
+    setOpt(m_core, "audio-fallback-to-null", "yes");
+    setOpt(m_core, "gpu-hwdec-interop", "no");
+    setOpt(m_core, "vo", renderVideo ? "libmpv" : "null");
+    setOpt(m_core, "idle", "yes");
+    setOpt(m_core, "keep-open", "yes");
+    setOpt(m_core, "pause", "yes");
+    // Network addresses only: nothing from the local disk, no helper processes, no references
+    // to other files that a container or playlist may name.
+    setOpt(m_core, "demuxer-lavf-o", "protocol_whitelist=[http,https,tcp,tls,crypto,httpproxy]");
+    setOpt(m_core, "stream-lavf-o", "protocol_whitelist=[http,https,tcp,tls,crypto,httpproxy]");
+    setOpt(m_core, "access-references", "no");
+    setOpt(m_core, "load-unsafe-playlists", "no");
+    setOpt(m_core, "sub-auto", "no");
+    setOpt(m_core, "audio-file-auto", "no");
+    setOpt(m_core, "cover-art-auto", "no");
+    setOpt(m_core, "load-stats-overlay", "no");
+    setOpt(m_core, "load-osd-console", "no");
+    setOpt(m_core, "load-auto-profiles", "no");
+    for (const auto& [name, value] : extraOptions()) setOpt(m_core, name.constData(), value.constData());
+    if (mpv_initialize(m_core) < 0) {
+        Log::e(QStringLiteral("MpvPlayer: mpv_initialize failed"));
+        mpv_terminate_destroy(m_core);
+        m_core = nullptr;
+        return;
+    }
+    for (const auto& [name, format] : std::initializer_list<std::pair<const char*, mpv_format>>{
+             {"pause", MPV_FORMAT_FLAG},
+             {"time-pos", MPV_FORMAT_DOUBLE},
+             {"duration", MPV_FORMAT_DOUBLE},
+             {"eof-reached", MPV_FORMAT_FLAG},
+             {"volume", MPV_FORMAT_DOUBLE},
+             {"speed", MPV_FORMAT_DOUBLE},
+             {"paused-for-cache", MPV_FORMAT_FLAG},
+             {"demuxer-cache-time", MPV_FORMAT_DOUBLE},
+             {"width", MPV_FORMAT_INT64},
+             {"height", MPV_FORMAT_INT64},
+             {"playlist-count", MPV_FORMAT_INT64}})
+        mpv_observe_property(m_core, 0, name, format);
+    mpv_set_wakeup_callback(m_core, &MpvPlayer::wakeup, this);
+}
+
+MpvPlayer::~MpvPlayer() { release(); }
+
+void MpvPlayer::release()
+{
+    if (!m_core) return;
+    mpv_handle* core = m_core;
+    // Detach first: once this returns libmpv never calls back into this object.
+    mpv_set_wakeup_callback(core, nullptr, nullptr);
+    m_core = nullptr;
+    mpv_terminate_destroy(core);
+    const auto ids = m_pending.keys();
+    for (quint64 id : ids) finishPending(id, MPV_ERROR_UNINITIALIZED);
+}
+
+void MpvPlayer::wakeup(void* ctx)
+{
+    // Called on a libmpv thread: only queue the drain. A queued call to an object deleted
+    // meanwhile is discarded by Qt.
+    QMetaObject::invokeMethod(static_cast<MpvPlayer*>(ctx), "drain", Qt::QueuedConnection);
+}
+
+QList<QPair<QByteArray, QByteArray>>& MpvPlayer::extraOptions()
+{
+    static QList<QPair<QByteArray, QByteArray>> options;
+    return options;
+}
+
+void MpvPlayer::drain()
+{
+    const QPointer<MpvPlayer> self(this);
+    while (self && m_core) {
+        mpv_event* event = mpv_wait_event(m_core, 0);
+        if (!event || event->event_id == MPV_EVENT_NONE) break;
+        switch (event->event_id) {
+        case MPV_EVENT_PROPERTY_CHANGE: {
+            const auto* p = static_cast<mpv_event_property*>(event->data);
+            Q_EMIT propertyChanged(QString::fromUtf8(p->name), fromProperty(p));
+            break;
+        }
+        case MPV_EVENT_COMMAND_REPLY:
+        case MPV_EVENT_SET_PROPERTY_REPLY:
+            finishPending(event->reply_userdata, event->error);
+            break;
+        case MPV_EVENT_END_FILE: {
+            const auto* end = static_cast<mpv_event_end_file*>(event->data);
+            if (end->reason == MPV_END_FILE_REASON_ERROR)
+                Q_EMIT fileError(QString::fromUtf8(mpv_error_string(end->error)));
+            break;
+        }
+        case MPV_EVENT_FILE_LOADED: Q_EMIT fileLoaded(); break;
+        case MPV_EVENT_PLAYBACK_RESTART: Q_EMIT playbackRestart(); break;
+        default: break;
+        }
+        // A signal handler may have released the core or deleted this object.
+    }
+}
+
+void MpvPlayer::finishPending(quint64 id, int error)
+{
+    if (!id) return;
+    const QPointer<Pending> pending = m_pending.take(id);
+    if (!pending) return;
+    Q_EMIT pending->done(error);
+    pending->deleteLater();
+}
+
+QCoro::Task<int> MpvPlayer::command(QStringList args)
+{
+    if (!m_core) co_return MPV_ERROR_UNINITIALIZED;
+    QList<QByteArray> storage;
+    std::vector<const char*> argv;
+    for (const QString& a : args) storage.append(a.toUtf8());
+    for (const QByteArray& a : storage) argv.push_back(a.constData());
+    argv.push_back(nullptr);
+    const quint64 id = m_nextId++;
+    const int rc = mpv_command_async(m_core, id, argv.data());
+    if (rc < 0) co_return rc;
+    auto* pending = new Pending(this);
+    m_pending.insert(id, pending);
+    const int error = co_await qCoro(pending, &Pending::done);
+    co_return error;
+}
+
+QCoro::Task<int> MpvPlayer::setProperty(const QString& name, const QVariant& value)
+{
+    if (!m_core) co_return MPV_ERROR_UNINITIALIZED;
+    QByteArray storage;
+    mpv_node node = toNode(value, storage);
+    const quint64 id = m_nextId++;
+    const int rc = mpv_set_property_async(m_core, id, name.toUtf8().constData(), MPV_FORMAT_NODE, &node);
+    if (rc < 0) co_return rc;
+    auto* pending = new Pending(this);
+    m_pending.insert(id, pending);
+    const int error = co_await qCoro(pending, &Pending::done);
+    co_return error;
+}
+
+void MpvPlayer::setPropertyLater(const QString& name, const QVariant& value)
+{
+    if (!m_core) return;
+    QByteArray storage;
+    mpv_node node = toNode(value, storage);
+    mpv_set_property_async(m_core, 0, name.toUtf8().constData(), MPV_FORMAT_NODE, &node);
+}
+
+void MpvPlayer::setOptionNow(const QString& name, const QString& value)
+{
+    if (!m_core) return;
+    mpv_set_property_string(m_core, name.toUtf8().constData(), value.toUtf8().constData());
+}
+
+QString MpvPlayer::errorText(int error) { return QString::fromUtf8(mpv_error_string(error)); }
+
+#include "mpv_player.moc"

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+struct mpv_handle;
+
+// One libmpv core. Property reports and command replies reach the UI thread as signals: the
+// core's wakeup callback only queues a drain call, and the drain reads every pending event.
+class MpvPlayer : public QObject {
+    Q_OBJECT
+public:
+    // With `renderVideo` the core draws through a render context (vo=libmpv) that a view creates
+    // from core(); without it frames are decoded and dropped (vo=null).
+    explicit MpvPlayer(bool renderVideo, QObject* parent = nullptr);
+    ~MpvPlayer() override;
+
+    bool isValid() const { return m_core != nullptr; }
+    bool rendersVideo() const { return m_renderVideo; }
+    mpv_handle* core() const { return m_core; }
+
+    // Asynchronous requests; each completes with libmpv's error code (0 on success) once the
+    // core has carried it out, or with an error when the core went away first.
+    QCoro::Task<int> command(QStringList args);
+    QCoro::Task<int> setProperty(const QString& name, const QVariant& value);
+    // A property set whose reply is not awaited.
+    void setPropertyLater(const QString& name, const QVariant& value);
+    // Sets an option before loading (synchronous; for the start-up values of a file).
+    void setOptionNow(const QString& name, const QString& value);
+
+    // Detaches the wakeup callback and destroys the core; later events are never delivered.
+    void release();
+
+    static QString errorText(int error);
+    // Options every new core gets on top of the fixed ones (tests: "untimed", "ao").
+    static QList<QPair<QByteArray, QByteArray>>& extraOptions();
+
+Q_SIGNALS:
+    void propertyChanged(const QString& name, const QVariant& value);
+    void fileError(const QString& message);
+    void playbackRestart();
+    void fileLoaded();
+
+private Q_SLOTS:
+    void drain();
+
+private:
+    static void wakeup(void* ctx);
+    void finishPending(quint64 id, int error);
+
+    mpv_handle* m_core = nullptr;
+    bool m_renderVideo = false;
+    quint64 m_nextId = 1;
+    class Pending;
+    QHash<quint64, QPointer<Pending>> m_pending;
+};
+
+// The video output of one core: what the player page's GL view binds to. The view creates its
+// render context from core() when attached and must free it on aboutToRelease(), with its GL
+// context current, before the core is destroyed.
+class VideoOutput : public QObject {
+    Q_OBJECT
+public:
+    explicit VideoOutput(MpvPlayer* player, QObject* parent = nullptr) : QObject(parent), m_player(player) {}
+    ~VideoOutput() override { release(); }
+
+    MpvPlayer* player() const { return m_player; }
+    mpv_handle* core() const { return m_player ? m_player->core() : nullptr; }
+
+    void release()
+    {
+        if (m_released) return;
+        m_released = true;
+        Q_EMIT aboutToRelease();
+    }
+
+Q_SIGNALS:
+    void aboutToRelease();
+
+private:
+    QPointer<MpvPlayer> m_player;
+    bool m_released = false;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QOpenGLWidget>
+
+struct mpv_handle;
+struct mpv_render_context;
+
+// The picture of one player: an OpenGL view that owns the core's render context. The core
+// must be created with vo=libmpv and be attached before the first file loads; the render
+// context is made in initializeGL (or at attach time when GL is already up) and must be freed
+// (releaseRenderContext, or destroying the view) before the core is destroyed.
+//
+// mpv letter-boxes the picture into the whole view on black, so the view keeps the video's
+// aspect at any size. While the window is minimised or the view is hidden the frames are still
+// consumed (without drawing), otherwise playback would stall on a full frame queue.
+class VoraVideoView : public QOpenGLWidget {
+    Q_OBJECT
+public:
+    explicit VoraVideoView(QWidget* parent = nullptr);
+    ~VoraVideoView() override;
+
+    // Not owned. Attaching another core frees the context made for the previous one first.
+    void attach(mpv_handle* handle);
+    mpv_handle* handle() const { return m_handle; }
+    // Frees the render context with this view's GL context current. Safe to call twice.
+    void releaseRenderContext();
+    bool hasRenderContext() const { return m_render != nullptr; }
+
+    // Frames drawn into the view, and frames consumed without drawing while not exposed.
+    int framesDrawn() const { return m_framesDrawn; }
+    int framesSkipped() const { return m_framesSkipped; }
+
+Q_SIGNALS:
+    void firstFrameDrawn();
+    void frameDrawn();
+
+protected:
+    void initializeGL() override;
+    void paintGL() override;
+
+private:
+    void createRenderContext();
+    void onMpvUpdate();
+    bool isExposedOnScreen() const;
+
+    QMetaObject::Connection m_contextHook;
+    mpv_handle* m_handle = nullptr;
+    mpv_render_context* m_render = nullptr;
+    bool m_hasFrame = false;
+    int m_framesDrawn = 0;
+    int m_framesSkipped = 0;
+};

@@ -1,0 +1,447 @@
+#include "tools/database/database_helper.h"
+
+#include "tools/file_util.h"
+#include "tools/log.h"
+
+#include <QCoro/QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+#include <sqlite3.h>
+
+namespace {
+
+// The table's schema, also used when an opened file lacks the table. AUTOINCREMENT keeps a
+// deleted row's id from being given to a new row while a caller still holds the old one.
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS "ovPlayHistory" ("ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+ "movie_id" TEXT NOT NULL DEFAULT '', "nameCn" TEXT NOT NULL DEFAULT '', "subTitle" TEXT NOT NULL DEFAULT '',
+ "icon" TEXT NOT NULL DEFAULT '', "score" TEXT NOT NULL DEFAULT '', "cid" TEXT NOT NULL DEFAULT '',
+ "type" TEXT NOT NULL DEFAULT '', "at" INTEGER NOT NULL DEFAULT -1, "releaseDate" TEXT NOT NULL DEFAULT '',
+ "directory" TEXT NOT NULL DEFAULT '', "starring" TEXT NOT NULL DEFAULT '', "desc" TEXT NOT NULL DEFAULT '',
+ "area" TEXT NOT NULL DEFAULT '', "subCategory" TEXT NOT NULL DEFAULT '', "playTv" TEXT NOT NULL DEFAULT '',
+ "school" TEXT NOT NULL DEFAULT '', "pid" TEXT NOT NULL DEFAULT '', "vid" TEXT NOT NULL DEFAULT '',
+ "vnameCn" TEXT NOT NULL DEFAULT '', "vmid" TEXT NOT NULL DEFAULT '', "vepisode" INTEGER NOT NULL DEFAULT 0,
+ "vporder" INTEGER NOT NULL DEFAULT 0, "vicon" TEXT NOT NULL DEFAULT '', "vtype" TEXT NOT NULL DEFAULT '',
+ "pay" TEXT NOT NULL DEFAULT '', "duration" INTEGER NOT NULL DEFAULT 0, "offset" INTEGER NOT NULL DEFAULT 0,
+ "deviceFrom" TEXT NOT NULL DEFAULT '9', "videoKey" TEXT NOT NULL DEFAULT '', "nvid" TEXT NOT NULL DEFAULT '',
+ "shortFlag" TEXT NOT NULL DEFAULT '0', "updateTime" TEXT NOT NULL DEFAULT '');
+CREATE INDEX IF NOT EXISTS "ovPlayHistory_movie_key" ON "ovPlayHistory" ("movie_id", "videoKey");
+CREATE INDEX IF NOT EXISTS "ovPlayHistory_vid" ON "ovPlayHistory" ("vid");
+CREATE INDEX IF NOT EXISTS "ovPlayHistory_updateTime" ON "ovPlayHistory" ("updateTime");
+)sql";
+
+// Large id lists go in pieces well under SQLite's variable limit.
+constexpr int kChunk = 500;
+
+QString q(const QString& name) { return sqlite::quoted(name); }
+QString table() { return q(DatabaseHelper::tableName()); }
+
+QString allColumns()
+{
+    static const QString list = [] {
+        QStringList quoted;
+        for (const QString& c : VideoPlayerRecord::columnNames()) quoted << q(c);
+        return quoted.join(QStringLiteral(", "));
+    }();
+    return list;
+}
+
+bool isColumn(const QString& name) { return VideoPlayerRecord::columnNames().contains(name); }
+
+// The row without "ID", keeping only known columns.
+sqlite::Row withoutId(const sqlite::Row& row)
+{
+    sqlite::Row out;
+    out.reserve(row.size());
+    for (const auto& pair : row)
+        if (pair.first != QLatin1String("ID") && isColumn(pair.first)) out.append(pair);
+    return out;
+}
+
+std::optional<qint64> idOf(const sqlite::Row& row)
+{
+    for (const auto& [name, value] : row)
+        if (name == QLatin1String("ID")) {
+            bool ok = false;
+            const qint64 id = value.toLongLong(&ok);
+            if (ok) return id;
+        }
+    return std::nullopt;
+}
+
+qint64 insertRow(sqlite::Database& db, const sqlite::Row& row, bool orReplace = false)
+{
+    const sqlite::Row columns = withoutId(row);
+    if (columns.isEmpty()) return 0;
+    QStringList names, marks;
+    QVariantList values;
+    for (const auto& [name, value] : columns) {
+        names << q(name);
+        marks << QStringLiteral("?");
+        values << value;
+    }
+    const QString sql = QStringLiteral("INSERT %1INTO %2 (%3) VALUES (%4)")
+                            .arg(orReplace ? QStringLiteral("OR REPLACE ") : QString(), table(),
+                                 names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    if (db.change(sql, values) < 0) {
+        Log::e(QStringLiteral("history insert failed: %1").arg(db.errorMessage()));
+        return 0;
+    }
+    return db.lastInsertRowId();
+}
+
+int updateRow(sqlite::Database& db, const sqlite::Row& row, qint64 id)
+{
+    const sqlite::Row columns = withoutId(row);
+    if (columns.isEmpty()) return 0;
+    QStringList sets;
+    QVariantList values;
+    for (const auto& [name, value] : columns) {
+        sets << q(name) + QStringLiteral(" = ?");
+        values << value;
+    }
+    values << id;
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                            .arg(table(), sets.join(QStringLiteral(", ")), q(QStringLiteral("ID")));
+    const int changed = db.change(sql, values);
+    if (changed < 0) Log::e(QStringLiteral("history update failed: %1").arg(db.errorMessage()));
+    return std::max(changed, 0);
+}
+
+int deleteIdsIn(sqlite::Database& db, const QList<qint64>& ids)
+{
+    int deleted = 0;
+    for (qsizetype from = 0; from < ids.size(); from += kChunk) {
+        const QList<qint64> chunk = ids.mid(from, kChunk);
+        QStringList marks;
+        QVariantList values;
+        for (qint64 id : chunk) {
+            marks << QStringLiteral("?");
+            values << id;
+        }
+        auto stmt = db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
+                                   .arg(table(), q(QStringLiteral("ID")), marks.join(QStringLiteral(", "))));
+        if (!stmt.bindAll(values) || stmt.step() != SQLITE_DONE) return -1;
+        deleted += db.changes();
+    }
+    return deleted;
+}
+
+QString readError(const QFile& file) { return file.errorString(); }
+
+} // namespace
+
+DatabaseHelper& DatabaseHelper::instance()
+{
+    static DatabaseHelper helper;
+    return helper;
+}
+
+DatabaseHelper::DatabaseHelper()
+{
+    // One long-lived thread: the connection is only ever used from there.
+    m_worker.setMaxThreadCount(1);
+    m_worker.setExpiryTimeout(-1);
+    m_worker.setObjectName(QStringLiteral("history-db"));
+}
+
+DatabaseHelper::~DatabaseHelper()
+{
+    m_worker.waitForDone();
+    m_db.reset();
+}
+
+QString DatabaseHelper::databasePath() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_folder.isEmpty() ? QString() : m_folder + QLatin1Char('/') + fileName();
+}
+
+QCoro::Task<QString> DatabaseHelper::folder()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_folder.isEmpty()) co_return m_folder;
+    }
+    const QString path = co_await FileUtil::appSqlitePath();
+    QMutexLocker lock(&m_mutex);
+    if (m_folder.isEmpty()) m_folder = path;
+    co_return m_folder;
+}
+
+sqlite::Database* DatabaseHelper::ensureOpen(const QString& folder)
+{
+    const QString path = folder + QLatin1Char('/') + fileName();
+    const bool exists = QFileInfo(path).isFile();
+    // A file deleted while we run is seeded again; the old connection goes.
+    if (!exists) m_db.reset();
+    if (m_db) return m_db.get();
+
+    Log::d(QStringLiteral("dbPath is ") + path);
+    if (!exists) {
+        if (!FileUtil::ensureOwnerOnlyFolder(folder)) {
+            Log::d(QStringLiteral("cannot create ") + folder);
+            return nullptr;
+        }
+        // Journal files left beside a vanished database belong to it, not to the new copy.
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(suffix));
+        QString source;
+        {
+            QMutexLocker lock(&m_mutex);
+            source = m_assetOverride.isEmpty() ? assetPath() : m_assetOverride;
+        }
+        // Written whole under a temporary name and renamed: a failed copy leaves no empty
+        // database behind to be opened later.
+        QFile asset(source);
+        QSaveFile target(path);
+        QString failure;
+        if (!asset.open(QIODevice::ReadOnly)) {
+            failure = readError(asset);
+        } else if (!target.open(QIODevice::WriteOnly)) {
+            failure = target.errorString();
+        } else {
+            target.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            const QByteArray bytes = asset.readAll();
+            if (bytes.isEmpty() || target.write(bytes) != bytes.size()) {
+                failure = bytes.isEmpty() ? QStringLiteral("empty asset") : target.errorString();
+                target.cancelWriting();
+            } else if (!target.commit()) {
+                failure = target.errorString();
+            }
+        }
+        if (!failure.isEmpty()) {
+            Log::d(QStringLiteral("copy of the history database failed: ") + failure);
+            return nullptr;
+        }
+        Log::d(QStringLiteral("ff path is ") + path);
+    }
+
+    QString error;
+    auto db = sqlite::Database::open(path, &error);
+    if (!db) {
+        Log::e(QStringLiteral("cannot open %1: %2").arg(path, error));
+        return nullptr;
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // WAL: a save writes one small append, and readers never wait for it. NORMAL loses at
+    // most the last commits on power loss, never the file's consistency.
+    db->exec("PRAGMA journal_mode=WAL");
+    db->exec("PRAGMA synchronous=NORMAL");
+    if (!db->hasTable(tableName()) && !db->exec(kSchema)) {
+        Log::e(QStringLiteral("cannot create the history table: %1").arg(db->errorMessage()));
+        return nullptr;
+    }
+    m_db = std::move(db);
+    return m_db.get();
+}
+
+template <typename R, typename Job>
+QCoro::Task<R> DatabaseHelper::run(R noDatabase, Job job)
+{
+    const QString dir = co_await folder();
+    if (dir.isEmpty()) co_return noDatabase;
+    auto onWorker = [this, dir, noDatabase, job]() -> R {
+        sqlite::Database* db = ensureOpen(dir);
+        if (!db) return noDatabase;
+        return job(*db);
+    };
+    QFuture<R> future = QtConcurrent::run(&m_worker, std::move(onWorker));
+    R result = co_await future;
+    co_return result;
+}
+
+QCoro::Task<bool> DatabaseHelper::database()
+{
+    auto job = [](sqlite::Database&) { return true; };
+    co_return co_await run(false, std::move(job));
+}
+
+QCoro::Task<qint64> DatabaseHelper::insert(sqlite::Row row)
+{
+    auto job = [row](sqlite::Database& db) { return insertRow(db, row); };
+    co_return co_await run(qint64(0), std::move(job));
+}
+
+QCoro::Task<int> DatabaseHelper::update(sqlite::Row row)
+{
+    auto job = [row](sqlite::Database& db) {
+        const auto id = idOf(row);
+        return id ? updateRow(db, row, *id) : 0;
+    };
+    co_return co_await run(0, std::move(job));
+}
+
+QCoro::Task<bool> DatabaseHelper::query(qint64 id)
+{
+    auto job = [id](sqlite::Database& db) {
+        return !db.select(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(table(), q(QStringLiteral("ID"))), {id})
+                    .empty();
+    };
+    co_return co_await run(false, std::move(job));
+}
+
+QCoro::Task<qint64> DatabaseHelper::insertOrUpdate(sqlite::Row row)
+{
+    auto job = [row](sqlite::Database& db) -> qint64 {
+        const auto id = idOf(row);
+        if (id && *id >= 0) {
+            const int changed = updateRow(db, row, *id);
+            if (changed > 0) return changed;
+        }
+        return insertRow(db, row);
+    };
+    co_return co_await run(qint64(0), std::move(job));
+}
+
+QCoro::Task<std::vector<sqlite::Row>> DatabaseHelper::queryAllRows()
+{
+    auto job = [](sqlite::Database& db) {
+        return db.select(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 DESC")
+                             .arg(allColumns(), table(), q(QStringLiteral("updateTime"))),
+                         {});
+    };
+    std::vector<sqlite::Row> none;
+    co_return co_await run(std::move(none), std::move(job));
+}
+
+QCoro::Task<std::vector<sqlite::Row>> DatabaseHelper::queryAllRowsWithCondition(Condition where,
+                                                                                 std::optional<int> limit)
+{
+    QStringList terms;
+    QVariantList values;
+    for (const auto& [column, value] : where) {
+        if (!isColumn(column)) {
+            Log::e(QStringLiteral("history query: unknown column refused"));
+            co_return {};
+        }
+        terms << q(column) + QStringLiteral(" = ?");
+        values << value;
+    }
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(allColumns(), table());
+    if (!terms.isEmpty()) sql += QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+    if (limit) {
+        sql += QStringLiteral(" LIMIT ?");
+        values << qint64(*limit);
+    }
+    auto job = [sql, values](sqlite::Database& db) { return db.select(sql, values); };
+    std::vector<sqlite::Row> none;
+    co_return co_await run(std::move(none), std::move(job));
+}
+
+QCoro::Task<int> DatabaseHelper::deleteSelectedLocalItems(QList<qint64> ids)
+{
+    if (ids.isEmpty()) co_return 0;
+    auto job = [ids](sqlite::Database& db) {
+        sqlite::Transaction transaction(db);
+        const int deleted = deleteIdsIn(db, ids);
+        return deleted >= 0 && transaction.commit() ? deleted : 0;
+    };
+    co_return co_await run(0, std::move(job));
+}
+
+QCoro::Task<int> DatabaseHelper::deleteUnchangedItems(QList<QPair<qint64, QString>> idsAndTimes)
+{
+    if (idsAndTimes.isEmpty()) co_return 0;
+    auto job = [idsAndTimes](sqlite::Database& db) {
+        sqlite::Transaction transaction(db);
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?")
+                                .arg(table(), q(QStringLiteral("ID")), q(QStringLiteral("updateTime")));
+        int deleted = 0;
+        for (const auto& [id, time] : idsAndTimes) {
+            const int n = db.change(sql, {id, time});
+            if (n < 0) return 0;
+            deleted += n;
+        }
+        return transaction.commit() ? deleted : 0;
+    };
+    co_return co_await run(0, std::move(job));
+}
+
+QCoro::Task<int> DatabaseHelper::deleteSelectedLocalItemsWithVidsAndPids(QStringList vids, QStringList pids)
+{
+    if (vids.size() != pids.size())
+        Log::e(QStringLiteral("history delete: %1 video ids for %2 album ids").arg(vids.size()).arg(pids.size()));
+    auto job = [vids, pids](sqlite::Database& db) {
+        sqlite::Transaction transaction(db);
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?")
+                                .arg(table(), q(QStringLiteral("movie_id")), q(QStringLiteral("vid")));
+        int deleted = 0;
+        for (qsizetype i = 0; i < std::min(vids.size(), pids.size()); ++i) {
+            const int n = db.change(sql, {pids[i], vids[i]});
+            if (n < 0) return -1;
+            deleted += n;
+        }
+        return transaction.commit() ? deleted : -1;
+    };
+    co_return co_await run(-1, std::move(job));
+}
+
+QCoro::Task<void> DatabaseHelper::deleteAllLocalData()
+{
+    auto job = [](sqlite::Database& db) { return db.change(QStringLiteral("DELETE FROM %1").arg(table()), {}); };
+    co_await run(0, std::move(job));
+}
+
+QCoro::Task<void> DatabaseHelper::updateList(std::vector<VideoPlayerRecord> records)
+{
+    if (records.empty()) co_return;
+    std::vector<sqlite::Row> rows;
+    rows.reserve(records.size());
+    for (const auto& r : records) rows.push_back(r.toMap());
+    auto job = [rows](sqlite::Database& db) {
+        sqlite::Transaction transaction(db);
+        if (!transaction.isActive()) return 0;
+        for (const sqlite::Row& row : rows) {
+            QString movieId, vid, time;
+            for (const auto& [name, value] : row) {
+                if (name == QLatin1String("movie_id")) movieId = value.toString();
+                else if (name == QLatin1String("vid")) vid = value.toString();
+                else if (name == QLatin1String("updateTime")) time = value.toString();
+            }
+            // An empty id is no id: it must not pull in every row that lacks one.
+            QStringList terms;
+            QVariantList values;
+            if (!movieId.isEmpty()) {
+                terms << q(QStringLiteral("movie_id")) + QStringLiteral(" = ?");
+                values << movieId;
+            }
+            if (!vid.isEmpty()) {
+                terms << q(QStringLiteral("vid")) + QStringLiteral(" = ?");
+                values << vid;
+            }
+            std::vector<sqlite::Row> found;
+            if (!terms.isEmpty())
+                found = db.select(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 LIMIT 1")
+                                      .arg(q(QStringLiteral("ID")), q(QStringLiteral("updateTime")), table(),
+                                           terms.join(QStringLiteral(" OR "))),
+                                  values);
+            if (found.empty()) {
+                insertRow(db, row, true);
+                continue;
+            }
+            const qint64 id = found.front().value(0).second.toLongLong();
+            // The newer state wins: a row played here since, or a newer cloud item for the
+            // same album earlier in this list, is kept.
+            if (found.front().value(1).second.toString() > time) continue;
+            updateRow(db, row, id);
+        }
+        return transaction.commit() ? 1 : 0;
+    };
+    co_await run(0, std::move(job));
+}
+
+void DatabaseHelper::resetForTests()
+{
+    QtConcurrent::run(&m_worker, [this] { m_db.reset(); }).waitForFinished();
+    QMutexLocker lock(&m_mutex);
+    m_folder.clear();
+}
+
+void DatabaseHelper::setAssetPathForTests(const QString& path)
+{
+    QMutexLocker lock(&m_mutex);
+    m_assetOverride = path;
+}

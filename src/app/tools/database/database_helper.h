@@ -1,0 +1,86 @@
+#pragma once
+
+#include "tools/database/sqlite_db.h"
+#include "tools/database/video_player_record.h"
+
+#include <QCoro/QCoroTask>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The one owner of the play-history database: "RuvuZave/Vora.sqlite" in the documents folder,
+// seeded from the bundled asset when missing and opened again when the file disappears. Every
+// statement runs on the helper's own worker thread; callers co_await the result, so a save
+// during playback costs the UI thread only the hand-over.
+//
+// Statements bind every value; column names come from the fixed list only and are quoted.
+// "No database" (the file could not be seeded or opened) gives the neutral results listed below.
+class DatabaseHelper {
+public:
+    static DatabaseHelper& instance();
+
+    static QString tableName() { return QStringLiteral("ovPlayHistory"); }
+    static QString fileName() { return QStringLiteral("Vora.sqlite"); }
+    static QString assetPath() { return QStringLiteral(":/db/Vora.sqlite"); }
+
+    // Column equals value, joined by AND. Only names of the fixed column list are accepted.
+    using Condition = QList<QPair<QString, QVariant>>;
+
+    // Opens the database when needed; true when one is open.
+    QCoro::Task<bool> database();
+
+    // New row id (the map's "ID" is ignored); 0 with no database.
+    QCoro::Task<qint64> insert(sqlite::Row row);
+    // Rows changed by "ID = ?" (the map's "ID"); 0 with no database.
+    QCoro::Task<int> update(sqlite::Row row);
+    // Whether a row with this id exists.
+    QCoro::Task<bool> query(qint64 id);
+    // Update by "ID" when that row exists, else insert, in one step on the worker. Rows changed
+    // or the new row id; 0 with no database.
+    QCoro::Task<qint64> insertOrUpdate(sqlite::Row row);
+    // All rows, newest "updateTime" first.
+    QCoro::Task<std::vector<sqlite::Row>> queryAllRows();
+    QCoro::Task<std::vector<sqlite::Row>> queryAllRowsWithCondition(Condition where,
+                                                                     std::optional<int> limit = std::nullopt);
+    // Deletes rows by id; the number deleted, 0 with no database.
+    QCoro::Task<int> deleteSelectedLocalItems(QList<qint64> ids);
+    // Deletes rows by id only while their "updateTime" still reads as given: a row saved again
+    // after it was read keeps its newer state. The number deleted.
+    QCoro::Task<int> deleteUnchangedItems(QList<QPair<qint64, QString>> idsAndTimes);
+    // Deletes the (album id, video id) pairs: pids[i] with vids[i], in one transaction. The
+    // number deleted; -1 with no database.
+    QCoro::Task<int> deleteSelectedLocalItemsWithVidsAndPids(QStringList vids, QStringList pids);
+    QCoro::Task<void> deleteAllLocalData();
+    // Merges cloud records in one transaction: a record updates the row of its album or its
+    // video (empty ids match nothing) unless that row is newer, else it is inserted.
+    QCoro::Task<void> updateList(std::vector<VideoPlayerRecord> records);
+
+    // The file's path, "" until the folder is known.
+    QString databasePath() const;
+
+    // Tests: closes the database and forgets the folder (the documents folder may have changed).
+    void resetForTests();
+    // Tests: seeds from another asset path.
+    void setAssetPathForTests(const QString& path);
+
+    ~DatabaseHelper();
+
+private:
+    DatabaseHelper();
+
+    template <typename R, typename Job>
+    QCoro::Task<R> run(R noDatabase, Job job);
+    sqlite::Database* ensureOpen(const QString& folder); // worker only
+    QCoro::Task<QString> folder();
+
+    QThreadPool m_worker;
+    std::unique_ptr<sqlite::Database> m_db; // touched on the worker only
+    mutable QMutex m_mutex;                  // guards the two texts below
+    QString m_folder;
+    QString m_assetOverride;
+};

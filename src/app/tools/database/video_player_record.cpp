@@ -1,0 +1,366 @@
+#include "tools/database/video_player_record.h"
+
+#include "base/user_info_server.h"
+#include "tools/database/database_helper.h"
+
+#include <QTimeZone>
+
+namespace {
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+QString orEmpty(const std::optional<QString>& v) { return v.value_or(QString()); }
+
+// "Valid": present, not empty and not "0".
+bool valid(const std::optional<QString>& v) { return v && !v->isEmpty() && *v != QLatin1String("0"); }
+
+// A text read as a decimal integer (optional sign, nothing else).
+std::optional<qint64> decimal(const std::optional<QString>& v)
+{
+    if (!v) return std::nullopt;
+    bool ok = false;
+    const qint64 n = v->toLongLong(&ok, 10);
+    return ok ? std::optional(n) : std::nullopt;
+}
+
+QString videoIcon(const PlayInfoModelVideoInfo& video)
+{
+    if (!video.picAll) return QString();
+    if (video.picAll->pic200x150) return *video.picAll->pic200x150;
+    return video.picAll->pic120x90.value_or(QString());
+}
+
+QString text(const sqlite::Row& row, const QString& key, const QString& fallback = QString())
+{
+    for (const auto& [name, value] : row)
+        if (name == key) return value.isNull() ? fallback : value.toString();
+    return fallback;
+}
+
+qint64 integer(const sqlite::Row& row, const QString& key, qint64 fallback)
+{
+    for (const auto& [name, value] : row)
+        if (name == key) {
+            bool ok = false;
+            const qint64 n = value.toLongLong(&ok);
+            return ok ? n : fallback;
+        }
+    return fallback;
+}
+
+std::vector<VideoPlayerRecord> records(const std::vector<sqlite::Row>& rows)
+{
+    std::vector<VideoPlayerRecord> out;
+    out.reserve(rows.size());
+    for (const auto& row : rows) out.push_back(VideoPlayerRecord::fromMap(row));
+    return out;
+}
+
+} // namespace
+
+const QStringList& VideoPlayerRecord::columnNames()
+{
+    static const QStringList names{
+        s("ID"),        s("movie_id"),    s("nameCn"),   s("subTitle"), s("icon"),     s("score"),
+        s("cid"),       s("type"),        s("at"),       s("releaseDate"), s("directory"), s("starring"),
+        s("desc"),      s("area"),        s("subCategory"), s("playTv"), s("school"),   s("pid"),
+        s("vid"),       s("vnameCn"),     s("vmid"),     s("vepisode"), s("vporder"),  s("vicon"),
+        s("vtype"),     s("pay"),         s("duration"), s("offset"),   s("deviceFrom"), s("videoKey"),
+        s("nvid"),      s("shortFlag"),   s("updateTime")};
+    return names;
+}
+
+sqlite::Row VideoPlayerRecord::toMap() const
+{
+    return {{s("ID"), ID},
+            {s("movie_id"), movie_id},
+            {s("nameCn"), nameCn},
+            {s("subTitle"), subTitle},
+            {s("icon"), icon},
+            {s("score"), score},
+            {s("cid"), cid},
+            {s("type"), type},
+            {s("at"), at},
+            {s("releaseDate"), releaseDate},
+            {s("directory"), directory},
+            {s("starring"), starring},
+            {s("desc"), desc},
+            {s("area"), area},
+            {s("subCategory"), subCategory},
+            {s("playTv"), playTv},
+            {s("school"), school},
+            {s("pid"), pid},
+            {s("vid"), vid},
+            {s("vnameCn"), vnameCn},
+            {s("vmid"), vmid},
+            {s("vepisode"), vepisode},
+            {s("vporder"), vporder},
+            {s("vicon"), vicon},
+            {s("vtype"), vtype},
+            {s("pay"), pay},
+            {s("duration"), duration},
+            {s("offset"), offset},
+            {s("deviceFrom"), deviceFrom},
+            {s("videoKey"), videoKey},
+            {s("nvid"), nvid},
+            {s("shortFlag"), shortFlag},
+            {s("updateTime"), updateTimeText()}};
+}
+
+QString VideoPlayerRecord::toJson() const
+{
+    JsonObject object;
+    for (const auto& [name, value] : toMap()) {
+        if (value.typeId() == QMetaType::LongLong) object[name.toStdString()] = value.toLongLong();
+        else object[name.toStdString()] = value.toString().toStdString();
+    }
+    return QString::fromStdString(jsonv::print(JsonValue(std::move(object))));
+}
+
+VideoPlayerRecord VideoPlayerRecord::fromMap(const sqlite::Row& row)
+{
+    VideoPlayerRecord r;
+    r.ID = integer(row, s("ID"), -1);
+    r.movie_id = text(row, s("movie_id"));
+    r.nameCn = text(row, s("nameCn"));
+    r.subTitle = text(row, s("subTitle"));
+    r.icon = text(row, s("icon"));
+    r.score = text(row, s("score"));
+    r.cid = text(row, s("cid"));
+    r.type = text(row, s("type"));
+    r.at = integer(row, s("at"), -1);
+    r.releaseDate = text(row, s("releaseDate"));
+    r.directory = text(row, s("directory"));
+    r.starring = text(row, s("starring"));
+    r.desc = text(row, s("desc"));
+    r.area = text(row, s("area"));
+    r.subCategory = text(row, s("subCategory"));
+    r.playTv = text(row, s("playTv"));
+    r.school = text(row, s("school"));
+    r.pid = text(row, s("pid"));
+    r.vid = text(row, s("vid"));
+    r.vnameCn = text(row, s("vnameCn"));
+    r.vmid = text(row, s("vmid"));
+    r.vepisode = integer(row, s("vepisode"), 0);
+    r.vporder = integer(row, s("vporder"), 0);
+    r.vicon = text(row, s("vicon"));
+    r.vtype = text(row, s("vtype"));
+    r.pay = text(row, s("pay"));
+    r.duration = integer(row, s("duration"), 0);
+    r.offset = integer(row, s("offset"), 0);
+    r.deviceFrom = text(row, s("deviceFrom"), s("9"));
+    r.videoKey = text(row, s("videoKey"));
+    r.nvid = text(row, s("nvid"));
+    r.shortFlag = text(row, s("shortFlag"), s("0"));
+    if (const auto time = parseUpdateTime(text(row, s("updateTime")))) {
+        r.updateTime = time->first;
+        r.updateTimeMicros = time->second;
+    } else {
+        r.updateTime = QDateTime::fromMSecsSinceEpoch(0);
+    }
+    return r;
+}
+
+QList<QPair<QString, QVariant>> VideoPlayerRecord::toCloudMap() const
+{
+    return {{s("uid"), UserInfoServer::getUid()},
+            {s("vid"), vid},
+            {s("cid"), cid},
+            {s("pid"), pid},
+            {s("nvid"), nvid},
+            {s("vtype"), vtype},
+            {s("htime"), QString::number(offset)},
+            {s("from"), deviceFrom},
+            {s("upgc"), s("0")},
+            {s("utime"), QString::number(updateTimeSecs())}};
+}
+
+QString VideoPlayerRecord::updateTimeText(const QDateTime& time, int micros)
+{
+    const QDateTime local = time.toLocalTime();
+    QString out = local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    if (micros > 0) out += QStringLiteral("%1").arg(micros, 3, 10, QLatin1Char('0'));
+    return out;
+}
+
+QString VideoPlayerRecord::updateTimeText() const { return updateTimeText(updateTime, updateTimeMicros); }
+
+std::optional<std::pair<QDateTime, int>> VideoPlayerRecord::parseUpdateTime(const QString& text)
+{
+    // "yyyy-MM-dd HH:mm:ss.zzz" (23 characters), optionally three more digits.
+    if (text.size() != 23 && text.size() != 26) return std::nullopt;
+    QDateTime time = QDateTime::fromString(text.left(23), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    if (!time.isValid()) return std::nullopt;
+    int micros = 0;
+    if (text.size() == 26) {
+        bool ok = false;
+        micros = text.mid(23).toInt(&ok, 10);
+        if (!ok || micros < 0) return std::nullopt;
+    }
+    return std::pair{time, micros};
+}
+
+qint64 VideoPlayerRecord::updateTimeSecs() const
+{
+    const qint64 ms = updateTime.toMSecsSinceEpoch();
+    // Whole seconds, fraction dropped (toward zero, as an integer division of microseconds).
+    const qint64 us = ms * 1000 + updateTimeMicros;
+    return us / 1000000;
+}
+
+std::optional<VideoPlayerRecord> VideoPlayerRecord::locoalPlayHistoryFrom(
+    const std::optional<PlayInfoModelAlbumInfo>& album, const std::optional<PlayInfoModelVideoInfo>& video)
+{
+    if (!album) return std::nullopt;
+    const PlayInfoModelVideoInfo v = video.value_or(PlayInfoModelVideoInfo());
+    VideoPlayerRecord r;
+    r.ID = -1;
+    if (valid(album->pid)) r.movie_id = *album->pid;
+    else if (valid(v.pid)) r.movie_id = *v.pid;
+    else r.movie_id = orEmpty(v.vid);
+    r.nameCn = orEmpty(album->nameCn);
+    r.subTitle = orEmpty(album->subTitle);
+    r.icon = album->picCollections ? orEmpty(album->picCollections->pic150x200) : QString();
+    r.score = orEmpty(album->score);
+    r.cid = orEmpty(album->cid);
+    r.type = orEmpty(album->type);
+    r.releaseDate = orEmpty(album->releaseDate);
+    r.directory = orEmpty(album->directory);
+    r.starring = orEmpty(album->starring);
+    r.desc = orEmpty(album->description);
+    r.area = orEmpty(album->area);
+    r.subCategory = orEmpty(album->subCategory);
+    r.playTv = orEmpty(album->playTv);
+    r.school = orEmpty(album->school);
+    r.pid = orEmpty(album->pid);
+    r.at = decimal(album->at).value_or(-1);
+    r.vid = orEmpty(v.vid);
+    r.vnameCn = orEmpty(v.nameCn);
+    r.vmid = orEmpty(v.mid);
+    r.vtype = orEmpty(v.videoType);
+    r.pay = orEmpty(v.pay);
+    r.videoKey = orEmpty(v.videoTypeKey);
+    r.vicon = videoIcon(v);
+    r.vporder = decimal(v.porder).value_or(0);
+    r.vepisode = v.episode && !v.episode->isEmpty() ? decimal(v.episode).value_or(0) : 0;
+    r.shortFlag = v.upgc.value_or(s("0"));
+    r.duration = 0;
+    r.offset = 0;
+    r.deviceFrom = s("9");
+    r.nvid = QString();
+    r.updateTime = QDateTime::currentDateTime();
+    return r;
+}
+
+void VideoPlayerRecord::updateWithVideoInfo(const PlayInfoModelVideoInfo& video, qint64 duration_, qint64 position,
+                                            const QDateTime& now, bool skipCredits_)
+{
+    vid = orEmpty(video.vid);
+    vnameCn = orEmpty(video.nameCn);
+    skipCredits = skipCredits_;
+    vepisode = decimal(video.episode).value_or(0);
+    vporder = decimal(video.porder).value_or(0);
+    vicon = videoIcon(video);
+    vtype = orEmpty(video.videoType);
+    pay = orEmpty(video.pay);
+    duration = duration_;
+    offset = getPlayStatusByCurrentTime(video, position, duration_);
+    updateTime = now;
+    updateTimeMicros = 0;
+    videoKey = orEmpty(video.videoTypeKey);
+    shortFlag = video.upgc.value_or(s("0"));
+    deviceFrom = s("9");
+    if (!orEmpty(video.vid).isEmpty() && valid(video.pid)) {
+        pid = *video.pid;
+        movie_id = *video.pid;
+        videoKey = orEmpty(video.videoTypeKey);
+    }
+}
+
+qint64 VideoPlayerRecord::getPlayStatusByCurrentTime(const PlayInfoModelVideoInfo& video, qint64 position,
+                                                     qint64 duration_) const
+{
+    qint64 length = decimal(skipCredits ? video.etime : video.duration).value_or(0);
+    if (length == 0 && duration_ != 0) length = duration_;
+    // With no known length nothing says the video is over: keep the position.
+    if (length <= 0) return position;
+    return length - 10 < position ? -1 : position;
+}
+
+VideoPlayerRecord VideoPlayerRecord::localPlayHistoryFromCloudRecordItem(const OVCloudRecordItemModel& item)
+{
+    VideoPlayerRecord r;
+    r.ID = -1;
+    r.movie_id = orEmpty(item.pid);
+    r.pid = orEmpty(item.pid);
+    r.vid = orEmpty(item.vid);
+    r.cid = orEmpty(item.cid);
+    r.type = orEmpty(item.type);
+    r.nvid = orEmpty(item.nvid);
+    r.nameCn = orEmpty(item.title);
+    r.vnameCn = orEmpty(item.title);
+    r.vicon = orEmpty(item.img);
+    if (item.picAll && item.picAll->x400x250) r.icon = *item.picAll->x400x250;
+    else r.icon = orEmpty(item.img);
+    r.picUrl = item.picAll ? orEmpty(item.picAll->x400x225) : QString();
+    r.videoKey = orEmpty(item.videoType);
+    r.vepisode = item.nc.value_or(0);
+    r.vporder = item.nc.value_or(0);
+    r.duration = item.vtime.value_or(0);
+    r.offset = item.htime.value_or(0);
+    r.at = 2;
+    r.updateTime = QDateTime::fromSecsSinceEpoch(item.utime.value_or(0)).toLocalTime();
+    r.updateTimeMicros = 0;
+    r.deviceFrom = item.from ? QString::number(*item.from) : s("9");
+    r.pay = s("0");
+    r.shortFlag = s("0");
+    r.skipCredits = false;
+    return r;
+}
+
+QCoro::Task<qint64> VideoPlayerRecord::update() const
+{
+    sqlite::Row row = toMap();
+    co_return co_await DatabaseHelper::instance().insertOrUpdate(std::move(row));
+}
+
+// Conditions are built before the co_await: g++ 12 mishandles braced lists inside one.
+QCoro::Task<std::optional<VideoPlayerRecord>> VideoPlayerRecord::queryRowsWithCondition(QString movieId,
+                                                                                      QString videoKey)
+{
+    const DatabaseHelper::Condition where{{s("movie_id"), movieId}, {s("videoKey"), videoKey}};
+    const auto rows = co_await DatabaseHelper::instance().queryAllRowsWithCondition(where, 1);
+    if (rows.empty()) co_return std::nullopt;
+    co_return fromMap(rows.front());
+}
+
+QCoro::Task<std::vector<VideoPlayerRecord>> VideoPlayerRecord::queryRowsWithConditionVid(QString vid)
+{
+    const DatabaseHelper::Condition where{{s("vid"), vid}};
+    co_return records(co_await DatabaseHelper::instance().queryAllRowsWithCondition(where));
+}
+
+QCoro::Task<std::vector<VideoPlayerRecord>> VideoPlayerRecord::queryRowsWithConditionPVV(QString pid, QString vid,
+                                                                                       QString videoKey)
+{
+    auto& db = DatabaseHelper::instance();
+    if (vid.isEmpty() && videoKey.isEmpty()) {
+        const DatabaseHelper::Condition where{{s("movie_id"), pid}};
+        co_return records(co_await db.queryAllRowsWithCondition(where, 1));
+    }
+    if (!vid.isEmpty()) {
+        const DatabaseHelper::Condition where{{s("movie_id"), pid}, {s("vid"), vid}};
+        auto found = records(co_await db.queryAllRowsWithCondition(where));
+        if (!found.empty()) co_return found;
+    }
+    if (!videoKey.isEmpty()) {
+        const DatabaseHelper::Condition where{{s("movie_id"), pid}, {s("videoKey"), videoKey}};
+        co_return records(co_await db.queryAllRowsWithCondition(where));
+    }
+    co_return {};
+}
+
+QCoro::Task<std::vector<VideoPlayerRecord>> VideoPlayerRecord::queryAllRows()
+{
+    co_return records(co_await DatabaseHelper::instance().queryAllRows());
+}

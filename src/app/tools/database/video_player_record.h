@@ -1,0 +1,107 @@
+#pragma once
+
+#include "models/ovcloud_record_model.h"
+#include "models/play_info_model_entity.h"
+#include "tools/database/sqlite_db.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <vector>
+
+// One row of the local play history ("ovPlayHistory"): which album and video were watched,
+// how far and when, and the texts the history views show without asking the service again.
+//
+// The player builds it from the play information (`locoalPlayHistoryFrom` for a video without
+// a row, `updateWithVideoInfo` once per second otherwise) and saves it through
+// VideoPlayerRecordUtils::saveLocalRecord. Every text field holds a text, never null.
+struct VideoPlayerRecord {
+    qint64 ID = -1; // -1: not stored yet
+    QString movie_id;
+    QString nameCn;
+    QString subTitle;
+    QString icon;
+    QString score;
+    QString cid;
+    QString type;
+    qint64 at = -1;
+    QString releaseDate;
+    QString directory;
+    QString starring;
+    QString desc;
+    QString area;
+    QString subCategory;
+    QString playTv;
+    QString school;
+    QString pid;
+    QString vid;
+    QString vnameCn;
+    QString vmid;
+    qint64 vepisode = 0;
+    qint64 vporder = 0;
+    QString vicon;
+    QString vtype;
+    QString pay;
+    qint64 duration = 0;
+    qint64 offset = 0; // seconds; -1 = watched to the end
+    // Local time of the last write. `updateTimeMicros` is the part below the millisecond
+    // (0-999), kept so that a row read back writes the same text again.
+    QDateTime updateTime = QDateTime::currentDateTime();
+    int updateTimeMicros = 0;
+    QString deviceFrom = QStringLiteral("9");
+    QString videoKey;
+    QString nvid;
+    QString picUrl; // large picture of a row taken from the cloud; never stored
+    QString shortFlag = QStringLiteral("0");
+    bool skipCredits = false; // never stored
+
+    // The 33 columns in table order.
+    static const QStringList& columnNames();
+
+    // The row form: the 33 columns in order; integers as qint64, `updateTime` as text.
+    sqlite::Row toMap() const;
+    // The JSON text of toMap().
+    QString toJson() const;
+    // Reads a table row; a missing column keeps its default, a value of the other kind is
+    // converted rather than failing the row.
+    static VideoPlayerRecord fromMap(const sqlite::Row& row);
+    // The ten cloud-upload pairs: uid, vid, cid, pid, nvid, vtype, htime, from, upgc, utime.
+    QList<QPair<QString, QVariant>> toCloudMap() const;
+
+    // "2023-05-04 21:07:09.120", with three more digits when the sub-millisecond part is not 0.
+    QString updateTimeText() const;
+    static QString updateTimeText(const QDateTime& time, int micros);
+    // Parses that form (local time); nothing when the text is not one.
+    static std::optional<std::pair<QDateTime, int>> parseUpdateTime(const QString& text);
+    // Whole seconds since the Unix epoch of `updateTime`.
+    qint64 updateTimeSecs() const;
+
+    // A new, unsaved record for a video without a history row; nothing without album information.
+    static std::optional<VideoPlayerRecord> locoalPlayHistoryFrom(const std::optional<PlayInfoModelAlbumInfo>& album,
+                                                                   const std::optional<PlayInfoModelVideoInfo>& video);
+    // Refreshes the record from the current play information and the player's position.
+    void updateWithVideoInfo(const PlayInfoModelVideoInfo& video, qint64 duration, qint64 position,
+                             const QDateTime& now, bool skipCredits);
+    // The offset to store: -1 when fewer than 10 seconds are left, else the position. While
+    // the length is unknown the position is kept as it is.
+    qint64 getPlayStatusByCurrentTime(const PlayInfoModelVideoInfo& video, qint64 position, qint64 duration) const;
+    // A new, unsaved record from one cloud history item.
+    static VideoPlayerRecord localPlayHistoryFromCloudRecordItem(const OVCloudRecordItemModel& item);
+
+    // Insert or update: an `ID` of a stored row updates it (result: rows changed); otherwise a
+    // new row is inserted (result: the new row id; this record's `ID` stays as it is).
+    QCoro::Task<qint64> update() const;
+    // At most one record of (movie id, video-type key).
+    static QCoro::Task<std::optional<VideoPlayerRecord>> queryRowsWithCondition(QString movieId, QString videoKey);
+    static QCoro::Task<std::vector<VideoPlayerRecord>> queryRowsWithConditionVid(QString vid);
+    static QCoro::Task<std::vector<VideoPlayerRecord>> queryRowsWithConditionPVV(QString pid, QString vid,
+                                                                               QString videoKey);
+    // All records, newest first.
+    static QCoro::Task<std::vector<VideoPlayerRecord>> queryAllRows();
+
+    // The properties views read on several entity types.
+    const QString& getVid() const { return vid; }
+    qint64 getDuration() const { return duration; }
+    const QString& getReleaseDate() const { return releaseDate; }
+};

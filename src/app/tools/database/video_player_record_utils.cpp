@@ -1,0 +1,285 @@
+#include "tools/database/video_player_record_utils.h"
+
+#include "api/knetwork_tool.h"
+#include "api/service/app_common_server.h"
+#include "base/app_seams.h"
+#include "base/user_info_server.h"
+#include "tools/connectivity_util.h"
+#include "tools/database/database_helper.h"
+#include "tools/log.h"
+
+namespace {
+
+constexpr int kBatchSize = 50;
+constexpr int kMergePageSize = 50;
+constexpr int kViewPageSize = 20;
+
+// The outcome of one callback-style request, gathered so the caller can go on in sequence.
+struct Outcome {
+    bool failed = true;
+    int code = -1;
+    QString message = QStringLiteral("未知异常");
+    std::optional<HttpBody> reply;
+};
+
+template <typename Start>
+QCoro::Task<Outcome> outcomeOf(Start start)
+{
+    auto outcome = std::make_shared<Outcome>();
+    FailureBlock onFailure = [outcome](int code, const QString& message) {
+        outcome->failed = true;
+        outcome->code = code;
+        outcome->message = message;
+    };
+    SuccessBlock onSuccess = [outcome](const HttpBody& reply) {
+        outcome->failed = false;
+        outcome->reply = reply;
+    };
+    auto request = start(std::move(onFailure), std::move(onSuccess));
+    co_await request;
+    co_return *outcome;
+}
+
+// A reply the service accepted: a JSON object whose header "status" reads 1.
+bool accepted(const std::optional<HttpBody>& reply)
+{
+    if (!reply) return false;
+    const auto object = reply->object();
+    return object && ovcloud::headerStatus(*object) == VoraHttpStatus::dataStatusNormal;
+}
+
+// The upload's JSON array: one object per record, keys in upload order, all values texts.
+QString cloudArrayText(const std::vector<VideoPlayerRecord>& batch)
+{
+    JsonArray array;
+    array.reserve(batch.size());
+    for (const auto& record : batch) {
+        JsonObject object;
+        for (const auto& [key, value] : record.toCloudMap())
+            object[key.toStdString()] = value.toString().toStdString();
+        array.push_back(std::move(object));
+    }
+    return QString::fromStdString(jsonv::print(JsonValue(std::move(array))));
+}
+
+bool validAlbumId(const QString& pid) { return !pid.isEmpty() && pid != QLatin1String("0"); }
+
+[[maybe_unused]] const bool hooksInstalled = [] {
+    VideoPlayerRecordUtils::installHooks();
+    return true;
+}();
+
+} // namespace
+
+VideoPlayerRecordUtils& VideoPlayerRecordUtils::instance()
+{
+    static VideoPlayerRecordUtils* singleton = new VideoPlayerRecordUtils(); // lives for the process
+    return *singleton;
+}
+
+void VideoPlayerRecordUtils::installHooks()
+{
+    auto& seams = AppSeams::instance();
+    seams.openHistoryDatabase = []() -> QCoro::Task<void> { co_await DatabaseHelper::instance().database(); };
+    // Start-up merges the cloud history whether or not the upload went through.
+    seams.syncHistoryWithCloud = [] {
+        auto& store = instance();
+        store.syncAllRecordsToCloud([](int, const QString&) { instance().updateCloudRecordsToLocal(); },
+                                    [](const QString&) { instance().updateCloudRecordsToLocal(); });
+    };
+    UserInfoServer::setHistorySyncStarter([] {
+        instance().syncAllRecordsToCloud([](int, const QString&) {},
+                                         [](const QString&) { instance().updateCloudRecordsToLocal(); });
+    });
+}
+
+QCoro::Task<std::optional<VideoPlayerRecord>> VideoPlayerRecordUtils::getHistoryOffsetRecord(QString pid, QString vid,
+                                                                                           QString key)
+{
+    if (validAlbumId(pid)) {
+        if (!vid.isEmpty()) {
+            const auto found = co_await VideoPlayerRecord::queryRowsWithConditionPVV(pid, vid, key);
+            if (found.empty()) co_return std::nullopt;
+            co_return found.front();
+        }
+        const QString noVideo;
+        const auto found = co_await VideoPlayerRecord::queryRowsWithConditionPVV(pid, noVideo, key);
+        if (found.empty()) co_return std::nullopt;
+        const VideoPlayerRecord& first = found.front();
+        if (first.vid == vid || first.videoKey == key) co_return first;
+        co_return std::nullopt;
+    }
+    if (vid.isEmpty()) co_return std::nullopt;
+    const auto found = co_await VideoPlayerRecord::queryRowsWithConditionVid(vid);
+    if (found.empty()) co_return std::nullopt;
+    co_return found.front();
+}
+
+QCoro::Task<std::optional<VideoPlayerRecord>> VideoPlayerRecordUtils::getLocalRecord(QString movieId, QString videoKey)
+{
+    co_return co_await VideoPlayerRecord::queryRowsWithCondition(movieId, videoKey);
+}
+
+QCoro::Task<std::vector<VideoPlayerRecord>> VideoPlayerRecordUtils::getLocalRecords()
+{
+    co_return co_await VideoPlayerRecord::queryAllRows();
+}
+
+QCoro::Task<void> VideoPlayerRecordUtils::saveLocalRecord(VideoPlayerRecord record, bool syncCloud)
+{
+    co_await record.update();
+    if (!syncCloud || !UserInfoServer::isLogin()) co_return;
+    const QString name = record.vnameCn;
+    FailureCallback failed = [name](int code, const QString& message) {
+        Log::d(QStringLiteral("播放记录name: %1 上传失败 code : %2, msg: %3").arg(name).arg(code).arg(message));
+    };
+    SuccessCallback succeeded = [name](const HttpBody&) { Log::d(QStringLiteral("播放记录name: %1 上传成功").arg(name)); };
+    co_await syncSingleRecordsToCloud(std::move(record), std::move(failed), std::move(succeeded));
+}
+
+QCoro::Task<void> VideoPlayerRecordUtils::syncSingleRecordsToCloud(VideoPlayerRecord record, FailureCallback failure,
+                                                                  SuccessCallback success)
+{
+    if (!UserInfoServer::isLogin()) co_return;
+    co_await APPCommonServer::postSinglePlayerHistory(std::move(record), std::move(failure), std::move(success));
+}
+
+QCoro::Task<void> VideoPlayerRecordUtils::syncAllRecordsToCloud(FailureCallback failure,
+                                                               std::function<void(const QString&)> done)
+{
+    if (!UserInfoServer::isLogin()) co_return;
+    // One upload at a time: a second caller finds the rows the first has uploaded gone.
+    const auto guard = co_await m_syncLock.acquire();
+    while (true) {
+        if (!UserInfoServer::isLogin()) co_return;
+        const auto all = co_await VideoPlayerRecord::queryAllRows();
+        if (all.empty()) {
+            if (done) done(QString());
+            co_return;
+        }
+        const std::vector<VideoPlayerRecord> batch(all.begin(), all.begin() + std::min<size_t>(all.size(), kBatchSize));
+        const QString data = cloudArrayText(batch);
+        auto upload = [&data](FailureBlock onFailure, SuccessBlock onSuccess) {
+            return APPCommonServer::postUserPlayerHistory(data, onFailure, onSuccess);
+        };
+        const Outcome outcome = co_await outcomeOf(std::move(upload));
+        if (outcome.failed) {
+            Log::d(QStringLiteral("播放记录上传失败 code : %1, msg: %2").arg(outcome.code).arg(outcome.message));
+            if (failure) failure(outcome.code, outcome.message);
+            co_return;
+        }
+        if (!accepted(outcome.reply)) {
+            // The service did not take the batch: its rows stay for the next upload.
+            const auto object = outcome.reply ? outcome.reply->object() : nullptr;
+            const auto status = object ? ovcloud::headerStatus(*object) : std::nullopt;
+            const int code = status ? int(*status) : -1;
+            Log::d(QStringLiteral("播放记录上传失败 code : %1, msg: %2").arg(code).arg(QStringLiteral("未知异常")));
+            if (failure) failure(code, QStringLiteral("未知异常"));
+            co_return;
+        }
+        Log::d(QStringLiteral("播放记录上成功 responses : %1, dataArr: %2").arg(outcome.reply->toText(), data));
+        // A row saved again while its batch was on the way keeps its newer state (and goes
+        // up with the next batch).
+        QList<QPair<qint64, QString>> sent;
+        for (const auto& record : batch) sent.append({record.ID, record.updateTimeText()});
+        const int deleted = co_await DatabaseHelper::instance().deleteUnchangedItems(sent);
+        if (deleted <= 0) {
+            // Nothing could be removed: stop rather than send the same rows again forever.
+            Log::e(QStringLiteral("uploaded history rows could not be removed locally"));
+            if (failure) failure(-1, QStringLiteral("未知异常"));
+            co_return;
+        }
+    }
+}
+
+QCoro::Task<void> VideoPlayerRecordUtils::mergeCloudPage(int page, int pageSize)
+{
+    auto request = [page, pageSize](FailureBlock onFailure, SuccessBlock onSuccess) {
+        return APPCommonServer::getUserHistory(onFailure, pageSize, onSuccess, page);
+    };
+    const Outcome outcome = co_await outcomeOf(std::move(request));
+    if (outcome.failed || !outcome.reply) co_return;
+    const auto object = outcome.reply->object();
+    if (!object) co_return;
+    const auto cloudPage = OVCloudRecordModel::fromReply(*object);
+    if (!cloudPage || !cloudPage->items || cloudPage->items->empty()) co_return;
+    std::vector<VideoPlayerRecord> records;
+    records.reserve(cloudPage->items->size());
+    for (const auto& item : *cloudPage->items)
+        records.push_back(VideoPlayerRecord::localPlayHistoryFromCloudRecordItem(item));
+    co_await DatabaseHelper::instance().updateList(std::move(records));
+}
+
+QCoro::Task<void> VideoPlayerRecordUtils::updateCloudRecordsToLocal()
+{
+    if (!UserInfoServer::isLogin()) co_return;
+    const auto guard = co_await m_syncLock.acquire();
+    co_await mergeCloudPage(1, kMergePageSize);
+}
+
+void VideoPlayerRecordUtils::getRecordListFromClound(
+    std::function<void(const std::vector<OVCloudRecordItemModel>&)> callback, int page)
+{
+    auto deliver = [](VideoPlayerRecordUtils* self, ListCallback callback, int page) -> QCoro::Task<void> {
+        const auto items = co_await self->getRecordListFromCloundAsync(page);
+        if (callback) callback(items);
+    };
+    deliver(this, std::move(callback), page);
+}
+
+QCoro::Task<std::vector<OVCloudRecordItemModel>> VideoPlayerRecordUtils::getRecordListFromCloundAsync(int page)
+{
+    const bool online = co_await ConnectivityUtil::isNetworkConnected();
+    if (online && UserInfoServer::isLogin() && !UserInfoServer::getUid().isEmpty() &&
+        !UserInfoServer::getToken().isEmpty()) {
+        // Merged, never wiped: rows not uploaded yet stay.
+        const auto guard = co_await m_syncLock.acquire();
+        co_await mergeCloudPage(page, kViewPageSize);
+    }
+    co_return co_await _getAllRecordItem();
+}
+
+QCoro::Task<std::vector<OVCloudRecordItemModel>> VideoPlayerRecordUtils::_getAllRecordItem()
+{
+    const auto records = co_await VideoPlayerRecord::queryAllRows();
+    std::vector<OVCloudRecordItemModel> items;
+    items.reserve(records.size());
+    for (const auto& record : records) items.push_back(OVCloudRecordItemModel::createFromLocalPlayHistory(record));
+    co_return items;
+}
+
+QCoro::Task<void> VideoPlayerRecordUtils::deleteSelectedCloundAndLocalData(std::vector<OVCloudRecordItemModel> items,
+                                                                          FailureCallback failure,
+                                                                          std::function<void(bool)> done)
+{
+    const bool online = co_await ConnectivityUtil::isNetworkConnected();
+    const bool signedIn = UserInfoServer::isLogin();
+    if (!online && signedIn) {
+        if (failure) failure(-1, QStringLiteral("没有联网"));
+        co_return;
+    }
+    QStringList vids, pids;
+    for (const auto& item : items) {
+        vids << item.vid.value_or(QString());
+        pids << item.pid.value_or(QString());
+    }
+    // Not in the middle of an upload or merge that could bring the rows back.
+    const auto guard = co_await m_syncLock.acquire();
+    if (signedIn) {
+        auto request = [&vids, &pids, count = int(items.size())](FailureBlock onFailure, SuccessBlock onSuccess) {
+            return APPCommonServer::delPlayRecordData(vids.join(QLatin1Char(',')), pids.join(QLatin1Char(',')), count,
+                                                      onFailure, onSuccess);
+        };
+        const Outcome outcome = co_await outcomeOf(std::move(request));
+        if (outcome.failed) {
+            if (failure) failure(outcome.code, outcome.message);
+            co_return;
+        }
+        const int deleted = co_await DatabaseHelper::instance().deleteSelectedLocalItemsWithVidsAndPids(vids, pids);
+        Log::d(QStringLiteral("本地删除 结果： %1").arg(deleted));
+        if (done) done(true);
+        co_return;
+    }
+    co_await DatabaseHelper::instance().deleteSelectedLocalItemsWithVidsAndPids(vids, pids);
+    if (done) done(true);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "api/http_transport.h"
+#include "models/ovcloud_record_model.h"
+#include "tools/async_lock.h"
+#include "tools/database/video_player_record.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The play-history store the rest of the client calls: resume points for the player, saving
+// during playback, the upload of the local history to the account's cloud and the merge back,
+// the history views' list and deleting entries.
+//
+// Synchronisations with the cloud (start-up, sign-in, the history views' merge, deletions)
+// run one at a time: a second one waits for the running one, so no row is uploaded twice and
+// no merge overlaps an upload. Every callback runs exactly once unless noted.
+class VideoPlayerRecordUtils : public QObject {
+    Q_OBJECT
+public:
+    using FailureCallback = std::function<void(int code, const QString& message)>;
+    using SuccessCallback = std::function<void(const HttpBody& reply)>;
+    using ListCallback = std::function<void(const std::vector<OVCloudRecordItemModel>&)>;
+
+    static VideoPlayerRecordUtils& instance();
+
+    // The record holding the resume point of (album id, video id, video-type key), or none.
+    QCoro::Task<std::optional<VideoPlayerRecord>> getHistoryOffsetRecord(QString pid, QString vid, QString key);
+    // The first local record of (movie id, video-type key), or none.
+    QCoro::Task<std::optional<VideoPlayerRecord>> getLocalRecord(QString movieId, QString videoKey);
+    // All local records, newest first.
+    QCoro::Task<std::vector<VideoPlayerRecord>> getLocalRecords();
+    // Saves the record (insert or update); with `syncCloud` and a signed-in user it is also
+    // uploaded, and the upload's outcome is only logged (the row stays for the next bulk upload).
+    QCoro::Task<void> saveLocalRecord(VideoPlayerRecord record, bool syncCloud);
+    // Uploads one record when signed in; signed out nothing happens and no callback runs.
+    QCoro::Task<void> syncSingleRecordsToCloud(VideoPlayerRecord record, FailureCallback failure,
+                                               SuccessCallback success);
+    // Uploads the whole local history in batches of 50, newest first; a batch's rows are
+    // deleted locally once the service has accepted it. `done("")` once nothing is left,
+    // `failure(code, message)` at the first failed or refused batch (its rows stay). Signed
+    // out: nothing happens and no callback runs.
+    QCoro::Task<void> syncAllRecordsToCloud(FailureCallback failure, std::function<void(const QString&)> done);
+    // Merges the first cloud page (50 records) into the local table.
+    QCoro::Task<void> updateCloudRecordsToLocal();
+    // The whole local history, newest first, as cloud items, after merging cloud page `page`
+    // when online and signed in. The callback runs exactly once (also offline, signed out and
+    // on any failure).
+    void getRecordListFromClound(std::function<void(const std::vector<OVCloudRecordItemModel>&)> callback,
+                                 int page = 1);
+    QCoro::Task<std::vector<OVCloudRecordItemModel>> getRecordListFromCloundAsync(int page = 1);
+    // All local records (newest first) as cloud items.
+    QCoro::Task<std::vector<OVCloudRecordItemModel>> _getAllRecordItem();
+    // Deletes the items in the cloud (signed in) and then locally, by their (album id, video id)
+    // pairs. Signed in and offline: failure(-1, "没有联网"); a failed cloud delete keeps the local
+    // rows and calls failure. Otherwise done(true).
+    QCoro::Task<void> deleteSelectedCloundAndLocalData(std::vector<OVCloudRecordItemModel> items,
+                                                       FailureCallback failure, std::function<void(bool)> done);
+
+    // Installs the start-up and sign-in hooks (done once when the library loads).
+    static void installHooks();
+
+private:
+    VideoPlayerRecordUtils() = default;
+    QCoro::Task<void> mergeCloudPage(int page, int pageSize);
+
+    AsyncLock m_syncLock;
+};

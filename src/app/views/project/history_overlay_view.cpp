@@ -1,0 +1,353 @@
+#include "views/project/history_overlay_view.h"
+
+#include "base/vora_listener.h"
+#include "player/player_page_helper.h"
+#include "tools/clock.h"
+#include "tools/database/video_player_record_utils.h"
+#include "tools/log.h"
+#include "views/mine/user_history_page.h"
+#include "views/project/app_assets.h"
+#include "views/project/cache_image.h"
+#include "views/project/navigator.h"
+#include "views/project/popup_parts.h"
+#include "views/project/theme.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace history_row {
+
+QString progressText(std::optional<qint64> htimeValue, std::optional<qint64> vtimeValue)
+{
+    const qint64 htime = htimeValue.value_or(0);
+    const qint64 vtime = vtimeValue.value_or(0);
+    if (htime >= vtime || htime < 0) return QStringLiteral("观看结束");
+    const qint64 h = htime / 3600, m = (htime % 3600) / 60, s = htime % 60;
+    if (h > 0) return m > 0 ? QStringLiteral("观看至%1小时%2分钟").arg(h).arg(m) : QStringLiteral("观看至%1小时").arg(h);
+    if (m > 0) return s > 0 ? QStringLiteral("观看至%1分钟%2秒").arg(m).arg(s) : QStringLiteral("观看至%1分钟").arg(m);
+    if (s > 0) return QStringLiteral("观看不足1分钟");
+    return QStringLiteral("观看结束");
+}
+
+qreal progressFraction(std::optional<qint64> htime, std::optional<qint64> vtime)
+{
+    if (htime == -1) return 1.0;
+    const qint64 duration = vtime.value_or(0);
+    if (duration < 1) return 0.0;
+    return qBound(0.0, qreal(htime.value_or(0)) / qreal(duration), 1.0);
+}
+
+QString deviceLabel(std::optional<qint64> from)
+{
+    switch (from.value_or(-1)) {
+    case 2: return QStringLiteral("[手机]");
+    case 3: return QStringLiteral("[Pad]");
+    case 4: return QStringLiteral("[超级电视]");
+    case 5: return QStringLiteral("[电脑]");
+    case 9: return QStringLiteral("[Pc]");
+    default: return QStringLiteral("[网页]");
+    }
+}
+
+bool isToday(std::optional<qint64> utime, const QDateTime& now)
+{
+    if (!utime) return false;
+    // More than ten decimal digits: milliseconds.
+    const bool millis = QString::number(*utime).size() > 10;
+    const QDateTime played = millis ? QDateTime::fromMSecsSinceEpoch(*utime) : QDateTime::fromSecsSinceEpoch(*utime);
+    return played.toLocalTime().date() == now.toLocalTime().date();
+}
+
+QString pictureUrl(const OVCloudRecordItemModel& record)
+{
+    if (!record.picAll || !record.picAll->x400x225) return {};
+    if (!record.picAll->x400x225->isEmpty()) return *record.picAll->x400x225;
+    return record.img.value_or(QString());
+}
+
+} // namespace history_row
+
+namespace {
+
+const QString kSmallPlaceholder = QStringLiteral("assets/images/smallimage_placeholder_logo.png");
+
+// One record, 270 × 60: thumbnail with its progress bar, title, device and progress text.
+class HistoryRow final : public QWidget {
+public:
+    HistoryRow(const OVCloudRecordItemModel& record, std::function<void(bool)> hover, std::function<void()> click,
+               QWidget* parent)
+        : QWidget(parent), m_hover(std::move(hover)), m_click(std::move(click)),
+          m_fraction(history_row::progressFraction(record.htime, record.vtime))
+    {
+        setObjectName(QStringLiteral("historyRow"));
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(60);
+        const QString title = record.title.value_or(QString());
+        setAccessibleName(title);
+        m_thumbnail = new CachedNetImg(history_row::pictureUrl(record), kSmallPlaceholder, kSmallPlaceholder, this, 3);
+        m_thumbnail->setGeometry(14, 0, 86, 48);
+        m_thumbnail->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+        m_title = new QLabel(this);
+        m_title->setTextFormat(Qt::PlainText);
+        m_title->setFont(Theme::font(13, QFont::Normal));
+        m_title->setText(QFontMetrics(m_title->font()).elidedText(title, Qt::ElideRight, 144));
+        m_title->setGeometry(112, 6, 144, 18);
+        m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+        setHovered(false);
+
+        auto* detail = new QLabel(this);
+        detail->setTextFormat(Qt::PlainText);
+        detail->setFont(Theme::font(12));
+        const QString text = history_row::deviceLabel(record.from) + QLatin1Char(' ') +
+                             history_row::progressText(record.htime, record.vtime);
+        detail->setText(QFontMetrics(detail->font()).elidedText(text, Qt::ElideRight, 144));
+        detail->setGeometry(112, 26, 144, 17);
+        detail->setAttribute(Qt::WA_TransparentForMouseEvents);
+        popup_parts::setTextColor(detail, Theme::secondaryText);
+        m_detail = detail;
+    }
+
+    void setHovered(bool hovered) { popup_parts::setTextColor(m_title, hovered ? Theme::accent : Theme::white); }
+    QString title() const { return accessibleName(); }
+    QString detail() const { return m_detail->text(); }
+    QColor titleColor() const { return m_title->palette().color(QPalette::WindowText); }
+
+protected:
+    void enterEvent(QEnterEvent* event) override
+    {
+        QWidget::enterEvent(event);
+        if (m_hover) m_hover(true);
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        QWidget::leaveEvent(event);
+        if (m_hover) m_hover(false);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_click) m_click();
+    }
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void paintEvent(QPaintEvent*) override
+    {
+        // The progress bar across the thumbnail's bottom edge.
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF track(14, 46, 86, 2);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(14, 0, 86, 48), 3, 3);
+        painter.setClipPath(clip);
+        painter.fillRect(track, QColor(255, 255, 255, 0x4C));
+        painter.fillRect(QRectF(track.topLeft(), QSizeF(track.width() * m_fraction, track.height())), Theme::accent);
+    }
+
+private:
+    std::function<void(bool)> m_hover;
+    std::function<void()> m_click;
+    qreal m_fraction;
+    CachedNetImg* m_thumbnail = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_detail = nullptr;
+};
+
+QLabel* sectionHeader(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("historyHeader"));
+    label->setFont(Theme::font(13));
+    label->setFixedHeight(42);
+    label->setContentsMargins(14, 0, 0, 0);
+    popup_parts::setTextColor(label, Theme::secondaryText);
+    return label;
+}
+
+// Opens the full history over the current page; once it is closed the user pages reload
+// their history strip. Outlives the pop-up, which closes meanwhile.
+QCoro::Task<void> openFullHistoryOver(QPointer<Navigator> navigator)
+{
+    if (!navigator) co_return;
+    const RouteOptions options = RouteOptions::transparentPage(RouteOptions::Transition::SlideFromBottom, 200, 100);
+    const QVariant ignored = co_await navigator->pushAndWait(new UserHistoryPage(), options);
+    Q_UNUSED(ignored);
+    ListenerTool::_methodCallHandler();
+}
+
+} // namespace
+
+HistoryOverLayView::HistoryOverLayView(std::function<void()> close, QWidget* parent)
+    : QWidget(parent), m_close(std::move(close))
+{
+    setObjectName(QStringLiteral("historyOverLayView"));
+    setFixedSize(kWidth, kHeight);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 7, 0, 0);
+    layout->setSpacing(0);
+    rebuild();
+
+    // Asked from the event loop, so that the spinner is always drawn first even when the list
+    // is at hand at once.
+    QTimer::singleShot(0, this, [this] {
+        QPointer<HistoryOverLayView> self(this);
+        VideoPlayerRecordUtils::instance().getRecordListFromClound(
+            [self](const std::vector<OVCloudRecordItemModel>& records) {
+                if (self) self->received(records); // a list that comes after the pop-up closed is dropped
+            },
+            1);
+    });
+}
+
+void HistoryOverLayView::received(const std::vector<OVCloudRecordItemModel>& records)
+{
+    m_records = records;
+    m_loaded = true;
+    m_loading = false;
+    rebuild();
+}
+
+void HistoryOverLayView::rebuild()
+{
+    delete m_body;
+    m_body = new QWidget(this);
+    m_footer = nullptr;
+    m_scroll = nullptr;
+    m_hovered = {-1, -1};
+    layout()->addWidget(m_body);
+    auto* column = new QVBoxLayout(m_body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    if (m_loading) {
+        column->addStretch();
+        column->addWidget(new popup_parts::Spinner(m_body), 0, Qt::AlignCenter);
+        column->addStretch();
+        return;
+    }
+    if (m_records.empty()) {
+        column->addStretch();
+        auto* picture = new QLabel(m_body);
+        picture->setPixmap(AppAssets::pixmap(QStringLiteral("assets/images/emptyhistory.png"), QSize(68, 68), devicePixelRatioF()));
+        column->addWidget(picture, 0, Qt::AlignHCenter);
+        column->addSpacing(24);
+        auto* text = new QLabel(QStringLiteral("暂无观看记录"), m_body);
+        text->setObjectName(QStringLiteral("emptyHistoryText"));
+        text->setFont(Theme::font(14));
+        popup_parts::setTextColor(text, Theme::mutedText);
+        column->addWidget(text, 0, Qt::AlignHCenter);
+        column->addStretch();
+        return;
+    }
+
+    std::vector<const OVCloudRecordItemModel*> today, earlier;
+    const QDateTime now = Clock::now();
+    for (const auto& record : m_records) (history_row::isToday(record.utime, now) ? today : earlier).push_back(&record);
+
+    m_scroll = new QScrollArea(m_body);
+    m_scroll->setObjectName(QStringLiteral("historyList"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A thin dark bar: the platform's light one stands out on the dark pop-up.
+    m_scroll->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical{background:transparent;width:6px;margin:0}"
+        "QScrollBar::handle:vertical{background:#4A4A4A;border-radius:3px;min-height:24px}"
+        "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0}"
+        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent}"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto* list = new QWidget();
+    list->setAutoFillBackground(false);
+    auto* lines = new QVBoxLayout(list);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(1);
+    QPointer<HistoryOverLayView> self(this);
+    auto addSection = [&](const QString& header, const std::vector<const OVCloudRecordItemModel*>& records, int section) {
+        if (records.empty()) return;
+        lines->addWidget(sectionHeader(header, list));
+        for (int i = 0; i < int(records.size()); ++i) {
+            const OVCloudRecordItemModel record = *records[i];
+            auto* row = new HistoryRow(
+                record,
+                [self, section, i](bool entered) {
+                    if (!self) return;
+                    if (entered) self->setHovered(section, i);
+                    else if (self->m_hovered == std::pair(section, i)) self->setHovered(-1, -1);
+                },
+                [self, record] {
+                    if (self) self->openRecord(record);
+                },
+                list);
+            row->setProperty("section", section);
+            row->setProperty("index", i);
+            lines->addWidget(row);
+        }
+    };
+    addSection(QStringLiteral("今天"), today, 0);
+    addSection(QStringLiteral("更早"), earlier, 1);
+    lines->addStretch();
+    m_scroll->setWidget(list);
+    column->addWidget(m_scroll, 1);
+    column->addWidget(popup_parts::separator(m_body));
+    m_footer = new popup_parts::Footer(QStringLiteral("查看全部播放记录"), [self] {
+        if (self) self->openFullHistory();
+    }, m_body);
+    column->addWidget(m_footer);
+}
+
+void HistoryOverLayView::setHovered(int section, int index)
+{
+    m_hovered = {section, index};
+    for (QWidget* row : rows()) {
+        const bool hovered = row->property("section").toInt() == section && row->property("index").toInt() == index;
+        static_cast<HistoryRow*>(row)->setHovered(hovered);
+    }
+}
+
+QList<QWidget*> HistoryOverLayView::rows() const
+{
+    QList<QWidget*> result;
+    if (!m_scroll || !m_scroll->widget()) return result;
+    for (QWidget* row : m_scroll->widget()->findChildren<QWidget*>(QStringLiteral("historyRow"), Qt::FindDirectChildrenOnly))
+        result.append(row);
+    return result;
+}
+
+QStringList HistoryOverLayView::lines() const
+{
+    QStringList result;
+    if (!m_scroll || !m_scroll->widget()) return result;
+    auto* layout = m_scroll->widget()->layout();
+    for (int i = 0; i < layout->count(); ++i) {
+        QWidget* w = layout->itemAt(i)->widget();
+        if (!w) continue;
+        if (auto* header = qobject_cast<QLabel*>(w)) result << header->text();
+        else result << static_cast<HistoryRow*>(w)->title() + QLatin1Char('|') + static_cast<HistoryRow*>(w)->detail();
+    }
+    return result;
+}
+
+void HistoryOverLayView::openRecord(const OVCloudRecordItemModel& record)
+{
+    QWidget* context = Navigator::of(this);
+    if (m_close) m_close();
+    PlayerPageHelper::enterInPlayerPage(context, record.vid.value_or(QString()), record.pid.value_or(QString()),
+                                        record.cid.value_or(QString()));
+}
+
+void HistoryOverLayView::openFullHistory()
+{
+    Log::d(QStringLiteral("查看全部记录"));
+    QPointer<Navigator> navigator = Navigator::of(this);
+    if (m_close) m_close();
+    auto task = openFullHistoryOver(navigator);
+    Q_UNUSED(task); // runs on its own
+}
+
+void HistoryOverLayView::paintEvent(QPaintEvent*) { popup_parts::paintFrame(this, 120); }

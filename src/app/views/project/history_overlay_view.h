@@ -1,0 +1,68 @@
+#pragma once
+
+#include "models/ovcloud_record_model.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QScrollArea;
+
+// Pieces of a history row, by the record's fields.
+namespace history_row {
+// "观看结束", "观看至1小时5分钟", "观看至2分钟5秒", "观看不足1分钟"…; absent values count as 0.
+QString progressText(std::optional<qint64> htime, std::optional<qint64> vtime);
+// How full the progress bar is, 0 to 1; the end marker (−1) fills it.
+qreal progressFraction(std::optional<qint64> htime, std::optional<qint64> vtime);
+// "[手机]", "[Pad]", "[超级电视]", "[电脑]", "[Pc]", else "[网页]".
+QString deviceLabel(std::optional<qint64> from);
+// Whether `utime` (seconds, or milliseconds when longer than ten digits) falls on `now`'s
+// local calendar day.
+bool isToday(std::optional<qint64> utime, const QDateTime& now);
+// The thumbnail address; empty for none.
+QString pictureUrl(const OVCloudRecordItemModel& record);
+} // namespace history_row
+
+// The recent play history under the navigation bar's history button: today and earlier, a
+// progress bar and text per video; a click plays the video, the footer opens the full history.
+class HistoryOverLayView : public QWidget {
+    Q_OBJECT
+public:
+    explicit HistoryOverLayView(std::function<void()> close, QWidget* parent = nullptr);
+
+    // Replaces the records with what the history store handed back and shows them.
+    void received(const std::vector<OVCloudRecordItemModel>& records);
+
+    bool isLoading() const { return m_loading; }
+    bool isLoaded() const { return m_loaded; }
+    // The list's lines from the top: "今天", "更早" or a row's title.
+    QStringList lines() const;
+    // The row widgets in list order (headers excluded).
+    QList<QWidget*> rows() const;
+    QWidget* footer() const { return m_footer; }
+    std::pair<int, int> hoveredRow() const { return m_hovered; }
+
+    static constexpr int kWidth = 270;
+    static constexpr int kHeight = 367;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void rebuild();
+    void setHovered(int section, int index);
+    void openRecord(const OVCloudRecordItemModel& record);
+    void openFullHistory();
+
+    std::function<void()> m_close;
+    std::vector<OVCloudRecordItemModel> m_records;
+    bool m_loaded = false;
+    bool m_loading = true;
+    std::pair<int, int> m_hovered{-1, -1};
+    QWidget* m_body = nullptr;
+    QWidget* m_footer = nullptr;
+    QScrollArea* m_scroll = nullptr;
+};

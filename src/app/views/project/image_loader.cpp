@@ -1,0 +1,134 @@
+#include "views/project/image_loader.h"
+
+#include "tools/log.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFutureWatcher>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QtConcurrent>
+
+namespace {
+
+QImage decode(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    // A picture larger than any screen is not worth the memory.
+    reader.setAllocationLimit(256);
+    QImage image = reader.read();
+    if (!image.isNull() && image.format() != QImage::Format_ARGB32_Premultiplied && image.hasAlphaChannel())
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
+qsizetype cost(const QImage& image) { return qMax<qsizetype>(1, image.sizeInBytes()); }
+
+} // namespace
+
+ImageLoader& ImageLoader::instance()
+{
+    static ImageLoader* loader = new ImageLoader(); // lives for the process
+    return *loader;
+}
+
+ImageLoader::ImageLoader() : m_memory(kMemoryCacheBytes) { setUpNetwork(); }
+
+void ImageLoader::setUpNetwork()
+{
+    delete m_network;
+    m_network = new QNetworkAccessManager(this);
+    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (!folder.isEmpty()) {
+        auto* cache = new QNetworkDiskCache(m_network);
+        cache->setCacheDirectory(QDir(folder).filePath(QStringLiteral("images")));
+        cache->setMaximumCacheSize(kDiskCacheBytes);
+        m_network->setCache(cache);
+    }
+    connect(m_network, &QNetworkAccessManager::finished, this, &ImageLoader::finished);
+}
+
+bool ImageLoader::isFetchable(const QString& url)
+{
+    if (url.isEmpty()) return false;
+    const QUrl parsed(url, QUrl::StrictMode);
+    const QString scheme = parsed.scheme().toLower();
+    return parsed.isValid() && !parsed.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+QImage ImageLoader::cached(const QString& url) const
+{
+    const QImage* image = m_memory.object(url);
+    return image ? *image : QImage();
+}
+
+void ImageLoader::load(const QString& url, QObject* receiver, Callback callback)
+{
+    if (!callback) return;
+    if (!isFetchable(url)) {
+        callback(QImage());
+        return;
+    }
+    if (const QImage* image = m_memory.object(url)) {
+        callback(*image);
+        return;
+    }
+    auto it = m_inFlight.find(url);
+    if (it != m_inFlight.end()) {
+        it->append({receiver, std::move(callback)}); // shares the request already on its way
+        return;
+    }
+    m_inFlight.insert(url, {{receiver, std::move(callback)}});
+    QNetworkRequest request{QUrl(url)};
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    request.setTransferTimeout(30000);
+    QNetworkReply* reply = m_network->get(request);
+    reply->setProperty("imageKey", url); // the address as asked, before any normalising
+}
+
+void ImageLoader::finished(QNetworkReply* reply)
+{
+    reply->deleteLater();
+    const QString url = reply->property("imageKey").toString();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || (status != 0 && status != 200)) {
+        deliver(url, QImage());
+        return;
+    }
+    // Decoding is the slow part: off the UI thread.
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, url] {
+        watcher->deleteLater();
+        const QImage image = watcher->result();
+        if (!image.isNull()) m_memory.insert(url, new QImage(image), cost(image));
+        deliver(url, image);
+    });
+    watcher->setFuture(QtConcurrent::run(decode, reply->readAll()));
+}
+
+void ImageLoader::deliver(const QString& url, const QImage& image)
+{
+    const QList<Waiter> waiters = m_inFlight.take(url);
+    if (image.isNull()) Log::d(QStringLiteral("图片加载失败"));
+    for (const Waiter& waiter : waiters)
+        if (waiter.receiver) waiter.callback(image);
+}
+
+void ImageLoader::clearMemoryCache() { m_memory.clear(); }
+
+void ImageLoader::resetForTests()
+{
+    m_memory.clear();
+    m_inFlight.clear();
+    if (auto* cache = m_network ? m_network->cache() : nullptr) cache->clear();
+    setUpNetwork();
+}

@@ -1,0 +1,354 @@
+#include "views/project/navigation_bar.h"
+
+#include "base/user_info_server.h"
+#include "my_app.h"
+#include "platform/window_manager.h"
+#include "tools/log.h"
+#include "view_models/home_page_view_model.h"
+#include "view_models/user_view_model.h"
+#include "views/mine/user_page_less.h"
+#include "views/project/app_assets.h"
+#include "views/project/history_overlay_view.h"
+#include "views/project/hover_icon_button.h"
+#include "views/project/image_loader.h"
+#include "views/project/navigator.h"
+#include "views/project/theme.h"
+#include "views/project/user_overlay_view.h"
+#include "views/search/search_bar.h"
+#include "views/search/search_page_view_model.h"
+
+#include <QAbstractButton>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+
+// The avatar: the default picture, covered by the user's head image when there is one.
+class AvatarButton final : public QAbstractButton {
+public:
+    explicit AvatarButton(QWidget* parent) : QAbstractButton(parent)
+    {
+        setFixedSize(32, 32);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+        setAccessibleName(QStringLiteral("头像"));
+        setAttribute(Qt::WA_Hover);
+    }
+
+    std::function<void()> onEnter;
+    std::function<void()> onExit;
+
+    void setHeadImage(const QString& url)
+    {
+        if (url == m_url) return;
+        m_url = url;
+        m_head = QImage();
+        update();
+        if (url.isEmpty()) return;
+        ImageLoader::instance().load(url, this, [this, url](const QImage& image) {
+            if (url != m_url) return;
+            m_head = image;
+            update();
+        });
+    }
+
+protected:
+    void enterEvent(QEnterEvent* event) override
+    {
+        QAbstractButton::enterEvent(event);
+        if (onEnter) onEnter();
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        QAbstractButton::leaveEvent(event);
+        if (onExit) onExit();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath circle;
+        circle.addEllipse(QRectF(rect()));
+        painter.setClipPath(circle);
+        painter.drawPixmap(rect(), AppAssets::pixmap(QStringLiteral("assets/images/default_avatar.png"), size(), devicePixelRatioF()));
+        if (!m_head.isNull()) painter.drawImage(QRectF(rect()), m_head);
+    }
+
+private:
+    QString m_url;
+    QImage m_head;
+};
+
+namespace {
+
+// The transparent box of a pop-up: it places the pop-up and reports the pointer entering and
+// leaving it.
+class PopupHost final : public QWidget {
+public:
+    PopupHost(std::function<void()> enter, std::function<void()> leave, QWidget* parent = nullptr)
+        : QWidget(parent), m_enter(std::move(enter)), m_leave(std::move(leave))
+    {
+        setObjectName(QStringLiteral("navigationPopup"));
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void enterEvent(QEnterEvent* event) override
+    {
+        QWidget::enterEvent(event);
+        if (m_enter) m_enter();
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        QWidget::leaveEvent(event);
+        if (m_leave) m_leave();
+    }
+
+private:
+    std::function<void()> m_enter;
+    std::function<void()> m_leave;
+};
+
+} // namespace
+
+QString hoverStateText(VoraNavigationBarHoverState state)
+{
+    switch (state) {
+    case VoraNavigationBarHoverState::none: return QStringLiteral("VoraNavigationBarHoverState.none");
+    case VoraNavigationBarHoverState::userInfo: return QStringLiteral("VoraNavigationBarHoverState.userInfo");
+    case VoraNavigationBarHoverState::playRecord: return QStringLiteral("VoraNavigationBarHoverState.playRecord");
+    }
+    return {};
+}
+
+VoraNavigationBar::VoraNavigationBar(bool showBack, bool searchMode, TextAction onSearchSubmit, TextAction onSearchChanged,
+                                     std::function<void()> onRefresh, std::function<void()> onBack, QWidget* parent)
+    : QWidget(parent), m_searchMode(searchMode), m_onRefresh(std::move(onRefresh)), m_onBack(std::move(onBack))
+{
+    setObjectName(QStringLiteral("navigationBar"));
+    setFixedHeight(kHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, kRightInset, 0);
+    row->setSpacing(0);
+
+    auto* left = new QHBoxLayout();
+    left->setContentsMargins(0, 0, 0, 0);
+    if (showBack) {
+        left->addSpacing(12);
+        m_back = new HoverIconButton(QStringLiteral("assets/images/navigation_back.png"),
+                                     QStringLiteral("assets/images/navigation_back_red.png"), QMargins(0, 8, 0, 8), 24,
+                                     [this] {
+                                         if (m_onBack) m_onBack();
+                                         else if (Navigator* navigator = Navigator::of(this)) navigator->pop();
+                                     });
+        m_back->setAccessibleName(QStringLiteral("返回"));
+        left->addWidget(m_back);
+    } else {
+        left->addSpacing(24);
+        auto* logo = new QLabel(this);
+        logo->setObjectName(QStringLiteral("logo"));
+        logo->setAccessibleName(QStringLiteral("澜昱视频"));
+        logo->setPixmap(AppAssets::pixmap(QStringLiteral("assets/images/logo.png"), {}, devicePixelRatioF()));
+        left->addWidget(logo);
+    }
+    left->addStretch();
+    row->addLayout(left, 1);
+
+    m_searchBar = new SearchBar(std::move(onSearchChanged), std::move(onSearchSubmit), searchMode, this);
+    row->addWidget(m_searchBar, 0, Qt::AlignVCenter);
+
+    auto* right = new QHBoxLayout();
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(0);
+    right->addStretch();
+    const QMargins iconInsets(12, 12, 12, 12);
+    m_refresh = new HoverIconButton(QStringLiteral("assets/images/refresh.png"), QStringLiteral("assets/images/refresh_red.png"),
+                                    iconInsets, 18, [this] {
+                                        if (m_onRefresh) m_onRefresh();
+                                    });
+    m_refresh->setAccessibleName(QStringLiteral("刷新"));
+    right->addWidget(m_refresh);
+    m_history = new HoverIconButton(
+        QStringLiteral("assets/images/play_history_icon.png"), QStringLiteral("assets/images/play_history_icon_red.png"),
+        iconInsets, 18, {},
+        [this] {
+            Log::d(QStringLiteral("显示播放记录浮层"));
+            changeHoverState(VoraNavigationBarHoverState::playRecord);
+        },
+        [this] {
+            Log::d(QStringLiteral("移除播放记录浮层"));
+            changeHoverState(VoraNavigationBarHoverState::none);
+        });
+    m_history->setAccessibleName(QStringLiteral("播放记录"));
+    right->addWidget(m_history);
+    right->addSpacing(12);
+    m_avatar = new AvatarButton(this);
+    m_avatar->onEnter = [this] {
+        if (!UserInfoServer::isLogin()) return;
+        Log::d(QStringLiteral("显示用户信息浮层"));
+        changeHoverState(VoraNavigationBarHoverState::userInfo);
+    };
+    m_avatar->onExit = [this] {
+        Log::d(QStringLiteral("移除用户信息浮层"));
+        changeHoverState(VoraNavigationBarHoverState::none);
+    };
+    connect(m_avatar, &QAbstractButton::clicked, this, &VoraNavigationBar::avatarPressed);
+    right->addWidget(m_avatar);
+    row->addLayout(right, 1);
+
+    if ((m_field = m_searchBar->field())) m_field->installEventFilter(this);
+
+    // Rebuilt on every change of the user and of the home page's state.
+    if (auto* users = MyApp::of<UserViewModel>(this)) connect(users, &UserViewModel::changed, this, &VoraNavigationBar::refresh);
+    if (auto* home = MyApp::of<HomePageViewModel>(this)) connect(home, &HomePageViewModel::changed, this, &VoraNavigationBar::refresh);
+    refresh();
+}
+
+VoraNavigationBar::~VoraNavigationBar()
+{
+    // Leaving with the search field focused still hands the window back: movable again and
+    // the suggestion list hidden.
+    if (m_field) m_field->removeEventFilter(this);
+    if (m_fieldFocused) focusLost();
+    removePopup();
+}
+
+QWidget* VoraNavigationBar::avatarButton() const { return m_avatar; }
+
+void VoraNavigationBar::refresh()
+{
+    m_avatar->setHeadImage(UserInfoServer::isLogin() ? UserInfoServer::getHeadImg() : QString());
+    if (auto* home = MyApp::of<HomePageViewModel>(this); home && home->searchText() != m_shownSearchText) {
+        m_shownSearchText = home->searchText();
+        m_searchBar->setText(m_shownSearchText);
+    }
+}
+
+bool VoraNavigationBar::dragZone(int x, int width)
+{
+    if (width <= 0) return false;
+    if (x < 60) return false;
+    const double centre = (width - kRightInset) / 2.0;
+    if (x >= centre - 150 && x <= centre + 150) return false;
+    if (x >= width - kRightInset - 120) return false;
+    return true;
+}
+
+void VoraNavigationBar::mousePressEvent(QMouseEvent* event)
+{
+    // Presses that reach the bar fell on no button.
+    if (event->button() == Qt::LeftButton && isVisible() && dragZone(event->position().toPoint().x(), width()))
+        WindowManager::startDragging();
+    event->accept();
+}
+
+void VoraNavigationBar::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), Theme::navigationBar);
+}
+
+bool VoraNavigationBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        // The window losing activation takes no focus away from the field itself.
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
+            if (event->type() == QEvent::FocusIn && !m_fieldFocused) focusGained();
+            else if (event->type() == QEvent::FocusOut && m_fieldFocused) focusLost();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void VoraNavigationBar::focusGained()
+{
+    m_fieldFocused = true;
+    Log::d(QStringLiteral("得到焦点"));
+    WindowManager::setMovable(false);
+    if (auto* home = MyApp::of<HomePageViewModel>(this)) home->showChangeSuggestListView(false);
+}
+
+void VoraNavigationBar::focusLost()
+{
+    m_fieldFocused = false;
+    Log::d(QStringLiteral("失去焦点"));
+    WindowManager::setMovable(true);
+    auto* home = MyApp::of<HomePageViewModel>(this);
+    if (!home) return;
+    const SearchPageViewModel* search = SearchPageViewModel::of(this);
+    const QString typed = search ? search->currentText : (m_field ? m_field->text() : QString());
+    m_shownSearchText = typed; // already in the field
+    home->changeCurrentSearchText(typed);
+    home->showChangeSuggestListView(true);
+}
+
+void VoraNavigationBar::avatarPressed()
+{
+    if (!UserInfoServer::isLogin()) {
+        UserInfoServer::showLoginPage(this);
+        return;
+    }
+    changeHoverState(VoraNavigationBarHoverState::none);
+    if (auto* home = MyApp::of<HomePageViewModel>(this))
+        home->addHomePageExpandView(HomePageExpandViewType::userInfo, new UserPageLess());
+}
+
+void VoraNavigationBar::changeHoverState(VoraNavigationBarHoverState state)
+{
+    m_wanted = state;
+    if (state != VoraNavigationBarHoverState::none) {
+        handleHoverOverlay();
+        return;
+    }
+    // Each leave schedules its own check; it reads the wanted state when it runs, and dies
+    // with the bar.
+    QTimer::singleShot(kHoverDelayMs, this, &VoraNavigationBar::handleHoverOverlay);
+}
+
+void VoraNavigationBar::handleHoverOverlay()
+{
+    if (m_wanted == m_current) return;
+    m_current = m_wanted;
+    Log::d(QStringLiteral("current hover state: ") + hoverStateText(m_current));
+    removePopup();
+    if (m_current == VoraNavigationBarHoverState::none) return;
+
+    Navigator* overlay = Navigator::of(this);
+    if (!overlay) return;
+    const VoraNavigationBarHoverState state = m_current;
+    QPointer<VoraNavigationBar> self(this);
+    auto enter = [self, state] {
+        if (self) self->changeHoverState(state);
+    };
+    auto leave = [self] {
+        if (self) self->changeHoverState(VoraNavigationBarHoverState::none);
+    };
+    auto* host = new PopupHost(enter, leave);
+    const bool history = state == VoraNavigationBarHoverState::playRecord;
+    const int height = history ? kHistoryPopupHeight : kUserPopupHeight;
+    QWidget* content = history ? static_cast<QWidget*>(new HistoryOverLayView(leave, host))
+                               : static_cast<QWidget*>(new UserOverLayView(leave, host));
+    content->setGeometry(0, 0, kPopupWidth, height);
+    overlay->insertEntry(host);
+    // Placed against the window's top right corner.
+    const QWidget* window = overlay->window();
+    const QPoint corner =
+        overlay->mapFromGlobal(window->mapToGlobal(QPoint(window->width() - kPopupRight - kPopupWidth, kPopupTop)));
+    host->setGeometry(QRect(corner, QSize(kPopupWidth, height)));
+    m_popup = host;
+}
+
+void VoraNavigationBar::removePopup()
+{
+    if (m_popup) {
+        m_popup->hide();
+        m_popup->deleteLater();
+    }
+    m_popup = nullptr;
+}

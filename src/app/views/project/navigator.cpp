@@ -1,0 +1,312 @@
+#include "views/project/navigator.h"
+
+#include <QChildEvent>
+#include <QCoreApplication>
+#include <QEasingCurve>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+
+namespace navigator_detail {
+
+void ResultState::complete(const QVariant& result)
+{
+    if (done) return;
+    done = true;
+    value = result;
+    if (!waiter) return;
+    // Resume once the popping code has returned, never inside it.
+    const std::coroutine_handle<> handle = std::exchange(waiter, {});
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+}
+
+// One route: the page it shows, the barrier painted below a transparent page, and the value
+// its waiter gets.
+class RouteFrame final : public QWidget {
+public:
+    RouteFrame(QWidget* page, const RouteOptions& options, QWidget* parent)
+        : QWidget(parent), m_page(page), m_options(options), m_result(std::make_shared<ResultState>())
+    {
+        setObjectName(QStringLiteral("route"));
+        page->setParent(this);
+        if (!options.transparent) {
+            setAutoFillBackground(true); // an opaque page hides what lies below even mid-slide
+        }
+        layoutPage();
+        page->show();
+    }
+
+    QWidget* page() const { return m_page; }
+    const RouteOptions& options() const { return m_options; }
+    std::shared_ptr<ResultState> result() const { return m_result; }
+
+    bool opening = false;
+    bool closing = false;
+    QPointer<QVariantAnimation> animation;
+
+    void layoutPage()
+    {
+        if (!m_page) return;
+        if (m_options.centred) {
+            const QSize size = m_page->size().isValid() && m_page->testAttribute(Qt::WA_Resized)
+                ? m_page->size()
+                : m_page->sizeHint();
+            m_page->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+        } else {
+            m_page->setGeometry(rect());
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        layoutPage();
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        if (m_options.barrierColor.alpha() == 0) return;
+        QPainter(this).fillRect(rect(), m_options.barrierColor);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        const bool onBarrier = !m_page || !m_page->geometry().contains(event->position().toPoint());
+        if (onBarrier && m_options.barrierDismissible && !closing) Navigator::popFrom(m_page);
+    }
+
+private:
+    QPointer<QWidget> m_page;
+    RouteOptions m_options;
+    std::shared_ptr<ResultState> m_result;
+};
+
+} // namespace navigator_detail
+
+using navigator_detail::RouteFrame;
+
+RouteOptions RouteOptions::dialog()
+{
+    RouteOptions options;
+    options.transition = Transition::None;
+    options.openMs = options.closeMs = 0;
+    options.transparent = true;
+    options.barrierColor = QColor(0, 0, 0, 0x8A);
+    options.centred = true;
+    return options;
+}
+
+RouteOptions RouteOptions::transparentPage(Transition transition, int openMs, int closeMs)
+{
+    RouteOptions options;
+    options.transition = transition;
+    options.openMs = openMs;
+    options.closeMs = closeMs;
+    options.transparent = true;
+    return options;
+}
+
+Navigator::Navigator(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("navigator")); }
+
+Navigator::~Navigator()
+{
+    // Waiters of routes that go with the frame are never resumed: what they would come back
+    // to is being destroyed.
+    for (RouteFrame* route : std::as_const(m_routes)) route->result()->waiter = {};
+}
+
+Navigator* Navigator::of(const QWidget* from)
+{
+    for (const QWidget* w = from; w; w = w->parentWidget()) {
+        if (auto* navigator = qobject_cast<Navigator*>(const_cast<QWidget*>(w))) return navigator;
+        if (auto* child = w->findChild<Navigator*>(QString(), Qt::FindDirectChildrenOnly)) return child;
+    }
+    return nullptr;
+}
+
+QWidget* Navigator::page(int index) const
+{
+    return index >= 0 && index < m_routes.size() ? m_routes.at(index)->page() : nullptr;
+}
+
+bool Navigator::isOpening(const QWidget* page) const
+{
+    for (RouteFrame* route : m_routes)
+        if (route->page() == page) return route->opening;
+    return false;
+}
+
+RouteFrame* Navigator::addRoute(QWidget* page, const RouteOptions& options, bool animate)
+{
+    auto* route = new RouteFrame(page, options, this);
+    route->setGeometry(rect());
+    m_routes.append(route);
+    route->show();
+    restack();
+
+    const int ms = options.openMs;
+    if (animate && ms > 0 && options.transition != RouteOptions::Transition::None && isVisible()) {
+        route->opening = true;
+        auto* animation = new QVariantAnimation(route);
+        route->animation = animation;
+        const bool fromBottom = options.transition == RouteOptions::Transition::SlideFromBottom;
+        animation->setStartValue(fromBottom ? QPoint(0, height()) : QPoint(width(), 0));
+        animation->setEndValue(QPoint(0, 0));
+        animation->setDuration(ms);
+        animation->setEasingCurve(QEasingCurve::OutCubic);
+        route->move(animation->startValue().toPoint());
+        connect(animation, &QVariantAnimation::valueChanged, route, [route](const QVariant& v) { route->move(v.toPoint()); });
+        connect(animation, &QVariantAnimation::finished, this, [this, route = QPointer<RouteFrame>(route)] {
+            if (!route) return;
+            route->opening = false;
+            route->move(0, 0);
+            updateVisibility();
+        });
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    updateVisibility();
+    Q_EMIT routesChanged();
+    return route;
+}
+
+void Navigator::push(QWidget* page, RouteOptions options)
+{
+    if (!page) return;
+    addRoute(page, options, /*animate=*/true);
+}
+
+QCoro::Task<QVariant> Navigator::pushAndWait(QWidget* page, RouteOptions options)
+{
+    if (!page) co_return QVariant();
+    RouteFrame* route = addRoute(page, options, /*animate=*/true);
+    // A named awaiter: g++ 12 mishandles temporaries with members inside a co_await expression.
+    navigator_detail::ResultAwaiter awaiter{route->result()};
+    QVariant result = co_await awaiter;
+    co_return result;
+}
+
+void Navigator::replace(QWidget* page, QVariant result, RouteOptions options)
+{
+    if (!page) return;
+    RouteFrame* old = m_routes.isEmpty() ? nullptr : m_routes.takeLast();
+    addRoute(page, options, /*animate=*/false);
+    if (old) retire(old, result, /*animate=*/false);
+}
+
+bool Navigator::pop(QVariant result)
+{
+    // The bottom route stays.
+    if (m_routes.size() < 2) return false;
+    retire(m_routes.takeLast(), result, /*animate=*/true);
+    return true;
+}
+
+bool Navigator::popFrom(const QWidget* inside, QVariant result)
+{
+    Navigator* navigator = of(inside);
+    if (!navigator || navigator->depth() < 2) return false;
+    for (const QWidget* w = inside; w; w = w->parentWidget())
+        if (w == navigator->top()) return navigator->pop(std::move(result));
+    return false;
+}
+
+void Navigator::retire(RouteFrame* route, const QVariant& result, bool animate)
+{
+    route->closing = true;
+    if (route->animation) route->animation->stop();
+    route->result()->complete(result);
+    // The page below takes the input focus back.
+    if (QWidget* below = top()) below->setFocus();
+
+    const RouteOptions& options = route->options();
+    const int ms = options.closeMs;
+    if (animate && ms > 0 && options.transition != RouteOptions::Transition::None && isVisible()) {
+        auto* animation = new QVariantAnimation(route);
+        const bool toBottom = options.transition == RouteOptions::Transition::SlideFromBottom;
+        animation->setStartValue(route->pos());
+        animation->setEndValue(toBottom ? QPoint(0, height()) : QPoint(width(), 0));
+        animation->setDuration(ms);
+        animation->setEasingCurve(QEasingCurve::InCubic);
+        connect(animation, &QVariantAnimation::valueChanged, route, [route](const QVariant& v) { route->move(v.toPoint()); });
+        connect(animation, &QVariantAnimation::finished, route, [route] { route->deleteLater(); });
+        route->setAttribute(Qt::WA_TransparentForMouseEvents);
+        route->raise(); // slides out above the page it uncovers
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+    } else {
+        route->hide();
+        route->deleteLater();
+    }
+    updateVisibility();
+    restack();
+    Q_EMIT routesChanged();
+}
+
+void Navigator::insertEntry(QWidget* entry)
+{
+    if (!entry) return;
+    entry->setParent(this);
+    entry->show();
+    entry->raise();
+}
+
+void Navigator::restack()
+{
+    // Routes in stack order, then every other child (entries, toasts and routes sliding out)
+    // in its own order above them.
+    m_restacking = true;
+    QList<QWidget*> others;
+    for (QObject* child : children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w) continue;
+        auto* route = dynamic_cast<RouteFrame*>(w);
+        if (!route || !m_routes.contains(route)) others.append(w);
+    }
+    for (RouteFrame* route : std::as_const(m_routes)) route->raise();
+    for (QWidget* w : std::as_const(others)) w->raise();
+    m_restacking = false;
+}
+
+void Navigator::updateVisibility()
+{
+    // From the top down, routes stay visible until the first opaque one that is in place.
+    bool covered = false;
+    for (int i = int(m_routes.size()) - 1; i >= 0; --i) {
+        RouteFrame* route = m_routes.at(i);
+        route->setVisible(!covered);
+        if (!route->options().transparent && !route->opening) covered = true;
+    }
+}
+
+void Navigator::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    for (QObject* child : children())
+        if (auto* route = dynamic_cast<RouteFrame*>(child)) route->setGeometry(rect());
+}
+
+void Navigator::childEvent(QChildEvent* event)
+{
+    QWidget::childEvent(event);
+    if (event->type() == QEvent::ChildRemoved) {
+        // A route whose frame is deleted from outside leaves the stack.
+        for (int i = 0; i < m_routes.size(); ++i)
+            if (static_cast<QObject*>(m_routes.at(i)) == event->child()) {
+                m_routes.removeAt(i);
+                break;
+            }
+    }
+}
+
+QCoro::Task<QVariant> Navigator::showDialog(const QWidget* context, QWidget* content, RouteOptions options)
+{
+    Navigator* navigator = of(context);
+    if (!navigator) {
+        delete content;
+        co_return QVariant();
+    }
+    QVariant result = co_await navigator->pushAndWait(content, options);
+    co_return result;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QColor>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <coroutine>
+#include <memory>
+
+class QVariantAnimation;
+
+// How a route comes in and what it leaves visible below it.
+struct RouteOptions {
+    enum class Transition { None, SlideFromRight, SlideFromBottom };
+    Transition transition = Transition::SlideFromRight;
+    int openMs = 200;
+    int closeMs = 200;
+    // A transparent route is drawn over the page below it, which stays visible.
+    bool transparent = false;
+    // Painted over the page below a transparent route (dialogs dim it).
+    QColor barrierColor = Qt::transparent;
+    // A press on the barrier outside the content pops the route with no result.
+    bool barrierDismissible = false;
+    // The page is centred at its own size instead of filling the route (dialogs).
+    bool centred = false;
+
+    static RouteOptions page() { return {}; }
+    static RouteOptions dialog();
+    static RouteOptions transparentPage(Transition transition, int openMs, int closeMs);
+};
+
+namespace navigator_detail {
+// What a pushed route hands back once popped; awaited by push-and-wait.
+struct ResultState {
+    bool done = false;
+    QVariant value;
+    std::coroutine_handle<> waiter;
+    void complete(const QVariant& result);
+};
+struct ResultAwaiter {
+    std::shared_ptr<ResultState> state;
+    bool await_ready() const noexcept { return state->done; }
+    void await_suspend(std::coroutine_handle<> handle) noexcept { state->waiter = handle; }
+    QVariant await_resume() const { return state->value; }
+};
+class RouteFrame;
+} // namespace navigator_detail
+
+// The frame's stack of pages and, above them, its overlay entries (pop-ups, toasts). Every
+// route and entry is a child widget of this one, filling it; nothing opens a window of its own.
+// The bottom route is never popped.
+class Navigator final : public QWidget {
+    Q_OBJECT
+public:
+    explicit Navigator(QWidget* parent = nullptr);
+    ~Navigator() override;
+
+    // The navigator of the frame that holds `from` (a page, a dialog or an overlay entry);
+    // null outside any frame.
+    static Navigator* of(const QWidget* from);
+
+    // Takes ownership of `page` and shows it above the current top.
+    void push(QWidget* page, RouteOptions options = {});
+    // As push; yields the value the route is popped with (an invalid value when it is
+    // removed without one). The caller must not rely on anything it captured still living.
+    QCoro::Task<QVariant> pushAndWait(QWidget* page, RouteOptions options = {});
+    // Swaps the top route for `page` without an opening animation; the old route's waiter
+    // gets `result`.
+    void replace(QWidget* page, QVariant result = {}, RouteOptions options = {});
+    // Pops the top route with `result`; false when only the bottom route is left.
+    bool pop(QVariant result = {});
+    // Pops the route that holds `inside` when it is the top route.
+    static bool popFrom(const QWidget* inside, QVariant result = {});
+
+    // A modal dialog: `content` centred over a dimmed barrier; yields the value it is popped with.
+    static QCoro::Task<QVariant> showDialog(const QWidget* context, QWidget* content, RouteOptions options = RouteOptions::dialog());
+
+    int depth() const { return int(m_routes.size()); }
+    QWidget* page(int index) const;
+    QWidget* top() const { return depth() ? page(depth() - 1) : nullptr; }
+    bool isOpening(const QWidget* page) const;
+
+    // Overlay entries: child widgets above every route, placed by their owner; deleting one
+    // removes it.
+    void insertEntry(QWidget* entry);
+
+Q_SIGNALS:
+    void routesChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+
+private:
+    navigator_detail::RouteFrame* addRoute(QWidget* page, const RouteOptions& options, bool animate);
+    void retire(navigator_detail::RouteFrame* route, const QVariant& result, bool animate);
+    void restack();
+    void updateVisibility();
+
+    QList<navigator_detail::RouteFrame*> m_routes;
+    bool m_restacking = false;
+};

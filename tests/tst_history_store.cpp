@@ -1,0 +1,529 @@
+#include "api/knetwork_tool.h"
+#include "base/session_token_store.h"
+#include "base/user_info_server.h"
+#include "endpoints_history.h"
+#include "json_support.h"
+#include "test_env.h"
+#include "tools/connectivity_util.h"
+#include "tools/database/database_helper.h"
+#include "tools/database/video_player_record_utils.h"
+#include "tools/file_util.h"
+#include "view_models/user_view_model.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sqlite3.h>
+
+namespace {
+
+const QString kToken = "tk-1893456000000";
+const QString kUid = "228374615"; // the stand-in's profile
+
+QCoro::Task<bool> online() { co_return true; }
+
+template <typename T> T wait(QCoro::Task<T>&& task) { return QCoro::waitFor(std::move(task)); }
+
+VideoPlayerRecord row(const QString& album, const QString& video, const QDateTime& time, qint64 offset = 10)
+{
+    VideoPlayerRecord r;
+    r.movie_id = album;
+    r.pid = album;
+    r.vid = video;
+    r.vnameCn = "第" + video + "集";
+    r.offset = offset;
+    r.duration = 2700;
+    r.updateTime = time;
+    return r;
+}
+
+QDateTime at(int second, int ms = 0)
+{
+    return QDateTime(QDate(2024, 5, 4), QTime(21, 7, 0)).addSecs(second).addMSecs(ms);
+}
+
+// (album, video) of every local row, newest first.
+QStringList pairs(const std::vector<VideoPlayerRecord>& rows)
+{
+    QStringList out;
+    for (const auto& r : rows) out << r.movie_id + "/" + r.vid;
+    return out;
+}
+
+QStringList localPairs() { return pairs(wait(VideoPlayerRecord::queryAllRows())); }
+
+PlayInfoModelVideoInfo video(const JsonValue& json) { return PlayInfoModelVideoInfo::fromJson(json); }
+
+} // namespace
+
+class TestHistoryStore : public QObject {
+    Q_OBJECT
+    std::unique_ptr<standin::Server> server;
+    QTemporaryDir documents;
+
+    QString dbPath() const { return documents.path() + "/RuvuZave/Vora.sqlite"; }
+    void signIn() { QCOMPARE(wait(UserViewModel::requestUserInfo(kToken)), QString("success")); }
+    void signOut()
+    {
+        UserInfoServer::loginOut({});
+        QTRY_VERIFY(!UserInfoServer::isLogin());
+    }
+    void save(const std::vector<VideoPlayerRecord>& rows)
+    {
+        for (const auto& r : rows) wait(r.update());
+    }
+    std::vector<standin::Request> imports() const
+    {
+        std::vector<standin::Request> out;
+        for (const auto& r : server->requestsTo("/android/dynamic.php"))
+            if (r.queryValue("act") == "import") out.push_back(r);
+        return out;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        testenv::init();
+        QVERIFY(documents.isValid());
+        const QString docs = documents.path();
+        FileUtil::setDocumentsLocatorForTests([docs] { return docs; });
+        SessionTokenStore::setServiceName("VoraDesktop-tst_history_store");
+        server = testenv::startStandin();
+        QVERIFY(server);
+        QVERIFY(wait(SessionTokenStore::load()));
+        KNetWorkTool::instance().setConnectivityProbe(online);
+        ConnectivityUtil::setStateForTests(true);
+    }
+
+    void init()
+    {
+        if (UserInfoServer::isLogin()) signOut();
+        DatabaseHelper::instance().resetForTests();
+        DatabaseHelper::instance().setAssetPathForTests({});
+        QDir(documents.path() + "/RuvuZave").removeRecursively();
+        standin::history::reset();
+        server->clearRequests();
+        server->clearFailures();
+        ConnectivityUtil::setStateForTests(true);
+    }
+
+    void updateTimeTextForm_data()
+    {
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<int>("micros");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("milliseconds") << 120 << 0 << "2024-05-04 21:07:09.120";
+        QTest::newRow("microseconds") << 120 << 345 << "2024-05-04 21:07:09.120345";
+        QTest::newRow("whole second") << 0 << 0 << "2024-05-04 21:07:09.000";
+        QTest::newRow("one microsecond") << 0 << 1 << "2024-05-04 21:07:09.000001";
+    }
+    void updateTimeTextForm()
+    {
+        QFETCH(int, ms);
+        QFETCH(int, micros);
+        QFETCH(QString, text);
+        const QDateTime time = at(9, ms);
+        QCOMPARE(VideoPlayerRecord::updateTimeText(time, micros), text);
+        const auto parsed = VideoPlayerRecord::parseUpdateTime(text);
+        QVERIFY(parsed);
+        QCOMPARE(parsed->first, time);
+        QCOMPARE(parsed->second, micros);
+    }
+
+    void rowRoundTripAndCloudForms()
+    {
+        VideoPlayerRecord r = row("338512", "18837270", at(9, 120), -1);
+        r.updateTimeMicros = 345;
+        r.desc = "简介 'quoted' \"double\"; DROP TABLE ovPlayHistory;";
+        r.at = 3;
+        r.vepisode = 6;
+        r.vporder = 6;
+        r.videoKey = "180001";
+        r.nvid = "18837271";
+        r.shortFlag = "1";
+        r.picUrl = "https://img.example.com/never-stored.jpg";
+        const qint64 id = wait(r.update());
+        QVERIFY(id > 0);
+        QCOMPARE(r.ID, qint64(-1)); // the caller's record keeps its id
+
+        const auto rows = wait(VideoPlayerRecord::queryAllRows());
+        QCOMPARE(rows.size(), size_t(1));
+        VideoPlayerRecord back = rows.front();
+        QCOMPARE(back.ID, id);
+        QCOMPARE(back.picUrl, QString());
+        back.ID = -1;
+        r.picUrl.clear();
+        QCOMPARE(back.toMap(), r.toMap());
+        QCOMPARE(back.toMap().size(), 33);
+        QCOMPARE(back.toMap().last().second.toString(), QString("2024-05-04 21:07:09.120345"));
+
+        // Updating by id changes the row in place.
+        back.ID = id;
+        back.offset = 125;
+        QCOMPARE(wait(back.update()), qint64(1));
+        QCOMPARE(wait(VideoPlayerRecord::queryAllRows()).front().offset, qint64(125));
+        QVERIFY(wait(DatabaseHelper::instance().query(id)));
+
+        // Cloud upload pairs: "pid" not "movie_id", "upgc" always "0", whole seconds.
+        r.pid = "777";
+        QStringList cloud;
+        for (const auto& [k, v] : r.toCloudMap()) cloud << k + "=" + v.toString();
+        QCOMPARE(cloud.join('&'), QString("uid=&vid=18837270&cid=&pid=777&nvid=18837271&vtype=&htime=-1&from=9&upgc=0"
+                                          "&utime=%1")
+                                      .arg(at(9).toSecsSinceEpoch()));
+    }
+
+    void cloudItemConversions()
+    {
+        const auto item = OVCloudRecordItemModel::fromJson(testjson::parse("{ \"pid\": 123, \"vid\": \"9001\", \"cid\": \"2\", \"title\": \"繁花 第6集\", \"img\": \"https://i/200.jpg\", \"utime\": 1712345678, \"htime\": -1, \"vtime\": 2712, \"nc\": 6, \"videoType\": \"180001\", \"from\": 3, \"picAll\": {\"400*225\": \"https://i/400x225.jpg\", \"400*250\": \"https://i/400x250.jpg\"}}"));
+        const auto r = VideoPlayerRecord::localPlayHistoryFromCloudRecordItem(item);
+        QCOMPARE(r.movie_id, QString("123"));
+        QCOMPARE(r.icon, QString("https://i/400x250.jpg"));
+        QCOMPARE(r.picUrl, QString("https://i/400x225.jpg"));
+        QCOMPARE(r.offset, qint64(-1));
+        QCOMPARE(r.vepisode, qint64(6));
+        QCOMPARE(r.at, qint64(2));
+        QCOMPARE(r.deviceFrom, QString("3"));
+        QCOMPARE(r.updateTimeSecs(), qint64(1712345678));
+        QCOMPARE(params::value(r.toCloudMap(), "utime"), QString("1712345678"));
+
+        const auto back = OVCloudRecordItemModel::createFromLocalPlayHistory(r);
+        QCOMPARE(back.utime, std::optional<qint64>(1712345678));
+        QCOMPARE(back.pid, std::optional<QString>("123"));
+        QCOMPARE(back.from, std::optional<qint64>(3));
+        QCOMPARE(back.picAll->x400x225, std::optional<QString>("https://i/400x225.jpg"));
+        QVERIFY(!back.picAll->x400x250);
+
+        // No picture set: the item's "img" is the icon, and it comes back as the large picture.
+        const auto bare = VideoPlayerRecord::localPlayHistoryFromCloudRecordItem(
+            OVCloudRecordItemModel::fromJson(testjson::parse("{\"img\": \"https://i/u.jpg\"}")));
+        QCOMPARE(bare.icon, QString("https://i/u.jpg"));
+        QCOMPARE(bare.picUrl, QString());
+        QCOMPARE(bare.deviceFrom, QString("9"));
+        QCOMPARE(OVCloudRecordItemModel::createFromLocalPlayHistory(bare).picAll->x400x225,
+                 std::optional<QString>("https://i/u.jpg"));
+    }
+
+    void buildersAndPlayStatus_data()
+    {
+        QTest::addColumn<QString>("videoJson");
+        QTest::addColumn<bool>("skip");
+        QTest::addColumn<int>("playerDuration");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("offset");
+        QTest::newRow("ten seconds left") << "{\"duration\": \"4800\"}" << false << 4800 << 4790 << 4790;
+        QTest::newRow("nine seconds left") << "{\"duration\": \"4800\"}" << false << 4800 << 4791 << -1;
+        QTest::newRow("credits skipped") << "{\"duration\": \"4800\", \"etime\": \"4500\"}" << true << 4800 << 4495 << -1;
+        QTest::newRow("credits played") << "{\"duration\": \"4800\", \"etime\": \"4500\"}" << false << 4800 << 4495 << 4495;
+        QTest::newRow("player length decides") << "{\"duration\": \"0\"}" << false << 1200 << 1195 << -1;
+        QTest::newRow("length unknown") << "{}" << false << 0 << 3 << 3;
+        QTest::newRow("length unknown at start") << "{\"duration\": \"abc\"}" << false << 0 << 0 << 0;
+    }
+    void buildersAndPlayStatus()
+    {
+        QFETCH(QString, videoJson);
+        QFETCH(bool, skip);
+        QFETCH(int, playerDuration);
+        QFETCH(int, position);
+        QFETCH(int, offset);
+        VideoPlayerRecord r;
+        r.updateWithVideoInfo(video(testjson::parse(videoJson.toStdString())), playerDuration, position,
+                              at(0), skip);
+        QCOMPARE(r.offset, qint64(offset));
+        QCOMPARE(r.duration, qint64(playerDuration));
+    }
+
+    void builderIds()
+    {
+        const auto album = PlayInfoModelAlbumInfo::fromJson(
+            testjson::parse("{\"pid\": \"0\", \"nameCn\": \"繁花\", \"at\": \"x\", \"picCollections\": {\"150*200\": \"p\"}}"));
+        const auto v = video(testjson::parse(
+            "{\"vid\": \"9001\", \"pid\": \"\", \"episode\": \"\", \"porder\": \"7\", \"picAll\": {\"120*90\": \"s\"}}"));
+        QVERIFY(!VideoPlayerRecord::locoalPlayHistoryFrom(std::nullopt, v));
+        const auto r = *VideoPlayerRecord::locoalPlayHistoryFrom(album, v);
+        QCOMPARE(r.movie_id, QString("9001"));
+        QCOMPARE(r.pid, QString("0"));
+        QCOMPARE(r.at, qint64(-1));
+        QCOMPARE(r.icon, QString("p"));
+        QCOMPARE(r.vicon, QString("s"));
+        QCOMPARE(r.vporder, qint64(7));
+        QCOMPARE(r.vepisode, qint64(0));
+        QCOMPARE(r.shortFlag, QString("0"));
+
+        VideoPlayerRecord u = r;
+        u.updateWithVideoInfo(video(testjson::parse("{\"vid\": \"9002\", \"pid\": \"0\"}")), 100, 5, at(1), false);
+        QCOMPARE(u.movie_id, QString("9001"));
+        u.updateWithVideoInfo(video(testjson::parse("{\"vid\": \"9002\", \"pid\": \"123\"}")), 100, 5, at(1), false);
+        QCOMPARE(u.movie_id, QString("123"));
+        QCOMPARE(u.pid, QString("123"));
+    }
+
+    void deletePairsExactly()
+    {
+        save({row("A", "X", at(1)), row("B", "Y", at(2)), row("A", "Y", at(3)), row("B", "X", at(4)),
+              row("C", "Z", at(5))});
+        const int deleted =
+            wait(DatabaseHelper::instance().deleteSelectedLocalItemsWithVidsAndPids({"X", "Y"}, {"A", "B"}));
+        QCOMPARE(deleted, 2);
+        QCOMPARE(localPairs(), QStringList({"C/Z", "B/X", "A/Y"}));
+        // Long id lists go in pieces.
+        std::vector<VideoPlayerRecord> many;
+        for (int i = 0; i < 1200; ++i) many.push_back(row("M", QString::number(i), at(10)));
+        save(many);
+        QList<qint64> ids;
+        for (const auto& r : wait(VideoPlayerRecord::queryAllRows()))
+            if (r.movie_id == "M") ids << r.ID;
+        QCOMPARE(wait(DatabaseHelper::instance().deleteSelectedLocalItems(ids)), 1200);
+        QCOMPARE(localPairs().size(), 3);
+    }
+
+    void mergeCloudRecords()
+    {
+        // Local: an album row, a row without album id, a row played here after the cloud's.
+        auto noAlbum = row("", "V1", at(1));
+        noAlbum.pid.clear();
+        save({row("A", "A1", at(1)), noAlbum, row("L", "L9", at(100))});
+        auto cloud = [](const QString& pid, const QString& vid, qint64 secs) {
+            auto r = row(pid, vid, QDateTime::fromSecsSinceEpoch(secs));
+            r.at = 2;
+            return r;
+        };
+        const qint64 t = at(50).toSecsSinceEpoch();
+        wait(DatabaseHelper::instance().updateList({
+            cloud("A", "A3", t),      // album A: episode 3 ...
+            cloud("A", "A2", t - 10), // ... an older episode of A does not win
+            cloud("", "W1", t - 20),  // an empty album id matches no row without one
+            cloud("N", "", t - 30),   // nor does an empty video id
+            cloud("L", "L1", t),      // the local row of L is newer
+        }));
+        QCOMPARE(localPairs(), QStringList({"L/L9", "A/A3", "/W1", "N/", "/V1"}));
+    }
+
+    void assetAndFileLifecycle()
+    {
+        auto& db = DatabaseHelper::instance();
+        // A copy that fails leaves nothing behind, and every operation reports "no database".
+        db.setAssetPathForTests(":/no/such/asset");
+        QVERIFY(!wait(db.database()));
+        QVERIFY(!QFile::exists(dbPath()));
+        QCOMPARE(wait(row("A", "X", at(1)).update()), qint64(0));
+        QCOMPARE(wait(db.deleteSelectedLocalItemsWithVidsAndPids({"X"}, {"A"})), -1);
+        QVERIFY(wait(VideoPlayerRecord::queryAllRows()).empty());
+        QCOMPARE(QDir(documents.path() + "/RuvuZave").entryList(QDir::Files | QDir::Hidden), QStringList());
+
+        // The next access with a good asset seeds the file, owner-only.
+        db.setAssetPathForTests({});
+        save({row("A", "X", at(1))});
+        // (the "user" bits are the owner's as seen by the owner; group and others get nothing)
+        QCOMPARE(int(QFile::permissions(dbPath()) & 0x0FFF), int(QFile::ReadUser | QFile::WriteUser));
+        QCOMPARE(int(QFileInfo(documents.path() + "/RuvuZave").permissions() & 0x0FFF),
+                 int(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser));
+        // Deleted while open: the next operation starts again from the asset's empty history.
+        QVERIFY(QFile::remove(dbPath()));
+        QVERIFY(wait(VideoPlayerRecord::queryAllRows()).empty());
+        save({row("B", "Y", at(2))});
+        QCOMPARE(localPairs(), QStringList({"B/Y"}));
+
+        // An existing file without the table gets it; the journal is WAL; schema is not trusted.
+        db.resetForTests();
+        QFile::remove(dbPath());
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(dbPath().toUtf8(), &raw), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(raw, "CREATE TABLE other (x)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+        save({row("C", "Z", at(3))});
+        QCOMPARE(localPairs(), QStringList({"C/Z"}));
+        QCOMPARE(sqlite3_open(dbPath().toUtf8(), &raw), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(raw, "PRAGMA journal_mode", -1, &stmt, nullptr);
+        QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))), QByteArray("wal"));
+        sqlite3_finalize(stmt);
+        sqlite3_close(raw);
+    }
+
+    void offsetRecordLookups()
+    {
+        auto keyed = row("P", "V2", at(2));
+        keyed.videoKey = "180001";
+        auto other = row("Q", "", at(1));
+        save({row("P", "V1", at(1)), keyed, other});
+        auto& store = VideoPlayerRecordUtils::instance();
+        QCOMPARE(wait(store.getHistoryOffsetRecord("P", "V1", "")).value().vid, QString("V1"));
+        QCOMPARE(wait(store.getHistoryOffsetRecord("P", "V9", "180001")).value().vid, QString("V2"));
+        QVERIFY(!wait(store.getHistoryOffsetRecord("P", "V9", "")));
+        QCOMPARE(wait(store.getHistoryOffsetRecord("P", "", "180001")).value().vid, QString("V2"));
+        QCOMPARE(wait(store.getHistoryOffsetRecord("Q", "", "")).value().movie_id, QString("Q"));
+        QCOMPARE(wait(store.getHistoryOffsetRecord("0", "V1", "")).value().movie_id, QString("P"));
+        QVERIFY(!wait(store.getHistoryOffsetRecord("0", "", "")));
+        QCOMPARE(wait(store.getLocalRecord("P", "180001")).value().vid, QString("V2"));
+    }
+
+    void bulkUploadInBatches()
+    {
+        signIn();
+        standin::history::setCloudItems(kUid, {});
+        std::vector<VideoPlayerRecord> rows;
+        for (int i = 0; i < 120; ++i) rows.push_back(row("A" + QString::number(i), "V" + QString::number(i), at(i)));
+        save(rows);
+        server->clearRequests();
+
+        int done = 0, failed = 0;
+        QString doneText = "unset";
+        auto& store = VideoPlayerRecordUtils::instance();
+        // Two started together: the second waits and finds nothing left to send.
+        auto first = store.syncAllRecordsToCloud([&](int, const QString&) { ++failed; },
+                                                 [&](const QString& t) { ++done, doneText = t; });
+        auto second = store.syncAllRecordsToCloud([&](int, const QString&) { ++failed; },
+                                                  [&](const QString&) { ++done; });
+        wait(std::move(first));
+        wait(std::move(second));
+        QCOMPARE(failed, 0);
+        QCOMPARE(done, 2);
+        QCOMPARE(doneText, QString(""));
+        QVERIFY(localPairs().isEmpty());
+        const auto sent = imports();
+        QCOMPARE(sent.size(), size_t(3));
+        QList<int> sizes;
+        for (const auto& r : sent) sizes << QJsonDocument::fromJson(r.formValue("data").toUtf8()).array().size();
+        QCOMPARE(sizes, QList<int>({50, 50, 20}));
+        // Newest first, and every row exactly once in the cloud.
+        QCOMPARE(QJsonDocument::fromJson(sent[0].formValue("data").toUtf8()).array()[0].toObject()["vid"].toString(),
+                 QString("V119"));
+        QCOMPARE(standin::history::cloudItems(kUid).size(), 120);
+    }
+
+    void refusedBatchKeepsItsRows()
+    {
+        signIn();
+        standin::history::setCloudItems(kUid, {});
+        std::vector<VideoPlayerRecord> rows;
+        for (int i = 0; i < 120; ++i) rows.push_back(row("A" + QString::number(i), "V" + QString::number(i), at(i)));
+        save(rows);
+        standin::history::refuseImports({2});
+        QList<int> codes;
+        int done = 0;
+        wait(VideoPlayerRecordUtils::instance().syncAllRecordsToCloud([&](int code, const QString&) { codes << code; },
+                                                                       [&](const QString&) { ++done; }));
+        QCOMPARE(codes, QList<int>({3}));
+        QCOMPARE(done, 0);
+        QCOMPARE(localPairs().size(), 70);
+
+        // A transport failure: the same, with the client's code.
+        server->injectFailure("/android/dynamic.php", {standin::Failure::Kind::Status, 500, 0, 1});
+        codes.clear();
+        wait(VideoPlayerRecordUtils::instance().syncAllRecordsToCloud([&](int code, const QString&) { codes << code; },
+                                                                       [&](const QString&) { ++done; }));
+        QCOMPARE(codes, QList<int>({-1}));
+        QCOMPARE(localPairs().size(), 70);
+
+        // A row saved again while its batch is on the way keeps its newer state.
+        standin::history::refuseImports({});
+        server->injectFailure("/android/dynamic.php", {standin::Failure::Kind::Slow, 0, 300, 1});
+        auto upload = VideoPlayerRecordUtils::instance().syncAllRecordsToCloud({}, [&](const QString&) { ++done; });
+        auto newest = wait(VideoPlayerRecord::queryAllRows()).front();
+        newest.offset = 999;
+        newest.updateTime = at(500);
+        wait(newest.update());
+        wait(std::move(upload));
+        QCOMPARE(done, 1);
+        QVERIFY(localPairs().isEmpty()); // went up with a later batch
+        bool found = false;
+        for (const auto& item : standin::history::cloudItems(kUid))
+            if (item["vid"].toString() == newest.vid) found = item["htime"].toInteger() == 999;
+        QVERIFY(found);
+
+        // Signed out: neither callback.
+        signOut();
+        save({row("S", "S1", at(1))});
+        wait(VideoPlayerRecordUtils::instance().syncAllRecordsToCloud([&](int c, const QString&) { codes << c; },
+                                                                       [&](const QString&) { ++done; }));
+        QCOMPARE(done, 1);
+        QCOMPARE(codes.size(), 1);
+    }
+
+    void historyViewMergeKeepsLocalRows()
+    {
+        signIn();
+        standin::history::setCloudItems(
+            kUid, {QJsonObject{{"pid", "C"}, {"vid", "C1"}, {"title", "云端"}, {"utime", at(20).toSecsSinceEpoch()}},
+                   QJsonObject{{"pid", "A"}, {"vid", "A1"}, {"utime", at(5).toSecsSinceEpoch()}, {"htime", 60}}});
+        save({row("L", "L1", at(30)), row("A", "A0", at(1))});
+        int calls = 0;
+        std::vector<OVCloudRecordItemModel> got;
+        VideoPlayerRecordUtils::instance().getRecordListFromClound([&](const auto& items) { ++calls, got = items; });
+        QTRY_COMPARE(calls, 1);
+        QStringList shown;
+        for (const auto& item : got) shown << item.pid.value_or("") + "/" + item.vid.value_or("");
+        QCOMPARE(shown, QStringList({"L/L1", "C/C1", "A/A1"}));
+
+        // Offline and signed out: the local list at once, one call each.
+        ConnectivityUtil::setStateForTests(false);
+        server->clearRequests();
+        VideoPlayerRecordUtils::instance().getRecordListFromClound([&](const auto& items) { ++calls, got = items; });
+        QTRY_COMPARE(calls, 2);
+        QCOMPARE(got.size(), size_t(3));
+        QVERIFY(server->requestsTo("/android/dynamic.php").isEmpty());
+        // A reply that is no JSON still ends in one call.
+        ConnectivityUtil::setStateForTests(true);
+        server->injectFailure("/android/dynamic.php", {standin::Failure::Kind::BrokenBody, 200, 0, 1});
+        VideoPlayerRecordUtils::instance().getRecordListFromClound([&](const auto&) { ++calls; }, 2);
+        QTRY_COMPARE(calls, 3);
+        QTest::qWait(50);
+        QCOMPARE(calls, 3);
+    }
+
+    void deleteCloudThenLocal()
+    {
+        signIn();
+        save({row("A", "X", at(1)), row("B", "Y", at(2)), row("A", "Y", at(3))});
+        auto item = [](const QString& pid, const QString& vid) {
+            OVCloudRecordItemModel i;
+            i.pid = pid;
+            i.vid = vid;
+            return i;
+        };
+        QList<QPair<int, QString>> failures;
+        int done = 0;
+        auto& store = VideoPlayerRecordUtils::instance();
+        // A failed cloud delete keeps the local rows.
+        server->injectFailure("/android/dynamic.php", {standin::Failure::Kind::Status, 500, 0, 1});
+        wait(store.deleteSelectedCloundAndLocalData({item("A", "X"), item("B", "Y")},
+                                                    [&](int c, const QString& m) { failures.append({c, m}); },
+                                                    [&](bool) { ++done; }));
+        QCOMPARE(failures, (QList<QPair<int, QString>>{{-1, "未知异常"}}));
+        QCOMPARE(localPairs().size(), 3);
+        server->clearRequests();
+        wait(store.deleteSelectedCloundAndLocalData({item("A", "X"), item("B", "Y")}, {}, [&](bool ok) { done += ok; }));
+        QCOMPARE(done, 1);
+        QCOMPARE(localPairs(), QStringList({"A/Y"}));
+        const auto del = server->requestsTo("/android/dynamic.php").last();
+        QCOMPARE(del.queryValue("vid"), QString("X,Y"));
+        QCOMPARE(del.queryValue("pid"), QString("A,B"));
+        QCOMPARE(del.queryValue("backdata"), QString("2"));
+        // Offline while signed in: refused, nothing deleted.
+        ConnectivityUtil::setStateForTests(false);
+        wait(store.deleteSelectedCloundAndLocalData({item("A", "Y")},
+                                                    [&](int c, const QString& m) { failures.append({c, m}); }, {}));
+        QCOMPARE(failures.last(), (QPair<int, QString>{-1, "没有联网"}));
+        QCOMPARE(localPairs().size(), 1);
+        // Signed out: local only.
+        signOut();
+        wait(store.deleteSelectedCloundAndLocalData({item("A", "Y")}, {}, [&](bool ok) { done += ok; }));
+        QCOMPARE(done, 2);
+        QVERIFY(localPairs().isEmpty());
+    }
+
+    void cleanupTestCase()
+    {
+        if (UserInfoServer::isLogin()) signOut();
+        DatabaseHelper::instance().resetForTests();
+    }
+};
+
+QTEST_MAIN(TestHistoryStore)
+#include "tst_history_store.moc"

@@ -1,0 +1,214 @@
+#include "test_env.h"
+#include "views/project/alert_view.h"
+#include "views/project/alert_view_voucher.h"
+#include "views/project/error_view.h"
+#include "views/project/navigator.h"
+#include "views/project/no_data_view.h"
+#include "views/project/painted_button.h"
+
+#include <QApplication>
+#include <QCoro/QCoroTask>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget* namedPage(const QString& name)
+{
+    auto* page = new QWidget;
+    page->setObjectName(name);
+    return page;
+}
+
+// Waits for a task the test started, without blocking the loop that completes it.
+template <typename T>
+std::optional<T> finished(QCoro::Task<T>& task)
+{
+    if (!QTest::qWaitFor([&task] { return task.isReady(); }, 5000)) return std::nullopt;
+    return QCoro::waitFor(task);
+}
+
+} // namespace
+
+class TestNavigator : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> m_frame;
+    Navigator* m_nav = nullptr;
+
+    // The visible route pages, bottom first.
+    QStringList shown() const
+    {
+        QStringList names;
+        for (int i = 0; i < m_nav->depth(); ++i)
+            if (m_nav->page(i)->isVisibleTo(m_nav)) names << m_nav->page(i)->objectName();
+        return names;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { testenv::init(); }
+
+    void init()
+    {
+        m_frame = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(m_frame.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_nav = new Navigator(m_frame.get());
+        layout->addWidget(m_nav);
+        m_nav->push(namedPage(QStringLiteral("home")));
+        m_frame->resize(800, 600);
+        m_frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    }
+    void cleanup() { m_frame.reset(); }
+
+    void pushPopAndTransparentRoutes()
+    {
+        QWidget* home = m_nav->page(0);
+        QCOMPARE(Navigator::of(home), m_nav);
+        QVERIFY(!m_nav->pop()); // the bottom route stays
+
+        m_nav->push(namedPage(QStringLiteral("channel")));
+        // The page below shows until the new one has slid in, then hides.
+        QVERIFY(m_nav->isOpening(m_nav->top()));
+        QTRY_COMPARE(shown(), QStringList({"channel"}));
+        QCOMPARE(m_nav->top()->geometry(), m_nav->rect());
+
+        m_nav->push(namedPage(QStringLiteral("history")),
+                    RouteOptions::transparentPage(RouteOptions::Transition::SlideFromBottom, 200, 100));
+        QTRY_COMPARE(m_nav->top()->mapTo(m_nav, QPoint()), QPoint());
+        QCOMPARE(shown(), QStringList({"channel", "history"}));
+
+        QPointer<QWidget> history = m_nav->top();
+        QVERIFY(Navigator::popFrom(history->findChild<QWidget*>() ? history->findChild<QWidget*>() : history.data()));
+        QCOMPARE(m_nav->depth(), 2);
+        QTRY_VERIFY(history.isNull()); // gone once it has slid out
+        QVERIFY(!Navigator::popFrom(home)); // only the top route pops itself
+        QCOMPARE(m_nav->depth(), 2);
+    }
+
+    void pushAndWaitYieldsThePoppedValue()
+    {
+        auto task = m_nav->pushAndWait(namedPage(QStringLiteral("login")));
+        QVERIFY(!task.isReady());
+        QVERIFY(m_nav->pop(QStringLiteral("success")));
+        QCOMPARE(finished(task), std::optional<QVariant>(QStringLiteral("success")));
+
+        // Replacing the route also ends its wait, without sliding the new page in.
+        auto replaced = m_nav->pushAndWait(namedPage(QStringLiteral("player-1")));
+        m_nav->replace(namedPage(QStringLiteral("player-2")), QStringLiteral("replaced"));
+        QCOMPARE(m_nav->depth(), 2);
+        QVERIFY(!m_nav->isOpening(m_nav->top()));
+        QCOMPARE(m_nav->top()->objectName(), QStringLiteral("player-2"));
+        QCOMPARE(finished(replaced), std::optional<QVariant>(QStringLiteral("replaced")));
+    }
+
+    void entriesStayAboveRoutes()
+    {
+        auto* popup = new QLabel(QStringLiteral("pop-up"));
+        m_nav->insertEntry(popup);
+        m_nav->push(namedPage(QStringLiteral("player")));
+        QCOMPARE(m_nav->children().last(), popup);
+        QVERIFY(popup->isVisible());
+    }
+
+    void dialogIsAModalRouteOverThePage()
+    {
+        QList<int> pressed;
+        auto* alert = new AlertView(QStringLiteral("确认退出澜昱视频"),
+                                    {{AlertViewActionType::cancel, QStringLiteral("取消"), [&] { pressed << 0; }},
+                                     {AlertViewActionType::destructive, QStringLiteral("退出"),
+                                      [&] {
+                                          pressed << 1;
+                                          m_nav->pop(QStringLiteral("quit"));
+                                      }}});
+        auto task = AlertView::present(m_nav->page(0), alert);
+        QCOMPARE(m_nav->top(), alert);
+        QCOMPARE(shown(), QStringList({"home", "alertView"})); // the page stays visible below
+        QCOMPARE(alert->size(), QSize(qMax(280, alert->width()), 142));
+        QCOMPARE(alert->geometry().center(), m_nav->rect().center());
+
+        // On screen in list order, cancel on the left; a press only runs its action.
+        const auto buttons = alert->buttons();
+        QCOMPARE(buttons.size(), 2);
+        QVERIFY(buttons[0]->x() < buttons[1]->x());
+        QCOMPARE(buttons[0]->size(), QSize(105, 36));
+        QTest::mouseClick(buttons[0], Qt::LeftButton);
+        QTest::mouseClick(buttons[0], Qt::LeftButton);
+        QCOMPARE(pressed, QList<int>({0, 0}));
+        QCOMPARE(m_nav->top(), alert);
+        // A press on the barrier does not close it.
+        QTest::mouseClick(m_nav->top()->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(m_nav->top(), alert);
+
+        QTest::mouseClick(buttons[1], Qt::LeftButton);
+        QCOMPARE(pressed, QList<int>({0, 0, 1}));
+        QCOMPARE(finished(task), std::optional<QVariant>(QStringLiteral("quit")));
+        QCOMPARE(m_nav->depth(), 1);
+    }
+
+    void singleActionIsCentred()
+    {
+        AlertView alert(QStringLiteral("使用观影券失败"), {{AlertViewActionType::destructive, QStringLiteral("确认"), {}}});
+        alert.show();
+        QCOMPARE(alert.buttons().size(), 1);
+        QVERIFY(qAbs(alert.buttons()[0]->geometry().center().x() - alert.rect().center().x()) <= 1);
+        // A server text stays plain text.
+        QCOMPARE(alert.findChild<QLabel*>(QStringLiteral("alertTitle"))->textFormat(), Qt::PlainText);
+    }
+
+    void voucherLines_data()
+    {
+        QTest::addColumn<QStringList>("details");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("filled") << QStringList({"流浪地球", "1", "3", "2025-01-01"})
+                                << QStringList({"影片名称：流浪地球", "本次使用：1张", "剩余观影券：3张", "观影有效期至：2025-01-01"});
+        QTest::newRow("empty name and date") << QStringList({"", "1", "0", ""})
+                                             << QStringList({"影片名称：", "本次使用：1张", "剩余观影券：0张", "观影有效期至："});
+        QTest::newRow("markup in the name stays text")
+            << QStringList({"<b>A&B</b>", "1", "2", "x"})
+            << QStringList({"影片名称：<b>A&B</b>", "本次使用：1张", "剩余观影券：2张", "观影有效期至：x"});
+    }
+    void voucherLines()
+    {
+        QFETCH(QStringList, details);
+        QFETCH(QStringList, lines);
+        int used = 0;
+        AlertViewVoucher voucher(QStringLiteral("用券观看完整影片"),
+                                 {{AlertViewActionType::cancel, QStringLiteral("取消"), {}},
+                                  {AlertViewActionType::destructive, QStringLiteral("立即使用"), [&] { ++used; }}},
+                                 details);
+        voucher.show();
+        QCOMPARE(voucher.lines(), lines);
+        QCOMPARE(voucher.height(), 260);
+        QTest::mouseClick(voucher.buttons()[0], Qt::LeftButton); // no action given: nothing happens
+        QTest::mouseClick(voucher.buttons()[1], Qt::LeftButton);
+        QCOMPARE(used, 1);
+        QCOMPARE(voucher.buttons()[1]->look().radius, 15.0);
+    }
+
+    void statusViews()
+    {
+        int retries = 0;
+        ErrorView error([&] { ++retries; });
+        error.resize(600, 400);
+        error.show();
+        // Every press retries, also while a retry is under way.
+        QTest::mouseClick(error.retryButton(), Qt::LeftButton);
+        QTest::mouseClick(error.retryButton(), Qt::LeftButton);
+        QCOMPARE(retries, 2);
+        QCOMPARE(error.retryButton()->text(), QStringLiteral("刷新"));
+        QCOMPARE(error.findChild<QLabel*>(QStringLiteral("statusText"))->text(), QStringLiteral("网络不给力，请检查网络设置"));
+        QVERIFY(!error.findChild<QLabel*>(QStringLiteral("statusPicture"))->pixmap().isNull());
+
+        NoDataView empty;
+        empty.resize(600, 400);
+        empty.show();
+        QCOMPARE(empty.findChild<QLabel*>(QStringLiteral("statusText"))->text(), QStringLiteral("暂无内容"));
+        QVERIFY(!empty.findChild<QLabel*>(QStringLiteral("statusPicture"))->pixmap().isNull());
+    }
+};
+
+QTEST_MAIN(TestNavigator)
+#include "tst_navigator.moc"

@@ -1,0 +1,142 @@
+#include "player/widget/vora_video_view.h"
+#include "test_env.h"
+
+#include <QImage>
+#include <QTest>
+#include <QVBoxLayout>
+#include <clocale>
+#include <mpv/client.h>
+
+namespace {
+
+// A bare core with a video output for the view, as the player's adapter makes it.
+mpv_handle* makeCore()
+{
+    std::setlocale(LC_NUMERIC, "C");
+    mpv_handle* core = mpv_create();
+    if (!core) return nullptr;
+    for (const auto& [name, value] : {std::pair{"config", "no"}, {"vo", "libmpv"}, {"ao", "null"},
+                                      {"input-default-bindings", "no"}, {"osc", "no"}, {"ytdl", "no"},
+                                      {"load-scripts", "no"}, {"gpu-hwdec-interop", "no"}, {"keep-open", "yes"}})
+        mpv_set_option_string(core, name, value);
+    if (mpv_initialize(core) < 0) {
+        mpv_terminate_destroy(core);
+        return nullptr;
+    }
+    return core;
+}
+
+void load(mpv_handle* core, const char* source)
+{
+    const char* command[] = {"loadfile", source, nullptr};
+    mpv_command(core, command);
+}
+
+double timePos(mpv_handle* core)
+{
+    double value = -1;
+    mpv_get_property(core, "time-pos", MPV_FORMAT_DOUBLE, &value);
+    return value;
+}
+
+// A solid red 16:9 picture.
+constexpr const char* kRedClip = "av://lavfi:color=c=red:s=320x180:r=25";
+
+} // namespace
+
+// The video view on a real display with a real core: Mesa renders what mpv decodes.
+class TestWindowVideoView : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        testenv::init();
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs the Xvfb display that scripts/test provides");
+    }
+
+    // The first frame shows real pixels, letter-boxed on black inside a wider view.
+    void firstFrameIsLetterBoxed()
+    {
+        mpv_handle* core = makeCore();
+        QVERIFY(core);
+        {
+            QWidget window;
+            auto* view = new VoraVideoView(&window);
+            (new QVBoxLayout(&window))->addWidget(view);
+            window.layout()->setContentsMargins(0, 0, 0, 0);
+            view->attach(core);
+            window.resize(640, 180);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(view->hasRenderContext());
+            load(core, kRedClip);
+            QTRY_VERIFY_WITH_TIMEOUT(view->framesDrawn() > 2, 20000);
+
+            const QImage frame = view->grabFramebuffer();
+            const QPoint centre(frame.width() / 2, frame.height() / 2);
+            const QColor middle = frame.pixelColor(centre);
+            QVERIFY2(middle.red() > 200 && middle.green() < 60 && middle.blue() < 60, qPrintable(middle.name()));
+            // The 16:9 picture fills the height of a 32:9 view: bars left and right.
+            for (const QPoint bar : {QPoint(4, centre.y()), QPoint(frame.width() - 5, centre.y())}) {
+                const QColor side = frame.pixelColor(bar);
+                QVERIFY2(side.red() < 20 && side.green() < 20 && side.blue() < 20, qPrintable(side.name()));
+            }
+            // Drawn at the device-pixel size, not the logical one.
+            QCOMPARE(frame.size(), view->size() * view->devicePixelRatioF());
+            delete view; // frees the render context with its GL context current, core still alive
+        }
+        mpv_terminate_destroy(core);
+    }
+
+    // Hidden, the view keeps taking frames so that playback goes on.
+    void keepsPlayingWhileHidden()
+    {
+        mpv_handle* core = makeCore();
+        QVERIFY(core);
+        {
+            QWidget window;
+            auto* view = new VoraVideoView(&window);
+            (new QVBoxLayout(&window))->addWidget(view);
+            view->attach(core);
+            window.resize(320, 180);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            load(core, kRedClip);
+            QTRY_VERIFY_WITH_TIMEOUT(view->framesDrawn() > 0, 20000);
+
+            window.hide();
+            QTRY_VERIFY_WITH_TIMEOUT(timePos(core) >= 0, 5000);
+            const double hiddenAt = timePos(core);
+            QTRY_VERIFY_WITH_TIMEOUT(timePos(core) > hiddenAt + 1.5, 20000);
+            QVERIFY(view->framesSkipped() > 0);
+            view->releaseRenderContext();
+            view->releaseRenderContext(); // twice is harmless
+            QVERIFY(!view->hasRenderContext());
+        }
+        mpv_terminate_destroy(core);
+    }
+
+    // A core attached after the view is already on screen gets its context at once.
+    void attachAfterShow()
+    {
+        mpv_handle* core = makeCore();
+        QVERIFY(core);
+        QWidget window;
+        auto* view = new VoraVideoView(&window);
+        (new QVBoxLayout(&window))->addWidget(view);
+        window.resize(320, 180);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!view->hasRenderContext());
+        view->attach(core);
+        QVERIFY(view->hasRenderContext());
+        load(core, kRedClip);
+        QTRY_VERIFY_WITH_TIMEOUT(view->framesDrawn() > 0, 20000);
+        view->attach(nullptr);
+        QVERIFY(!view->hasRenderContext());
+        mpv_terminate_destroy(core);
+    }
+};
+
+QTEST_MAIN(TestWindowVideoView)
+#include "tst_window_video_view.moc"

@@ -1,0 +1,117 @@
+#include "app_main.h"
+#include "base/user_info_server.h"
+#include "my_app.h"
+#include "platform/platform_services.h"
+#include "platform/window_manager.h"
+#include "scenes.h"
+#include "tools/storages.h"
+#include "view_models/user_view_model.h"
+#include "views/project/navigator.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QTest>
+#include <QTextStream>
+#include <clocale>
+
+std::vector<Scene>& allScenes()
+{
+    static std::vector<Scene> scenes;
+    return scenes;
+}
+
+bool addScenes(std::vector<Scene> scenes)
+{
+    for (Scene& scene : scenes) allScenes().push_back(std::move(scene));
+    return true;
+}
+
+void Stage::hover(QWidget* widget) const { hover(widget->mapTo(app, widget->rect().center())); }
+
+void Stage::hover(QPoint at) const
+{
+    QTest::mouseMove(window->windowHandle(), app->mapTo(window, at));
+    settle(50);
+}
+
+void Stage::push(QWidget* page, bool transparent) const
+{
+    RouteOptions options = transparent ? RouteOptions::transparentPage(RouteOptions::Transition::None, 0, 0) : RouteOptions();
+    options.transition = RouteOptions::Transition::None;
+    app->navigator()->push(page, options);
+}
+
+void Stage::settle(int ms) { QTest::qWait(ms); }
+
+void Stage::signIn(bool member) const
+{
+    Storages::setString(QString::fromLatin1(UserInfoServer::kUserInfoKey),
+                        QStringLiteral(R"({"uid":"20240310","nickname":"追剧的小明","picture":"","isvip":%1,)"
+                                       R"("vipinfo":[{"vipType":"1","canceltime":"1893456000000"}]})")
+                            .arg(member ? 1 : 0));
+    Q_EMIT app->userViewModel()->changed(); // the bars follow the user
+}
+
+namespace {
+
+// Back to the home page, signed out, pointer away.
+void resetStage(Stage& stage)
+{
+    Navigator* navigator = stage.app->navigator();
+    while (navigator->depth() > 1) delete navigator->top()->parentWidget();
+    for (QWidget* entry : navigator->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (entry->objectName() != QLatin1String("route")) delete entry;
+    Storages::remove(QString::fromLatin1(UserInfoServer::kUserInfoKey));
+    QTest::mouseMove(stage.window->windowHandle(), QPoint(stage.window->width() / 2, stage.window->height() - 5));
+    Stage::settle(300);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Vora"));
+    QApplication::setApplicationName(QStringLiteral("VoraDesktop"));
+    QApplication::setApplicationDisplayName(QStringLiteral("澜昱视频"));
+    std::setlocale(LC_NUMERIC, "C");
+    platform::registerLinuxServices();
+
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the pictures."), QStringLiteral("folder")});
+    parser.addOption({QStringLiteral("origin"), QStringLiteral("The stand-in service's address."), QStringLiteral("url")});
+    parser.addOption({QStringLiteral("only"), QStringLiteral("Only scenes whose name contains this."), QStringLiteral("text")});
+    parser.process(application);
+    const QDir out(parser.value(QStringLiteral("out")));
+    if (!out.exists() && !QDir().mkpath(out.path())) return 2;
+
+    QCoro::waitFor(app::main({QStringLiteral("shots")}));
+    // The window is shown by a step that start-up queues; it has no native window before that.
+    QWidget* window = WindowManager::window();
+    for (int waited = 0; waited < 15000 && window && !window->windowHandle(); waited += 50) QTest::qWait(50);
+    if (!window || !window->windowHandle() || !QTest::qWaitForWindowExposed(window, 15000)) {
+        QTextStream(stderr) << "shots: the main window did not appear\n";
+        return 1;
+    }
+    window->resize(1280, 800);
+    Stage stage{window->findChild<MyApp*>(), window, parser.value(QStringLiteral("origin"))};
+    Stage::settle(1000);
+
+    int failures = 0;
+    for (const Scene& scene : allScenes()) {
+        if (parser.isSet(QStringLiteral("only")) && !scene.name.contains(parser.value(QStringLiteral("only")))) continue;
+        resetStage(stage);
+        scene.arrange(stage);
+        Stage::settle(500);
+        const QString file = out.filePath(scene.name + QStringLiteral(".png"));
+        if (!window->grab().save(file)) {
+            ++failures;
+            QTextStream(stderr) << "shots: could not save " << file << '\n';
+            continue;
+        }
+        QTextStream(stdout) << file << '\n';
+    }
+    return failures ? 1 : 0;
+}

@@ -1,0 +1,198 @@
+#include "endpoints_history.h"
+
+#include "standin_server.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMutex>
+#include <algorithm>
+#include <optional>
+
+namespace standin {
+
+namespace {
+
+struct State {
+    QHash<QString, QList<QJsonObject>> clouds; // uid -> items; absent: seeded from the fixture
+    QSet<int> refusedImports;
+    int imports = 0;
+    QList<history::Report> reports;
+};
+
+QMutex mutex;
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+QByteArray dump(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+
+Reply answer(const char* status, const QJsonObject& body = {})
+{
+    return Reply::json(dump({{"header", QJsonObject{{"status", status}}}, {"body", body}}));
+}
+
+QList<QJsonObject>& cloudOf(const QString& uid)
+{
+    auto& clouds = state().clouds;
+    auto it = clouds.find(uid);
+    if (it != clouds.end()) return *it;
+    QList<QJsonObject> seeded;
+    const auto fixture = QJsonDocument::fromJson(Server::fixture(QStringLiteral("cloud_history.json"))).object();
+    for (const auto& item : fixture.value("body").toObject().value("items").toArray()) seeded.append(item.toObject());
+    return *clouds.insert(uid, seeded);
+}
+
+qint64 number(const QJsonValue& v)
+{
+    if (v.isDouble()) return qint64(v.toDouble());
+    return v.toString().toLongLong();
+}
+
+void sortNewestFirst(QList<QJsonObject>& items)
+{
+    std::stable_sort(items.begin(), items.end(), [](const QJsonObject& a, const QJsonObject& b) {
+        return number(a.value("utime")) > number(b.value("utime"));
+    });
+}
+
+// One uploaded record (all texts on the wire) stored the way "get" serves it: one entry per
+// album, or per video when there is no album.
+void upsert(QList<QJsonObject>& items, const QHash<QString, QString>& pairs)
+{
+    const QString pid = pairs.value("pid"), vid = pairs.value("vid");
+    const bool byAlbum = !pid.isEmpty() && pid != QLatin1String("0");
+    QJsonObject item;
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        const bool same = byAlbum ? it->value("pid").toString() == pid : it->value("vid").toString() == vid;
+        if (same) {
+            item = *it;
+            items.erase(it);
+            break;
+        }
+    }
+    for (const char* key : {"vid", "cid", "pid", "nvid", "vtype", "upgc", "uid"})
+        item.insert(key, pairs.value(key));
+    for (const char* key : {"htime", "from", "utime"}) item.insert(key, pairs.value(key).toLongLong());
+    items.append(item);
+    sortNewestFirst(items);
+}
+
+QHash<QString, QString> pairsOf(const QList<QPair<QString, QString>>& list)
+{
+    QHash<QString, QString> out;
+    for (const auto& [k, v] : list) out.insert(k, v);
+    return out;
+}
+
+} // namespace
+
+Reply cloudHistoryReply(const Request& r)
+{
+    const QString act = r.queryValue(QStringLiteral("act"));
+    const bool post = r.method == "POST";
+    const QString token = post ? r.formValue(QStringLiteral("sso_tk")) : r.queryValue(QStringLiteral("sso_tk"));
+    const QString uid = post ? r.formValue(QStringLiteral("uid")) : r.queryValue(QStringLiteral("uid"));
+    if (token.isEmpty() || uid.isEmpty()) return answer("5");
+
+    QMutexLocker lock(&mutex);
+    QList<QJsonObject>& items = cloudOf(uid);
+    if (act == QLatin1String("get")) {
+        const int page = std::max(1, r.queryValue(QStringLiteral("page")).toInt());
+        const int size = std::max(1, r.queryValue(QStringLiteral("pagesize")).toInt());
+        QJsonArray out;
+        for (qsizetype i = qsizetype(page - 1) * size; i < items.size() && out.size() < size; ++i) out.append(items[i]);
+        return answer("1", {{"items", out}, {"page", page}, {"pagesize", size}, {"total", int(items.size())}});
+    }
+    if (act == QLatin1String("add")) {
+        upsert(items, pairsOf(r.queryPairs()));
+        return answer("1");
+    }
+    if (act == QLatin1String("import")) {
+        const int call = ++state().imports;
+        if (state().refusedImports.contains(call)) return answer("3");
+        const auto data = QJsonDocument::fromJson(r.formValue(QStringLiteral("data")).toUtf8());
+        if (!data.isArray()) return answer("3");
+        for (const auto& value : data.array()) {
+            QHash<QString, QString> pairs;
+            const QJsonObject object = value.toObject();
+            for (auto it = object.begin(); it != object.end(); ++it) pairs.insert(it.key(), it.value().toString());
+            upsert(items, pairs);
+        }
+        return answer("1");
+    }
+    if (act == QLatin1String("del")) {
+        // Two joined lists: the n-th video id goes with the n-th album id.
+        const QStringList vids = r.queryValue(QStringLiteral("vid")).split(QLatin1Char(','));
+        const QStringList pids = r.queryValue(QStringLiteral("pid")).split(QLatin1Char(','));
+        for (qsizetype i = 0; i < std::min(vids.size(), pids.size()); ++i)
+            items.removeIf([&](const QJsonObject& item) {
+                return item.value("vid").toString() == vids[i] && item.value("pid").toString() == pids[i];
+            });
+        return answer("1");
+    }
+    return answer("3");
+}
+
+void registerHistoryEndpoints(Server& server)
+{
+    for (const QString& path : history::dataCenterPaths())
+        server.route("GET", path, [path](const Request& r) {
+            QMutexLocker lock(&mutex);
+            state().reports.append({path, r.rawQuery});
+            return Reply::text("ok");
+        });
+}
+
+namespace history {
+
+void reset()
+{
+    QMutexLocker lock(&mutex);
+    state() = State();
+}
+
+QList<QJsonObject> cloudItems(const QString& uid)
+{
+    QMutexLocker lock(&mutex);
+    return cloudOf(uid);
+}
+
+void setCloudItems(const QString& uid, const QList<QJsonObject>& items)
+{
+    QMutexLocker lock(&mutex);
+    auto sorted = items;
+    sortNewestFirst(sorted);
+    state().clouds.insert(uid, sorted);
+}
+
+void refuseImports(const QSet<int>& calls)
+{
+    QMutexLocker lock(&mutex);
+    state().refusedImports = calls;
+}
+
+int importCount()
+{
+    QMutexLocker lock(&mutex);
+    return state().imports;
+}
+
+QList<Report> dataCenterReports()
+{
+    QMutexLocker lock(&mutex);
+    return state().reports;
+}
+
+QStringList dataCenterPaths()
+{
+    return {QStringLiteral("/lg/"), QStringLiteral("/env/"), QStringLiteral("/op/"), QStringLiteral("/pl/"),
+            QStringLiteral("/pad/"), QStringLiteral("/qy/"), QStringLiteral("/er/"), QStringLiteral("/m/l"),
+            QStringLiteral("/m/p"), QStringLiteral("/m/d"), QStringLiteral("/m/c")};
+}
+
+} // namespace history
+} // namespace standin

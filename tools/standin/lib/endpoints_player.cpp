@@ -1,0 +1,241 @@
+#include "endpoints_player.h"
+
+#include "endpoints_api.h"
+#include "standin_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <boost/json.hpp>
+
+namespace standin {
+
+namespace {
+
+using json = boost::json::value;
+using object = boost::json::object;
+
+QByteArray dump(const json& j) { return QByteArray::fromStdString(boost::json::serialize(j)); }
+
+json fixtureDoc(const char* name)
+{
+    boost::json::error_code ec;
+    json doc = boost::json::parse(Server::fixture(QString::fromLatin1(name)).toStdString(), ec);
+    return ec ? json() : doc;
+}
+
+// The member `key` of `v`, made an object first when it is none (fixtures are edited in place).
+json& at(json& v, boost::json::string_view key)
+{
+    if (!v.is_object()) v.emplace_object();
+    return v.get_object()[key];
+}
+
+Reply envelope(const json& body)
+{
+    json out = object{{"header", object{{"status", "1"}, {"error", object{{"code", 0}, {"content", ""}}}}}, {"body", body}};
+    return Reply::json(dump(out));
+}
+
+Reply badTk()
+{
+    return Reply::json(R"({"header":{"status":"0","error":{"code":403,"content":"invalid tk"}}})", 403);
+}
+
+// Stream entries of the qualities the clips stand for: SD and HD the small clip, 720P and 1080P
+// their own size.
+struct Stream {
+    const char* key;
+    const char* clip;
+};
+constexpr Stream kStreams[] = {
+    {"mp4_1000", "clip_360"}, {"mp4_1300", "clip_360"}, {"mp4_720p", "clip_720"}, {"mp4_1080p3m", "clip_1080"}};
+
+std::string schedulerUrl(const QString& origin, const char* clip, const char* b, const QString& cdnMode)
+{
+    // The format and expect pieces sit inside the query, as the real scheduler's addresses have them.
+    QString url = origin + QStringLiteral("/vod/gslb?clip=%1&b=%2&format=0&mmsid=71349812&expect=3")
+                               .arg(QLatin1String(clip), QLatin1String(b));
+    if (!cdnMode.isEmpty()) url += QStringLiteral("&cdnmode=") + cdnMode;
+    return url.toStdString();
+}
+
+Reply playInfo(const Server& server, const Request& r)
+{
+    if (!apiTkValid(r)) return badTk();
+    const QString vid = r.queryValue(QStringLiteral("vid"));
+    const QString pid = r.queryValue(QStringLiteral("pid"));
+    if (vid == QLatin1String("x-nobody"))
+        return Reply::json(R"({"header":{"status":"1","error":{"code":0,"content":""}}})");
+    json doc = fixtureDoc("play_info.json");
+    json& body = at(doc, "body");
+    json& info = at(body, "videoInfo");
+    at(info, "vid") = vid.toStdString();
+    if (!pid.isEmpty()) at(info, "pid") = pid.toStdString();
+    at(info, "pay") = "0";
+    json& vf = at(body, "videofile");
+    at(vf, "currentRate") = "";
+    at(vf, "streamErrCode") = "0";
+    QString cdnMode;
+    if (vid == QLatin1String("u-cdnfail")) cdnMode = QStringLiteral("fail");
+    if (vid == QLatin1String("u-nodes")) cdnMode = QStringLiteral("nodes");
+    object infos;
+    if (vid != QLatin1String("u-none")) {
+        for (const Stream& s : kStreams) {
+            const std::string b = QString::fromLatin1(s.key).mid(4).toStdString();
+            infos[s.key] = object{{"mainUrl", schedulerUrl(server.origin(), s.clip, b.c_str(), cdnMode)},
+                                  {"backUrl0", ""},
+                                  {"backUrl1", ""},
+                                  {"backUrl2", ""},
+                                  {"token", "tok-" + b},
+                                  {"vtype", b == "720p" ? "51" : "17"},
+                                  {"storePath", "/clips/" + std::string(s.clip)}};
+        }
+    }
+    at(vf, "infos") = std::move(infos);
+    json& validate = at(body, "validate");
+    json& data = at(validate, "data");
+    at(validate, "code") = "0";
+    at(data, "status") = "0";
+    at(at(at(data, "vodInfo"), "charge"), "memberDiscounts") = "1";
+    const auto paid = [&](const char* chargeType, const char* ticket, const char* tryTime) {
+        at(info, "pay") = "1";
+        at(at(at(data, "vodInfo"), "video"), "chargeType") = chargeType;
+        at(at(at(data, "vodInfo"), "video"), "isSupportTicket") = ticket;
+        at(data, "tryTime") = tryTime;
+    };
+    if (vid == QLatin1String("p-member")) paid("1", "0", "360");
+    else if (vid == QLatin1String("p-member-notrial")) paid("1", "0", "0");
+    else if (vid == QLatin1String("p-tvod")) paid("0", "0", "0");
+    else if (vid == QLatin1String("p-tvod-trial")) paid("0", "0", "300");
+    else if (vid == QLatin1String("p-voucher")) {
+        paid("0", "1", "360");
+        at(data, "ticketSize") = "3";
+    } else if (vid == QLatin1String("p-voucher0")) {
+        paid("0", "1", "360");
+        at(data, "ticketSize") = "0";
+    } else if (vid == QLatin1String("p-watch")) {
+        paid("1", "0", "360");
+        at(data, "status") = "1";
+    } else if (vid == QLatin1String("p-forbidden")) {
+        paid("1", "0", "360");
+        at(validate, "code") = "9999";
+    } else if (vid == QLatin1String("p-nopass")) {
+        paid("1", "0", "360");
+        at(validate, "code") = "1";
+    } else if (vid == QLatin1String("p-novalidate")) {
+        paid("1", "0", "360");
+        body.get_object().erase("validate");
+    } else if (vid == QLatin1String("c-tv")) {
+        at(info, "play") = "0";
+        at(info, "jump") = "1";
+        at(info, "jumptype") = "TV_JUMP";
+    } else if (vid == QLatin1String("c-nofile")) {
+        at(info, "play") = "0";
+        at(info, "jump") = "0";
+    } else if (vid == QLatin1String("r-1300")) {
+        at(vf, "currentRate") = "mp4_1300";
+    } else if (vid == QLatin1String("s-err4")) {
+        at(vf, "streamErrCode") = "4";
+    }
+    return Reply::json(dump(doc));
+}
+
+Reply scheduler(const Server& server, const Request& r)
+{
+    const QString clip = r.queryValue(QStringLiteral("clip"));
+    const QString mode = r.queryValue(QStringLiteral("cdnmode"));
+    if (mode == QLatin1String("fail")) return Reply::text("scheduler down", 500);
+    json doc = fixtureDoc("cdn_url.json");
+    const std::string location = (server.origin() + QStringLiteral("/clips/") + clip + QStringLiteral(".mkv")).toStdString();
+    if (mode == QLatin1String("nodes")) {
+        at(doc, "location") = "";
+        at(doc, "nodelist") = boost::json::array{object{{"name", "a"}, {"location", ""}}, object{{"name", "b"}, {"location", location}}};
+    } else {
+        at(doc, "location") = location;
+        at(doc, "nodelist") = boost::json::array{object{{"name", "a"}, {"location", location}}};
+    }
+    return Reply::json(dump(doc));
+}
+
+const QByteArray& clipBytes(const QString& name)
+{
+    static QMutex mutex;
+    static QHash<QString, QByteArray> cache;
+    QMutexLocker lock(&mutex);
+    auto it = cache.find(name);
+    if (it == cache.end()) {
+        QFile f(QDir(clipsDir()).filePath(name));
+        it = cache.insert(name, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+    }
+    return *it;
+}
+
+Reply clip(const Request& r)
+{
+    const QString name = r.path.section(QLatin1Char('/'), -1);
+    if (name.contains(QLatin1String("..")) || !name.endsWith(QLatin1String(".mkv"))) return Reply::text("not found", 404);
+    const QByteArray& bytes = clipBytes(name);
+    if (bytes.isEmpty()) return Reply::text("not found", 404);
+    const qint64 total = bytes.size();
+    Reply reply{200, bytes, "video/x-matroska", {{"Accept-Ranges", "bytes"}}};
+    const QByteArray range = r.header("Range");
+    if (range.startsWith("bytes=")) {
+        const QList<QByteArray> ends = range.mid(6).split('-');
+        bool okFrom = false, okTo = false;
+        qint64 from = ends.value(0).toLongLong(&okFrom);
+        qint64 to = ends.value(1).isEmpty() ? total - 1 : ends.value(1).toLongLong(&okTo);
+        if (ends.value(1).isEmpty()) okTo = true;
+        if (!okFrom || !okTo || from >= total || from > to) {
+            return Reply{416, {}, "text/plain", {{"Content-Range", "bytes */" + QByteArray::number(total)}}};
+        }
+        to = std::min(to, total - 1);
+        reply.status = 206;
+        reply.body = bytes.mid(from, to - from + 1);
+        reply.headers.append({"Content-Range", "bytes " + QByteArray::number(from) + '-' + QByteArray::number(to) + '/' +
+                                                   QByteArray::number(total)});
+    }
+    if (r.method == "HEAD") reply.body.clear();
+    return reply;
+}
+
+Reply playCards(const Request& r)
+{
+    if (!apiTkValid(r)) return badTk();
+    const QString pid = r.queryValue(QStringLiteral("pid"));
+    if (pid == QLatin1String("10090311")) return Reply::json(Server::fixture(QStringLiteral("play_card_dated.json")));
+    if (pid == QLatin1String("zt")) return Reply::json(Server::fixture(QStringLiteral("play_card_ztlist.json")));
+    return Reply::json(Server::fixture(QStringLiteral("play_card.json")));
+}
+
+Reply playVlist(const Request& r)
+{
+    if (!apiTkValid(r)) return badTk();
+    const QString page = r.queryValue(QStringLiteral("pagenum"));
+    if (!page.isEmpty()) {
+        if (page == QLatin1String("1")) {
+            json card = fixtureDoc("play_card.json");
+            return envelope(at(at(card, "body"), "videoList"));
+        }
+        return Reply::json(Server::fixture(QStringLiteral("play_vlist_page2.json")));
+    }
+    if (!r.queryValue(QStringLiteral("month")).isEmpty() && r.queryValue(QStringLiteral("year")) == QLatin1String("2023"))
+        return Reply::json(Server::fixture(QStringLiteral("play_vlist_year2023.json")));
+    return Reply::json(Server::fixture(QStringLiteral("variety_list.json")));
+}
+
+} // namespace
+
+QString clipsDir() { return QStringLiteral(STANDIN_CLIPS_DIR); }
+
+void registerPlayerEndpoints(Server& server)
+{
+    server.route("GET", QStringLiteral("/play"), [&server](const Request& r) { return playInfo(server, r); });
+    server.route("GET", QStringLiteral("/vod/gslb"), [&server](const Request& r) { return scheduler(server, r); });
+    server.route("*", QStringLiteral("/clips/*"), clip);
+    server.route("GET", QStringLiteral("/play/cards"), playCards);
+    server.route("GET", QStringLiteral("/play/vlist"), playVlist);
+}
+
+} // namespace standin

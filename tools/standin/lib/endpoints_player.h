@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace standin {
+class Server;
+
+// Endpoints of the player: play information by scenario, the CDN scheduler, the play card, the
+// episode pages and the test clips (with byte ranges).
+//
+// The play information depends on the requested vid:
+//   any other vid  free video (the fixture, "pay" 0)
+//   "p-member"     membership video with a 360 s preview; "p-member-notrial": no preview
+//   "p-tvod"       pay-per-view without preview; "p-tvod-trial": with a 300 s preview
+//   "p-voucher"    voucher video, 3 vouchers; "p-voucher0": none
+//   "p-watch"      paid video the user may watch (validate status 1)
+//   "p-forbidden"  validate code 9999; "p-nopass": validate code 1; "p-novalidate": no validate
+//   "c-tv"         no copyright (jump to TV); "c-nofile": not playable
+//   "u-none"       no stream files; "u-cdnfail": the scheduler answers 500;
+//   "u-nodes"      the scheduler answers through its node list only
+//   "r-1300"       the answer names "mp4_1300" as its current rate
+//   "s-err4"       stream error code "4"
+//   "x-nobody"     an answer without body
+void registerPlayerEndpoints(Server& server);
+
+// Folder of the encoded test clips (clip_360.mkv, clip_720.mkv, clip_1080.mkv).
+QString clipsDir();
+} // namespace standin
