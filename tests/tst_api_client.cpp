@@ -109,7 +109,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, oldText);
         const ParamMap map{{"t", value}, {"a", 1}};
-        QCOMPARE(params::encode(map), ("t=" + text + "&a=1").toUtf8());
+        QCOMPARE(params::encode(map), "t=" + QUrl::toPercentEncoding(text) + "&a=1");
         const QString tk = KGeneratorApp::generateNew(map, 1765000000);
         QCOMPARE(tk, apiTk("a=1&t=" + text, 1765000000));
         if (oldText != text) QVERIFY(tk != apiTk("a=1&t=" + oldText, 1765000000));

@@ -160,9 +160,12 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url,
         const bool declaredJson = type.contains(QLatin1String("json"));
         if (data.size() > HttpBody::kWorkerParseBytes) {
             // Handed back by pointer: a future's result is copied out, and a large body must not be.
-            auto decoded = co_await QtConcurrent::run([data, declaredJson] {
+            // The future is named: g++ 12 destroys a lambda's captures twice when the lambda is a
+            // temporary inside a co_await expression.
+            QFuture<std::shared_ptr<HttpBody>> parsed = QtConcurrent::run([data, declaredJson] {
                 return std::make_shared<HttpBody>(HttpBody::decode(data, declaredJson));
             });
+            const std::shared_ptr<HttpBody> decoded = co_await parsed;
             result.body = std::move(*decoded);
         } else {
             result.body = HttpBody::decode(data, declaredJson);
