@@ -105,11 +105,12 @@ int main(int argc, char** argv)
     }
     ServiceConfig::instance().reload(
         server.writeServiceIni(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
+    QCoro::waitFor(Storages::getInstance());
     // A member who prefers 1080P: the pipeline lands on the 1920x1080 clip.
     Storages::setString("userCenterUserInfo", R"({"uid":"228374615","isvip":1,"vipinfo":[{"vipType":"1","uinfo":""}]})");
     VideoCodeStr::setDefaultBitrateOfPlay(VideoCodeType::VIDEO_CODE_1080P);
 
-    constexpr int kRuns = 7;
+    constexpr int kRuns = 15;
     std::vector<double> pipeline, alone;
     QString url;
     throughPipeline(&url); // warm-up: server time, device id, caches of the first request
@@ -122,6 +123,10 @@ int main(int argc, char** argv)
         }
         pipeline.push_back(a);
         alone.push_back(b);
+    }
+    if (!url.contains(QLatin1String("clip_1080"))) {
+        std::fprintf(stderr, "bench_first_frame: the member's 1080P clip was not chosen (%s)\n", qPrintable(url));
+        return 1;
     }
     const double p = median(pipeline), m = median(alone);
     std::printf("clip: %s\n", qPrintable(url));

@@ -10,6 +10,7 @@
 #include "tools/log.h"
 #include "tools/storages.h"
 #include "tools/util.h"
+#include "player/viewmodel/player_seams.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -182,6 +183,15 @@ private Q_SLOTS:
                              "ut=3.00&type1=3.00&type2=0.00&time=T&destopid=" + device + "&starttype=4&pageid=001",
                              "001"));
         QVERIFY(cached().isEmpty());
+    }
+
+    void playReportsLeaveThroughThePlayerSeam()
+    {
+        const auto& send = PlayerSeams::instance().sendPlayReport;
+        QVERIFY(send);
+        send({{"p1", "1"}, {"ac", "play"}, {"vid", ""}, {"pid", "P1"}, {"cid", ""}}, {"p1", "ac", "vid"});
+        QTRY_COMPARE(reports("/pl/").size(), 1);
+        QCOMPARE(reports("/pl/").value(0).rawQuery, QString("p1=1&ac=play&vid=-&pid=P1&apprunid="));
     }
 
     void actionsNeedAVirtualLoginAndOfflineRules()

@@ -8,6 +8,7 @@
 #include "tools/database/database_helper.h"
 #include "tools/database/video_player_record_utils.h"
 #include "tools/file_util.h"
+#include "player/viewmodel/player_seams.h"
 #include "view_models/user_view_model.h"
 
 #include <QCoro/QCoroTask>
@@ -361,6 +362,16 @@ private Q_SLOTS:
         QCOMPARE(wait(store.getHistoryOffsetRecord("0", "V1", "")).value().movie_id, QString("P"));
         QVERIFY(!wait(store.getHistoryOffsetRecord("0", "", "")));
         QCOMPARE(wait(store.getLocalRecord("P", "180001")).value().vid, QString("V2"));
+
+        // The player reaches the same lookup through its seam.
+        const auto& read = PlayerSeams::instance().historyOffset;
+        QVERIFY(read);
+        const auto found = wait(read("P", "", "180001"));
+        QVERIFY(found);
+        QCOMPARE(found->vid, QString("V2"));
+        QCOMPARE(found->pid, QString("P"));
+        QCOMPARE(found->offset, 10);
+        QVERIFY(!wait(read("P", "V9", "")));
     }
 
     void bulkUploadInBatches()

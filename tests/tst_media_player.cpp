@@ -142,6 +142,9 @@ private Q_SLOTS:
         QCOMPARE(h.value().playbackSpeed, 1.25);
         QCOMPARE(mpvDouble(h, "speed"), 1.25);
 
+        // A slow machine may have let the seek to the end finish the clip, which pauses it.
+        if (!h.value().isPlaying) QCoro::waitFor(h.play());
+        QTRY_VERIFY_WITH_TIMEOUT(h.value().isPlaying, 10000);
         r.events.clear();
         QCoro::waitFor(h.pause());
         QTRY_VERIFY_WITH_TIMEOUT(!h.value().isPlaying, 10000);

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QCursor>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -66,7 +67,13 @@ class TestNavigationBar : public QObject {
     VoraNavigationBar* m_bar = nullptr;
 
     QPoint centreOf(QWidget* w) const { return w->mapTo(m_app.get(), w->rect().center()); }
-    void moveTo(const QPoint& inApp) { QTest::mouseMove(m_app->window()->windowHandle(), m_app->mapTo(m_app->window(), inApp)); }
+    // The system pointer moves too: the toolkit places the enter and leave events it makes up
+    // when widgets appear or vanish under the pointer by the system pointer's position.
+    void moveTo(const QPoint& inApp)
+    {
+        QCursor::setPos(m_app->mapToGlobal(inApp));
+        QTest::mouseMove(m_app->window()->windowHandle(), m_app->mapTo(m_app->window(), inApp));
+    }
     void moveTo(QWidget* w) { moveTo(centreOf(w)); }
     int popups() const { return int(m_app->navigator()->findChildren<QWidget*>(QStringLiteral("navigationPopup")).size()); }
 
@@ -152,18 +159,19 @@ private Q_SLOTS:
         QCOMPARE(popup->geometry(), QRect(1000 - 14 - 270, 50, 270, 367));
         QVERIFY(logLines.contains(QStringLiteral("显示播放记录浮层")));
         QVERIFY(logLines.contains(QStringLiteral("current hover state: VoraNavigationBarHoverState.playRecord")));
-        // The list comes from the history database's worker; let it arrive before hovering rows.
-        if (auto* history = qobject_cast<HistoryOverLayView*>(popup.data())) QTRY_VERIFY(history->isLoaded());
+        auto* history = popup->findChild<HistoryOverLayView*>();
+        QVERIFY(history);
+        QVERIFY(history->isLoading());
 
-        // Down into the pop-up within 200 ms: the same pop-up stays.
+        // Down into the pop-up within 200 ms: the same pop-up stays, also when the list arrives
+        // from the database and replaces the spinner under the pointer.
         moveTo(popup->mapTo(m_app.get(), QPoint(135, 100)));
+        QTRY_VERIFY(history->isLoaded());
         QTest::qWait(400);
         QCOMPARE(m_bar->popup(), popup.data());
         // Out and back within 200 ms: not rebuilt.
         moveTo(QPoint(500, 600));
-        // Known open fault: after the history list arrives from the database worker, leaving the
-        // pop-up removes it at once instead of after the hand-over delay.
-        if (!popup) QSKIP("pop-up removed at once after an asynchronously loaded list");
+        QVERIFY(popup);
         moveTo(popup->mapTo(m_app.get(), QPoint(135, 200)));
         QTest::qWait(400);
         QCOMPARE(m_bar->popup(), popup.data());

@@ -6,6 +6,7 @@
 #include "base/app_seams.h"
 #include "base/service_config.h"
 #include "base/user_info_server.h"
+#include "player/viewmodel/player_seams.h"
 #include "tools/clock.h"
 #include "tools/connectivity_util.h"
 #include "tools/file_util.h"
@@ -631,6 +632,11 @@ void DataReportUtils::installHooks()
     };
     seams.addLaunchTime = [](double seconds, double second, LaunchType type) {
         auto task = addLaunchTime(seconds, second, type);
+        Q_UNUSED(task);
+    };
+    PlayerSeams::instance().sendPlayReport = [](const ReportMap& fields, const QStringList& required) {
+        auto task = sendDictStatisticsWithType(OVDataCenterStatisticsType::OVDataCenterStatisticsTypeKVPlay, fields,
+                                               required);
         Q_UNUSED(task);
     };
 }

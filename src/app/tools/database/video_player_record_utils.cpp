@@ -4,6 +4,7 @@
 #include "api/service/app_common_server.h"
 #include "base/app_seams.h"
 #include "base/user_info_server.h"
+#include "player/viewmodel/player_seams.h"
 #include "tools/connectivity_util.h"
 #include "tools/database/database_helper.h"
 #include "tools/log.h"
@@ -86,6 +87,13 @@ void VideoPlayerRecordUtils::installHooks()
         auto& store = instance();
         store.syncAllRecordsToCloud([](int, const QString&) { instance().updateCloudRecordsToLocal(); },
                                     [](const QString&) { instance().updateCloudRecordsToLocal(); });
+    };
+    // The player starts from the row this finds.
+    PlayerSeams::instance().historyOffset = [](QString pid, QString vid,
+                                               QString key) -> QCoro::Task<std::optional<PlayHistoryOffset>> {
+        const auto record = co_await instance().getHistoryOffsetRecord(pid, vid, key);
+        if (!record) co_return std::nullopt;
+        co_return PlayHistoryOffset{record->vid, record->pid, static_cast<int>(record->offset), record->toJson()};
     };
     UserInfoServer::setHistorySyncStarter([] {
         instance().syncAllRecordsToCloud([](int, const QString&) {},

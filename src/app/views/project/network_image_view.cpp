@@ -12,7 +12,9 @@
 NetworkImageView::NetworkImageView(QString url, Options options, QWidget* parent)
     : QWidget(parent), m_url(std::move(url)), m_options(std::move(options))
 {
-    setAttribute(Qt::WA_OpaquePaintEvent, m_options.cornerRadius <= 0);
+    // Square corners and a picture that covers the box paint every pixel; a letter-boxed
+    // picture leaves its bands to what is behind.
+    setAttribute(Qt::WA_OpaquePaintEvent, m_options.cornerRadius <= 0 && m_options.fit != BoxFit::contain);
     bool synchronous = true;
     ImageLoader::instance().load(m_url, this, [this, &synchronous](const QImage& image) {
         arrived(image, synchronous);
