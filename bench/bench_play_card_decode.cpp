@@ -337,7 +337,7 @@ const std::string& cardText() {
 void BM_ClientParseAndDecode(benchmark::State& state) {
     for (auto _ : state) {
         auto parsed = jsonv::parse(cardText());
-        PlayCardBody body = PlayCardBody::fromJson(*parsed);
+        PlayCardBody body = PlayCardBody::fromJson(std::move(*parsed));
         benchmark::DoNotOptimize(body);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(cardText().size()));

@@ -85,7 +85,7 @@ QCoro::Task<void> PlayCardVideoModel::loadPlayCardData()
 {
     const quint64 request = ++m_cardRequest;
     const QPointer<PlayCardVideoModel> self(this);
-    const ApiBaseModel model = co_await PlayCardDao::loadPlayCardData(pid, vid, cid.value_or(QString()));
+    ApiBaseModel model = co_await PlayCardDao::loadPlayCardData(pid, vid, cid.value_or(QString()));
     // A reply overtaken by a newer request is dropped.
     if (!self || request != m_cardRequest) co_return;
     if (!model.body || !model.body->is_object()) {
@@ -96,7 +96,7 @@ QCoro::Task<void> PlayCardVideoModel::loadPlayCardData()
         if (!self) co_return;
         if (!online) cardError = CardErrorType::NoNet;
     } else {
-        PlayCardBody body = PlayCardBody::fromJson(*model.body);
+        PlayCardBody body = PlayCardBody::fromJson(std::move(*model.body));
         introDesc = body.intro ? body.intro->desc : std::nullopt;
         videoList = body.videoList;
         outerVideoList = body.outerVideoList;

@@ -60,6 +60,25 @@ void decodeField(Owner& out, const Field<Owner, Member>& f, const JsonValue* v)
     }
 }
 
+// The same, taking raw values and nested records over from a document the caller gives up, so
+// a large raw list is moved rather than copied. Anything else reads as above.
+template <typename Owner, typename Member>
+void decodeField(Owner& out, const Field<Owner, Member>& f, JsonValue* v)
+{
+    if constexpr (std::is_same_v<Member, JsonAny>) {
+        if (v && !v->is_null()) out.*(f.member) = JsonAny{std::move(*v)};
+    } else if constexpr (std::is_same_v<Member, JsonValue> || IsEntity<Member>::value) {
+        if (v && v->is_object()) {
+            if constexpr (std::is_same_v<Member, JsonValue>) out.*(f.member) = std::move(*v);
+            else out.*(f.member) = Member::fromJson(std::move(*v));
+        } else {
+            decodeField(out, f, static_cast<const JsonValue*>(v));
+        }
+    } else {
+        decodeField(out, f, static_cast<const JsonValue*>(v));
+    }
+}
+
 template <typename Member>
 JsonValue encodeValue(const std::optional<Member>& m)
 {
@@ -100,6 +119,16 @@ struct JsonEntity {
     {
         Self out{};
         const JsonObject* o = object.if_object();
+        if (!o || o->empty()) return out;
+        std::apply([&](const auto&... f) { (jsonconv::decodeField(out, f, o->if_contains(f.key)), ...); },
+                   Self::jsonFields());
+        return out;
+    }
+    // The same from a document the caller gives up: its raw values are moved, not copied.
+    static Self fromJson(JsonValue&& object)
+    {
+        Self out{};
+        JsonObject* o = object.if_object();
         if (!o || o->empty()) return out;
         std::apply([&](const auto&... f) { (jsonconv::decodeField(out, f, o->if_contains(f.key)), ...); },
                    Self::jsonFields());
