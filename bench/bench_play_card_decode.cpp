@@ -1,26 +1,43 @@
+#include "api/http_transport.h"
 #include "player/entity/play_card_entity.h"
 #include "player/entity/play_card_video_list_model.h"
+#include "standin_server.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+#include <QCoro/QCoroTask>
 #include <benchmark/benchmark.h>
+#include <boost/json/parse.hpp>
+#include <boost/json/parser.hpp>
 #include <cstdio>
 #include <map>
+#include <nlohmann/json.hpp>
+#include <simdjson.h>
 #include <string>
 
-// Decoding a large play card into PlayCardBody, measured against a bare ordered_json parse of
-// the same text in the same run. Printed ratios:
-//   decode/parse        = (parse + PlayCardBody::fromJson) / parse
-//   decode+model/parse  = (parse + fromJson + building the episode page model) / parse
-//   fromJson/parse      = PlayCardBody::fromJson of the already parsed value / parse
+// Parsing and decoding a large play card, measured in one run against bare parses of the same
+// text: Boost.JSON's own parser, the ordered DOM the client used before (kept here only as a
+// reference) and simdjson's DOM (the physical anchor). Printed ratios divide each time by the
+// client's parse + decode:
+//   ordered/client   = ordered DOM parse / client parse + decode   (target >= 5)
+//   client/simdjson  = client parse + decode / simdjson DOM parse    (target <= 10)
+// Then the longest wait of the UI thread's event loop while a 10 MB answer is fetched from
+// the stand-in and parsed (target <= 16 ms).
 
 namespace {
+
+// The card is written with the ordered DOM: its builder syntax is the shortest.
+using Doc = nlohmann::ordered_json;
 
 constexpr int kEpisodes = 2000;
 constexpr int kPageSize = 50;
 
-JsonValue video(int n, bool listed) {
+Doc video(int n, bool listed) {
     const std::string id = std::to_string(27730000 + n);
     const std::string img = "https://img.vora.test/v/" + id;
-    JsonValue v = {{"vid", id},
+    Doc v = {{"vid", id},
                    {"pid", "10086521"},
                    {"cid", "2"},
                    {"nameCn", "山河故人录 第" + std::to_string(n) + "集"},
@@ -32,7 +49,7 @@ JsonValue video(int n, bool listed) {
         v["createYear"] = "2024";
         v["createMonth"] = "03";
     }
-    const JsonValue tail = {
+    const Doc tail = {
         {"style", "1"},
         {"copyrightCompany", "澜昱影业"},
         {"playMark", ""},
@@ -71,7 +88,7 @@ JsonValue video(int n, bool listed) {
         {"videoTypeName", "正片"},
         {"controlAreas", ""},
         {"disableType", "0"},
-        {"watchingFocus", JsonValue::array()},
+        {"watchingFocus", Doc::array()},
         {"cornerMark", ""},
         {"poster", {{"960*540", img + "_960.jpg"}, {"1080*608", img + "_1080.jpg"}}},
         {"dolbyFlag", "0"},
@@ -84,9 +101,9 @@ JsonValue video(int n, bool listed) {
     return v;
 }
 
-JsonValue album(int n) {
+Doc album(int n) {
     const std::string pid = std::to_string(10087000 + n);
-    JsonValue a = JsonValue::object();
+    Doc a = Doc::object();
     for (const char* key :
          {"alias", "playStatus", "cast", "fitAge", "originator", "supervise", "userId", "dub", "rCompany",
           "isHomemade", "pid", "nameCn", "albumTypeKey", "varietyShow", "albumType", "subTitle"})
@@ -139,7 +156,7 @@ JsonValue album(int n) {
     return a;
 }
 
-JsonValue operatedItem(int n) {
+Doc operatedItem(int n) {
     return {{"cmsid", std::to_string(5100 + n)},
             {"webViewUrl", ""},
             {"nameCn", "烟雨江南"},
@@ -149,7 +166,7 @@ JsonValue operatedItem(int n) {
             {"mobilePic", "m.jpg"},
             {"padPic", "p.jpg"},
             {"interval", ""},
-            {"showTagList", JsonValue::array()},
+            {"showTagList", Doc::array()},
             {"remark", ""},
             {"mobChannel", ""},
             {"is_rec", "0"},
@@ -188,8 +205,8 @@ JsonValue operatedItem(int n) {
             {"url", ""}};
 }
 
-JsonValue recommended(int n) {
-    JsonValue r = JsonValue::object();
+Doc recommended(int n) {
+    Doc r = Doc::object();
     for (const char* key : {"vid",         "pid",       "uid",           "type",         "title",
                             "pidname",     "subname",   "picHT",         "picST",        "pic320*200",
                             "pic400*225",  "episode",   "nowEpisodes",   "isEnd",        "jump",
@@ -211,43 +228,43 @@ JsonValue recommended(int n) {
 }
 
 std::string largeCardText() {
-    JsonValue episodes = JsonValue::array();
+    Doc episodes = Doc::array();
     for (int n = 1; n <= kEpisodes; ++n)
         episodes.push_back(video(n, true));
-    JsonValue pagenavi = JsonValue::array();
+    Doc pagenavi = Doc::array();
     for (int p = 0; p < kEpisodes / kPageSize; ++p)
         pagenavi.push_back(std::to_string(p * kPageSize + 1) + "-" + std::to_string((p + 1) * kPageSize));
 
-    JsonValue recData = JsonValue::array(), relateAlbums = JsonValue::array(), surround = JsonValue::array();
+    Doc recData = Doc::array(), relateAlbums = Doc::array(), surround = Doc::array();
     for (int n = 0; n < 100; ++n) {
         recData.push_back(recommended(n));
         surround.push_back(video(5000 + n, false));
     }
     for (int n = 0; n < 30; ++n)
         relateAlbums.push_back(album(n));
-    JsonValue cmsLists = JsonValue::array(), transLists = JsonValue::array();
+    Doc cmsLists = Doc::array(), transLists = Doc::array();
     for (int b = 0; b < 8; ++b) {
-        JsonValue items = JsonValue::array();
+        Doc items = Doc::array();
         for (int n = 0; n < 12; ++n)
             items.push_back(operatedItem(b * 12 + n));
         cmsLists.push_back({{"blockname", "热播好剧"}, {"rows", 2}, {"nStyle", "1"}, {"list", items}});
         transLists.push_back({{"blockname", "精彩推荐"}, {"rows", 1}, {"nStyle", "1"}, {"list", items}});
     }
-    JsonValue subjectVideos = JsonValue::array(), subjectAlbums = JsonValue::array();
+    Doc subjectVideos = Doc::array(), subjectAlbums = Doc::array();
     for (int n = 0; n < 60; ++n) {
-        JsonValue v = video(8000 + n, false);
+        Doc v = video(8000 + n, false);
         v.erase("playCount");
         subjectVideos.push_back(v);
-        JsonValue a = album(100 + n);
+        Doc a = album(100 + n);
         a.erase("playCount");
         a["isVipDownload"] = "0";
         subjectAlbums.push_back(a);
     }
-    JsonValue fragments = JsonValue::array();
+    Doc fragments = Doc::array();
     for (int n = 0; n < 40; ++n)
         fragments.push_back(video(9000 + n, false));
 
-    JsonValue body = {
+    Doc body = {
         {"transList", {{"transListInfo", transLists}, {"title", "精彩推荐"}, {"rows", 1}, {"nStyle", "1"}}},
         {"adRecommend", {{"adRecommend", {{{"adId", "9001"}, {"contentType", 2}, {"contentStyle", "1"}}}}}},
         {"ztList",
@@ -266,7 +283,7 @@ std::string largeCardText() {
           {"rows", 1},
           {"nStyle", "1"}}},
         {"albumCollection",
-         {{"albumList", JsonValue::array()}, {"title", "系列合集"}, {"rows", 1}, {"nStyle", "2"}}},
+         {{"albumList", Doc::array()}, {"title", "系列合集"}, {"rows", 1}, {"nStyle", "2"}}},
         {"videoList",
          {{"style", "1"},
           {"videoList",
@@ -298,7 +315,7 @@ std::string largeCardText() {
           {"adPosId", "30001"}}},
         {"starRecommend",
          {{"starRecommend",
-           {{{"star", {{"ovId", "60001"}, {"ovName", "沈清歌"}}}, {"videoList", JsonValue::array()}}}},
+           {{{"star", {{"ovId", "60001"}, {"ovName", "沈清歌"}}}, {"videoList", Doc::array()}}}},
           {"title", "明星推荐"},
           {"rows", 1},
           {"nStyle", "1"}}},
@@ -317,44 +334,156 @@ const std::string& cardText() {
     return text;
 }
 
-void BM_BareParse(benchmark::State& state) {
+void BM_ClientParseAndDecode(benchmark::State& state) {
     for (auto _ : state) {
-        JsonValue v = JsonValue::parse(cardText(), nullptr, false);
-        benchmark::DoNotOptimize(v);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(cardText().size()));
-}
-
-void BM_ParseAndDecode(benchmark::State& state) {
-    for (auto _ : state) {
-        PlayCardBody body = PlayCardBody::fromJson(JsonValue::parse(cardText(), nullptr, false));
+        auto parsed = jsonv::parse(cardText());
+        PlayCardBody body = PlayCardBody::fromJson(std::move(*parsed));
         benchmark::DoNotOptimize(body);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(cardText().size()));
 }
 
-void BM_ParseDecodeAndBuildPageModel(benchmark::State& state) {
+void BM_ClientParseDecodeAndPageModel(benchmark::State& state) {
     for (auto _ : state) {
-        PlayCardBody body = PlayCardBody::fromJson(JsonValue::parse(cardText(), nullptr, false));
+        PlayCardBody body = PlayCardBody::fromJson(*jsonv::parse(cardText()));
         auto model = body.videoList->getCommonVideoList();
         if (!model || model->videoInfo->size() != size_t(kEpisodes))
             state.SkipWithError("episode page not decoded");
         benchmark::DoNotOptimize(model);
     }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(cardText().size()));
+}
+
+void BM_ClientParse(benchmark::State& state) {
+    for (auto _ : state) {
+        auto v = jsonv::parse(cardText());
+        benchmark::DoNotOptimize(v);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(cardText().size()));
 }
 
 void BM_DecodeParsed(benchmark::State& state) {
-    const JsonValue parsed = JsonValue::parse(cardText(), nullptr, false);
+    const JsonValue parsed = *jsonv::parse(cardText());
     for (auto _ : state) {
         PlayCardBody body = PlayCardBody::fromJson(parsed);
         benchmark::DoNotOptimize(body);
     }
 }
 
-BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseAndDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseDecodeAndBuildPageModel)->Unit(benchmark::kMillisecond);
+void BM_BoostParse(benchmark::State& state) {
+    boost::json::parse_options options;
+    options.max_depth = jsonv::kMaxDepth;
+    for (auto _ : state) {
+        boost::json::error_code ec;
+        JsonValue v = boost::json::parse(cardText(), ec, {}, options);
+        benchmark::DoNotOptimize(v);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(cardText().size()));
+}
+
+void BM_OrderedDomParse(benchmark::State& state) {
+    for (auto _ : state) {
+        Doc v = Doc::parse(cardText(), nullptr, false);
+        benchmark::DoNotOptimize(v);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(cardText().size()));
+}
+
+void BM_SimdjsonDomParse(benchmark::State& state) {
+    simdjson::dom::parser parser;
+    const simdjson::padded_string text(cardText());
+    for (auto _ : state) {
+        simdjson::dom::element doc;
+        if (parser.parse(text).get(doc)) state.SkipWithError("simdjson refused the card");
+        benchmark::DoNotOptimize(doc);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(cardText().size()));
+}
+
+BENCHMARK(BM_ClientParseAndDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClientParseDecodeAndPageModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClientParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeParsed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoostParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderedDomParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimdjsonDomParse)->Unit(benchmark::kMillisecond);
+
+// A card-shaped answer of about `bytes`: the card's episode list repeated.
+QByteArray largeAnswer(qsizetype bytes) {
+    QByteArray out = "{\"header\":{\"status\":\"1\"},\"body\":{\"pages\":[";
+    const QByteArray card = QByteArray::fromStdString(cardText());
+    bool first = true;
+    while (out.size() < bytes) {
+        if (!first) out += ',';
+        first = false;
+        out += card;
+    }
+    out += "]}}";
+    return out;
+}
+
+struct StallResult {
+    double longestWaitMs = 0;
+    double fetchMs = 0;
+    qsizetype bytes = 0;
+    bool parsed = false;
+};
+
+// Fetches a large answer from the stand-in (served from its own thread) while a timer on the
+// UI thread notes the longest gap between its ticks.
+StallResult measureUiStall(qsizetype bytes) {
+    StallResult result;
+    const QByteArray answer = largeAnswer(bytes);
+    result.bytes = answer.size();
+
+    QThread serverThread;
+    QObject onServerThread;
+    onServerThread.moveToThread(&serverThread);
+    serverThread.start();
+    standin::Server* server = nullptr;
+    quint16 port = 0;
+    QMetaObject::invokeMethod(
+        &onServerThread,
+        [&] {
+            server = new standin::Server;
+            server->route("GET", QStringLiteral("/large"), [answer](const standin::Request&) {
+                return standin::Reply::json(answer);
+            });
+            server->listen();
+            port = server->port();
+        },
+        Qt::BlockingQueuedConnection);
+
+    QElapsedTimer sinceTick;
+    double longest = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(2);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
+        sinceTick.restart();
+    });
+    HttpTransport transport(HttpTransport::Logging::None, HttpTimeouts{5000, 60000});
+    QElapsedTimer fetch;
+    auto run = [&]() -> QCoro::Task<HttpResult> {
+        co_return co_await transport.send("GET", QUrl(QStringLiteral("http://127.0.0.1:%1/large").arg(port)), {});
+    };
+    // Warm up the connection, then measure.
+    QCoro::waitFor(run());
+    sinceTick.start();
+    ticker.start();
+    fetch.start();
+    const HttpResult r = QCoro::waitFor(run());
+    result.fetchMs = double(fetch.nsecsElapsed()) / 1e6;
+    ticker.stop();
+    result.longestWaitMs = longest;
+    result.parsed = !r.failed && r.body && r.body->object();
+
+    QMetaObject::invokeMethod(&onServerThread, [&] { delete server; }, Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
+    return result;
+}
 
 // Keeps the mean time per iteration of each benchmark for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -372,6 +501,7 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
     JsonConvert::setDiagnosticSink([](const QString&) {});
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -382,14 +512,29 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     const auto& t = reporter.perIteration;
-    const auto parse = t.find("BM_BareParse");
-    if (parse == t.end() || parse->second <= 0) return 0;
-    for (const auto& [name, label] :
-         {std::pair<const char*, const char*>{"BM_ParseAndDecode", "decode/parse"},
-          {"BM_ParseDecodeAndBuildPageModel", "decode+model/parse"},
-          {"BM_DecodeParsed", "fromJson/parse"}}) {
+    auto ms = [&](const char* name) {
         const auto it = t.find(name);
-        if (it != t.end()) std::printf("ratio %-20s %.2f\n", label, it->second / parse->second);
+        return it == t.end() ? 0.0 : it->second * 1e3;
+    };
+    const double client = ms("BM_ClientParseAndDecode");
+    const double ordered = ms("BM_OrderedDomParse");
+    const double simd = ms("BM_SimdjsonDomParse");
+    std::printf("client parse+decode        %8.2f ms\n", client);
+    std::printf("client parse+decode+model  %8.2f ms\n", ms("BM_ClientParseDecodeAndPageModel"));
+    std::printf("client parse               %8.2f ms\n", ms("BM_ClientParse"));
+    std::printf("decode of parsed value     %8.2f ms\n", ms("BM_DecodeParsed"));
+    std::printf("bare Boost.JSON parse      %8.2f ms\n", ms("BM_BoostParse"));
+    std::printf("ordered DOM parse (old)    %8.2f ms\n", ordered);
+    std::printf("simdjson DOM parse         %8.2f ms\n", simd);
+    if (client > 0 && simd > 0) {
+        std::printf("ratio ordered/client       %8.2f   (target >= 5)\n", ordered / client);
+        std::printf("ratio client/simdjson      %8.2f   (target <= 10)\n", client / simd);
     }
+
+    const StallResult stall = measureUiStall(10 * 1024 * 1024);
+    std::printf("UI thread: longest wait %.1f ms while a %.1f MB answer was fetched and parsed in %.0f ms%s"
+                "   (target <= 16 ms)\n",
+                stall.longestWaitMs, double(stall.bytes) / (1024.0 * 1024.0), stall.fetchMs,
+                stall.parsed ? "" : " (NOT PARSED)");
     return 0;
 }

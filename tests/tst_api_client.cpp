@@ -5,6 +5,7 @@
 #include "api/service/app_play_api_service.h"
 #include "api/tk_generator.h"
 #include "endpoints_api.h"
+#include "json_support.h"
 #include "test_env.h"
 #include "tools/log.h"
 #include "tools/storages.h"
@@ -92,6 +93,65 @@ private Q_SLOTS:
         QCOMPARE(tksign::canonical({"b=1", "B=1", "é=1"}), QString("B=1&b=1&é=1"));
     }
 
+    // Reals go out and are signed in one text form; the old padded forms sign differently.
+    void realParameters_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("oldText");
+        QTest::newRow("tiny") << 1e-7 << "1e-7" << "1e-07";
+        QTest::newRow("server time") << 1700000000.0 << "1700000000.0" << "1.7e+09";
+        QTest::newRow("whole") << 250.0 << "250.0" << "250.0";
+        QTest::newRow("large") << 1.5e22 << "1.5e+22" << "1.5e+22";
+        QTest::newRow("small") << 0.0000025 << "0.0000025" << "2.5e-06";
+    }
+    void realParameters() {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QFETCH(QString, oldText);
+        const ParamMap map{{"t", value}, {"a", 1}};
+        QCOMPARE(params::encode(map), "t=" + QUrl::toPercentEncoding(text) + "&a=1");
+        const QString tk = KGeneratorApp::generateNew(map, 1765000000);
+        QCOMPARE(tk, apiTk("a=1&t=" + text, 1765000000));
+        if (oldText != text) QVERIFY(tk != apiTk("a=1&t=" + oldText, 1765000000));
+    }
+
+    // Documents nested far too deep are unreadable answers, in an envelope's body or alone;
+    // large answers are parsed away from the UI thread and arrive whole.
+    void answersOfAnyDepthAndSize_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("code");
+        const int levels = 100000;
+        const QByteArray arrays = QByteArray(levels, '[') + QByteArray(levels, ']');
+        QByteArray objects;
+        for (int i = 0; i < levels; ++i) objects += "{\"a\":";
+        objects += "1" + QByteArray(levels, '}');
+        const QByteArray header = R"({"header":{"status":"1"},"body":)";
+        QTest::newRow("arrays alone") << arrays << -1;
+        QTest::newRow("objects alone") << objects << -1;
+        QTest::newRow("arrays in the body") << header + arrays + "}" << -1;
+        QTest::newRow("objects in the body") << header + objects + "}" << -1;
+        QByteArray items;
+        for (int i = 0; i < 5000; ++i) items += (i ? ",\"" : "\"") + QByteArray(40, 'x') + "\"";
+        QTest::newRow("large body") << header + R"({"items":[)" + items + "]}}" << 0;
+    }
+    void answersOfAnyDepthAndSize() {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, code);
+        QVERIFY(answer.size() > 64 * 1024);
+        server->route("GET", "/answer", [answer](const standin::Request&) { return standin::Reply::json(answer); });
+        const auto model = QCoro::waitFor(ApiBase::sharedInstance().get(server->origin() + "/answer"));
+        QCOMPARE(int(model.code), code);
+        if (code != 0) {
+            QCOMPARE(model.content, QString("unknown error"));
+            QVERIFY(!model.body);
+            return;
+        }
+        QVERIFY(model.body);
+        const JsonValue* items = jsonv::find(*model.body, "items");
+        QVERIFY(items && items->is_array());
+        QCOMPARE(items->get_array().size(), size_t(5000));
+    }
+
     void signatureVectors_data() {
         QTest::addColumn<QByteArray>("query");
         QTest::addColumn<QString>("canonical");
@@ -173,7 +233,7 @@ private Q_SLOTS:
     void envelopeDecoding() {
         QFETCH(QByteArray, json);
         QFETCH(bool, accepted);
-        auto model = ApiBaseModel::fromJSON(JsonValue::parse(json.toStdString()));
+        auto model = ApiBaseModel::fromJSON(testjson::parse(json));
         QCOMPARE(model.has_value(), accepted);
         if (!accepted) return;
         QTEST(int(model->code), "code");
@@ -338,7 +398,7 @@ private Q_SLOTS:
         auto geo = QCoro::waitFor(DynamicApiService::requestGeoLocationData());
         QCOMPARE(ownPairs(last("/android/dynamic.php")),
                  (Pairs{{"luamod", "main"}, {"mod", "mob"}, {"ctl", "geo"}, {"act", "index"}}));
-        QVERIFY(geo.body && geo.body->contains("result"));
+        QVERIFY(geo.body && jsonv::find(*geo.body, "result"));
         QCOMPARE(QCoro::waitFor(DynamicApiService::requestLaunchAppApiData()).code, 0);
         QCOMPARE(ownPairs(last("/android/dynamic.php")),
                  (Pairs{{"mod", "minfo"}, {"ctl", "apistatus"}, {"act", "index"}}));

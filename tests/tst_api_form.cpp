@@ -6,6 +6,7 @@
 #include "endpoints_api.h"
 #include "platform/platform_services.h"
 #include "platform/update_channel.h"
+#include "json_support.h"
 #include "tools/database/video_player_record.h"
 #include "test_env.h"
 #include "tools/launch_vip_purchase.h"
@@ -238,7 +239,7 @@ private Q_SLOTS:
 
         // "code" as the text "200" is no success.
         HttpBody textCode;
-        textCode.json = JsonValue::parse(R"({"header":{},"body":{"code":"200"}})");
+        textCode.json = testjson::parse(R"({"header":{},"body":{"code":"200"}})");
         QCOMPARE(APPCommonServer::favouriteSucceeded(textCode), std::optional<bool>(false));
 
         QCoro::waitFor(APPCommonServer::getUserCollection(
@@ -273,7 +274,7 @@ private Q_SLOTS:
         QVERIFY(hasSsotk); // sent, empty while signed out
         server->clearRequests();
         QCOMPARE(manager.getOVAlertMsgByAlertID(), QString("会员专享 首月仅需9.9元"));
-        QVERIFY(manager.getAlertMsgDicByAlertIndex("90010").empty()); // a plain-text entry
+        QVERIFY(jsonv::isEmpty(manager.getAlertMsgDicByAlertIndex("90010"))); // a plain-text entry
         QVERIFY(server->requests().isEmpty());
 
         // An empty table: not loaded, and the earlier text stays.

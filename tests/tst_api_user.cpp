@@ -97,7 +97,7 @@ private Q_SLOTS:
         const JsonValue profile = UserInfoServer::getUserInfoMap();
         QCOMPARE(UserInfoServer::getUserModel().uid, std::optional<QString>("228374615"));
         QCOMPARE(UserInfoServer::getHeadImg(), QString("https://img.example.com/avatar/200x200/u2283.jpg"));
-        QVERIFY(!profile.contains("errorCode"));
+        QVERIFY(!jsonv::find(profile, "errorCode"));
 
         // No preference and no file of the sandbox holds the token.
         QSettings().sync();
@@ -134,7 +134,7 @@ private Q_SLOTS:
         KNetWorkTool::instance().setConnectivityProbe(online);
         QVERIFY(!UserInfoServer::isLogin());
         QCOMPARE(UserInfoServer::getToken(), QString());
-        QVERIFY(!UserInfoServer::getUserInfoMap().contains("uid"));
+        QVERIFY(!jsonv::find(UserInfoServer::getUserInfoMap(), "uid"));
 
         // The success test is on text: a numeric errorCode 0 is a refusal.
         server->route("*", "/android/dynamic.php", [](const standin::Request&) {
@@ -231,7 +231,7 @@ private Q_SLOTS:
         const auto restore = qScopeGuard([] { KNetWorkTool::instance().setConnectivityProbe(online); });
         QCOMPARE(QCoro::waitFor(UserViewModel::requestUserInfo(kToken)), QString());
         QVERIFY(!UserInfoServer::isLogin());
-        QVERIFY(!UserInfoServer::getUserInfoMap().contains("uid"));
+        QVERIFY(!jsonv::find(UserInfoServer::getUserInfoMap(), "uid"));
         QTRY_COMPARE(storedToken(), QString());
     }
 

@@ -1,6 +1,7 @@
 #include "base/app_config.h"
 #include "base/app_seams.h"
 #include "base/service_config.h"
+#include "json_support.h"
 #include "test_env.h"
 #include "tools/clock.h"
 #include "tools/log.h"
@@ -15,7 +16,6 @@
 #include <QSettings>
 #include <QTest>
 
-using json = nlohmann::ordered_json;
 
 namespace {
 // A local time on a fixed day, so that "same day" never straddles midnight.
@@ -103,15 +103,15 @@ private Q_SLOTS:
         QFETCH(QString, geoDump);
         QFETCH(QString, region);
         if (!stored.isEmpty()) Storages::setString(QStringLiteral("VoraDeviceGeo"), stored);
-        QCOMPARE(QString::fromStdString(AppConfig::getGeoData().dump()), geoDump);
+        QCOMPARE(testjson::qdump(AppConfig::getGeoData()), geoDump);
         QCOMPARE(AppConfig::getLocationCountryCode(), region);
     }
 
     void savedGeoDataKeepsOrderAndReplaces()
     {
-        AppConfig::saveGeoData(json::parse(R"({"country":"HK","city":"九龙","latitude":22.3})"));
-        AppConfig::saveGeoData(json::parse(R"({"zone":"x","country":"MO","ip":"1.2.3.4"})"));
-        QCOMPARE(QString::fromStdString(AppConfig::getGeoData().dump()),
+        AppConfig::saveGeoData(testjson::parse(R"({"country":"HK","city":"九龙","latitude":22.3})"));
+        AppConfig::saveGeoData(testjson::parse(R"({"zone":"x","country":"MO","ip":"1.2.3.4"})"));
+        QCOMPARE(testjson::qdump(AppConfig::getGeoData()),
                  QStringLiteral(R"({"zone":"x","country":"MO","ip":"1.2.3.4"})"));
         QCOMPARE(AppConfig::getLocationCountryCode(), QStringLiteral("MO"));
     }

@@ -12,6 +12,7 @@
 #include "models/search_suggeslist_model_entity.h"
 #include "models/search_variety_show_model_entity.h"
 #include "models/user_model_entity.h"
+#include "json_support.h"
 #include "standin_server.h"
 
 #include <QTest>
@@ -19,14 +20,11 @@
 namespace {
 
 JsonValue parse(const QByteArray& text) {
-    return JsonValue::parse(text.constData(), nullptr, false);
+    return testjson::parse(text);
 }
 
 QStringList keysOf(const JsonValue& object) {
-    QStringList keys;
-    for (const auto& [key, value] : object.items())
-        keys.append(QString::fromStdString(key));
-    return keys;
+    return testjson::keys(object);
 }
 
 // The encoding must carry what the document said: every key the document has, with the same
@@ -39,32 +37,38 @@ bool carries(const JsonValue& encoded, const JsonValue& doc, const std::string& 
         return false;
     };
     if (encoded.is_object() && doc.is_object()) {
+        const JsonObject& docObject = doc.get_object();
         size_t lastPosition = 0;
-        for (const auto& [key, value] : encoded.items()) {
-            const auto it = doc.find(key);
-            if (it == doc.end()) {
+        for (const auto& item : encoded.get_object()) {
+            const std::string key(item.key());
+            const JsonValue& value = item.value();
+            const auto it = docObject.find(key);
+            if (it == docObject.end()) {
                 if (!value.is_null()) return fail(key + " is not null");
                 continue;
             }
-            const size_t position = size_t(std::distance(doc.begin(), it));
+            const size_t position = size_t(std::distance(docObject.begin(), it));
             if (position < lastPosition) return fail(key + " out of the document's order");
             lastPosition = position;
-            if (!carries(value, *it, path + "/" + key, why)) return false;
+            if (!carries(value, it->value(), path + "/" + key, why)) return false;
         }
         return true;
     }
     if (encoded.is_array() && doc.is_array()) {
-        if (encoded.size() != doc.size()) return fail("list sizes differ");
-        for (size_t i = 0; i < doc.size(); ++i)
-            if (!carries(encoded[i], doc[i], path + "/" + std::to_string(i), why)) return false;
+        const JsonArray& e = encoded.get_array();
+        const JsonArray& d = doc.get_array();
+        if (e.size() != d.size()) return fail("list sizes differ");
+        for (size_t i = 0; i < d.size(); ++i)
+            if (!carries(e[i], d[i], path + "/" + std::to_string(i), why)) return false;
         return true;
     }
     if (encoded == doc) return true;
-    if (encoded.is_string() && doc.is_primitive() && encoded.get<std::string>() == jsonconv::textFormStd(doc))
+    if (encoded.is_number() && doc.is_number() && jsonv::numberOf(encoded) == jsonv::numberOf(doc)) return true;
+    if (encoded.is_string() && doc.is_primitive() && std::string(encoded.get_string()) == jsonconv::textFormStd(doc))
         return true;
-    if (doc.is_string() && encoded.is_number() && doc.get<std::string>() == jsonconv::textFormStd(encoded))
+    if (doc.is_string() && encoded.is_number() && std::string(doc.get_string()) == jsonconv::textFormStd(encoded))
         return true;
-    return fail(encoded.dump() + " != " + doc.dump());
+    return fail(testjson::dump(encoded) + " != " + testjson::dump(doc));
 }
 
 using RoundTrip = std::function<JsonValue(const JsonValue&)>;
@@ -120,14 +124,13 @@ class TestCatalogueEntities : public QObject {
         const JsonValue input = parse(doc);
         QVERIFY2(input.is_object(), doc.constData());
         const JsonValue encoded = roots().value(root)(input);
-        const JsonValue::json_pointer ptr(pointer.toStdString());
+        const std::string ptr = pointer.toStdString();
         if (expected == kAbsent) {
-            QVERIFY2(!encoded.contains(ptr), encoded.dump().c_str());
+            QVERIFY2(!testjson::at(encoded, ptr), testjson::dump(encoded).c_str());
             return;
         }
-        QVERIFY2(encoded.contains(ptr), encoded.dump().c_str());
-        QCOMPARE(QString::fromStdString(encoded.at(ptr).dump()),
-                 QString::fromStdString(parse(expected).dump()));
+        QVERIFY2(testjson::at(encoded, ptr), testjson::dump(encoded).c_str());
+        QCOMPARE(testjson::qdump(*testjson::at(encoded, ptr)), testjson::qdump(parse(expected)));
     }
 
 private Q_SLOTS:
@@ -207,7 +210,7 @@ private Q_SLOTS:
         const auto& map = JsonConvert::convertFuncMap();
         for (const QString& name : names) {
             QVERIFY2(map.contains(name), qPrintable(name));
-            QVERIFY(map.value(name)(JsonValue::object()).has_value());
+            QVERIFY(map.value(name)(JsonObject()).has_value());
         }
         // The hand-written models stay outside the registry.
         for (const char* name : {"FavModel", "FavItemModel", "OVCloudRecordModel", "OVCloudRecordItemModel"})
@@ -264,14 +267,15 @@ private Q_SLOTS:
         QFETCH(QString, root);
         const JsonValue file = parse(standin::Server::fixture(fixture));
         QVERIFY2(file.is_object(), qPrintable(fixture));
-        const JsonValue doc = file.at(JsonValue::json_pointer(rootPointer.toStdString()));
-        QVERIFY(doc.is_object() && !doc.empty());
+        const JsonValue* found = testjson::at(file, rootPointer.toStdString());
+        QVERIFY(found && found->is_object() && !jsonv::isEmpty(*found));
+        const JsonValue& doc = *found;
         const RoundTrip trip = roots().value(root);
         m_diagnostics.clear();
         const JsonValue once = trip(doc);
         QString why;
         QVERIFY2(carries(once, doc, "", why), qPrintable(why));
-        QCOMPARE(QString::fromStdString(trip(once).dump()), QString::fromStdString(once.dump()));
+        QCOMPARE(testjson::qdump(trip(once)), testjson::qdump(once));
         QVERIFY2(m_diagnostics.isEmpty(), qPrintable(m_diagnostics.join('\n')));
     }
 
@@ -471,14 +475,14 @@ private Q_SLOTS:
 
     void varietyYearsKeepDocumentOrder() {
         const JsonValue file = parse(standin::Server::fixture("variety_list.json"));
-        const JsonValue& years = file["body"]["videoList"];
-        const JsonValue encoded = SearchVarietyShowModelEntity::fromJson(file["body"]).toJson();
-        QCOMPARE(keysOf(encoded["videoList"]), keysOf(years));
+        const JsonValue& years = *testjson::at(file, "/body/videoList");
+        const JsonValue encoded = SearchVarietyShowModelEntity::fromJson(*testjson::at(file, "/body")).toJson();
+        QCOMPARE(keysOf(*testjson::at(encoded, "/videoList")), keysOf(years));
         QCOMPARE(keysOf(years), (QStringList{"2017", "2016", "2015", "2014", "2013", "2012", "varietyShow"}));
     }
 
     void userKeysInTableOrder() {
-        const QStringList keys = keysOf(UserModelEntity::fromJson(JsonValue::object()).toJson());
+        const QStringList keys = keysOf(UserModelEntity::fromJson(JsonObject()).toJson());
         QCOMPARE(keys.size(), 54);
         QCOMPARE(keys.first(), QStringLiteral("address"));
         QCOMPARE(keys.at(18), QStringLiteral("param10"));

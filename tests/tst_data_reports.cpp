@@ -1,6 +1,7 @@
 #include "base/app_config.h"
 #include "generated/json/base/json_convert.h"
 #include "endpoints_history.h"
+#include "json_support.h"
 #include "test_env.h"
 #include "tools/clock.h"
 #include "tools/connectivity_util.h"
@@ -124,7 +125,7 @@ private Q_SLOTS:
 
     void reportFamiliesByteForByte()
     {
-        AppConfig::saveGeoData(JsonValue::parse("{\"longitude\": \"121.47\", \"latitude\": \"31.23\"}"));
+        AppConfig::saveGeoData(testjson::parse("{\"longitude\": \"121.47\", \"latitude\": \"31.23\"}"));
         const QString device = "dev-123";
         const QString bssid = wait(Util::getMacAddress());
         const QString install = wait(Util::getInstallid()).value_or("");

@@ -2,6 +2,7 @@
 #include "base/session_token_store.h"
 #include "base/user_info_server.h"
 #include "endpoints_history.h"
+#include "json_support.h"
 #include "test_env.h"
 #include "tools/connectivity_util.h"
 #include "tools/database/database_helper.h"
@@ -179,7 +180,7 @@ private Q_SLOTS:
 
     void cloudItemConversions()
     {
-        const auto item = OVCloudRecordItemModel::fromJson(JsonValue::parse("{ \"pid\": 123, \"vid\": \"9001\", \"cid\": \"2\", \"title\": \"繁花 第6集\", \"img\": \"https://i/200.jpg\", \"utime\": 1712345678, \"htime\": -1, \"vtime\": 2712, \"nc\": 6, \"videoType\": \"180001\", \"from\": 3, \"picAll\": {\"400*225\": \"https://i/400x225.jpg\", \"400*250\": \"https://i/400x250.jpg\"}}"));
+        const auto item = OVCloudRecordItemModel::fromJson(testjson::parse("{ \"pid\": 123, \"vid\": \"9001\", \"cid\": \"2\", \"title\": \"繁花 第6集\", \"img\": \"https://i/200.jpg\", \"utime\": 1712345678, \"htime\": -1, \"vtime\": 2712, \"nc\": 6, \"videoType\": \"180001\", \"from\": 3, \"picAll\": {\"400*225\": \"https://i/400x225.jpg\", \"400*250\": \"https://i/400x250.jpg\"}}"));
         const auto r = VideoPlayerRecord::localPlayHistoryFromCloudRecordItem(item);
         QCOMPARE(r.movie_id, QString("123"));
         QCOMPARE(r.icon, QString("https://i/400x250.jpg"));
@@ -200,7 +201,7 @@ private Q_SLOTS:
 
         // No picture set: the item's "img" is the icon, and it comes back as the large picture.
         const auto bare = VideoPlayerRecord::localPlayHistoryFromCloudRecordItem(
-            OVCloudRecordItemModel::fromJson(JsonValue::parse("{\"img\": \"https://i/u.jpg\"}")));
+            OVCloudRecordItemModel::fromJson(testjson::parse("{\"img\": \"https://i/u.jpg\"}")));
         QCOMPARE(bare.icon, QString("https://i/u.jpg"));
         QCOMPARE(bare.picUrl, QString());
         QCOMPARE(bare.deviceFrom, QString("9"));
@@ -231,7 +232,7 @@ private Q_SLOTS:
         QFETCH(int, position);
         QFETCH(int, offset);
         VideoPlayerRecord r;
-        r.updateWithVideoInfo(video(JsonValue::parse(videoJson.toStdString())), playerDuration, position,
+        r.updateWithVideoInfo(video(testjson::parse(videoJson.toStdString())), playerDuration, position,
                               at(0), skip);
         QCOMPARE(r.offset, qint64(offset));
         QCOMPARE(r.duration, qint64(playerDuration));
@@ -240,8 +241,8 @@ private Q_SLOTS:
     void builderIds()
     {
         const auto album = PlayInfoModelAlbumInfo::fromJson(
-            JsonValue::parse("{\"pid\": \"0\", \"nameCn\": \"繁花\", \"at\": \"x\", \"picCollections\": {\"150*200\": \"p\"}}"));
-        const auto v = video(JsonValue::parse(
+            testjson::parse("{\"pid\": \"0\", \"nameCn\": \"繁花\", \"at\": \"x\", \"picCollections\": {\"150*200\": \"p\"}}"));
+        const auto v = video(testjson::parse(
             "{\"vid\": \"9001\", \"pid\": \"\", \"episode\": \"\", \"porder\": \"7\", \"picAll\": {\"120*90\": \"s\"}}"));
         QVERIFY(!VideoPlayerRecord::locoalPlayHistoryFrom(std::nullopt, v));
         const auto r = *VideoPlayerRecord::locoalPlayHistoryFrom(album, v);
@@ -255,9 +256,9 @@ private Q_SLOTS:
         QCOMPARE(r.shortFlag, QString("0"));
 
         VideoPlayerRecord u = r;
-        u.updateWithVideoInfo(video(JsonValue::parse("{\"vid\": \"9002\", \"pid\": \"0\"}")), 100, 5, at(1), false);
+        u.updateWithVideoInfo(video(testjson::parse("{\"vid\": \"9002\", \"pid\": \"0\"}")), 100, 5, at(1), false);
         QCOMPARE(u.movie_id, QString("9001"));
-        u.updateWithVideoInfo(video(JsonValue::parse("{\"vid\": \"9002\", \"pid\": \"123\"}")), 100, 5, at(1), false);
+        u.updateWithVideoInfo(video(testjson::parse("{\"vid\": \"9002\", \"pid\": \"123\"}")), 100, 5, at(1), false);
         QCOMPARE(u.movie_id, QString("123"));
         QCOMPARE(u.pid, QString("123"));
     }

@@ -1,5 +1,7 @@
 #include "generated/json/base/json_entity.h"
 
+#include "json_support.h"
+
 #include <QTest>
 
 namespace {
@@ -48,7 +50,7 @@ class TestJsonConvert : public QObject {
     Outer decode(const char* text)
     {
         m_diagnostics.clear();
-        return Outer::fromJson(JsonValue::parse(text));
+        return Outer::fromJson(testjson::parse(text));
     }
 
 private Q_SLOTS:
@@ -103,6 +105,8 @@ private Q_SLOTS:
         QTest::newRow("real") << "1.5" << "1.5";
         QTest::newRow("whole real keeps .0") << "2.0" << "2.0";
         QTest::newRow("large whole real") << "1e3" << "1000.0";
+        QTest::newRow("tiny real") << "1e-7" << "1e-7";
+        QTest::newRow("server time") << "1.7e9" << "1700000000.0";
         QTest::newRow("shortest round trip") << "0.1" << "0.1";
         QTest::newRow("bool") << "false" << "false";
         QTest::newRow("object") << "{\"b\":1,\"a\":2}" << "{\"b\":1,\"a\":2}";
@@ -209,7 +213,7 @@ private Q_SLOTS:
     {
         Outer o = decode(R"({"raw": {"z": 1, "a": {"k": [1]}}})");
         QVERIFY(o.raw);
-        QCOMPARE(QString::fromStdString(o.raw->dump()), QStringLiteral(R"({"z":1,"a":{"k":[1]}})"));
+        QCOMPARE(testjson::qdump(*o.raw), QStringLiteral(R"({"z":1,"a":{"k":[1]}})"));
         o = decode(R"({"raw": [1]})");
         QVERIFY(!o.raw);
         QCOMPARE(m_diagnostics.size(), 1);
@@ -218,7 +222,7 @@ private Q_SLOTS:
     void encoderWritesEveryKeyInOrder()
     {
         const Outer empty = decode("{}");
-        QCOMPARE(QString::fromStdString(empty.toJson().dump()),
+        QCOMPARE(testjson::qdump(empty.toJson()),
                  QStringLiteral(R"({"text":null,"number":null,"real":null,"flag":null,"raw":null,"inner":null,)"
                                 R"("inners":null,"texts":null,"untyped":null,"banner":"default","out":null})"));
 
@@ -227,19 +231,127 @@ private Q_SLOTS:
                           R"("untyped":[],"banner":"b","in":"r"})";
         const Outer full = decode(doc);
         const JsonValue encoded = full.toJson();
-        QVERIFY(encoded["out"] == JsonValue("r"));
+        QVERIFY(*testjson::at(encoded, "/out") == JsonValue("r"));
         // Decoding the encoding gives the same encoding again.
-        JsonValue again = encoded;
+        JsonObject again = encoded.get_object();
         again["in"] = again["out"];
-        again.erase("out");
-        QVERIFY(Outer::fromJson(again).toJson() == encoded);
+        QCOMPARE(testjson::qdump(Outer::fromJson(again).toJson()), testjson::qdump(encoded));
+    }
+
+    void realText_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 250.0 << "250.0";
+        QTest::newRow("zero") << 0.0 << "0.0";
+        QTest::newRow("negative zero") << -0.0 << "-0.0";
+        QTest::newRow("shortest digits") << 0.1 << "0.1";
+        QTest::newRow("negative") << -1.5 << "-1.5";
+        QTest::newRow("server time") << 1700000000.0 << "1700000000.0";
+        QTest::newRow("server time with ms") << 1700000000.123 << "1700000000.123";
+        QTest::newRow("large whole") << 123456789012345680.0 << "123456789012345680.0";
+        QTest::newRow("1e16") << 1e16 << "10000000000000000.0";
+        QTest::newRow("below 1e21") << 999999999999999900000.0 << "999999999999999900000.0";
+        QTest::newRow("1e21") << 1e21 << "1e+21";
+        QTest::newRow("large") << 1.5e22 << "1.5e+22";
+        QTest::newRow("largest") << 1.7976931348623157e308 << "1.7976931348623157e+308";
+        QTest::newRow("1e-6") << 1e-6 << "0.000001";
+        QTest::newRow("small") << 0.0000025 << "0.0000025";
+        QTest::newRow("1e-5") << 1e-5 << "0.00001";
+        QTest::newRow("below 1e-6") << 2.5e-7 << "2.5e-7";
+        QTest::newRow("1e-7") << 1e-7 << "1e-7";
+        QTest::newRow("negative tiny") << -1e-7 << "-1e-7";
+        QTest::newRow("smallest") << 5e-324 << "5e-324";
+        QTest::newRow("latitude") << 31.23 << "31.23";
+        QTest::newRow("infinity") << qInf() << "Infinity";
+        QTest::newRow("negative infinity") << -qInf() << "-Infinity";
+    }
+    void realText()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(QString::fromStdString(jsonconv::realText(value)), text);
+        // The text reads back to the same value.
+        if (std::isfinite(value)) QCOMPARE(jsonconv::parseReal(text.toStdString()), std::optional<double>(value));
+        // A real in a document prints the same way, inside lists and objects too.
+        const QString printed = std::isfinite(value) ? text : QStringLiteral("null");
+        QCOMPARE(testjson::qdump(JsonArray{JsonValue(value)}), "[" + printed + "]");
+    }
+
+    // What the parser accepts, and the kind each number keeps.
+    void parse_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("printed"); // "" = unreadable
+        QTest::addColumn<QString>("kinds");   // the kinds of the list's elements
+        QTest::newRow("integer kinds") << QByteArray("[1,-1,9223372036854775807,18446744073709551615]")
+                                       << "[1,-1,9223372036854775807,18446744073709551615]"
+                                       << "int64 int64 int64 uint64";
+        QTest::newRow("beyond 64 bits is a real") << QByteArray("[18446744073709551616,-9223372036854775809]")
+                                                  << "[18446744073709552000.0,-9223372036854776000.0]"
+                                                  << "double double";
+        QTest::newRow("reals") << QByteArray("[1.0,1e2,-0.0,2.5E-7]") << "[1.0,100.0,-0.0,2.5e-7]"
+                               << "double double double double";
+        QTest::newRow("exact reals") << QByteArray("[1.3927926388013963e-143,5.409760742964738e+124]")
+                                     << "[1.3927926388013963e-143,5.409760742964738e+124]" << "double double";
+        QTest::newRow("underflow is zero") << QByteArray("[1e-400]") << "[0.0]" << "double";
+        QTest::newRow("overflow") << QByteArray("[1e400]") << "" << "";
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[1]") << "[1]" << "int64";
+        QTest::newRow("texts") << QByteArray("[\"a\\u0001\\n\\\"\\\\/\u00e9\"]") << "[\"a\\u0001\\n\\\"\\\\/\u00e9\"]"
+                               << "string";
+        QTest::newRow("duplicate key: last value, first place") << QByteArray(R"([{"a":1,"b":2,"a":3}])")
+                                                                << R"([{"a":3,"b":2}])" << "object";
+        QTest::newRow("surrounding blanks") << QByteArray(" [true] \n") << "[true]" << "bool";
+        QTest::newRow("trailing text") << QByteArray("[1] x") << "" << "";
+        QTest::newRow("two documents") << QByteArray("[1][2]") << "" << "";
+        QTest::newRow("empty") << QByteArray("") << "" << "";
+        QTest::newRow("trailing comma") << QByteArray("[1,]") << "" << "";
+        QTest::newRow("comment") << QByteArray("[1]//") << "" << "";
+        QTest::newRow("bad UTF-8") << QByteArray("[\"\xFF\"]") << "" << "";
+        QTest::newRow("NaN") << QByteArray("[NaN]") << "" << "";
+        QTest::newRow("512 levels") << QByteArray(512, '[') + QByteArray(512, ']')
+                                    << QString(512, '[') + QString(512, ']') << "array";
+        QTest::newRow("513 levels") << QByteArray(513, '[') + QByteArray(513, ']') << "" << "";
+    }
+    void parse()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, printed);
+        QFETCH(QString, kinds);
+        const auto v = jsonv::parse(std::string_view(text.constData(), size_t(text.size())));
+        QCOMPARE(v.has_value(), !printed.isEmpty());
+        if (!v) return;
+        QCOMPARE(testjson::qdump(*v), printed);
+        QStringList seen;
+        for (const JsonValue& e : v->get_array()) seen.append(QString::fromLatin1(boost::json::to_string(e.kind()).data()));
+        QCOMPARE(seen.join(' '), kinds);
+    }
+
+    // Documents nested far deeper than the limit are unreadable, never a crash.
+    void deepDocuments_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        const int levels = 100000;
+        const QByteArray arrays = QByteArray(levels, '[') + QByteArray(levels, ']');
+        QByteArray objects;
+        for (int i = 0; i < levels; ++i) objects += "{\"a\":";
+        objects += "1" + QByteArray(levels, '}');
+        QTest::newRow("arrays") << arrays;
+        QTest::newRow("objects") << objects;
+        QTest::newRow("arrays in an envelope's body") << R"({"header":{},"body":)" + arrays + "}";
+        QTest::newRow("objects in an envelope's body") << R"({"header":{},"body":)" + objects + "}";
+    }
+    void deepDocuments()
+    {
+        QFETCH(QByteArray, text);
+        QVERIFY(!jsonv::parse(std::string_view(text.constData(), size_t(text.size()))));
     }
 
     void registry()
     {
         const auto& map = JsonConvert::convertFuncMap();
         QVERIFY(map.contains(QStringLiteral("TestInner")));
-        const std::any decoded = map.value(QStringLiteral("TestInner"))(JsonValue::parse(R"({"name":"r"})"));
+        const std::any decoded = map.value(QStringLiteral("TestInner"))(testjson::parse(R"({"name":"r"})"));
         QCOMPARE(std::any_cast<Inner>(decoded).name, std::optional<QString>(QStringLiteral("r")));
     }
 };

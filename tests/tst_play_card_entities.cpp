@@ -1,5 +1,6 @@
 #include "player/entity/play_card_common_video_list_entity.h"
 #include "player/entity/play_card_entity.h"
+#include "json_support.h"
 #include "standin_server.h"
 
 #include <QTest>
@@ -11,8 +12,7 @@
 namespace {
 
 JsonValue fixture(const char* name) {
-    return JsonValue::parse(standin::Server::fixture(QString::fromLatin1(name)).toStdString(), nullptr,
-                            false);
+    return testjson::parse(standin::Server::fixture(QString::fromLatin1(name)));
 }
 
 using Recode = std::function<JsonValue(const JsonValue&)>;
@@ -50,10 +50,7 @@ const std::map<std::string, Recode>& recoders() {
 }
 
 QStringList keysOf(const JsonValue& object) {
-    QStringList keys;
-    for (const auto& item : object.items())
-        keys.append(QString::fromStdString(item.key()));
-    return keys;
+    return testjson::keys(object);
 }
 
 } // namespace
@@ -107,15 +104,15 @@ private Q_SLOTS:
         QFETCH(QString, name);
         const auto& registry = JsonConvert::convertFuncMap();
         QVERIFY2(registry.contains(name), qPrintable(name));
-        QVERIFY(registry.value(name)(JsonValue::object()).has_value());
+        QVERIFY(registry.value(name)(JsonObject()).has_value());
     }
 
     void registryDecodesItsOwnClass() {
         const auto& registry = JsonConvert::convertFuncMap();
-        const std::any body = registry.value("PlayCardBody")(JsonValue::parse(R"({"videoSort":"asc"})"));
+        const std::any body = registry.value("PlayCardBody")(testjson::parse(R"({"videoSort":"asc"})"));
         QCOMPARE(std::any_cast<PlayCardBody>(body).videoSort, QStringLiteral("asc"));
         const std::any album =
-            registry.value("PlayCardZtlistAlbumEntity")(JsonValue::parse(R"({"isVipDownload":1})"));
+            registry.value("PlayCardZtlistAlbumEntity")(testjson::parse(R"({"isVipDownload":1})"));
         QCOMPARE(std::any_cast<PlayCardZtlistAlbumEntity>(album).isVipDownload, QStringLiteral("1"));
     }
 
@@ -170,17 +167,17 @@ private Q_SLOTS:
         QFETCH(QString, last);
         QFETCH(int, probeAt);
         QFETCH(QString, probeKey);
-        const JsonValue encoded = recoders().at(record.toStdString())(JsonValue::object());
+        const JsonValue encoded = recoders().at(record.toStdString())(JsonObject());
         QStringList keys = keysOf(encoded);
         QCOMPARE(keys.size(), count);
         QCOMPARE(keys.first(), first);
         QCOMPARE(keys.last(), last);
         QCOMPARE(keys.at(probeAt), probeKey);
         QCOMPARE(keys.removeDuplicates(), 0);
-        for (const auto& item : encoded.items()) {
+        for (const auto& item : encoded.get_object()) {
             // Only the banner text has a default.
             if (record == "PlayCardBodyVipBanner" && item.key() == "nameCn") continue;
-            QVERIFY2(item.value().is_null(), item.key().c_str());
+            QVERIFY2(item.value().is_null(), std::string(item.key()).c_str());
         }
     }
 
@@ -313,30 +310,31 @@ private Q_SLOTS:
         QFETCH(QString, input);
         QFETCH(QString, pointer);
         QFETCH(QString, expected);
-        const JsonValue encoded = recoders().at(record.toStdString())(JsonValue::parse(input.toStdString()));
-        const JsonValue actual = encoded.at(JsonValue::json_pointer(pointer.toStdString()));
-        QCOMPARE(QString::fromStdString(actual.dump()),
-                 QString::fromStdString(JsonValue::parse(expected.toStdString()).dump()));
+        const JsonValue encoded = recoders().at(record.toStdString())(testjson::parse(input));
+        const JsonValue* actual = testjson::at(encoded, pointer.toStdString());
+        QVERIFY(actual);
+        QCOMPARE(testjson::qdump(*actual), testjson::qdump(testjson::parse(expected)));
     }
 
     void sharedKeysAgree() {
         // The current-video and listed-video records read the same object alike; only the latter keeps the
         // dates.
-        const JsonValue video = fixture("play_card.json")["body"]["videoInfo"];
+        const JsonValue video = *testjson::at(fixture("play_card.json"), "/body/videoInfo");
         JsonValue listed = PlayCardBodyVideoListVideoListVideoInfo::fromJson(video).toJson();
-        QVERIFY(listed["createYear"].is_null());
-        listed.erase("createYear");
-        listed.erase("createMonth");
-        QCOMPARE(QString::fromStdString(listed.dump()),
-                 QString::fromStdString(PlayCardBodyVideoInfo::fromJson(video).toJson().dump()));
+        QVERIFY(testjson::at(listed, "/createYear")->is_null());
+        testjson::erase(listed, "createYear");
+        testjson::erase(listed, "createMonth");
+        QCOMPARE(testjson::qdump(listed), testjson::qdump(PlayCardBodyVideoInfo::fromJson(video).toJson()));
 
         // A trans item and an operated item agree on their shared keys.
-        const JsonValue item =
-            fixture("play_card.json")["body"]["cmsOperate"]["cmsOperateList"][0]["list"][0];
+        const JsonValue item = *testjson::at(fixture("play_card.json"), "/body/cmsOperate/cmsOperateList/0/list/0");
         const JsonValue cms = PlayCardBodyCmsOperateCmsOperateListList::fromJson(item).toJson();
         const JsonValue trans = PlayCardBodyTransListTransListInfoList::fromJson(item).toJson();
-        for (const auto& entry : trans.items())
-            QCOMPARE(cms[entry.key()].dump(), entry.value().dump());
+        for (const auto& entry : trans.get_object()) {
+            const JsonValue* shared = jsonv::find(cms, entry.key());
+            QVERIFY(shared);
+            QCOMPARE(testjson::dump(*shared), testjson::dump(entry.value()));
+        }
     }
 
     // decode → encode → decode over the fixtures: the second encoding equals the first, and every
@@ -374,38 +372,39 @@ private Q_SLOTS:
         QFETCH(QString, record);
         QFETCH(QString, pointer);
         const JsonValue doc = fixture(qPrintable(fixtureName));
-        QVERIFY(!doc.is_discarded());
-        const JsonValue source = doc.at(JsonValue::json_pointer(pointer.toStdString()));
+        QVERIFY(doc.is_object());
+        const JsonValue source = *testjson::at(doc, pointer.toStdString());
         const Recode& recodeIt = recoders().at(record.toStdString());
 
         const JsonValue first = recodeIt(source);
         const JsonValue second = recodeIt(first);
-        QCOMPARE(QString::fromStdString(second.dump()), QString::fromStdString(first.dump()));
+        QCOMPARE(testjson::qdump(second), testjson::qdump(first));
 
         JsonValue expected = source;
         JsonValue actual = first;
-        JsonValue& body = record == "PlayCardEntity" ? expected["body"] : expected;
-        JsonValue& actualBody = record == "PlayCardEntity" ? actual["body"] : actual;
+        JsonValue& body = record == "PlayCardEntity" ? *jsonv::find(expected, "body") : expected;
+        JsonValue& actualBody = record == "PlayCardEntity" ? *jsonv::find(actual, "body") : actual;
         if (record.endsWith("Entity") || record == "PlayCardBody") {
             for (const char* untyped : {"albumCollection", "starRecommend"}) {
-                if (!body.is_object() || !body.contains(untyped)) continue;
-                QVERIFY(actualBody[untyped].is_object());
-                body.erase(untyped);
-                actualBody.erase(untyped);
+                if (!jsonv::find(body, untyped)) continue;
+                QVERIFY(jsonv::find(actualBody, untyped)->is_object());
+                testjson::erase(body, untyped);
+                testjson::erase(actualBody, untyped);
             }
         }
         // Keys the answer did not send come back as null.
         for (const QString& key : keysOf(actualBody)) {
-            if (body.contains(key.toStdString())) continue;
-            QVERIFY2(actualBody[key.toStdString()].is_null(), qPrintable(key));
-            actualBody.erase(key.toStdString());
+            const std::string k = key.toStdString();
+            if (jsonv::find(body, k)) continue;
+            QVERIFY2(jsonv::find(actualBody, k)->is_null(), qPrintable(key));
+            testjson::erase(actualBody, k);
         }
-        const JsonValue patch = JsonValue::diff(expected, actual);
-        QVERIFY2(patch.empty(), patch.dump().substr(0, 600).c_str());
+        const std::vector<std::string> patch = testjson::differences(expected, actual);
+        QVERIFY2(patch.empty(), patch.empty() ? "" : patch.front().substr(0, 600).c_str());
     }
 
     void untypedListsDecodeEmpty() {
-        const PlayCardBody body = PlayCardBody::fromJson(fixture("play_card.json")["body"]);
+        const PlayCardBody body = PlayCardBody::fromJson(*testjson::at(fixture("play_card.json"), "/body"));
         QVERIFY(body.albumCollection && body.albumCollection->albumList);
         QVERIFY(body.albumCollection->albumList->empty());
         QCOMPARE(body.albumCollection->title, QStringLiteral("系列合集"));

@@ -1,5 +1,6 @@
 #include "player/entity/play_card_entity.h"
 #include "player/entity/play_card_varity_video_list_entity.h"
+#include "json_support.h"
 #include "standin_server.h"
 
 #include <QTest>
@@ -10,16 +11,15 @@
 namespace {
 
 JsonValue json(const char* text) {
-    return JsonValue::parse(text);
+    return testjson::parse(text);
 }
 
 JsonValue fixture(const char* name) {
-    return JsonValue::parse(standin::Server::fixture(QString::fromLatin1(name)).toStdString(), nullptr,
-                            false);
+    return testjson::parse(standin::Server::fixture(QString::fromLatin1(name)));
 }
 
 PlayCardBody cardBody(const char* name) {
-    return PlayCardBody::fromJson(fixture(name)["body"]);
+    return PlayCardBody::fromJson(*testjson::at(fixture(name), "/body"));
 }
 
 QStringList vids(const std::optional<std::vector<PlayCardBodyVideoListVideoListVideoInfo>>& videos) {
@@ -70,7 +70,7 @@ private Q_SLOTS:
         QFETCH(int, totalNum);
         QFETCH(std::optional<qint64>, style);
         QFETCH(std::optional<QString>, rows);
-        const auto model = PlayCardVideoListModel::fromJson(JsonValue::parse(map.toStdString()));
+        const auto model = PlayCardVideoListModel::fromJson(testjson::parse(map));
         QCOMPARE(model.getPagenum(), pagenum);
         QCOMPARE(model.getTotalNum(), totalNum);
         QCOMPARE(model.style, style);
@@ -80,11 +80,10 @@ private Q_SLOTS:
     void pageModelEncodes() {
         const JsonValue encoded =
             PlayCardVideoListModel::fromJson(json(R"({"year":"2021","title":"T","style":"2"})")).toJson();
-        QCOMPARE(encoded.dump(),
-                 json(R"({"pagenum":null,"totalNum":null,"videoPosition":null,"title":"T","nStyle":null,
+        QCOMPARE(testjson::dump(encoded),
+                 testjson::dump(json(R"({"pagenum":null,"totalNum":null,"videoPosition":null,"title":"T","nStyle":null,
             "rows":null,"showOuterVideolist":null,"episodeNum":null,"style":"2","videoInfo":null,"previewList":null,
-            "pagenavi":null})")
-                     .dump());
+            "pagenavi":null})")));
     }
 
     void buildFromVideoArray() {
@@ -101,7 +100,7 @@ private Q_SLOTS:
         QCOMPARE(plain.videoInfo->at(0).createYear, QStringLiteral("1999"));
         QVERIFY(!plain.videoInfo->at(1).createYear);
 
-        QVERIFY(!PlayCardVideoListModel::videoListModelWithVideoJsonArray(JsonValue::array()).videoInfo);
+        QVERIFY(!PlayCardVideoListModel::videoListModelWithVideoJsonArray(JsonArray()).videoInfo);
     }
 
     void buildFromFragments() {
@@ -168,7 +167,7 @@ private Q_SLOTS:
         QFETCH(QStringList, shownVids);
         QFETCH(std::optional<QString>, nextYear);
         const auto model = PlayCardVarityShowVideoListModel::varityShowVideoListModelWithDict(
-            JsonValue::parse(map.toStdString()));
+            testjson::parse(map));
         QCOMPARE(model.yearList, years);
         QCOMPARE(model.selectedIndex, selected);
         QCOMPARE(model.videoListModel.has_value(), selected.has_value());
@@ -211,7 +210,7 @@ private Q_SLOTS:
     void blockStyle() {
         QFETCH(QString, block);
         QFETCH(MovieShowStyle, style);
-        QCOMPARE(PlayCardBodyVideoList::fromJson(JsonValue::parse(block.toStdString())).getStyle(), style);
+        QCOMPARE(PlayCardBodyVideoList::fromJson(testjson::parse(block)).getStyle(), style);
     }
 
     void cardKinds_data() {
@@ -235,7 +234,7 @@ private Q_SLOTS:
         QFETCH(QString, body);
         QFETCH(MovieShowStyle, style);
         QFETCH(OVPlayListDataType, listType);
-        PlayCardBody card = PlayCardBody::fromJson(JsonValue::parse(body.toStdString()));
+        PlayCardBody card = PlayCardBody::fromJson(testjson::parse(body));
         QCOMPARE(card.getEpisodeCardStyle(), style);
         QCOMPARE(card.getPlayListDataType(), listType);
     }
@@ -287,11 +286,11 @@ private Q_SLOTS:
         QFETCH(QString, varietyShow);
         QFETCH(QString, fragments);
         QFETCH(bool, feature);
-        JsonValue body = {
+        JsonObject body = {
             {"videoInfo",
              {{"vid", "v1"}, {"cid", cid.toStdString()}, {"videoTypeKey", typeKey.toStdString()}}},
-            {"videoList", {{"fragments", JsonValue::parse(fragments.toStdString())}}}};
-        if (varietyShow != "-") body["albumInfo"] = {{"varietyShow", varietyShow.toStdString()}};
+            {"videoList", {{"fragments", testjson::parse(fragments)}}}};
+        if (varietyShow != "-") body["albumInfo"] = JsonObject{{"varietyShow", varietyShow.toStdString()}};
         PlayCardBody card = PlayCardBody::fromJson(body);
         QCOMPARE(card.isPostiveVideo(), feature);
         // The test leaves the watch-focus model cached when there are fragments.
@@ -314,7 +313,7 @@ private Q_SLOTS:
 
         // The viewer picks an episode on page 2 (loaded through /play/vlist).
         PlayCardBodyVideoList answer =
-            PlayCardBodyVideoList::fromJson(fixture("play_vlist_page2.json")["body"]);
+            PlayCardBodyVideoList::fromJson(*testjson::at(fixture("play_vlist_page2.json"), "/body"));
         const auto page2 = answer.getCommonVideoList();
         panelBlock.getCommonVideoList()->pagenum = QStringLiteral("2");
         panelBlock.getCommonVideoList()->videoInfo = page2->videoInfo;
@@ -337,7 +336,7 @@ private Q_SLOTS:
 
         // The viewer picks an issue of 2023 (loaded through /play/vlist with that year).
         PlayCardBodyVideoList answer =
-            PlayCardBodyVideoList::fromJson(fixture("play_vlist_year2023.json")["body"]);
+            PlayCardBodyVideoList::fromJson(*testjson::at(fixture("play_vlist_year2023.json"), "/body"));
         const auto year2023 = answer.getVarityShowVideoList();
         QCOMPARE(year2023->videoListModel->year, QStringLiteral("2023"));
         shown->videoListModel->year = QStringLiteral("2023");
@@ -394,8 +393,8 @@ private Q_SLOTS:
         QFETCH(QString, vid);
         QFETCH(int, index);
         QFETCH(QString, next);
-        JsonValue block = JsonValue::object();
-        block["recData"] = JsonValue::parse(recData.toStdString());
+        JsonObject block;
+        block["recData"] = testjson::parse(recData);
         const PlayCardBodyRelate relate = PlayCardBodyRelate::fromJson(block);
         QCOMPARE(relate.indexOfItemWithVid(vid), index);
         const PlayCardBodyRelateRecData* item = relate.nextValidSingleVideoRecommendItemAfterItemWithVid(vid);
@@ -434,7 +433,7 @@ private Q_SLOTS:
     void pictureChoice() {
         QFETCH(QString, pictures);
         QFETCH(QString, url);
-        const JsonValue p = JsonValue::parse(pictures.toStdString());
+        const JsonValue p = testjson::parse(pictures);
         QCOMPARE(PlayCardBodyVideoInfoPicAll::fromJson(p).getPicUrl(), url);
         QCOMPARE(PlayCardBodyVideoListVideoListVideoInfoPicAll::fromJson(p).getPicUrl(), url);
         QCOMPARE(PlayCardBodyOuterVideoListOtherVideosVideoInfoPicAll::fromJson(p).getPicUrl(), url);
@@ -456,7 +455,7 @@ private Q_SLOTS:
     void operatedPicture() {
         QFETCH(QString, item);
         QFETCH(QString, url);
-        QCOMPARE(PlayCardBodyCmsOperateCmsOperateListList::fromJson(JsonValue::parse(item.toStdString()))
+        QCOMPARE(PlayCardBodyCmsOperateCmsOperateListList::fromJson(testjson::parse(item))
                      .getPicUrl(),
                  url);
     }
@@ -500,8 +499,8 @@ private Q_SLOTS:
         QFETCH(int, index);
         QFETCH(QString, next);
         QFETCH(QString, first);
-        JsonValue subject = JsonValue::object();
-        subject["albumList"] = JsonValue::parse(albums.toStdString());
+        JsonObject subject;
+        subject["albumList"] = testjson::parse(albums);
         const PlayCardZtlistEntity zt = PlayCardZtlistEntity::fromJson(subject);
         QCOMPARE(zt.indexOfSubjectAlbumWithPid(pid), index);
         const auto* nextAlbum = zt.nextValidSubjectAlbumWithPid(pid);
@@ -531,7 +530,7 @@ private Q_SLOTS:
     }
 
     void subjectStyles() {
-        PlayCardZtlistEntity none = PlayCardZtlistEntity::fromJson(JsonValue::object());
+        PlayCardZtlistEntity none = PlayCardZtlistEntity::fromJson(JsonObject());
         QCOMPARE(none.style(), MovieShowStyle::MovieShowWithUnknown);
         QVERIFY(!none.commonVideoList()->videoInfo);
         QCOMPARE(none.indexOfSubjectVideoWithVid("a"), -1);

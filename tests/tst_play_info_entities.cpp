@@ -3,6 +3,7 @@
 #include "player/entity/cdn_url_entity.h"
 #include "player/entity/play_url_entity.h"
 #include "player/entity/play_warter_mark_entity.h"
+#include "json_support.h"
 #include "standin_server.h"
 
 #include <QTest>
@@ -124,7 +125,7 @@ const std::vector<std::pair<const char*, std::vector<Registered>>>& registeredFa
 #undef ENTRY
 
 JsonValue parse(const QByteArray& text) {
-    return JsonValue::parse(text.toStdString(), nullptr, false);
+    return testjson::parse(text);
 }
 
 template <typename T> JsonValue reencode(const JsonValue& v) {
@@ -133,8 +134,8 @@ template <typename T> JsonValue reencode(const JsonValue& v) {
 
 std::vector<std::string> keysOf(const JsonValue& object) {
     std::vector<std::string> keys;
-    for (const auto& item : object.items())
-        keys.push_back(item.key());
+    if (const JsonObject* o = object.if_object())
+        for (const auto& item : *o) keys.emplace_back(item.key());
     return keys;
 }
 
@@ -162,7 +163,7 @@ private Q_SLOTS:
                 const auto decoder = map.value(QString::fromLatin1(r.name));
                 QVERIFY2(decoder, r.name);
                 // The entry decodes into the record class of that very name.
-                QVERIFY2(std::type_index(decoder(JsonValue::object()).type()) == r.type, r.name);
+                QVERIFY2(std::type_index(decoder(JsonObject()).type()) == r.type, r.name);
             }
         }
     }
@@ -195,17 +196,17 @@ private Q_SLOTS:
         const Codec reencodeFn = codecs.value(root);
         const JsonValue document = parse(standin::Server::fixture(fixture));
         QVERIFY(document.is_object());
-        const JsonValue& sent = inEnvelope ? document.at("body") : document;
+        const JsonValue& sent = inEnvelope ? *testjson::at(document, "/body") : document;
         const JsonValue first = reencodeFn(sent);
         const JsonValue second = reencodeFn(first);
-        QCOMPARE(QString::fromStdString(second.dump()), QString::fromStdString(first.dump()));
+        QCOMPARE(testjson::qdump(second), testjson::qdump(first));
         // Documents that give every key in its declared type come back exactly as sent.
         if (encodesAsSent)
-            QCOMPARE(QString::fromStdString(first.dump()), QString::fromStdString(sent.dump()));
+            QCOMPARE(testjson::qdump(first), testjson::qdump(sent));
     }
 
     void playInformationFromFixture() {
-        const JsonValue body = parse(standin::Server::fixture(QStringLiteral("play_info.json"))).at("body");
+        const JsonValue body = *testjson::at(parse(standin::Server::fixture(QStringLiteral("play_info.json"))), "/body");
         const PlayInfoModelEntity info = PlayInfoModelEntity::fromJson(body);
         QVERIFY(info.videoInfo && info.albumInfo && info.videofile && info.videofile->infos);
         QCOMPARE(info.videoInfo->nameCn, QStringLiteral("山海情 第1集"));
@@ -234,7 +235,7 @@ private Q_SLOTS:
             "mp4_1080p3m_h265", "mp4_2k_h265",  "mp4_4k_m_h265"};
         QCOMPARE(streamKeys, expected);
         const JsonValue stream = main180.toJson();
-        QCOMPARE(QString::fromStdString(stream["audioTracks"].dump()), QStringLiteral("{}"));
+        QCOMPARE(testjson::qdump(*testjson::at(stream, "/audioTracks")), QStringLiteral("{}"));
     }
 
     void playInformationEdges_data() {
@@ -279,8 +280,9 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, encoded);
         const JsonValue out = PlayInfoModelEntity::fromJson(parse(json.toUtf8())).toJson();
-        const JsonValue& at = out.at(JsonValue::json_pointer(path.toStdString()));
-        QCOMPARE(QString::fromStdString(at.dump()), encoded);
+        const JsonValue* at = testjson::at(out, path.toStdString());
+        QVERIFY(at);
+        QCOMPARE(testjson::qdump(*at), encoded);
     }
 
     void playDocumentEdges_data() {
@@ -325,8 +327,9 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, encoded);
         const JsonValue out = PlayUrlEntity::fromJson(parse(json.toUtf8())).toJson();
-        const JsonValue& at = out.at(JsonValue::json_pointer(path.toStdString()));
-        QCOMPARE(QString::fromStdString(at.dump()), encoded);
+        const JsonValue* at = testjson::at(out, path.toStdString());
+        QVERIFY(at);
+        QCOMPARE(testjson::qdump(*at), encoded);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "player/entity/cdn_url_entity.h"
 #include "player/entity/play_warter_mark_entity.h"
 #include "player/entity/vora_play_next_info.h"
+#include "json_support.h"
 #include "standin_server.h"
 
 #include <QTest>
@@ -10,10 +11,10 @@ namespace {
 
 // Test documents are written with single quotes.
 JsonValue parse(QString text) {
-    return JsonValue::parse(text.replace(QLatin1Char('\''), QLatin1Char('"')).toStdString(), nullptr, false);
+    return testjson::parse(text.replace(QLatin1Char('\''), QLatin1Char('"')));
 }
 JsonValue parseDocument(const QByteArray& document) {
-    return JsonValue::parse(document.toStdString(), nullptr, false);
+    return testjson::parse(document);
 }
 
 } // namespace
@@ -75,12 +76,13 @@ private Q_SLOTS:
         const auto coerced = CdnUrlEntity::fromJson(parse("{'status':'200','timeshift':0}"));
         QCOMPARE(coerced.status, qint64(200));
         QCOMPARE(coerced.timeshift, 0.0);
-        const JsonValue encoded = coerced.toJson();
+        const JsonValue encodedValue = coerced.toJson();
+        const JsonObject& encoded = encodedValue.get_object();
         QCOMPARE(int(encoded.size()), 47);
         QVERIFY(encoded.at("nodelist").is_null());
-        QVERIFY(encoded.at("timeshift").is_number_float());
-        QCOMPARE(QString::fromStdString(encoded.begin().key()), QStringLiteral("status"));
-        QCOMPARE(QString::fromStdString((--encoded.end()).key()), QStringLiteral("nodelist"));
+        QVERIFY(encoded.at("timeshift").is_double());
+        QCOMPARE(testjson::keys(encodedValue).first(), QStringLiteral("status"));
+        QCOMPARE(testjson::keys(encodedValue).last(), QStringLiteral("nodelist"));
     }
 
     void watermarkItem_data() {
@@ -110,7 +112,7 @@ private Q_SLOTS:
 
     void watermarkEncoding() {
         const auto fromFixture = PlayWarterMarkEntity::fromJson(
-            parseDocument(standin::Server::fixture(QStringLiteral("watermark.json"))).at("body"));
+            *testjson::at(parseDocument(standin::Server::fixture(QStringLiteral("watermark.json"))), "/body"));
         QCOMPARE(fromFixture.getWaterMarkImg()->url,
                  QStringLiteral("http://img.vora.example/watermark/vora_logo_160x48.png"));
 
@@ -118,10 +120,10 @@ private Q_SLOTS:
         QCOMPARE(numberCid.result->cid, QStringLiteral("2"));
         const auto onlyUrl = PlayWarterMarkEntity::fromJson(parse("{'result':{'data':[{'url':'u'}]}}"));
         QCOMPARE(
-            QString::fromStdString(onlyUrl.toJson().dump()),
+            testjson::qdump(onlyUrl.toJson()),
             QStringLiteral(R"({"result":{"data":[{"position":null,"url":"u","lasttime":null,"link":null}],)"
                            R"("offset":null,"cid":null,"pid":null}})"));
-        QCOMPARE(QString::fromStdString(PlayWarterMarkEntity{}.toJson().dump()),
+        QCOMPARE(testjson::qdump(PlayWarterMarkEntity{}.toJson()),
                  QStringLiteral("{\"result\":null}"));
     }
 
@@ -176,10 +178,10 @@ private Q_SLOTS:
 
     void recommendationFixture() {
         const auto rec = PlayerRecommendEntity::fromJson(
-            parseDocument(standin::Server::fixture(QStringLiteral("player_recommend.json"))).at("body"));
+            *testjson::at(parseDocument(standin::Server::fixture(QStringLiteral("player_recommend.json"))), "/body"));
         QCOMPARE(rec.nextValidRecommendItem()->nameCn, QStringLiteral("大江大河 第1集"));
         // "blockname" is kept as sent, a number included.
-        QCOMPARE(QString::fromStdString(rec.block->at(1).toJson().at("blockname").dump()),
+        QCOMPARE(testjson::qdump(*testjson::at(rec.block->at(1).toJson(), "/blockname")),
                  QStringLiteral("2"));
         QVERIFY(rec.block->at(0).blockname->value.is_string());
         QCOMPARE(rec.block->at(0).list->at(1).showTagList, std::vector<JsonAny>{});

@@ -1,4 +1,5 @@
 #include "models/play_info_model_entity.h"
+#include "json_support.h"
 #include "tools/log.h"
 
 #include <QScopeGuard>
@@ -19,11 +20,11 @@ QString addressOf(const QString& key) {
 // "key:backup" has an empty main address and a usable back-up, "key:empty" no address at all.
 // Each record's "storePath" is its key, so a lookup's result shows where it came from.
 PlayInfoModelVideofileInfos streams(const QStringList& entries) {
-    JsonValue infos = JsonValue::object();
+    JsonObject infos;
     for (const QString& entry : entries) {
         const QString key = entry.section(QLatin1Char(':'), 0, 0);
         const QString kind = entry.section(QLatin1Char(':'), 1);
-        JsonValue record = {{"mainUrl", ""}, {"storePath", key.toStdString()}, {"token", "streamToken"}};
+        JsonObject record{{"mainUrl", ""}, {"storePath", key.toStdString()}, {"token", "streamToken"}};
         if (kind.isEmpty()) record["mainUrl"] = addressOf(key).toStdString();
         if (kind == QLatin1String("backup")) record["backUrl0"] = addressOf(key).toStdString();
         infos[key.toStdString()] = record;
@@ -230,7 +231,7 @@ private Q_SLOTS:
     void addressWithoutMainAddress() {
         // Usable through its first present address, the back-up.
         PlayInfoModelVideofileInfos infos =
-            PlayInfoModelVideofileInfos::fromJson(JsonValue{{"mp4_1000", {{"backUrl0", "http://b/0?x=1"}}}});
+            PlayInfoModelVideofileInfos::fromJson(JsonObject{{"mp4_1000", {{"backUrl0", "http://b/0?x=1"}}}});
         QCOMPARE(infos.getVerifiedUrlByCodeRate(Code::VIDEO_CODE_SD, VStreamType::VStreamTypeH264),
                  "http://b/0?x=1" + suffix());
         QCOMPARE(flagsOf(*infos.mp4_1000),
@@ -250,7 +251,7 @@ private Q_SLOTS:
         QFETCH(QString, record);
         QFETCH(bool, usable);
         QCOMPARE(
-            PlayInfoModelVideofileInfosMp4::fromJson(JsonValue::parse(record.toStdString())).isValidInfo(),
+            PlayInfoModelVideofileInfosMp4::fromJson(testjson::parse(record)).isValidInfo(),
             usable);
     }
 
@@ -275,7 +276,7 @@ private Q_SLOTS:
         QFETCH(bool, mainKnownInvalid);
         QFETCH(QString, address);
         QFETCH(Flags, flags);
-        auto r = PlayInfoModelVideofileInfosMp4::fromJson(JsonValue::parse(record.toStdString()));
+        auto r = PlayInfoModelVideofileInfosMp4::fromJson(testjson::parse(record));
         QCOMPARE(flagsOf(r), (Flags(4, Flag::OVVideoFileUrlValidityTypeUnknown)));
         if (mainKnownInvalid) r.flag_mainUrl = Flag::OVVideoFileUrlValidityTypeInvalid;
         QCOMPARE(r.getVerifiedUrl(), address);
@@ -331,7 +332,7 @@ private Q_SLOTS:
         QFETCH(bool, paid);
         QFETCH(bool, noPreview);
         QFETCH(qint64, tryTime);
-        const auto info = PlayInfoModelEntity::fromJson(JsonValue::parse(document.toStdString()));
+        const auto info = PlayInfoModelEntity::fromJson(testjson::parse(document));
         QCOMPARE(info.videoInfo && info.videoInfo->isPay(), paid);
         QCOMPARE(info.isPayVideoNotAllowedTrail(), noPreview);
         QCOMPARE(info.getTryTime(), tryTime);

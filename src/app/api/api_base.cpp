@@ -34,23 +34,21 @@ ApiBaseModel ApiBase::errorModel(const HttpResult& failure) {
 
 QCoro::Task<ApiBaseModel> ApiBase::get(QString address, ParamMap queryParameters) {
     const Prepared request = prepare(address, queryParameters);
-    const HttpResult result =
-        co_await m_transport.send(QByteArrayLiteral("GET"), request.url, request.headers);
+    HttpResult result = co_await m_transport.send(QByteArrayLiteral("GET"), request.url, request.headers);
     if (result.failed) co_return errorModel(result);
     if (!result.body) co_return ApiBaseModel::unknownError();
-    const auto object = result.body->object();
+    auto object = result.body->takeObject();
     if (!object) co_return ApiBaseModel::unknownError();
-    auto model = ApiBaseModel::fromJSON(*object);
+    auto model = ApiBaseModel::fromJSON(std::move(*object));
     co_return model ? std::move(*model) : ApiBaseModel::unknownError();
 }
 
 QCoro::Task<ApiBase::CustomAnswer> ApiBase::customGet(QString address, ParamMap queryParameters) {
     const Prepared request = prepare(address, queryParameters);
-    const HttpResult result =
-        co_await m_transport.send(QByteArrayLiteral("GET"), request.url, request.headers);
+    HttpResult result = co_await m_transport.send(QByteArrayLiteral("GET"), request.url, request.headers);
     if (result.failed) co_return CustomAnswer(errorModel(result));
     Log::d(QStringLiteral("timestamp data is : %1")
                .arg(result.body ? LogMask::maskAnswer(result.body->toText()) : QString()));
     if (!result.body) co_return CustomAnswer(ApiBaseModel::unknownError());
-    co_return CustomAnswer(*result.body);
+    co_return CustomAnswer(std::move(*result.body));
 }

@@ -1,27 +1,42 @@
 #include "api/api_base_model.h"
 
-std::optional<ApiBaseModel> ApiBaseModel::fromJSON(const JsonValue& object) {
-    if (!object.is_object()) return std::nullopt;
-    auto header = object.find("header");
-    if (header == object.end() || !header->is_object()) return std::nullopt;
+namespace {
+
+// The envelope's header; its body is left for the caller to copy or move.
+std::optional<ApiBaseModel> readHeader(const JsonValue& object) {
+    const JsonValue* header = jsonv::find(object, "header");
+    if (!header || !header->is_object()) return std::nullopt;
     ApiBaseModel model;
-    auto error = header->find("error");
-    if (error != header->end() && !error->is_null()) {
+    const JsonValue* error = jsonv::find(*header, "error");
+    if (error && !error->is_null()) {
         if (!error->is_object()) return std::nullopt;
-        auto code = error->find("code");
-        if (code != error->end() && !code->is_null()) {
-            if (!code->is_number_integer()) return std::nullopt;
-            model.code =
-                code->is_number_unsigned() ? qint64(code->get<std::uint64_t>()) : code->get<qint64>();
+        const JsonValue* code = jsonv::find(*error, "code");
+        if (code && !code->is_null()) {
+            if (!jsonv::isInteger(*code)) return std::nullopt;
+            model.code = qint64(jsonv::integerOf(*code));
         }
-        auto content = error->find("content");
-        if (content != error->end() && !content->is_null()) {
+        const JsonValue* content = jsonv::find(*error, "content");
+        if (content && !content->is_null()) {
             if (!content->is_string()) return std::nullopt;
-            model.content = QString::fromStdString(content->get<std::string>());
+            model.content = jsonconv::qtext(content->get_string());
         }
     }
-    auto body = object.find("body");
-    if (body != object.end() && !body->is_null()) model.body = *body;
+    return model;
+}
+
+} // namespace
+
+std::optional<ApiBaseModel> ApiBaseModel::fromJSON(const JsonValue& object) {
+    auto model = readHeader(object);
+    const JsonValue* body = jsonv::find(object, "body");
+    if (model && body && !body->is_null()) model->body = *body;
+    return model;
+}
+
+std::optional<ApiBaseModel> ApiBaseModel::fromJSON(JsonValue&& object) {
+    auto model = readHeader(object);
+    JsonValue* body = jsonv::find(object, "body");
+    if (model && body && !body->is_null()) model->body = std::move(*body);
     return model;
 }
 

@@ -14,6 +14,8 @@ struct ApiBaseModel {
 
     // Reads an envelope from a decoded object; absent when the object is no envelope.
     static std::optional<ApiBaseModel> fromJSON(const JsonValue& object);
+    // The same, taking the body over instead of copying it.
+    static std::optional<ApiBaseModel> fromJSON(JsonValue&& object);
     static ApiBaseModel failure(qint64 code, const QString& content);
     static ApiBaseModel unknownError() { return failure(-1, QStringLiteral("unknown error")); }
 };

@@ -38,8 +38,9 @@ QString dynamicApiUrl() {
 namespace {
 void addGeo(ParamMap& map) {
     const JsonValue geo = geoData();
-    for (auto it = geo.begin(); it != geo.end(); ++it)
-        params::set(map, QString::fromStdString(it.key()), params::fromJson(it.value()));
+    if (const JsonObject* pairs = geo.if_object())
+        for (const auto& item : *pairs)
+            params::set(map, jsonconv::qtext(item.key()), params::fromJson(item.value()));
 }
 } // namespace
 

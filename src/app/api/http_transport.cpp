@@ -4,22 +4,43 @@
 #include "api/request_params.h"
 #include "tools/log.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QTimer>
 #include <memory>
 
-std::optional<JsonValue> HttpBody::object() const {
-    if (json) return json->is_object() ? std::optional(*json) : std::nullopt;
-    JsonValue v = JsonValue::parse(text.toStdString(), nullptr, false);
-    if (v.is_object()) return v;
-    return std::nullopt;
+const JsonValue* HttpBody::object() const {
+    if (json) return json->is_object() ? &*json : nullptr;
+    if (!m_textRead) {
+        m_textRead = true;
+        const QByteArray utf8 = text.toUtf8();
+        m_textObject = jsonv::parse(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+        if (m_textObject && !m_textObject->is_object()) m_textObject.reset();
+    }
+    return m_textObject ? &*m_textObject : nullptr;
+}
+
+std::optional<JsonValue> HttpBody::takeObject() {
+    if (!object()) return std::nullopt;
+    std::optional<JsonValue> out = json ? std::move(json) : std::move(m_textObject);
+    json.reset();
+    m_textObject.reset();
+    return out;
 }
 
 QString HttpBody::toText() const {
-    if (json) return QString::fromStdString(json->dump(-1, ' ', false, JsonValue::error_handler_t::replace));
+    if (json) return QString::fromStdString(jsonv::print(*json));
     return text;
+}
+
+HttpBody HttpBody::decode(const QByteArray& data, bool declaredJson) {
+    HttpBody b;
+    if (declaredJson) b.json = jsonv::parse(std::string_view(data.constData(), std::size_t(data.size())));
+    if (!b.json) b.text = QString::fromUtf8(data);
+    return b;
 }
 
 HttpTransport::HttpTransport(Logging logging, HttpTimeouts timeouts)
@@ -135,14 +156,20 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url,
             result.errorText = QStringLiteral("HTTP status %1").arg(result.status);
     }
     if (!data.isEmpty()) {
-        HttpBody b;
         const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString().toLower();
-        if (type.contains(QLatin1String("json"))) {
-            JsonValue v = JsonValue::parse(data.constData(), data.constData() + data.size(), nullptr, false);
-            if (!v.is_discarded()) b.json = std::move(v);
+        const bool declaredJson = type.contains(QLatin1String("json"));
+        if (data.size() > HttpBody::kWorkerParseBytes) {
+            // Handed back by pointer: a future's result is copied out, and a large body must not be.
+            // The future is named: g++ 12 destroys a lambda's captures twice when the lambda is a
+            // temporary inside a co_await expression.
+            QFuture<std::shared_ptr<HttpBody>> parsed = QtConcurrent::run([data, declaredJson] {
+                return std::make_shared<HttpBody>(HttpBody::decode(data, declaredJson));
+            });
+            const std::shared_ptr<HttpBody> decoded = co_await parsed;
+            result.body = std::move(*decoded);
+        } else {
+            result.body = HttpBody::decode(data, declaredJson);
         }
-        if (!b.json) b.text = QString::fromUtf8(data);
-        result.body = std::move(b);
     }
 
     if (m_logging != Logging::None) {

@@ -18,10 +18,23 @@ struct HttpBody {
     QString text;
 
     bool isJson() const { return json.has_value(); }
-    // A JSON object, whether delivered decoded or as JSON text.
-    std::optional<JsonValue> object() const;
+    // A JSON object, whether delivered decoded or as JSON text (read once, on first use); null
+    // when it is neither.
+    const JsonValue* object() const;
+    // The same object moved out of the body, so a large answer is never copied.
+    std::optional<JsonValue> takeObject();
     // The body as one printable text.
     QString toText() const;
+
+    // Bodies above this size are parsed on a worker thread: below it a thread hop costs more
+    // than the parse.
+    static constexpr qsizetype kWorkerParseBytes = 64 * 1024;
+    // The body of an answer: parsed when its content type says JSON (and it parses), else text.
+    static HttpBody decode(const QByteArray& data, bool declaredJson);
+
+private:
+    mutable std::optional<JsonValue> m_textObject;
+    mutable bool m_textRead = false;
 };
 
 struct HttpTimeouts {

@@ -51,28 +51,27 @@ QString AppConfig::webchOf(const QString& code)
     return QStringLiteral("vora");
 }
 
-nlohmann::ordered_json AppConfig::getGeoData()
+JsonValue AppConfig::getGeoData()
 {
     const QString text = Storages::getString(kGeo);
-    if (text.isEmpty()) return nlohmann::ordered_json::object();
+    if (text.isEmpty()) return JsonObject();
     const QByteArray utf8 = text.toUtf8();
-    auto geo = nlohmann::ordered_json::parse(utf8.constData(), utf8.constData() + utf8.size(), nullptr, false);
-    if (!geo.is_object()) return nlohmann::ordered_json::object();
-    return geo;
+    auto geo = jsonv::parse(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    if (!geo || !geo->is_object()) return JsonObject();
+    return std::move(*geo);
 }
 
-void AppConfig::saveGeoData(const nlohmann::ordered_json& geo)
+void AppConfig::saveGeoData(const JsonValue& geo)
 {
-    const std::string text = geo.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    Storages::setString(kGeo, QString::fromStdString(text));
+    Storages::setString(kGeo, QString::fromStdString(jsonv::print(geo)));
 }
 
 QString AppConfig::getLocationCountryCode()
 {
     const auto geo = getGeoData();
-    const auto country = geo.find("country");
-    if (country == geo.end() || !country->is_string()) return QStringLiteral("CN");
-    return QString::fromStdString(country->get<std::string>());
+    const auto country = jsonv::findString(geo, "country");
+    if (!country) return QStringLiteral("CN");
+    return QString::fromUtf8(country->data(), qsizetype(country->size()));
 }
 
 QCoro::Task<void> AppConfig::appLaunchStart()

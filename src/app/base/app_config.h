@@ -4,7 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
-#include <nlohmann/json.hpp>
+#include "generated/json/base/json_value.h"
 
 // What the client knows about its build and this run: product code and web channel, the geo
 // data the service returned, and the launch bookkeeping (start time, first launch of the day,
@@ -17,9 +17,9 @@ public:
     static QString webchOf(const QString& pcode);
 
     // The stored geo data in stored order; an empty object when none (or none usable).
-    static nlohmann::ordered_json getGeoData();
+    static JsonValue getGeoData();
     // Replaces the stored geo data ("VoraDeviceGeo").
-    static void saveGeoData(const nlohmann::ordered_json& geo);
+    static void saveGeoData(const JsonValue& geo);
     // The geo data's "country", or "CN".
     static QString getLocationCountryCode();
 

@@ -50,15 +50,16 @@ std::function<void()>& historySync() {
 }
 
 template <typename T> std::optional<T> read(const JsonValue& map, const char* key) {
-    auto it = map.find(key);
-    if (it == map.end()) return std::nullopt;
-    return JsonConvert::convert<T>(&*it);
+    const JsonValue* it = jsonv::find(map, key);
+    if (!it) return std::nullopt;
+    return JsonConvert::convert<T>(it);
 }
 
 std::optional<JsonValue> firstVipInfo(const JsonValue& map) {
-    auto it = map.find("vipinfo");
-    if (it == map.end() || !it->is_array() || it->empty() || !it->front().is_object()) return std::nullopt;
-    return it->front();
+    const JsonValue* it = jsonv::find(map, "vipinfo");
+    const JsonArray* list = it ? it->if_array() : nullptr;
+    if (!list || list->empty() || !list->front().is_object()) return std::nullopt;
+    return list->front();
 }
 
 // The frame re-reads the profile on focus through this hook.
@@ -75,9 +76,11 @@ QString UserInfoServer::getToken() {
 
 JsonValue UserInfoServer::getUserInfoMap() {
     const QString text = Storages::getString(QString::fromLatin1(kUserInfoKey));
-    if (text.isEmpty()) return JsonValue::object();
-    JsonValue v = JsonValue::parse(text.toStdString(), nullptr, false);
-    return v.is_object() ? v : JsonValue::object();
+    if (text.isEmpty()) return JsonObject();
+    const QByteArray utf8 = text.toUtf8();
+    auto v = jsonv::parse(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    if (!v || !v->is_object()) return JsonObject();
+    return std::move(*v);
 }
 
 UserModelEntity UserInfoServer::getUserModel() {
@@ -179,10 +182,10 @@ std::vector<VoraBaseListener*> UserInfoServer::vora_listeners() {
 void UserInfoServer::_methodCallHandler(const QString& event, const JsonValue& value) {
     JsonValue arg = value;
     if (value.is_object()) {
-        auto it = value.find("args");
-        arg = it == value.end() ? JsonValue() : *it;
-    } else if (value.is_array()) {
-        arg = value.empty() ? JsonValue() : value.front();
+        const JsonValue* it = jsonv::find(value, "args");
+        arg = it ? *it : JsonValue();
+    } else if (const JsonArray* list = value.if_array()) {
+        arg = list->empty() ? JsonValue() : list->front();
     }
     if (event == QLatin1String("login_sucess"))
         listeners::broadcast(listenerList(), [&](VoraBaseListener* l) { l->onLoginSuccess(arg); });

@@ -124,17 +124,16 @@ QString PlayInfoModelVideofileInfos::getVerifiedUrlByCodeRate(VideoCodeType code
         getVideoInfoMp4ItmeByCodeRate(code, stream == VStreamType::VStreamTypeHevc);
     if (!record) return {};
     // Play tokens never reach the log: the record's own and the one in its addresses' queries.
-    JsonValue shown = record->toJson();
+    JsonValue shownValue = record->toJson();
+    JsonObject& shown = shownValue.as_object();
     if (!shown["token"].is_null()) shown["token"] = "***";
     for (const char* key : {"mainUrl", "backUrl0", "backUrl1", "backUrl2"}) {
         JsonValue& address = shown[key];
-        if (address.is_string())
-            address = QString::fromStdString(address.get<std::string>())
-                          .replace(kTokenInQuery, QStringLiteral("\\1***"))
-                          .toStdString();
+        if (const auto* text = address.if_string())
+            address = jsonconv::Converter<QString>::encode(
+                jsonconv::qtext(*text).replace(kTokenInQuery, QStringLiteral("\\1***")));
     }
-    Log::d(QStringLiteral("videoFileItem is ") +
-           QString::fromStdString(shown.dump(-1, ' ', false, JsonValue::error_handler_t::replace)));
+    Log::d(QStringLiteral("videoFileItem is ") + QString::fromStdString(jsonv::print(shownValue)));
     if (!record->isValidInfo()) return {};
     const QString url = record->getVerifiedUrl();
     if (url.isEmpty()) return {};

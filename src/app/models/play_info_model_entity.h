@@ -19,7 +19,7 @@ template <> struct Converter<OVVideoFileUrlValidityType> {
     static Coerced<OVVideoFileUrlValidityType> asT(const JsonValue&) {
         return {std::nullopt, "OVVideoFileUrlValidityType unimplemented"};
     }
-    static JsonValue encode(OVVideoFileUrlValidityType flag) { return enumText(flag).toStdString(); }
+    static JsonValue encode(OVVideoFileUrlValidityType flag) { return Converter<QString>::encode(enumText(flag)); }
 };
 } // namespace jsonconv
 

@@ -37,24 +37,24 @@ template <typename X> struct IsVector<std::vector<X>> : std::true_type { using E
 template <typename Member> std::optional<Member> take(const JsonValue& v, Take how) {
     if (v.is_null()) return std::nullopt;
     if constexpr (std::is_same_v<Member, QString>) {
-        if (v.is_string()) return QString::fromStdString(v.get_ref<const std::string&>());
-        if (how == Take::TextForm && (v.is_number() || v.is_boolean())) return jsonconv::textForm(v);
+        if (const auto* s = v.if_string()) return QString::fromUtf8(s->data(), qsizetype(s->size()));
+        if (how == Take::TextForm && (v.is_number() || v.is_bool())) return jsonconv::textForm(v);
         return std::nullopt;
     } else if constexpr (std::is_same_v<Member, qint64>) {
-        if (v.is_number_unsigned()) return qint64(v.get<std::uint64_t>());
-        if (v.is_number_integer()) return v.get<std::int64_t>();
+        if (jsonv::isInteger(v)) return qint64(jsonv::integerOf(v));
         return std::nullopt;
     } else if constexpr (std::is_same_v<Member, JsonAny>) {
         return JsonAny{v};
     } else if constexpr (IsVector<Member>::value) {
         using E = typename IsVector<Member>::Element;
+        const JsonArray* list = v.if_array();
         const bool allObjects =
-            v.is_array() && std::all_of(v.begin(), v.end(), [](const JsonValue& e) { return e.is_object(); });
-        if (how == Take::ListNoneOnBad && (!allObjects || v.empty())) return std::nullopt;
+            list && std::all_of(list->begin(), list->end(), [](const JsonValue& e) { return e.is_object(); });
+        if (how == Take::ListNoneOnBad && (!allObjects || list->empty())) return std::nullopt;
         Member out;
         if (!allObjects) return out;
-        out.reserve(v.size());
-        for (const JsonValue& e : v)
+        out.reserve(list->size());
+        for (const JsonValue& e : *list)
             out.push_back(E::fromJson(e));
         return out;
     } else {
@@ -66,13 +66,14 @@ template <typename Member> std::optional<Member> take(const JsonValue& v, Take h
 
 template <typename Member> JsonValue encode(const Member& m) {
     if constexpr (std::is_same_v<Member, QString>) {
-        return m.toStdString();
+        return jsonconv::Converter<QString>::encode(m);
     } else if constexpr (std::is_same_v<Member, qint64>) {
-        return m;
+        return JsonValue(m);
     } else if constexpr (std::is_same_v<Member, JsonAny>) {
         return m.value;
     } else if constexpr (IsVector<Member>::value) {
-        JsonValue arr = JsonValue::array();
+        JsonArray arr;
+        arr.reserve(m.size());
         for (const auto& e : m)
             arr.push_back(e.toJson());
         return arr;
@@ -109,8 +110,8 @@ template <typename Self> struct StrictJsonModel {
             [&](const auto&... f) {
                 (
                     [&] {
-                        const auto it = object.find(std::string(f.key));
-                        if (it == object.end()) return;
+                        const JsonValue* it = jsonv::find(object, f.key);
+                        if (!it) return;
                         using M = typename std::remove_reference_t<decltype(out.*(f.member))>::value_type;
                         if (auto v = strictjson::take<M>(*it, f.take)) out.*(f.member) = std::move(*v);
                     }(),
@@ -122,16 +123,16 @@ template <typename Self> struct StrictJsonModel {
 
     JsonValue toJson() const {
         const Self& self = static_cast<const Self&>(*this);
-        JsonValue out = JsonValue::object();
+        JsonObject out;
         std::apply(
             [&](const auto&... f) {
                 (
                     [&] {
                         const auto& m = self.*(f.member);
                         if (m)
-                            out[std::string(f.key)] = strictjson::encode(*m);
+                            out[f.key] = strictjson::encode(*m);
                         else if (f.write == strictjson::Emit::Always)
-                            out[std::string(f.key)] = nullptr;
+                            out[f.key] = nullptr;
                     }(),
                     ...);
             },

@@ -84,9 +84,8 @@ QString nestedValue(const ReportMap& pairs, bool emptyAsDash)
 QString geoText(const char* key)
 {
     const auto geo = AppConfig::getGeoData();
-    if (!geo.is_object()) return QString();
-    const auto it = geo.find(key);
-    if (it == geo.end() || it->is_null() || it->is_object() || it->is_array()) return QString();
+    const JsonValue* it = jsonv::find(geo, key);
+    if (!it || it->is_null() || it->is_object() || it->is_array()) return QString();
     return jsonconv::textForm(*it);
 }
 

@@ -20,7 +20,7 @@ OVAlertMsgManager& OVAlertMsgManager::_instance() {
 }
 
 void OVAlertMsgManager::resetForTests() {
-    m_alertMsgTable = JsonValue::object();
+    m_alertMsgTable = JsonObject();
     m_isLoaded = false;
 }
 
@@ -30,7 +30,7 @@ QCoro::Task<void> OVAlertMsgManager::requestOVAlertMessage() {
                                                if (!answer.isJson() || !answer.json->is_object()) return;
                                                const auto envelope = ApiBaseModel::fromJSON(*answer.json);
                                                if (!envelope || !envelope->body) return;
-                                               if (envelope->body->is_object() && !envelope->body->empty()) {
+                                               if (envelope->body->is_object() && !envelope->body->get_object().empty()) {
                                                    m_alertMsgTable = *envelope->body;
                                                    m_isLoaded = true;
                                                } else {
@@ -40,24 +40,20 @@ QCoro::Task<void> OVAlertMsgManager::requestOVAlertMessage() {
 }
 
 JsonValue OVAlertMsgManager::getAlertMsgDicByAlertIndex(const QString& alertId) const {
-    if (alertId.isEmpty() || m_alertMsgTable.empty()) return JsonValue::object();
-    auto it = m_alertMsgTable.find(alertId.toStdString());
-    if (it == m_alertMsgTable.end() || !it->is_object()) return JsonValue::object();
+    const QByteArray key = alertId.toUtf8();
+    const JsonValue* it = jsonv::find(m_alertMsgTable, std::string_view(key.constData(), std::size_t(key.size())));
+    if (alertId.isEmpty() || !it || !it->is_object()) return JsonObject();
     return *it;
 }
 
 QString OVAlertMsgManager::getOVAlertMsgByAlertID() {
     QString text;
-    if (!m_alertMsgTable.empty()) {
-        const JsonValue entry = getAlertMsgDicByAlertIndex(QStringLiteral("90009"));
-        auto message = entry.find("message");
-        if (!entry.empty() && message != entry.end() && message->is_string())
-            text = QString::fromStdString(message->get<std::string>());
-    }
+    const JsonValue entry = getAlertMsgDicByAlertIndex(QStringLiteral("90009"));
+    if (const auto message = jsonv::findString(entry, "message"))
+        text = QString::fromUtf8(message->data(), qsizetype(message->size()));
     if (!text.isEmpty()) return text;
-    auto plain = m_alertMsgTable.find("90009");
-    if (plain != m_alertMsgTable.end() && plain->is_string())
-        text = QString::fromStdString(plain->get<std::string>());
+    if (const auto plain = jsonv::findString(m_alertMsgTable, "90009"))
+        text = QString::fromUtf8(plain->data(), qsizetype(plain->size()));
     if (!m_isLoaded) requestOVAlertMessage();
     return text.isEmpty() ? QString::fromUtf8(kDefaultText) : text;
 }

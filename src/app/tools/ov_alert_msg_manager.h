@@ -22,6 +22,6 @@ public:
 
 private:
     OVAlertMsgManager() = default;
-    JsonValue m_alertMsgTable = JsonValue::object();
+    JsonValue m_alertMsgTable = JsonObject();
     bool m_isLoaded = false;
 };

@@ -1,5 +1,6 @@
 #include "tools/util.h"
 
+#include "generated/json/base/json_value.h"
 #include "platform/platform_services.h"
 #include "tools/async_lock.h"
 #include "tools/log.h"
@@ -68,9 +69,7 @@ std::optional<QByteArray> rsaEncrypt(const QByteArray& pem, const QByteArray& pl
 // Real numbers are written with their decimal part, as "1920.0".
 QString realText(double value)
 {
-    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) text += QLatin1String(".0");
-    return text;
+    return QString::fromStdString(jsonconv::realText(value));
 }
 
 } // namespace

@@ -29,20 +29,18 @@ QCoro::Task<QString> UserViewModel::requestUserInfo(QString token) {
     if (reply) {
         if (const auto object = reply->object()) {
             const auto text = [&](const char* key) -> std::optional<QString> {
-                auto it = object->find(key);
-                if (it == object->end() || !it->is_string()) return std::nullopt;
-                return QString::fromStdString(it->get<std::string>());
+                const auto it = jsonv::findString(*object, key);
+                if (!it) return std::nullopt;
+                return jsonconv::qtext(*it);
             };
             if (text("errorCode") == QStringLiteral("0") && text("status") == QStringLiteral("1")) {
                 // A sign-out while this answer was on its way wins: nothing is stored again.
                 if (UserInfoServer::signOutGeneration() != generation) co_return QString();
                 if (!co_await SessionTokenStore::save(token)) co_return QString::fromUtf8(kStoreUnavailable);
                 if (UserInfoServer::signOutGeneration() != generation) co_return QString();
-                auto bean = object->find("bean");
-                const JsonValue profile = bean != object->end() ? *bean : JsonValue();
+                const JsonValue* bean = jsonv::find(*object, "bean");
                 Storages::setString(QString::fromLatin1(UserInfoServer::kUserInfoKey),
-                                    QString::fromStdString(
-                                        profile.dump(-1, ' ', false, JsonValue::error_handler_t::replace)));
+                                    QString::fromStdString(bean ? jsonv::print(*bean) : std::string("null")));
                 Log::d(QStringLiteral("请求完成"));
                 co_return QStringLiteral("success");
             }

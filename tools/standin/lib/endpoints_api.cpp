@@ -8,13 +8,13 @@
 #include <QDateTime>
 #include <QSet>
 #include <algorithm>
-#include <nlohmann/json.hpp>
+#include <boost/json.hpp>
 
 namespace standin {
 
 namespace {
 
-using json = nlohmann::ordered_json;
+using json = boost::json::value;
 
 QByteArray& timestampAnswer() {
     static QByteArray body;
@@ -31,7 +31,7 @@ QString sortedJoin(QStringList pieces) {
 }
 
 QByteArray dump(const json& j) {
-    return QByteArray::fromStdString(j.dump());
+    return QByteArray::fromStdString(boost::json::serialize(j));
 }
 
 Reply envelope(const json& body, int code = 0, const QString& content = QString()) {
@@ -59,15 +59,18 @@ Server::Handler signedApi(std::function<Reply(const Request&)> handler) {
 // the membership end in milliseconds.
 std::optional<json> profileFor(const QString& token) {
     if (!token.startsWith(QLatin1String("tk-"))) return std::nullopt;
-    json answer =
-        json::parse(Server::fixture(QStringLiteral("user_info.json")).toStdString(), nullptr, false);
-    if (!answer.is_object() || !answer.contains("bean")) return std::nullopt;
-    json bean = answer["bean"];
+    boost::json::error_code ec;
+    json answer = boost::json::parse(Server::fixture(QStringLiteral("user_info.json")).toStdString(), ec);
+    const json* found = answer.is_object() ? answer.get_object().if_contains("bean") : nullptr;
+    if (!found) return std::nullopt;
+    json bean = *found;
     bool numeric = false;
     const QString rest = token.mid(3);
     rest.toLongLong(&numeric);
-    if (numeric && bean.contains("vipinfo") && !bean["vipinfo"].empty())
-        bean["vipinfo"][0]["canceltime"] = rest.toStdString();
+    json* vipinfo = bean.is_object() ? bean.get_object().if_contains("vipinfo") : nullptr;
+    if (numeric && vipinfo && vipinfo->is_array() && !vipinfo->get_array().empty() &&
+        vipinfo->get_array()[0].is_object())
+        vipinfo->get_array()[0].get_object()["canceltime"] = rest.toStdString();
     return bean;
 }
 
@@ -91,7 +94,7 @@ Reply dynamicPhp(const Request& r) {
         return envelope(
             {{"result",
               {{"country", "CN"}, {"province", "上海"}, {"longitude", "121.47"}, {"latitude", "31.23"}}}});
-    if (mod == QLatin1String("minfo") && ctl == QLatin1String("apistatus")) return envelope(json::object());
+    if (mod == QLatin1String("minfo") && ctl == QLatin1String("apistatus")) return envelope(boost::json::object());
     if (ctl == QLatin1String("home55") || ctl == QLatin1String("channelindex55"))
         return catalogueChannelPage(r);
     if (ctl == QLatin1String("waterMark")) return fixtureJson("watermark.json");
@@ -160,7 +163,7 @@ void registerApiEndpoints(Server& server) {
     server.route("GET", QStringLiteral("/play"),
                  signedApi([](const Request&) { return fixtureJson("play_info.json"); }));
     server.route("GET", QStringLiteral("/yuanxian/updTicket"),
-                 signedApi([](const Request&) { return envelope(json::object()); }));
+                 signedApi([](const Request&) { return envelope(boost::json::object()); }));
     server.route("*", QStringLiteral("/android/dynamic.php"), dynamicPhp);
     server.route("GET", QStringLiteral("/android/mod/mob/ctl/listalbum60/*"),
                  signedApi([](const Request&) { return fixtureJson("filter_video_list.json"); }));

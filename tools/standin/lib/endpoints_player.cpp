@@ -7,24 +7,34 @@
 #include <QFile>
 #include <QHash>
 #include <QMutex>
-#include <nlohmann/json.hpp>
+#include <boost/json.hpp>
 
 namespace standin {
 
 namespace {
 
-using json = nlohmann::ordered_json;
+using json = boost::json::value;
+using object = boost::json::object;
 
-QByteArray dump(const json& j) { return QByteArray::fromStdString(j.dump()); }
+QByteArray dump(const json& j) { return QByteArray::fromStdString(boost::json::serialize(j)); }
 
 json fixtureDoc(const char* name)
 {
-    return json::parse(Server::fixture(QString::fromLatin1(name)).toStdString(), nullptr, false);
+    boost::json::error_code ec;
+    json doc = boost::json::parse(Server::fixture(QString::fromLatin1(name)).toStdString(), ec);
+    return ec ? json() : doc;
+}
+
+// The member `key` of `v`, made an object first when it is none (fixtures are edited in place).
+json& at(json& v, boost::json::string_view key)
+{
+    if (!v.is_object()) v.emplace_object();
+    return v.get_object()[key];
 }
 
 Reply envelope(const json& body)
 {
-    json out = {{"header", {{"status", "1"}, {"error", {{"code", 0}, {"content", ""}}}}}, {"body", body}};
+    json out = object{{"header", object{{"status", "1"}, {"error", object{{"code", 0}, {"content", ""}}}}}, {"body", body}};
     return Reply::json(dump(out));
 }
 
@@ -59,41 +69,41 @@ Reply playInfo(const Server& server, const Request& r)
     if (vid == QLatin1String("x-nobody"))
         return Reply::json(R"({"header":{"status":"1","error":{"code":0,"content":""}}})");
     json doc = fixtureDoc("play_info.json");
-    json& body = doc["body"];
-    json& info = body["videoInfo"];
-    info["vid"] = vid.toStdString();
-    if (!pid.isEmpty()) info["pid"] = pid.toStdString();
-    info["pay"] = "0";
-    json& vf = body["videofile"];
-    vf["currentRate"] = "";
-    vf["streamErrCode"] = "0";
+    json& body = at(doc, "body");
+    json& info = at(body, "videoInfo");
+    at(info, "vid") = vid.toStdString();
+    if (!pid.isEmpty()) at(info, "pid") = pid.toStdString();
+    at(info, "pay") = "0";
+    json& vf = at(body, "videofile");
+    at(vf, "currentRate") = "";
+    at(vf, "streamErrCode") = "0";
     QString cdnMode;
     if (vid == QLatin1String("u-cdnfail")) cdnMode = QStringLiteral("fail");
     if (vid == QLatin1String("u-nodes")) cdnMode = QStringLiteral("nodes");
-    json infos = json::object();
+    object infos;
     if (vid != QLatin1String("u-none")) {
         for (const Stream& s : kStreams) {
             const std::string b = QString::fromLatin1(s.key).mid(4).toStdString();
-            infos[s.key] = {{"mainUrl", schedulerUrl(server.origin(), s.clip, b.c_str(), cdnMode)},
-                            {"backUrl0", ""},
-                            {"backUrl1", ""},
-                            {"backUrl2", ""},
-                            {"token", "tok-" + b},
-                            {"vtype", b == "720p" ? "51" : "17"},
-                            {"storePath", "/clips/" + std::string(s.clip)}};
+            infos[s.key] = object{{"mainUrl", schedulerUrl(server.origin(), s.clip, b.c_str(), cdnMode)},
+                                  {"backUrl0", ""},
+                                  {"backUrl1", ""},
+                                  {"backUrl2", ""},
+                                  {"token", "tok-" + b},
+                                  {"vtype", b == "720p" ? "51" : "17"},
+                                  {"storePath", "/clips/" + std::string(s.clip)}};
         }
     }
-    vf["infos"] = infos;
-    json& validate = body["validate"];
-    json& data = validate["data"];
-    validate["code"] = "0";
-    data["status"] = "0";
-    data["vodInfo"]["charge"]["memberDiscounts"] = "1";
+    at(vf, "infos") = std::move(infos);
+    json& validate = at(body, "validate");
+    json& data = at(validate, "data");
+    at(validate, "code") = "0";
+    at(data, "status") = "0";
+    at(at(at(data, "vodInfo"), "charge"), "memberDiscounts") = "1";
     const auto paid = [&](const char* chargeType, const char* ticket, const char* tryTime) {
-        info["pay"] = "1";
-        data["vodInfo"]["video"]["chargeType"] = chargeType;
-        data["vodInfo"]["video"]["isSupportTicket"] = ticket;
-        data["tryTime"] = tryTime;
+        at(info, "pay") = "1";
+        at(at(at(data, "vodInfo"), "video"), "chargeType") = chargeType;
+        at(at(at(data, "vodInfo"), "video"), "isSupportTicket") = ticket;
+        at(data, "tryTime") = tryTime;
     };
     if (vid == QLatin1String("p-member")) paid("1", "0", "360");
     else if (vid == QLatin1String("p-member-short")) paid("1", "0", "3");
@@ -102,33 +112,33 @@ Reply playInfo(const Server& server, const Request& r)
     else if (vid == QLatin1String("p-tvod-trial")) paid("0", "0", "300");
     else if (vid == QLatin1String("p-voucher")) {
         paid("0", "1", "360");
-        data["ticketSize"] = "3";
+        at(data, "ticketSize") = "3";
     } else if (vid == QLatin1String("p-voucher0")) {
         paid("0", "1", "360");
-        data["ticketSize"] = "0";
+        at(data, "ticketSize") = "0";
     } else if (vid == QLatin1String("p-watch")) {
         paid("1", "0", "360");
-        data["status"] = "1";
+        at(data, "status") = "1";
     } else if (vid == QLatin1String("p-forbidden")) {
         paid("1", "0", "360");
-        validate["code"] = "9999";
+        at(validate, "code") = "9999";
     } else if (vid == QLatin1String("p-nopass")) {
         paid("1", "0", "360");
-        validate["code"] = "1";
+        at(validate, "code") = "1";
     } else if (vid == QLatin1String("p-novalidate")) {
         paid("1", "0", "360");
-        body.erase("validate");
+        body.get_object().erase("validate");
     } else if (vid == QLatin1String("c-tv")) {
-        info["play"] = "0";
-        info["jump"] = "1";
-        info["jumptype"] = "TV_JUMP";
+        at(info, "play") = "0";
+        at(info, "jump") = "1";
+        at(info, "jumptype") = "TV_JUMP";
     } else if (vid == QLatin1String("c-nofile")) {
-        info["play"] = "0";
-        info["jump"] = "0";
+        at(info, "play") = "0";
+        at(info, "jump") = "0";
     } else if (vid == QLatin1String("r-1300")) {
-        vf["currentRate"] = "mp4_1300";
+        at(vf, "currentRate") = "mp4_1300";
     } else if (vid == QLatin1String("s-err4")) {
-        vf["streamErrCode"] = "4";
+        at(vf, "streamErrCode") = "4";
     }
     return Reply::json(dump(doc));
 }
@@ -141,11 +151,11 @@ Reply scheduler(const Server& server, const Request& r)
     json doc = fixtureDoc("cdn_url.json");
     const std::string location = (server.origin() + QStringLiteral("/clips/") + clip + QStringLiteral(".mkv")).toStdString();
     if (mode == QLatin1String("nodes")) {
-        doc["location"] = "";
-        doc["nodelist"] = json::array({{{"name", "a"}, {"location", ""}}, {{"name", "b"}, {"location", location}}});
+        at(doc, "location") = "";
+        at(doc, "nodelist") = boost::json::array{object{{"name", "a"}, {"location", ""}}, object{{"name", "b"}, {"location", location}}};
     } else {
-        doc["location"] = location;
-        doc["nodelist"] = json::array({{{"name", "a"}, {"location", location}}});
+        at(doc, "location") = location;
+        at(doc, "nodelist") = boost::json::array{object{{"name", "a"}, {"location", location}}};
     }
     return Reply::json(dump(doc));
 }
@@ -207,7 +217,7 @@ Reply playVlist(const Request& r)
     if (!page.isEmpty()) {
         if (page == QLatin1String("1")) {
             json card = fixtureDoc("play_card.json");
-            return envelope(card["body"]["videoList"]);
+            return envelope(at(at(card, "body"), "videoList"));
         }
         return Reply::json(Server::fixture(QStringLiteral("play_vlist_page2.json")));
     }

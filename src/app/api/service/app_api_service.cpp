@@ -81,9 +81,10 @@ QString PomerApiService::baseURL() {
 QString PomerApiService::geoPath() {
     QString out;
     const JsonValue geo = CommonParams::geoData();
-    for (auto it = geo.begin(); it != geo.end(); ++it)
-        out += params::pathSegment(QString::fromStdString(it.key())) + s("/") +
-               params::pathSegment(params::textOf(params::fromJson(it.value()))) + s("/");
+    if (const JsonObject* pairs = geo.if_object())
+        for (const auto& item : *pairs)
+            out += params::pathSegment(jsonconv::qtext(item.key())) + s("/") +
+                   params::pathSegment(params::textOf(params::fromJson(item.value()))) + s("/");
     return out;
 }
 

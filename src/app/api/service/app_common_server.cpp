@@ -124,12 +124,12 @@ QCoro::Task<void> APPCommonServer::delPlayRecordData(QString vid, QString pid, i
 
 std::optional<bool> APPCommonServer::favouriteSucceeded(const HttpBody& answer) {
     // A text answer is decoded as JSON before it is judged.
-    const auto object = answer.object();
+    const JsonValue* object = answer.object();
     if (!object) return std::nullopt;
     const auto model = ApiBaseModel::fromJSON(*object);
     if (!model || !model->body || !model->body->is_object()) return false;
-    auto code = model->body->find("code");
-    return code != model->body->end() && code->is_number() && code->get<double>() == 200;
+    const JsonValue* code = jsonv::find(*model->body, "code");
+    return code && code->is_number() && jsonv::numberOf(*code) == 200;
 }
 
 QCoro::Task<void> APPCommonServer::addFavWithVideoInfo(FavCallback callback, QString pid, QString vid) {
@@ -195,16 +195,14 @@ QCoro::Task<QString> APPCommonLoginServer::getUserkey() {
         ServiceConfig::instance().host(ServiceConfig::Host::Account) + s("/web/profile/getUserkey");
     const auto answer = co_await getBaseRequest(HttpMethod::get, url, std::nullopt, FailureBlock(), query);
     if (!answer) co_return QString();
-    const auto object = answer->object();
+    const JsonValue* object = answer->object();
     if (!object) co_return QString();
-    auto error = object->find("errorCode");
-    if (error == object->end() || !error->is_string() || error->get<std::string>() != "0")
-        co_return QString();
-    auto bean = object->find("bean");
-    if (bean == object->end() || !bean->is_object()) co_return QString();
-    auto key = bean->find("userKey");
-    if (key == bean->end() || !key->is_string()) co_return QString();
-    co_return QString::fromStdString(key->get<std::string>());
+    if (jsonv::findString(*object, "errorCode") != std::string_view("0")) co_return QString();
+    const JsonValue* bean = jsonv::find(*object, "bean");
+    if (!bean || !bean->is_object()) co_return QString();
+    const auto key = jsonv::findString(*bean, "userKey");
+    if (!key) co_return QString();
+    co_return jsonconv::qtext(*key);
 }
 
 QCoro::Task<void> APPCommonLoginServer::postGeetestShow(FailureBlock failure, SuccessBlock success) {

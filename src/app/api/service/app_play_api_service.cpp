@@ -46,10 +46,9 @@ QCoro::Task<QString> AppTimeStampService::getSeverTimeStamp() {
     const auto answer = co_await ApiBase::sharedInstance().customGet(url, query);
     std::optional<QString> time;
     if (const auto* body = std::get_if<HttpBody>(&answer)) {
-        if (const auto object = body->object()) {
-            auto it = object->find("time");
+        if (const JsonValue* object = body->object()) {
             // The model reads "time" as text; another type leaves it absent.
-            if (it != object->end() && it->is_string()) time = QString::fromStdString(it->get<std::string>());
+            if (const auto text = jsonv::findString(*object, "time")) time = jsonconv::qtext(*text);
         }
     }
     Log::d(s("time stamp repose time is :") + time.value_or(s("null")));
@@ -117,7 +116,7 @@ QCoro::Task<CdnUrlEntity> AppPlayApiService::parserPlayG3Url(QString url) {
         co_return CdnUrlEntity{};
     }
     Log::d(s("防盗链地址解析数据： ") + LogMask::maskAnswer(result.body->toText()));
-    const auto object = result.body->object();
+    const JsonValue* object = result.body->object();
     co_return object ? CdnUrlEntity::fromJson(*object) : CdnUrlEntity{};
 }
 

@@ -39,7 +39,7 @@ std::shared_ptr<PlayCardVarityShowVideoListModel> PlayCardBodyVideoList::getVari
 }
 
 std::shared_ptr<PlayCardVideoListModel> PlayCardBodyVideoList::getFragmentsVideoList() {
-    if (!fragments || fragments->empty()) return nullptr;
+    if (!fragments || jsonv::isEmpty(*fragments)) return nullptr;
     if (!fragmentsVideoListModel) {
         fragmentsVideoListModel = std::make_shared<PlayCardVideoListModel>(
             PlayCardVideoListModel::videoListModelWithFragmentsData(*fragments));

@@ -3,13 +3,16 @@
 PlayCardVarityShowVideoListModel
 PlayCardVarityShowVideoListModel::varityShowVideoListModelWithDict(const JsonValue& map) {
     PlayCardVarityShowVideoListModel m;
-    if (!map.is_object()) return m;
-    for (const auto& [key, value] : map.items()) {
+    const JsonObject* object = map.if_object();
+    if (!object) return m;
+    for (const auto& item : *object) {
+        const std::string_view key = item.key();
+        const JsonValue& value = item.value();
         // Only year keys count: others ("total" and the like) are neither listed nor indexed.
         if (!jsonconv::parseReal(key)) continue;
-        const QString year = QString::fromStdString(key);
+        const QString year = jsonconv::qtext(key);
         m.yearList.append(year);
-        if (value.is_array() && !value.empty()) {
+        if (value.is_array() && !value.get_array().empty()) {
             m.videoListModel = PlayCardVideoListModel::videoListModelWithVideoJsonArray(value, year);
             m.selectedIndex = int(m.yearList.size()) - 1;
         }

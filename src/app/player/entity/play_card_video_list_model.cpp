@@ -3,9 +3,7 @@
 namespace {
 
 const JsonValue* valueAt(const JsonValue& map, const char* key) {
-    if (!map.is_object()) return nullptr;
-    const auto it = map.find(key);
-    return it == map.end() ? nullptr : &*it;
+    return jsonv::find(map, key);
 }
 
 void readText(const JsonValue& map, const char* key, std::optional<QString>& into) {
@@ -19,12 +17,13 @@ std::optional<qint64> integerOf(const std::optional<QString>& text) {
 }
 
 JsonValue textOrNull(const std::optional<QString>& text) {
-    return text ? JsonValue(text->toStdString()) : JsonValue(nullptr);
+    return text ? jsonconv::Converter<QString>::encode(*text) : JsonValue(nullptr);
 }
 
 JsonValue videosOrNull(const std::optional<std::vector<PlayCardVideoListModel::Video>>& videos) {
     if (!videos) return nullptr;
-    JsonValue list = JsonValue::array();
+    JsonArray list;
+    list.reserve(videos->size());
     for (const auto& v : *videos)
         list.push_back(v.toJson());
     return list;
@@ -56,7 +55,7 @@ PlayCardVideoListModel PlayCardVideoListModel::fromJson(const JsonValue& map) {
 }
 
 JsonValue PlayCardVideoListModel::toJson() const {
-    JsonValue out = JsonValue::object();
+    JsonObject out;
     out["pagenum"] = textOrNull(pagenum);
     out["totalNum"] = textOrNull(totalNum);
     out["videoPosition"] = textOrNull(videoPosition);
@@ -65,13 +64,13 @@ JsonValue PlayCardVideoListModel::toJson() const {
     out["rows"] = textOrNull(rows);
     out["showOuterVideolist"] = textOrNull(showOuterVideolist);
     out["episodeNum"] = textOrNull(episodeNum);
-    out["style"] = style ? JsonValue(std::to_string(*style)) : JsonValue(nullptr);
+    out["style"] = style ? jsonv::text(std::to_string(*style)) : JsonValue(nullptr);
     out["videoInfo"] = videosOrNull(videoInfo);
     out["previewList"] = videosOrNull(previewList);
     if (pagenavi) {
-        JsonValue labels = JsonValue::array();
+        JsonArray labels;
         for (const QString& label : *pagenavi)
-            labels.push_back(label.toStdString());
+            labels.push_back(jsonconv::Converter<QString>::encode(label));
         out["pagenavi"] = std::move(labels);
     } else {
         out["pagenavi"] = nullptr;
@@ -85,8 +84,9 @@ PlayCardVideoListModel::videoListModelWithVideoJsonArray(const JsonValue& list,
     PlayCardVideoListModel m;
     const bool hasYear = year && !year->isEmpty();
     if (hasYear) m.year = year;
-    if (!list.is_array()) return m;
-    for (const JsonValue& element : list) {
+    const JsonArray* elements = list.if_array();
+    if (!elements) return m;
+    for (const JsonValue& element : *elements) {
         if (!element.is_object()) continue;
         Video video = Video::fromJson(element);
         if (hasYear) video.createYear = year;
@@ -98,11 +98,11 @@ PlayCardVideoListModel::videoListModelWithVideoJsonArray(const JsonValue& list,
 PlayCardVideoListModel PlayCardVideoListModel::videoListModelWithFragmentsData(const JsonValue& fragments) {
     const JsonValue* data = valueAt(fragments, "data");
     PlayCardVideoListModel m =
-        videoListModelWithVideoJsonArray(data && data->is_array() ? *data : JsonValue::array());
+        videoListModelWithVideoJsonArray(data && data->is_array() ? *data : JsonValue(JsonArray()));
     // Only texts are taken here; a number or anything else leaves the field absent.
     auto textOnly = [&](const char* key, std::optional<QString>& into) {
         const JsonValue* v = valueAt(fragments, key);
-        if (v && v->is_string()) into = QString::fromStdString(v->get_ref<const std::string&>());
+        if (v && v->is_string()) into = jsonconv::qtext(v->get_string());
     };
     textOnly("title", m.title);
     textOnly("rows", m.rows);

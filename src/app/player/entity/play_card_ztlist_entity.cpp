@@ -18,7 +18,7 @@ MovieShowStyle PlayCardZtlistEntity::style() {
 namespace {
 // The models are built from the video list's encoded form, as the card's own lists are.
 JsonValue encodedVideoList(const std::optional<PlayCardZtlistVideoList>& videoList) {
-    return videoList ? videoList->toJson() : JsonValue::object();
+    return videoList ? videoList->toJson() : JsonValue(JsonObject());
 }
 } // namespace
 

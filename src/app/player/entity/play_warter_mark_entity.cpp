@@ -2,7 +2,7 @@
 
 QString PlayWarterMarkResultData::toString() const
 {
-    return QString::fromStdString(toJson().dump(-1, ' ', false, JsonValue::error_handler_t::replace));
+    return QString::fromStdString(jsonv::print(toJson()));
 }
 
 std::optional<PlayWarterMarkResultData> PlayWarterMarkEntity::getWaterMarkImg() const

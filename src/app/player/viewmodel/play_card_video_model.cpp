@@ -85,7 +85,7 @@ QCoro::Task<void> PlayCardVideoModel::loadPlayCardData()
 {
     const quint64 request = ++m_cardRequest;
     const QPointer<PlayCardVideoModel> self(this);
-    const ApiBaseModel model = co_await PlayCardDao::loadPlayCardData(pid, vid, cid.value_or(QString()));
+    ApiBaseModel model = co_await PlayCardDao::loadPlayCardData(pid, vid, cid.value_or(QString()));
     // A reply overtaken by a newer request is dropped.
     if (!self || request != m_cardRequest) co_return;
     if (!model.body || !model.body->is_object()) {
@@ -96,7 +96,7 @@ QCoro::Task<void> PlayCardVideoModel::loadPlayCardData()
         if (!self) co_return;
         if (!online) cardError = CardErrorType::NoNet;
     } else {
-        PlayCardBody body = PlayCardBody::fromJson(*model.body);
+        PlayCardBody body = PlayCardBody::fromJson(std::move(*model.body));
         introDesc = body.intro ? body.intro->desc : std::nullopt;
         videoList = body.videoList;
         outerVideoList = body.outerVideoList;
@@ -327,9 +327,8 @@ QCoro::Task<std::optional<VoraPlayNextInfo>> PlayCardVideoModel::blockNextPageLi
         if (!next && !year.isEmpty()) {
             const ApiBaseModel model = co_await PlayCardDao::getPeriodsVListUrl(pid, year);
             if (!self) co_return std::nullopt;
-            if (model.body && model.body->is_object() && model.body->contains("videoList")) {
-                const auto years = PlayCardVarityShowVideoListModel::varityShowVideoListModelWithDict(
-                    (*model.body)["videoList"]);
+            if (const JsonValue* list = model.body ? jsonv::find(*model.body, "videoList") : nullptr) {
+                const auto years = PlayCardVarityShowVideoListModel::varityShowVideoListModelWithDict(*list);
                 if (years.videoListModel)
                     next = m_nextYears[year] = std::make_shared<PlayCardVideoListModel>(*years.videoListModel);
             }
@@ -340,9 +339,8 @@ QCoro::Task<std::optional<VoraPlayNextInfo>> PlayCardVideoModel::blockNextPageLi
         if (!next) {
             const ApiBaseModel model = co_await PlayCardDao::getEpisodeVListUrl(page, pid);
             if (!self) co_return std::nullopt;
-            if (model.body && model.body->is_object() && model.body->contains("videoList"))
-                next = m_nextPages[page] =
-                    std::make_shared<PlayCardVideoListModel>(PlayCardVideoListModel::fromJson((*model.body)["videoList"]));
+            if (const JsonValue* list = model.body ? jsonv::find(*model.body, "videoList") : nullptr)
+                next = m_nextPages[page] = std::make_shared<PlayCardVideoListModel>(PlayCardVideoListModel::fromJson(*list));
         }
     }
     if (!next || !next->videoInfo || next->videoInfo->empty()) co_return std::nullopt;
@@ -509,8 +507,9 @@ QCoro::Task<void> PlayCardPagesModel::getEpisodeVListUrl(int page, QString pid)
         co_await ConnectivityUtil::isNetworkConnected();
         if (!self) co_return;
     } else {
-        if (!model.body->contains("videoList")) co_return;
-        currentPageList = PlayCardVideoListModel::fromJson((*model.body)["videoList"]);
+        const JsonValue* list = jsonv::find(*model.body, "videoList");
+        if (!list) co_return;
+        currentPageList = PlayCardVideoListModel::fromJson(*list);
         if (!pageCache.contains(page)) pageCache.insert(page, *currentPageList);
     }
     const int count = currentPageList && currentPageList->videoInfo ? int(currentPageList->videoInfo->size()) : 0;
@@ -527,8 +526,9 @@ QCoro::Task<void> PlayCardPagesModel::getPeriodsVListUrl(QString pid, QString ye
         co_await ConnectivityUtil::isNetworkConnected();
         if (!self) co_return;
     } else {
-        if (!model.body->contains("videoList")) co_return;
-        currentYearModel = PlayCardVarityShowVideoListModel::varityShowVideoListModelWithDict((*model.body)["videoList"]);
+        const JsonValue* list = jsonv::find(*model.body, "videoList");
+        if (!list) co_return;
+        currentYearModel = PlayCardVarityShowVideoListModel::varityShowVideoListModelWithDict(*list);
         if (!yearCache.contains(year)) yearCache.insert(year, *currentYearModel);
     }
     Q_EMIT changed();

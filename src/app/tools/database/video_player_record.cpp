@@ -109,12 +109,12 @@ sqlite::Row VideoPlayerRecord::toMap() const
 
 QString VideoPlayerRecord::toJson() const
 {
-    JsonValue object = JsonValue::object();
+    JsonObject object;
     for (const auto& [name, value] : toMap()) {
         if (value.typeId() == QMetaType::LongLong) object[name.toStdString()] = value.toLongLong();
         else object[name.toStdString()] = value.toString().toStdString();
     }
-    return QString::fromStdString(object.dump());
+    return QString::fromStdString(jsonv::print(JsonValue(std::move(object))));
 }
 
 VideoPlayerRecord VideoPlayerRecord::fromMap(const sqlite::Row& row)

@@ -52,14 +52,15 @@ bool accepted(const std::optional<HttpBody>& reply)
 // The upload's JSON array: one object per record, keys in upload order, all values texts.
 QString cloudArrayText(const std::vector<VideoPlayerRecord>& batch)
 {
-    JsonValue array = JsonValue::array();
+    JsonArray array;
+    array.reserve(batch.size());
     for (const auto& record : batch) {
-        JsonValue object = JsonValue::object();
+        JsonObject object;
         for (const auto& [key, value] : record.toCloudMap())
             object[key.toStdString()] = value.toString().toStdString();
         array.push_back(std::move(object));
     }
-    return QString::fromStdString(array.dump());
+    return QString::fromStdString(jsonv::print(JsonValue(std::move(array))));
 }
 
 bool validAlbumId(const QString& pid) { return !pid.isEmpty() && pid != QLatin1String("0"); }
@@ -177,7 +178,7 @@ QCoro::Task<void> VideoPlayerRecordUtils::syncAllRecordsToCloud(FailureCallback 
         }
         if (!accepted(outcome.reply)) {
             // The service did not take the batch: its rows stay for the next upload.
-            const auto object = outcome.reply ? outcome.reply->object() : std::nullopt;
+            const auto object = outcome.reply ? outcome.reply->object() : nullptr;
             const auto status = object ? ovcloud::headerStatus(*object) : std::nullopt;
             const int code = status ? int(*status) : -1;
             Log::d(QStringLiteral("播放记录上传失败 code : %1, msg: %2").arg(code).arg(QStringLiteral("未知异常")));

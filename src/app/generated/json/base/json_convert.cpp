@@ -6,32 +6,24 @@
 
 namespace jsonconv {
 
-std::string realText(double value)
-{
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    std::string s(buf, res.ptr);
-    if (s.find_first_of(".e") == std::string::npos) s += ".0";
-    return s;
-}
-
 std::string textFormStd(const JsonValue& v)
 {
-    switch (v.type()) {
-    case JsonValue::value_t::string: return v.get_ref<const std::string&>();
-    case JsonValue::value_t::number_integer: return std::to_string(v.get<std::int64_t>());
-    case JsonValue::value_t::number_unsigned: return std::to_string(v.get<std::uint64_t>());
-    case JsonValue::value_t::number_float: return realText(v.get<double>());
-    case JsonValue::value_t::boolean: return v.get<bool>() ? "true" : "false";
-    case JsonValue::value_t::null:
-    case JsonValue::value_t::discarded: return "null";
-    default: return v.dump(-1, ' ', false, JsonValue::error_handler_t::replace);
+    switch (v.kind()) {
+    case boost::json::kind::string: return std::string(v.get_string());
+    case boost::json::kind::int64: return std::to_string(v.get_int64());
+    case boost::json::kind::uint64: return std::to_string(v.get_uint64());
+    case boost::json::kind::double_: return realText(v.get_double());
+    case boost::json::kind::bool_: return v.get_bool() ? "true" : "false";
+    case boost::json::kind::null: return "null";
+    default: return jsonv::print(v);
     }
 }
 
-QString textForm(const JsonValue& v) { return QString::fromStdString(textFormStd(v)); }
+QString textForm(const JsonValue& v)
+{
+    if (const auto* s = v.if_string()) return QString::fromUtf8(s->data(), qsizetype(s->size()));
+    return QString::fromStdString(textFormStd(v));
+}
 
 static std::string_view trimmed(std::string_view t)
 {

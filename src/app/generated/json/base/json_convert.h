@@ -1,5 +1,7 @@
 #pragma once
 
+#include "generated/json/base/json_value.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -8,7 +10,6 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
 #include <tuple>
@@ -22,10 +23,8 @@
 // writes one diagnostic line. Entities are plain structs whose decoder and encoder are derived
 // from one field table (see json_entity.h).
 
-using JsonValue = nlohmann::ordered_json;
-
 // A field holding a JSON object as decoded, without further conversion ("Map").
-using JsonMap = nlohmann::ordered_json;
+using JsonMap = JsonValue;
 
 // A value taken exactly as it stands in the document, whatever its type. As a list element
 // it has no conversion, so a non-empty untyped list always decodes to an empty list.
@@ -40,6 +39,8 @@ namespace jsonconv {
 // shortest round-trip form with a whole value keeping one ".0", true/false, "null", and
 // objects and lists in their compact printed form.
 QString textForm(const JsonValue& v);
+// A JSON text (UTF-8) as a QString.
+inline QString qtext(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 std::string textFormStd(const JsonValue& v);
 
 // Lenient integer parse: surrounding blanks, an optional sign and a "0x" prefix (hexadecimal).
@@ -47,8 +48,6 @@ std::string textFormStd(const JsonValue& v);
 std::optional<qint64> parseInteger(std::string_view text);
 // Real parse of a whole text (surrounding blanks allowed); "Infinity" and "NaN" are accepted.
 std::optional<double> parseReal(std::string_view text);
-// The shortest decimal form of a real that reads back to the same value; a whole value keeps ".0".
-std::string realText(double value);
 
 // Writes one diagnostic line: "asT<NAME> FAILURE TRACE".
 void diagnose(const char* typeName, const std::string& failure);
@@ -72,19 +71,27 @@ template <>
 struct Converter<QString> {
     static constexpr const char* name() { return "String"; }
     static bool exact(const JsonValue& v) { return v.is_string(); }
-    static QString take(const JsonValue& v) { return QString::fromStdString(v.get_ref<const std::string&>()); }
+    static QString take(const JsonValue& v)
+    {
+        const auto& s = v.get_string();
+        return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    }
     static Coerced<QString> asT(const JsonValue& v) { return {textForm(v), {}}; }
-    static JsonValue encode(const QString& s) { return s.toStdString(); }
+    static JsonValue encode(const QString& s)
+    {
+        const QByteArray utf8 = s.toUtf8();
+        return jsonv::text(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    }
 };
 
 template <typename I>
 struct Converter<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
     static constexpr const char* name() { return "int"; }
-    static bool exact(const JsonValue& v) { return v.is_number_integer(); }
+    static bool exact(const JsonValue& v) { return jsonv::isInteger(v); }
     static I take(const JsonValue& v)
     {
-        if (v.is_number_unsigned()) return I(v.get<std::uint64_t>());
-        return I(v.get<std::int64_t>());
+        if (v.is_uint64()) return I(v.get_uint64());
+        return I(v.get_int64());
     }
     static Coerced<I> asT(const JsonValue& v)
     {
@@ -99,28 +106,28 @@ struct Converter<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I,
         if (t <= double(std::numeric_limits<qint64>::min())) return {I(std::numeric_limits<qint64>::min()), {}};
         return {I(qint64(t)), {}};
     }
-    static JsonValue encode(I i) { return i; }
+    static JsonValue encode(I i) { return JsonValue(i); }
 };
 
 template <>
 struct Converter<double> {
     static constexpr const char* name() { return "double"; }
-    static bool exact(const JsonValue& v) { return v.is_number_float(); }
-    static double take(const JsonValue& v) { return v.get<double>(); }
+    static bool exact(const JsonValue& v) { return v.is_double(); }
+    static double take(const JsonValue& v) { return v.get_double(); }
     static Coerced<double> asT(const JsonValue& v)
     {
         const std::string s = textFormStd(v);
         if (auto r = parseReal(s)) return {*r, {}};
         return {std::nullopt, "not a number: " + s};
     }
-    static JsonValue encode(double d) { return d; }
+    static JsonValue encode(double d) { return JsonValue(d); }
 };
 
 template <>
 struct Converter<bool> {
     static constexpr const char* name() { return "bool"; }
-    static bool exact(const JsonValue& v) { return v.is_boolean(); }
-    static bool take(const JsonValue& v) { return v.get<bool>(); }
+    static bool exact(const JsonValue& v) { return v.is_bool(); }
+    static bool take(const JsonValue& v) { return v.get_bool(); }
     static Coerced<bool> asT(const JsonValue& v)
     {
         const std::string s = textFormStd(v);
@@ -128,7 +135,7 @@ struct Converter<bool> {
         if (s == "1") return {true, {}};
         return {s == "true", {}};
     }
-    static JsonValue encode(bool b) { return b; }
+    static JsonValue encode(bool b) { return JsonValue(b); }
 };
 
 // Raw maps: a JSON object held as decoded.
@@ -140,7 +147,7 @@ struct Converter<JsonValue> {
     static Coerced<JsonValue> asT(const JsonValue& v)
     {
         if (v.is_object()) return {v, {}};
-        return {std::nullopt, std::string("expected an object, got ") + v.type_name()};
+        return {std::nullopt, std::string("expected an object, got ") + jsonv::typeName(v)};
     }
     static JsonValue encode(const JsonValue& m) { return m; }
 };
@@ -164,7 +171,7 @@ struct Converter<E, std::enable_if_t<IsEntity<E>::value>> {
     static Coerced<E> asT(const JsonValue& v)
     {
         if (v.is_object()) return {E::fromJson(v), {}};
-        return {std::nullopt, std::string("expected an object, got ") + v.type_name()};
+        return {std::nullopt, std::string("expected an object, got ") + jsonv::typeName(v)};
     }
     static JsonValue encode(const E& e) { return e.toJson(); }
 };
@@ -205,12 +212,13 @@ public:
         if (!v || v->is_null()) return std::nullopt;
         using C = jsonconv::Converter<T>;
         if (!v->is_array()) {
-            jsonconv::diagnose(C::name(), std::string("expected a list, got ") + v->type_name());
+            jsonconv::diagnose(C::name(), std::string("expected a list, got ") + jsonv::typeName(*v));
             return std::vector<T>{};
         }
         std::vector<T> out;
-        out.reserve(v->size());
-        for (const JsonValue& e : *v) {
+        const JsonArray& items = v->get_array();
+        out.reserve(items.size());
+        for (const JsonValue& e : items) {
             auto r = C::asT(e);
             if (!r.failure.empty() || !r.value) {
                 jsonconv::diagnose(C::name(), r.failure.empty() ? std::string("absent list element")

@@ -60,35 +60,38 @@ void decodeField(Owner& out, const Field<Owner, Member>& f, const JsonValue* v)
     }
 }
 
+// The same, taking raw values and nested records over from a document the caller gives up, so
+// a large raw list is moved rather than copied. Anything else reads as above.
+template <typename Owner, typename Member>
+void decodeField(Owner& out, const Field<Owner, Member>& f, JsonValue* v)
+{
+    if constexpr (std::is_same_v<Member, JsonAny>) {
+        if (v && !v->is_null()) out.*(f.member) = JsonAny{std::move(*v)};
+    } else if constexpr (std::is_same_v<Member, JsonValue> || IsEntity<Member>::value) {
+        if (v && v->is_object()) {
+            if constexpr (std::is_same_v<Member, JsonValue>) out.*(f.member) = std::move(*v);
+            else out.*(f.member) = Member::fromJson(std::move(*v));
+        } else {
+            decodeField(out, f, static_cast<const JsonValue*>(v));
+        }
+    } else {
+        decodeField(out, f, static_cast<const JsonValue*>(v));
+    }
+}
+
 template <typename Member>
 JsonValue encodeValue(const std::optional<Member>& m)
 {
     if (!m) return nullptr;
     if constexpr (ListTraits<Member>::value) {
         using E = typename ListTraits<Member>::Element;
-        JsonValue arr = JsonValue::array();
+        JsonArray arr;
+        arr.reserve(std::size_t(m->size()));
         for (const E& e : *m) arr.push_back(Converter<E>::encode(e));
         return arr;
     } else {
         return Converter<Member>::encode(*m);
     }
-}
-
-// Finds a key in an object, starting where the previous lookup ended: documents usually list
-// their keys in the table's order, which keeps decoding linear.
-inline const JsonValue* findKey(const JsonValue& obj, std::string_view key, size_t& cursor)
-{
-    const auto& items = obj.get_ref<const JsonValue::object_t&>();
-    const size_t n = items.size();
-    for (size_t i = 0; i < n; ++i) {
-        const size_t at = (cursor + i) % n;
-        const auto& item = *(items.begin() + std::ptrdiff_t(at));
-        if (item.first == key) {
-            cursor = at + 1;
-            return &item.second;
-        }
-    }
-    return nullptr;
 }
 
 } // namespace jsonconv
@@ -115,9 +118,19 @@ struct JsonEntity {
     static Self fromJson(const JsonValue& object)
     {
         Self out{};
-        if (!object.is_object() || object.empty()) return out;
-        size_t cursor = 0;
-        std::apply([&](const auto&... f) { (jsonconv::decodeField(out, f, jsonconv::findKey(object, f.key, cursor)), ...); },
+        const JsonObject* o = object.if_object();
+        if (!o || o->empty()) return out;
+        std::apply([&](const auto&... f) { (jsonconv::decodeField(out, f, o->if_contains(f.key)), ...); },
+                   Self::jsonFields());
+        return out;
+    }
+    // The same from a document the caller gives up: its raw values are moved, not copied.
+    static Self fromJson(JsonValue&& object)
+    {
+        Self out{};
+        JsonObject* o = object.if_object();
+        if (!o || o->empty()) return out;
+        std::apply([&](const auto&... f) { (jsonconv::decodeField(out, f, o->if_contains(f.key)), ...); },
                    Self::jsonFields());
         return out;
     }
@@ -125,11 +138,11 @@ struct JsonEntity {
     JsonValue toJson() const
     {
         const Self& self = static_cast<const Self&>(*this);
-        JsonValue out = JsonValue::object();
+        JsonObject out;
+        out.reserve(std::tuple_size_v<decltype(Self::jsonFields())>);
         std::apply(
             [&](const auto&... f) {
-                ((out[std::string(f.encodeKey.empty() ? f.key : f.encodeKey)] = jsonconv::encodeValue(self.*(f.member))),
-                 ...);
+                ((out[f.encodeKey.empty() ? f.key : f.encodeKey] = jsonconv::encodeValue(self.*(f.member))), ...);
             },
             Self::jsonFields());
         return out;

@@ -1,0 +1,3 @@
+#include "key_table.h"
+
+#include "generated/json/search_variety_show_model_entity.g.cpp"

@@ -1,0 +1,3 @@
+#include "key_table.h"
+
+#include "generated/json/user_model_entity.g.cpp"
