@@ -22,7 +22,7 @@ Q_DECLARE_METATYPE(ChannelClickAction)
 
 namespace {
 
-JsonValue parse(const QByteArray& text) { return JsonValue::parse(text.constData(), nullptr, false); }
+JsonValue parse(const QByteArray& text) { return jsonv::parse(std::string_view(text.constData(), text.size())).value_or(JsonValue()); }
 
 QByteArray envelope(const QByteArray& body)
 {
@@ -390,7 +390,7 @@ private Q_SLOTS:
         QCOMPARE(channelRequests(), 0);
 
         signOut();
-        UserInfoServer::_methodCallHandler(QStringLiteral("logout_sucess"), JsonValue::object());
+        UserInfoServer::_methodCallHandler(QStringLiteral("logout_sucess"), JsonValue(boost::json::object()));
         QVERIFY(!model.loaded());
         QTRY_VERIFY(model.loaded());
         QCOMPARE(offers(), 1);
