@@ -498,20 +498,29 @@ QCoro::Task<void> PlayCardVideoModel::loadNextVideoData()
 
 // Pages model
 
+QCoro::Task<bool> PlayCardPagesModel::takeVideoList(ApiBaseModel model, std::function<void(const JsonValue&)> take)
+{
+    if (!model.body || !model.body->is_object()) {
+        const QPointer<PlayCardPagesModel> self(this);
+        co_await ConnectivityUtil::isNetworkConnected();
+        co_return !self.isNull();
+    }
+    const JsonValue* list = jsonv::find(*model.body, "videoList");
+    if (!list) co_return false;
+    take(*list);
+    co_return true;
+}
+
 QCoro::Task<void> PlayCardPagesModel::getEpisodeVListUrl(int page, QString pid)
 {
     const QPointer<PlayCardPagesModel> self(this);
-    const ApiBaseModel model = co_await PlayCardDao::getEpisodeVListUrl(page, pid);
+    ApiBaseModel model = co_await PlayCardDao::getEpisodeVListUrl(page, pid);
     if (!self) co_return;
-    if (!model.body || !model.body->is_object()) {
-        co_await ConnectivityUtil::isNetworkConnected();
-        if (!self) co_return;
-    } else {
-        const JsonValue* list = jsonv::find(*model.body, "videoList");
-        if (!list) co_return;
-        currentPageList = PlayCardVideoListModel::fromJson(*list);
+    auto taken = takeVideoList(std::move(model), [this, page](const JsonValue& list) {
+        currentPageList = PlayCardVideoListModel::fromJson(list);
         if (!pageCache.contains(page)) pageCache.insert(page, *currentPageList);
-    }
+    });
+    if (!co_await taken) co_return;
     const int count = currentPageList && currentPageList->videoInfo ? int(currentPageList->videoInfo->size()) : 0;
     Log::d(tag + s(",分页接口返回数据数:") + QString::number(count));
     Q_EMIT changed();
@@ -520,17 +529,13 @@ QCoro::Task<void> PlayCardPagesModel::getEpisodeVListUrl(int page, QString pid)
 QCoro::Task<void> PlayCardPagesModel::getPeriodsVListUrl(QString pid, QString year)
 {
     const QPointer<PlayCardPagesModel> self(this);
-    const ApiBaseModel model = co_await PlayCardDao::getPeriodsVListUrl(pid, year);
+    ApiBaseModel model = co_await PlayCardDao::getPeriodsVListUrl(pid, year);
     if (!self) co_return;
-    if (!model.body || !model.body->is_object()) {
-        co_await ConnectivityUtil::isNetworkConnected();
-        if (!self) co_return;
-    } else {
-        const JsonValue* list = jsonv::find(*model.body, "videoList");
-        if (!list) co_return;
-        currentYearModel = PlayCardVarityShowVideoListModel::varityShowVideoListModelWithDict(*list);
+    auto taken = takeVideoList(std::move(model), [this, year](const JsonValue& list) {
+        currentYearModel = PlayCardVarityShowVideoListModel::varityShowVideoListModelWithDict(list);
         if (!yearCache.contains(year)) yearCache.insert(year, *currentYearModel);
-    }
+    });
+    if (!co_await taken) co_return;
     Q_EMIT changed();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/api_base_model.h"
 #include "base/enums.h"
 #include "base/vora_listener.h"
 #include "player/dao/player_recommend_entity.h"
@@ -110,4 +111,10 @@ public:
 
 Q_SIGNALS:
     void changed();
+
+private:
+    // Hands a page answer's "videoList" to `take`. False when nothing is to be told: the answer
+    // has no list, or the model went away meanwhile. A failed answer only looks up the network
+    // state and is told as it is.
+    QCoro::Task<bool> takeVideoList(ApiBaseModel model, std::function<void(const JsonValue&)> take);
 };

@@ -1,6 +1,7 @@
 #include "generated/json/base/json_value.h"
 
 #include <boost/json/basic_parser_impl.hpp>
+#include <boost/json/monotonic_resource.hpp>
 #include <boost/json/value_stack.hpp>
 #include <charconv>
 #include <cmath>
@@ -129,7 +130,10 @@ std::optional<JsonValue> parse(std::string_view text)
 {
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     boost::json::basic_parser<Builder> p(options());
-    p.handler().st.reset();
+    // One arena per document: a parse makes thousands of small allocations that all die
+    // together. Copies of parts share the arena (it is reference-counted), so it lives as long
+    // as anything taken from the document.
+    p.handler().st.reset(boost::json::make_shared_resource<boost::json::monotonic_resource>());
     boost::json::error_code ec;
     const std::size_t n = p.write_some(false, text.data(), text.size(), ec);
     if (ec || n < text.size() || !p.done()) return std::nullopt;
