@@ -15,11 +15,10 @@ NetworkImageView::NetworkImageView(QString url, Options options, QWidget* parent
     // Square corners and a picture that covers the box paint every pixel; a letter-boxed
     // picture leaves its bands to what is behind.
     setAttribute(Qt::WA_OpaquePaintEvent, m_options.cornerRadius <= 0 && m_options.fit != BoxFit::contain);
-    bool synchronous = true;
-    ImageLoader::instance().load(m_url, this, [this, &synchronous](const QImage& image) {
-        arrived(image, synchronous);
-    });
-    synchronous = false;
+    // A picture in the memory cache arrives during this call, before the first paint.
+    m_constructing = true;
+    ImageLoader::instance().load(m_url, this, [this](const QImage& image) { arrived(image, m_constructing); });
+    m_constructing = false;
 }
 
 QSize NetworkImageView::sizeHint() const { return QSize(86, 48); }

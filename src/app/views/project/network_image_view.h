@@ -58,6 +58,7 @@ private:
     State m_state = State::loading;
     QImage m_image;
     qreal m_fade = 0;
+    bool m_constructing = false;
     // The picture scaled for the last box it was drawn in: scrolling repaints without rescaling.
     QPixmap m_scaled;
     QRectF m_scaledTarget;
