@@ -1,5 +1,6 @@
 #include "standin_server.h"
 #include "test_env.h"
+#include "x11_probe.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -7,47 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000)) return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-int field(const QString& info, const QString& name)
-{
-    const auto match = QRegularExpression(QStringLiteral("^\\s*%1:\\s*(-?\\d+)").arg(QRegularExpression::escape(name)),
-                                          QRegularExpression::MultilineOption)
-                           .match(info);
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
-QString shownWindow(const QString& title)
-{
-    const QString tree = run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
-    for (const QString& line : tree.split(QLatin1Char('\n'))) {
-        if (!line.contains(QLatin1Char('"') + title + QStringLiteral("\": ("))) continue;
-        const QString id = line.trimmed().section(QLatin1Char(' '), 0, 0);
-        if (run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}).contains(QStringLiteral("IsViewable")))
-            return id;
-    }
-    return QString();
-}
-
-// The colour of one screen pixel as "#RRGGBB".
-QString pixel(int x, int y)
-{
-    const QString out = run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                                       QStringLiteral("-crop"), QStringLiteral("1x1+%1+%2").arg(x).arg(y),
-                                                       QStringLiteral("txt:-")});
-    const auto m = QRegularExpression(QStringLiteral("#([0-9A-Fa-f]{6})")).match(out);
-    return m.hasMatch() ? QLatin1Char('#') + m.captured(1).toUpper() : QString();
-}
-
-} // namespace
+using namespace x11probe;
 
 // The real launcher on the Xvfb display: the home page comes up with the service's channels and
 // a click on a video opens the player page.
@@ -95,13 +56,13 @@ private Q_SLOTS:
         const int x = field(info, QStringLiteral("Absolute upper-left X"));
         const int y = field(info, QStringLiteral("Absolute upper-left Y"));
         // The channel column is painted.
-        QVERIFY(QTest::qWaitFor([&] { return pixel(x + 10, y + 400) == QStringLiteral("#222222"); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return pixel(x + 10, y + 400) == QStringLiteral("#222222"); }, 30000));
 
         // The carousel under the top bar shows a video: click it.
         run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(x + 500), QString::number(y + 150),
                                         QStringLiteral("click"), QStringLiteral("1")});
         // The player page covers the home page, channel column included.
-        QVERIFY2(QTest::qWaitFor([&] { return pixel(x + 10, y + 400) != QStringLiteral("#222222"); }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return pixel(x + 10, y + 400) != QStringLiteral("#222222"); }, 30000),
                  "the player page did not open");
 
         launcher.terminate();

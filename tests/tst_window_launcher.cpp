@@ -1,5 +1,6 @@
 #include "standin_server.h"
 #include "test_env.h"
+#include "x11_probe.h"
 
 #include <QDir>
 #include <QProcess>
@@ -7,38 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000)) return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-int field(const QString& info, const QString& name)
-{
-    const auto match = QRegularExpression(QStringLiteral("^\\s*%1:\\s*(-?\\d+)").arg(QRegularExpression::escape(name)),
-                                          QRegularExpression::MultilineOption)
-                           .match(info);
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
-// The shown top-level window titled `title` (Qt also gives its hidden leader window the name).
-QString shownWindow(const QString& title)
-{
-    const QString tree = run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
-    for (const QString& line : tree.split(QLatin1Char('\n'))) {
-        if (!line.contains(QLatin1Char('"') + title + QStringLiteral("\": ("))) continue;
-        const QString id = line.trimmed().section(QLatin1Char(' '), 0, 0);
-        if (run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}).contains(QStringLiteral("IsViewable")))
-            return id;
-    }
-    return QString();
-}
-
-} // namespace
+using namespace x11probe;
 
 // The real launcher on the Xvfb display, pointed at a stand-in service through service.ini.
 class TestWindowLauncher : public QObject {

@@ -1,0 +1,45 @@
+#include "x11_probe.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace x11probe {
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000)) return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int field(const QString& info, const QString& name)
+{
+    const auto match = QRegularExpression(QStringLiteral("^\\s*%1:\\s*(-?\\d+)").arg(QRegularExpression::escape(name)),
+                                          QRegularExpression::MultilineOption)
+                           .match(info);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+QString shownWindow(const QString& title)
+{
+    const QString tree = run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+    for (const QString& line : tree.split(QLatin1Char('\n'))) {
+        if (!line.contains(QLatin1Char('"') + title + QStringLiteral("\": ("))) continue;
+        const QString id = line.trimmed().section(QLatin1Char(' '), 0, 0);
+        if (run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}).contains(QStringLiteral("IsViewable")))
+            return id;
+    }
+    return QString();
+}
+
+QString pixel(int x, int y)
+{
+    const QString out = run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                                       QStringLiteral("-crop"), QStringLiteral("1x1+%1+%2").arg(x).arg(y),
+                                                       QStringLiteral("txt:-")});
+    const auto m = QRegularExpression(QStringLiteral("#([0-9A-Fa-f]{6})")).match(out);
+    return m.hasMatch() ? QLatin1Char('#') + m.captured(1).toUpper() : QString();
+}
+
+} // namespace x11probe
