@@ -6,7 +6,7 @@
 #include "tools/storages.h"
 #include "view_models/user_view_model.h"
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 #include <QDateTime>
 #include <QTimer>
 #include <memory>
@@ -98,12 +98,13 @@ bool UserInfoServer::isLogin() {
 QCoro::Task<void> UserInfoServer::restoreSession(std::chrono::milliseconds patience, TokenLoader load) {
     if (!load) load = [] { return SessionTokenStore::load(); };
     struct Wait {
-        QTimer answered; // fired once the store has answered
+        QTimer answered; // runs out after the patience, or at once when the store has answered
         bool done = false;
         bool givenUp = false;
     };
     auto wait = std::make_shared<Wait>();
     wait->answered.setSingleShot(true);
+    wait->answered.start(patience);
     const quint64 revision = SessionTokenStore::revision();
     pendingRevision() = revision;
 
@@ -123,7 +124,7 @@ QCoro::Task<void> UserInfoServer::restoreSession(std::chrono::milliseconds patie
     }(std::move(load), wait, revision);
     Q_UNUSED(loading); // runs on its own
 
-    if (!wait->done) co_await qCoro(&wait->answered, &QTimer::timeout, patience);
+    if (!wait->done) co_await qCoro(wait->answered).waitForTimeout();
     wait->givenUp = true;
     if (!wait->done) Log::e(QStringLiteral("credential store has not answered yet; starting signed out"));
 }
