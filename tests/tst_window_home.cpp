@@ -35,17 +35,8 @@ private Q_SLOTS:
         prefs.write("[General]\nPrivateProtocolShowed=true\n");
         prefs.close();
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         QProcess launcher;
-        launcher.setProcessEnvironment(env);
-        launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        launcher.start(QStringLiteral(VORA_LAUNCHER_PATH), {});
-        QVERIFY(launcher.waitForStarted());
+        QVERIFY(startLauncher(launcher, home.path()));
 
         QString id;
         QVERIFY(QTest::qWaitFor([&] { return !(id = shownWindow(QStringLiteral("澜昱视频"))).isEmpty(); }, 20000));

@@ -42,4 +42,18 @@ QString pixel(int x, int y)
     return m.hasMatch() ? QLatin1Char('#') + m.captured(1).toUpper() : QString();
 }
 
+bool startLauncher(QProcess& launcher, const QString& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("HOME"), home);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    launcher.setProcessEnvironment(env);
+    launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    launcher.start(QStringLiteral(VORA_LAUNCHER_PATH), {});
+    return launcher.waitForStarted();
+}
+
 } // namespace x11probe

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -14,5 +15,7 @@ int field(const QString& info, const QString& name);
 QString shownWindow(const QString& title);
 // The colour of one screen pixel as "#RRGGBB".
 QString pixel(int x, int y);
+// Starts the real launcher on the display with its settings, data and caches under `home`.
+bool startLauncher(QProcess& launcher, const QString& home);
 
 } // namespace x11probe
