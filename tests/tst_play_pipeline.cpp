@@ -188,7 +188,8 @@ private Q_SLOTS:
         QCoro::waitFor(h.open());
         QCoro::waitFor(h.play());
         QTRY_VERIFY_WITH_TIMEOUT(h.value().isPrepare, 20000);
-        QCOMPARE(h.value().size, QSizeF(640, 360));
+        // The picture's size may come a little after the first position.
+        QTRY_COMPARE_WITH_TIMEOUT(h.value().size, QSizeF(640, 360), 20000);
         QCoro::waitFor(h.stop());
     }
 
