@@ -330,15 +330,26 @@ QCoro::Task<void> DataReportUtils::sendStatistics(Type type, QString content, Ca
     if (failure) failure();
 }
 
+namespace {
+
+// Sends one report; a report that does not get through is cached for the next resend.
+QCoro::Task<void> sendKeepingFailures(OVDataCenterStatisticsType type, QString content)
+{
+    DataReportUtils::Callback cache = [type, content] {
+        auto write = OVDataCenter::cacheStatisticsWithType(type, content);
+        Q_UNUSED(write);
+    };
+    DataReportUtils::Callback none;
+    co_await DataReportUtils::sendStatistics(type, content, std::move(none), std::move(cache));
+}
+
+} // namespace
+
 QCoro::Task<void> DataReportUtils::sendStatisticsWithType(Type type, QString content)
 {
     if (co_await ConnectivityUtil::isNetworkConnected()) {
-        Callback cache = [type, content] {
-            auto write = OVDataCenter::cacheStatisticsWithType(type, content);
-            Q_UNUSED(write);
-        };
-        Callback none;
-        co_await sendStatistics(type, content, std::move(none), std::move(cache));
+        auto send = sendKeepingFailures(type, content);
+        co_await send;
         co_return;
     }
     if (type == Type::OVDataCenterStatisticsTypeAction || type == Type::OVDataCenterStatisticsTypeKVAction) co_return;
@@ -606,12 +617,8 @@ QCoro::Task<void> DataReportUtils::sendActionStatisticsWithUrlContent(QString co
 {
     const Type type = Type::OVDataCenterStatisticsTypeKVAction;
     if (co_await ConnectivityUtil::isNetworkConnected()) {
-        Callback cache = [type, content] {
-            auto write = OVDataCenter::cacheStatisticsWithType(type, content);
-            Q_UNUSED(write);
-        };
-        Callback none;
-        co_await sendStatistics(type, content, std::move(none), std::move(cache));
+        auto send = sendKeepingFailures(type, content);
+        co_await send;
         co_return;
     }
     // Offline only the launch and the quit are kept for later.
