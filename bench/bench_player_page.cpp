@@ -1,5 +1,6 @@
 #include "base/service_config.h"
 #include "base/video_code_str.h"
+#include "platform/graphics_warm_up.h"
 #include "player/control/media_player_helper.h"
 #include "player/player_page_helper.h"
 #include "player/viewmodel/play_viewmodel.h"
@@ -17,10 +18,12 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QStandardPaths>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -30,12 +33,18 @@
 #include <mpv/render_gl.h>
 
 // The player page against a bare QOpenGLWidget drawing libmpv alone, each in a process of its own
-// on the same 1080p clip from the stand-in service: (a) time to the first frame drawn (the page from
-// enterInPlayerPage, through its pipeline's local round trips), (b) resident memory after 10 s of
-// playback, (c) black frames seen across a quality switch and the longest stall of the UI thread
-// while playing.
-//   bench_player_page            runs both children and prints the figures and ratios
-//   bench_player_page --child X  measures one side (X = bare or page) and prints "key=value" lines
+// on the same 1080p clip from the stand-in service (on a thread of its own, as a remote service):
+// (a) time to the first frame drawn (the page from enterInPlayerPage, through its pipeline's local
+// round trips), (b) resident memory after 10 s of playback, (c) black frames seen across a quality
+// switch and the longest stall of the UI thread while playing.
+//
+// The reference for (a) starts where the page does: a shown window without a video view, in a
+// process that has loaded the OpenGL driver as the client does at start-up; its clock covers
+// making the view and the core. A second bare run, whose view, GL and core are up before its
+// clock, is printed for comparison.
+//   bench_player_page            runs the children and prints the figures and ratios
+//   bench_player_page --child X  measures one side (X = bare, bare-loaded or page) and prints
+//                                "key=value" lines
 
 namespace {
 
@@ -73,6 +82,7 @@ public:
         doneCurrent();
     }
     std::function<void()> onFirstFrame;
+    std::function<void()> onReady;
 
 protected:
     void initializeGL() override
@@ -93,6 +103,7 @@ protected:
                                           Qt::QueuedConnection);
             },
             this);
+        if (onReady) onReady();
     }
     void paintGL() override
     {
@@ -129,16 +140,50 @@ bool showsPicture(const QImage& frame)
     return total > 0 && lit * 2 > total;
 }
 
+// The stand-in service on a thread of its own, as a remote service would be: the UI thread
+// (of the page above all) must not be the one serving the clip's bytes.
+class ServiceThread {
+public:
+    ~ServiceThread()
+    {
+        if (m_server) QMetaObject::invokeMethod(m_context, [this] { m_server.reset(); }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+        delete m_context;
+    }
+    bool start()
+    {
+        m_thread.start();
+        m_context = new QObject;
+        m_context->moveToThread(&m_thread);
+        bool listening = false;
+        QMetaObject::invokeMethod(
+            m_context,
+            [this, &listening] {
+                m_server = std::make_unique<standin::Server>();
+                listening = m_server->listen();
+            },
+            Qt::BlockingQueuedConnection);
+        return listening;
+    }
+    standin::Server* operator->() const { return m_server.get(); }
+
+private:
+    QThread m_thread;
+    QObject* m_context = nullptr;
+    std::unique_ptr<standin::Server> m_server;
+};
+
 // The stand-in on a free port with a member who prefers 1080P, so the page plays the 1080p clip.
-std::unique_ptr<standin::Server> startService()
+std::unique_ptr<ServiceThread> startService()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Vora"));
     QCoreApplication::setApplicationName(QStringLiteral("VoraDesktopBench"));
     QStandardPaths::setTestModeEnabled(true);
-    auto server = std::make_unique<standin::Server>();
-    if (!server->listen()) return nullptr;
+    auto server = std::make_unique<ServiceThread>();
+    if (!server->start()) return nullptr;
     ServiceConfig::instance().reload(
-        server->writeServiceIni(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
+        (*server)->writeServiceIni(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
     QCoro::waitFor(Storages::getInstance());
     Storages::setString("userCenterUserInfo", R"({"uid":"228374615","isvip":1,"vipinfo":[{"vipType":"1","uinfo":"u-77"}]})");
     VideoCodeStr::setDefaultBitrateOfPlay(VideoCodeType::VIDEO_CODE_1080P);
@@ -162,28 +207,45 @@ struct StallProbe {
     void stop() { timer.stop(); }
 };
 
-int childBare()
+// libmpv alone. `fromScratch`: like the page, from a shown window without a video view, with the
+// OpenGL driver loaded as the client loads it at start-up; the clock runs from making the core
+// and the view. Otherwise the view, its GL and the core are all up before the clock starts, and
+// only libmpv's own load to first frame is timed.
+int childBare(bool fromScratch)
 {
     auto server = startService();
     if (!server) return 1;
-    mpv_handle* core = makeCore();
     QWidget window;
     window.resize(1280, 720);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
+    const QByteArray clip = ((*server)->origin() + QStringLiteral("/clips/clip_1080.mkv")).toUtf8();
+    const char* command[] = {"loadfile", clip.constData(), nullptr};
     QElapsedTimer clock;
     qint64 firstFrameMs = -1;
-    auto* bare = new BareView(core);
-    bare->onFirstFrame = [&] { firstFrameMs = clock.elapsed(); };
-    layout->addWidget(bare);
+    mpv_handle* core = nullptr;
+    BareView* bare = nullptr;
+    const auto makeView = [&] {
+        core = makeCore();
+        bare = new BareView(core);
+        bare->onFirstFrame = [&] { firstFrameMs = clock.elapsed(); };
+        layout->addWidget(bare);
+    };
+    if (!fromScratch) makeView();
     window.show();
     while (!window.windowHandle() || !window.windowHandle()->isExposed()) QApplication::processEvents();
     QApplication::processEvents();
-
-    const QByteArray clip = (server->origin() + QStringLiteral("/clips/clip_1080.mkv")).toUtf8();
-    const char* command[] = {"loadfile", clip.constData(), nullptr};
-    clock.start();
-    mpv_command(core, command);
+    if (fromScratch) {
+        QCoro::waitFor(platform::warmUpGraphics());
+        clock.start();
+        makeView();
+        // The file loads once the render context exists, as in the page.
+        bare->onReady = [&] { mpv_command_async(core, 0, command); };
+        bare->show();
+    } else {
+        clock.start();
+        mpv_command(core, command);
+    }
     while (firstFrameMs < 0 && clock.elapsed() < 60000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     StallProbe stalls;
     stalls.start();
@@ -196,30 +258,53 @@ int childBare()
     return 0;
 }
 
+// Marks when the page's player area gets its screen: the pipeline has produced the stream
+// address (the screen is built in the same turn, so the area's own signal handlers can't be
+// overtaken; its first child event can).
+class ScreenWatch : public QObject {
+public:
+    ScreenWatch(PlayerViewModel* vm, const QElapsedTimer& clock) : m_vm(vm), m_clock(clock) {}
+    qint64 at = -1;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (at < 0 && event->type() == QEvent::ChildAdded && !m_vm->playItem->playUrl.isEmpty()) at = m_clock.elapsed();
+        return false;
+    }
+
+private:
+    PlayerViewModel* m_vm;
+    const QElapsedTimer& m_clock;
+};
+
 int childPage()
 {
     auto server = startService();
     if (!server) return 1;
     Navigator navigator;
     navigator.resize(1280, 720);
-    auto* home = new QWidget;
+    // The page is entered from the home page, whose (Chinese) text is on screen by then.
+    auto* home = new QLabel(QStringLiteral("首页 电视剧 电影 综艺 动漫 纪录片"));
     navigator.push(home, {RouteOptions::Transition::None});
     navigator.show();
     while (!navigator.windowHandle() || !navigator.windowHandle()->isExposed()) QApplication::processEvents();
     QApplication::processEvents();
+    // What the client does once its window shows (the bare side's window is up before its clock too).
+    QCoro::waitFor(platform::warmUpGraphics());
 
     QElapsedTimer clock;
-    qint64 firstFrameMs = -1, pipelineMs = -1;
+    qint64 firstFrameMs = -1;
     clock.start();
     PlayerPageHelper::enterInPlayerPage(home, QStringLiteral("31415926"), QStringLiteral("10058421"), QStringLiteral("2"));
-    VoraPlayerPage* page = nullptr;
+    auto* page = qobject_cast<VoraPlayerPage*>(navigator.top());
+    if (!page) {
+        std::printf("error=no page\n");
+        return 1;
+    }
+    ScreenWatch pipeline(page->scope().viewModel, clock);
+    page->playerView()->installEventFilter(&pipeline);
     VoraPlayerScreen* screen = nullptr;
     while (clock.elapsed() < 60000) {
-        if (!page && (page = qobject_cast<VoraPlayerPage*>(navigator.top())))
-            QObject::connect(page->scope().viewModel, &PlayerViewModel::changed, [&] {
-                if (pipelineMs < 0) pipelineMs = clock.elapsed();
-            });
-        if (page && !screen && (screen = page->playerView()->screen()))
+        if (!screen && (screen = page->playerView()->screen()))
             QObject::connect(screen->videoView(), &VoraVideoView::firstFrameDrawn, [&] { firstFrameMs = clock.elapsed(); });
         if (firstFrameMs >= 0) break;
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
@@ -228,6 +313,7 @@ int childPage()
         std::printf("error=no first frame\n");
         return 1;
     }
+    const qint64 pipelineMs = pipeline.at;
     StallProbe stalls;
     stalls.start();
     QEventLoop playing;
@@ -296,17 +382,23 @@ int main(int argc, char** argv)
     if (args.size() > 2 && args.at(1) == QLatin1String("--child")) {
         std::setlocale(LC_NUMERIC, "C");
         MpvPlayer::extraOptions() = {{"ao", "null"}, {"loop-file", "inf"}};
-        return args.at(2) == QLatin1String("bare") ? childBare() : childPage();
+        if (args.at(2) == QLatin1String("page")) return childPage();
+        return childBare(args.at(2) == QLatin1String("bare"));
     }
 
     const auto bare = runChild(app.applicationFilePath(), QStringLiteral("bare"));
+    const auto loaded = runChild(app.applicationFilePath(), QStringLiteral("bare-loaded"));
     const auto page = runChild(app.applicationFilePath(), QStringLiteral("page"));
     const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     const double bareFirst = bare.value("first_frame_ms"), pageFirst = page.value("first_frame_ms");
     const double pipeline = page.value("pipeline_ms");
     std::printf("(a) enterInPlayerPage to first frame: page %.0f ms (of which %.0f ms the pipeline's local round "
-                "trips), bare libmpv %.0f ms; ratio %.2f, without the round trips %.2f (target <= 1.2)\n",
+                "trips), bare libmpv making its view and core %.0f ms; ratio %.2f, without the round trips %.2f "
+                "(target <= 1.2)\n",
                 pageFirst, pipeline, bareFirst, ratio(pageFirst, bareFirst), ratio(pageFirst - pipeline, bareFirst));
+    std::printf("    for reference, bare libmpv with its view, GL and core up before the clock: %.0f ms (page without "
+                "the round trips: %.2f of it)\n",
+                loaded.value("first_frame_ms"), ratio(pageFirst - pipeline, loaded.value("first_frame_ms")));
     std::printf("(b) resident after %d s of 1080p: page %.0f KiB, bare %.0f KiB, ratio %.2f (target <= 1.3)\n",
                 kPlayMs / 1000, page.value("rss_kib"), bare.value("rss_kib"), ratio(page.value("rss_kib"), bare.value("rss_kib")));
     std::printf("(c) quality switch 1080P -> 720P: %s, %.0f frames sampled, %.0f black (target 0)\n",

@@ -1,4 +1,5 @@
 #include "base/user_info_server.h"
+#include "platform/graphics_warm_up.h"
 #include "player/control/media_player_helper.h"
 #include "player/control/rezi_vevidoz_udedovov.h"
 #include "player/player_page_helper.h"
@@ -126,6 +127,23 @@ private Q_SLOTS:
         nav.reset();
         // Every core made by the test is gone once its page is.
         QTRY_COMPARE_WITH_TIMEOUT(MpvPlayer::liveCount(), 0, kWait);
+    }
+
+    // The OpenGL warm-up runs once: a caller that comes while it runs waits for the same run. (The
+    // cases below then make their video views in a process whose driver is loaded.)
+    void graphicsWarmUpRunsOnce()
+    {
+        const auto warmUp = [](bool& done) -> QCoro::Task<void> {
+            co_await platform::warmUpGraphics();
+            done = true;
+        };
+        bool first = false, second = false, later = false;
+        auto a = warmUp(first);
+        auto b = warmUp(second);
+        QVERIFY(!second || first); // the second caller never finishes before the run
+        QTRY_VERIFY_WITH_TIMEOUT(first && second, kWait);
+        auto c = warmUp(later);
+        QVERIFY(later); // nothing left to wait for
     }
 
     // The first frame shows real pixels; playback starts at the history offset, and the

@@ -4,6 +4,7 @@
 #include "base/app_seams.h"
 #include "base/user_info_server.h"
 #include "my_app.h"
+#include "platform/graphics_warm_up.h"
 #include "platform/platform_services.h"
 #include "platform/window_manager.h"
 #include "tools/log.h"
@@ -97,6 +98,8 @@ QCoro::Task<void> main(QStringList arguments)
     WindowManager::waitUntilReadyToShow(mainWindowOptions(), []() -> QCoro::Task<void> {
         co_await WindowManager::show();
         co_await WindowManager::focus();
+        // The first video then finds the OpenGL driver loaded.
+        co_await platform::warmUpGraphics();
     });
 
     // 8, 9.

@@ -160,6 +160,7 @@ MediaPlayerHelper* VoraPlayerScreen::makeMain(const QString& url, double speed, 
     m_mainValueHook = connect(helper, &MediaPlayerHelper::valueChanged, this, &VoraPlayerScreen::refreshControlBar);
     ++m_mainPlayersMade;
     m_leftForNext = false;
+    m_openedAt = 0;
     return helper;
 }
 
@@ -171,6 +172,10 @@ QCoro::Task<void> VoraPlayerScreen::startMain(QPointer<MediaPlayerHelper> helper
     bindView(m_video, output);
     whenRenderReady(m_video, [this, helper] {
         if (!helper || helper != m_main) return;
+        // Opening the file at the offset it is to seek to on prepare skips decoding its beginning.
+        const int start = startSeconds();
+        m_openedAt = start > 0 && VoraPlayerAuth::isContineInitSeekOffset(authInput(), start) != 0 ? start : 0;
+        if (m_openedAt > 0) helper->setStartPosition(qint64(m_openedAt) * 1000);
         detach(helper->open());
         detach(helper->play());
         m_isInited = true;
@@ -333,15 +338,13 @@ void VoraPlayerScreen::onPrepare(const VideoPlayerValue& value)
     }
     keepValue(value);
     if (!value.isPrepare) return;
-    int s = m_startOffset;
-    if (vm->isSwitchingEpisode && vm->playItem->offSet != s) {
-        s = vm->playItem->offSet;
-        vm->isSwitchingEpisode = false;
-    }
+    const int s = startSeconds();
+    if (s != m_startOffset) vm->isSwitchingEpisode = false; // the episode's own offset is taken
     m_scope.uiController->hiddenPlayCircleLoading();
     const int r = VoraPlayerAuth::isContineInitSeekOffset(authInput(), s);
     if (r == 0) return;
-    if (s > 0) {
+    // A file opened at its start offset is already there.
+    if (s > 0 && s != m_openedAt) {
         const QPointer<MediaPlayerHelper> main(m_main);
         QTimer::singleShot(0, this, [main, s] {
             if (main) detach(main->seekTo(qint64(s) * 1000, false));
@@ -352,6 +355,13 @@ void VoraPlayerScreen::onPrepare(const VideoPlayerValue& value)
             if (m_scope.viewModel && !m_scope.viewModel->isSwitchingCode && m_canShowDelayTips) showDelayVipAuthTips();
         });
     }
+}
+
+int VoraPlayerScreen::startSeconds() const
+{
+    const PlayerViewModel* vm = m_scope.viewModel;
+    if (vm && vm->isSwitchingEpisode && vm->playItem->offSet != m_startOffset) return vm->playItem->offSet;
+    return m_startOffset;
 }
 
 void VoraPlayerScreen::onPlaying(const VideoPlayerValue& value)

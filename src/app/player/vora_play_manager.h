@@ -105,6 +105,9 @@ private:
     void bindView(VoraVideoView* view, VideoOutput* output);
     void whenRenderReady(VoraVideoView* view, std::function<void()> then);
     void swapSwitchIn();
+    // The offset (s) the main player is to start from, with whether the preview rules let it
+    // seek there; onPrepare takes the first value's side effects.
+    int startSeconds() const;
     void leaveForNext(const VideoPlayerValue& value);
     void closePage();
     QCoro::Task<void> requestWaterMarkData();
@@ -124,6 +127,8 @@ private:
 
     PlayerPageScope m_scope;
     int m_startOffset = 0;
+    // Where the current main player opened its file (s): its start needs no seek.
+    int m_openedAt = 0;
     MediaPlayerHelper* m_main = nullptr;
     MediaPlayerHelper* m_switch = nullptr;
     VoraPlayerWithControls* m_view = nullptr;

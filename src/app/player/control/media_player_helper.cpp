@@ -109,6 +109,7 @@ QCoro::Task<void> MediaPlayerHelper::open()
     // The level and rate carried over from the previous video apply from the first frame.
     if (m_carriedVolume >= 0) m_player->setPropertyLater(s("volume"), m_carriedVolume);
     if (m_value.playbackSpeed != 1.0) m_player->setPropertyLater(s("speed"), m_value.playbackSpeed);
+    if (m_startMs > 0) m_player->setOptionNow(s("start"), QString::number(double(m_startMs) / 1000.0, 'f', 3));
     // Loaded paused: play() starts it, so the screen's open-then-play never races the first
     // "playing" report into a pause.
     const QPointer<MediaPlayerHelper> self(this);

@@ -28,6 +28,9 @@ public:
     // Whether the core renders for a view (vo=libmpv) or drops frames (vo=null); set before
     // init. The player page sets it when it attaches its GL view.
     void setRenderVideo(bool render) { m_renderVideo = render; }
+    // Where open() starts the file, in ms: the core opens it there rather than at the beginning
+    // and seeking once loaded. Set before open; the core loads one file.
+    void setStartPosition(qint64 ms) { m_startMs = ms; }
 
     const VideoPlayerValue& value() const { return m_value; }
     QString dataSource() const { return m_dataSource; }
@@ -80,6 +83,7 @@ private:
     QString m_dataSource;
     VideoPlayerValue m_value;
     double m_carriedVolume = -1;
+    qint64 m_startMs = 0;
     bool m_renderVideo = false;
     bool m_released = false;
     bool m_holderClosed = false;
