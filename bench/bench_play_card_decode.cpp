@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QTimer>
 #include <QCoro/QCoroTask>
 #include <benchmark/benchmark.h>
@@ -436,23 +435,12 @@ StallResult measureUiStall(qsizetype bytes) {
     const QByteArray answer = largeAnswer(bytes);
     result.bytes = answer.size();
 
-    QThread serverThread;
-    QObject onServerThread;
-    onServerThread.moveToThread(&serverThread);
-    serverThread.start();
-    standin::Server* server = nullptr;
-    quint16 port = 0;
-    QMetaObject::invokeMethod(
-        &onServerThread,
-        [&] {
-            server = new standin::Server;
-            server->route("GET", QStringLiteral("/large"), [answer](const standin::Request&) {
-                return standin::Reply::json(answer);
-            });
-            server->listen();
-            port = server->port();
-        },
-        Qt::BlockingQueuedConnection);
+    standin::ServerThread server;
+    server.start([answer](standin::Server& s) {
+        s.route("GET", QStringLiteral("/large"),
+                [answer](const standin::Request&) { return standin::Reply::json(answer); });
+    });
+    const quint16 port = server->port();
 
     QElapsedTimer sinceTick;
     double longest = 0;
@@ -479,9 +467,6 @@ StallResult measureUiStall(qsizetype bytes) {
     result.longestWaitMs = longest;
     result.parsed = !r.failed && r.body && r.body->object();
 
-    QMetaObject::invokeMethod(&onServerThread, [&] { delete server; }, Qt::BlockingQueuedConnection);
-    serverThread.quit();
-    serverThread.wait();
     return result;
 }
 

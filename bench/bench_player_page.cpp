@@ -23,7 +23,6 @@
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QProcess>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -140,47 +139,15 @@ bool showsPicture(const QImage& frame)
     return total > 0 && lit * 2 > total;
 }
 
-// The stand-in service on a thread of its own, as a remote service would be: the UI thread
-// (of the page above all) must not be the one serving the clip's bytes.
-class ServiceThread {
-public:
-    ~ServiceThread()
-    {
-        if (m_server) QMetaObject::invokeMethod(m_context, [this] { m_server.reset(); }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-        delete m_context;
-    }
-    bool start()
-    {
-        m_thread.start();
-        m_context = new QObject;
-        m_context->moveToThread(&m_thread);
-        bool listening = false;
-        QMetaObject::invokeMethod(
-            m_context,
-            [this, &listening] {
-                m_server = std::make_unique<standin::Server>();
-                listening = m_server->listen();
-            },
-            Qt::BlockingQueuedConnection);
-        return listening;
-    }
-    standin::Server* operator->() const { return m_server.get(); }
-
-private:
-    QThread m_thread;
-    QObject* m_context = nullptr;
-    std::unique_ptr<standin::Server> m_server;
-};
-
-// The stand-in on a free port with a member who prefers 1080P, so the page plays the 1080p clip.
-std::unique_ptr<ServiceThread> startService()
+// The stand-in on a free port, on a thread of its own (the UI thread of the page above all must
+// not be the one serving the clip's bytes), with a member who prefers 1080P, so the page plays
+// the 1080p clip.
+std::unique_ptr<standin::ServerThread> startService()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Vora"));
     QCoreApplication::setApplicationName(QStringLiteral("VoraDesktopBench"));
     QStandardPaths::setTestModeEnabled(true);
-    auto server = std::make_unique<ServiceThread>();
+    auto server = std::make_unique<standin::ServerThread>();
     if (!server->start()) return nullptr;
     ServiceConfig::instance().reload(
         (*server)->writeServiceIni(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));

@@ -12,6 +12,7 @@
 #include "tools/launch_vip_purchase.h"
 #include "tools/ov_alert_msg_manager.h"
 #include "tools/storages.h"
+#include "url_catcher.h"
 #include "view_models/user_view_model.h"
 
 #include <QCryptographicHash>
@@ -50,14 +51,6 @@ struct RecordingChannel : platform::UpdateChannel {
     }
 };
 } // namespace
-
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl& url) { opened << url; }
-};
 
 class TestApiForm : public QObject {
     Q_OBJECT

@@ -1,9 +1,11 @@
 #include "api/service/app_api_service.h"
 #include "base/user_info_server.h"
 #include "endpoints_catalogue.h"
+#include "json_support.h"
 #include "my_app.h"
 #include "test_env.h"
 #include "tools/storages.h"
+#include "url_catcher.h"
 #include "view_models/app_config_view_model.h"
 #include "view_models/channel_view_model.h"
 #include "view_models/filter_leader_board_view_model.h"
@@ -22,12 +24,8 @@ Q_DECLARE_METATYPE(ChannelClickAction)
 
 namespace {
 
-JsonValue parse(const QByteArray& text) { return jsonv::parse(std::string_view(text.constData(), text.size())).value_or(JsonValue()); }
-
-QByteArray envelope(const QByteArray& body)
-{
-    return R"({"header":{"status":"1"},"body":)" + body + "}";
-}
+using testjson::envelope;
+using testjson::parse;
 
 void signIn(bool vip)
 {
@@ -36,15 +34,6 @@ void signIn(bool vip)
 }
 
 void signOut() { Storages::remove(QString::fromLatin1(UserInfoServer::kUserInfoKey)); }
-
-// Receives the addresses the client opens in the browser.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl& url) { opened << url; }
-};
 
 QString lastPath(const standin::Server& server, const QString& pattern)
 {

@@ -4,6 +4,7 @@
 #include "player/widget/player_status_views.h"
 #include "test_env.h"
 #include "tools/launch_vip_purchase.h"
+#include "url_catcher.h"
 #include "views/project/alert_view_voucher.h"
 #include "views/project/navigator.h"
 #include "views/project/painted_button.h"
@@ -73,14 +74,6 @@ PaywallState state(bool login, bool vip = false, int tickets = 0)
 }
 
 } // namespace
-
-// Stands in for the browser.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl>* out = nullptr;
-    Q_INVOKABLE void open(const QUrl& url) { out->append(url); }
-};
 
 Q_DECLARE_METATYPE(TipsStyle)
 
@@ -459,9 +452,8 @@ private Q_SLOTS:
     {
         auto server = testenv::startStandin();
         QVERIFY(server);
-        QList<QUrl> opened;
         UrlCatcher catcher;
-        catcher.out = &opened;
+        const QList<QUrl>& opened = catcher.opened;
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
         auto task = LaunchVipPurchase::launchTVODBuyH5Page(QStringLiteral("12&vipId=9 x#y"));

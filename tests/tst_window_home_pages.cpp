@@ -1,7 +1,9 @@
 #include "endpoints_catalogue.h"
+#include "json_support.h"
 #include "my_app.h"
 #include "test_env.h"
 #include "tools/storages.h"
+#include "url_catcher.h"
 #include "view_models/channel_view_model.h"
 #include "view_models/home_page_view_model.h"
 #include "views/project/navigator.h"
@@ -32,15 +34,7 @@
 
 namespace {
 
-QByteArray envelope(const QByteArray& body) { return R"({"header":{"status":"1"},"body":)" + body + "}"; }
-
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl& url) { opened << url; }
-};
+using testjson::envelope;
 
 QAbstractButton* button(QWidget* root, const QString& text)
 {

@@ -22,6 +22,9 @@ inline JsonValue parse(const QByteArray& text) { return parse(std::string_view(t
 inline JsonValue parse(const QString& text) { return parse(text.toUtf8()); }
 inline JsonValue parse(const char* text) { return parse(std::string_view(text)); }
 
+// A successful answer of the service around `body` (JSON text).
+inline QByteArray envelope(const QByteArray& body) { return R"({"header":{"status":"1"},"body":)" + body + "}"; }
+
 // The compact printed form.
 inline std::string dump(const JsonValue& v) { return jsonv::print(v); }
 inline QString qdump(const JsonValue& v) { return QString::fromStdString(jsonv::print(v)); }

@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QThread>
 #include <functional>
-#include <memory>
 
 #if defined(VORA_HAVE_GLX)
 #include <GL/glx.h>
@@ -67,13 +66,13 @@ QCoro::Task<void> run()
     auto loadDriver = onWorker([display] { glXQueryExtensionsString(display, DefaultScreen(display)); });
     co_await loadDriver;
     // Surfaces are made on the UI thread: cheap now. The first context is made on a worker.
-    auto surface = std::make_shared<QOffscreenSurface>();
-    surface->create();
-    if (!surface->isValid()) co_return;
+    QOffscreenSurface surface;
+    surface.create();
+    if (!surface.isValid()) co_return;
     bool made = false;
-    auto firstContext = onWorker([surface, &made] {
+    auto firstContext = onWorker([&surface, &made] {
         QOpenGLContext context;
-        made = context.create() && context.makeCurrent(surface.get());
+        made = context.create() && context.makeCurrent(&surface);
         if (made) context.doneCurrent();
     });
     co_await firstContext;

@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QStringDecoder>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -243,6 +244,33 @@ QByteArray Server::fixture(const QString& name)
     QFile f(QDir(fixturesDir()).filePath(name));
     if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
+}
+
+ServerThread::ServerThread() : m_thread(std::make_unique<QThread>()) {}
+
+ServerThread::~ServerThread()
+{
+    if (m_server) QMetaObject::invokeMethod(m_context, [this] { m_server.reset(); }, Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+    delete m_context;
+}
+
+bool ServerThread::start(const std::function<void(Server&)>& setUp)
+{
+    m_thread->start();
+    m_context = new QObject;
+    m_context->moveToThread(m_thread.get());
+    bool listening = false;
+    QMetaObject::invokeMethod(
+        m_context,
+        [&] {
+            m_server = std::make_unique<Server>();
+            if (setUp) setUp(*m_server);
+            listening = m_server->listen();
+        },
+        Qt::BlockingQueuedConnection);
+    return listening;
 }
 
 } // namespace standin

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QHttpServer;
+class QThread;
 class QHttpServerRequest;
 
 // A stand-in for the video service: a real HTTP server on 127.0.0.1 that answers the client's
@@ -118,5 +119,25 @@ private:
 };
 
 bool pathMatches(const QString& pattern, const QString& path);
+
+// A Server on a thread of its own, for a caller whose own thread must not be the one serving (a
+// UI thread under measurement, as a remote service would not share it). `setUp` runs on the
+// server's thread before it listens (to add routes, say).
+class ServerThread {
+public:
+    ServerThread();
+    ~ServerThread();
+    ServerThread(const ServerThread&) = delete;
+    ServerThread& operator=(const ServerThread&) = delete;
+
+    // Returns false when the server cannot listen.
+    bool start(const std::function<void(Server&)>& setUp = {});
+    Server* operator->() const { return m_server.get(); }
+
+private:
+    std::unique_ptr<QThread> m_thread;
+    QObject* m_context = nullptr;
+    std::unique_ptr<Server> m_server;
+};
 
 } // namespace standin
