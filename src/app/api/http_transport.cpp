@@ -4,10 +4,13 @@
 #include "api/request_params.h"
 #include "tools/log.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
+#include <QMutex>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QTimer>
 #include <memory>
@@ -43,8 +46,37 @@ HttpBody HttpBody::decode(const QByteArray& data, bool declaredJson) {
     return b;
 }
 
+namespace {
+
+QMutex liveMutex;
+QSet<HttpTransport*>& liveTransports() {
+    static QSet<HttpTransport*> live;
+    return live;
+}
+
+} // namespace
+
 HttpTransport::HttpTransport(Logging logging, HttpTimeouts timeouts)
-    : m_logging(logging), m_timeouts(timeouts) {}
+    : m_nam(std::make_unique<QNetworkAccessManager>()), m_logging(logging), m_timeouts(timeouts) {
+    const QMutexLocker lock(&liveMutex);
+    liveTransports().insert(this);
+    // Once per application (post routines run, and are dropped, as it is destroyed).
+    static const QCoreApplication* hookedFor = nullptr;
+    if (QCoreApplication::instance() && hookedFor != QCoreApplication::instance()) {
+        hookedFor = QCoreApplication::instance();
+        qAddPostRoutine(&HttpTransport::endNetworks);
+    }
+}
+
+HttpTransport::~HttpTransport() {
+    const QMutexLocker lock(&liveMutex);
+    liveTransports().remove(this);
+}
+
+void HttpTransport::endNetworks() {
+    const QMutexLocker lock(&liveMutex);
+    for (HttpTransport* transport : std::as_const(liveTransports())) transport->m_nam.reset();
+}
 
 void HttpTransport::logRequest(const QByteArray& method, const QUrl& url,
                                const QList<QPair<QByteArray, QByteArray>>& headers,
@@ -77,6 +109,11 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url,
             QStringLiteral("refused to fetch %1").arg(LogMask::maskQuery(url.toString(QUrl::FullyEncoded))));
         co_return result;
     }
+    if (!m_nam) {
+        result.failed = true;
+        result.errorText = QStringLiteral("the application is closing");
+        co_return result;
+    }
     logRequest(method, url, headers, body);
 
     QNetworkRequest request(url);
@@ -89,12 +126,12 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url,
     // non-empty body has gone out, but never for an empty body: an empty body is sent as none.
     QNetworkReply* sent = nullptr;
     if (body && !body->isEmpty()) {
-        sent = method == "POST" ? m_nam.post(request, *body) : m_nam.sendCustomRequest(request, method, *body);
+        sent = method == "POST" ? m_nam->post(request, *body) : m_nam->sendCustomRequest(request, method, *body);
     } else if (method == "GET") {
-        sent = m_nam.get(request);
+        sent = m_nam->get(request);
     } else {
         if (body || method == "POST" || method == "PUT") request.setHeader(QNetworkRequest::ContentLengthHeader, 0);
-        sent = m_nam.sendCustomRequest(request, method);
+        sent = m_nam->sendCustomRequest(request, method);
     }
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(sent, [](QNetworkReply* r) {
         r->disconnect();

@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QString>
 #include <QUrl>
+#include <memory>
 #include <optional>
 
 // The answer body as the HTTP layer delivers it: decoded JSON when the answer declares a JSON
@@ -59,6 +60,9 @@ public:
     enum class Logging { None, Headers, HeadersAndBody };
 
     explicit HttpTransport(Logging logging, HttpTimeouts timeouts = {});
+    ~HttpTransport();
+    HttpTransport(const HttpTransport&) = delete;
+    HttpTransport& operator=(const HttpTransport&) = delete;
 
     void setTimeouts(HttpTimeouts timeouts) { m_timeouts = timeouts; }
     HttpTimeouts timeouts() const { return m_timeouts; }
@@ -71,7 +75,12 @@ private:
                     const QList<QPair<QByteArray, QByteArray>>& headers,
                     const std::optional<QByteArray>& body) const;
 
-    QNetworkAccessManager m_nam;
+    // Ends the network managers of every transport as the application ends: a manager's network
+    // thread must not run on past the application whose event machinery it uses, and transports
+    // held in statics are destroyed only after it. Later sends fail.
+    static void endNetworks();
+
+    std::unique_ptr<QNetworkAccessManager> m_nam;
     Logging m_logging;
     HttpTimeouts m_timeouts;
 };

@@ -3,12 +3,14 @@
 #include "tools/log.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QtConcurrent>
@@ -36,7 +38,13 @@ qsizetype cost(const QImage& image) { return qMax<qsizetype>(1, image.sizeInByte
 
 ImageLoader& ImageLoader::instance()
 {
-    static ImageLoader* loader = new ImageLoader(); // lives for the process
+    // One per application. It goes as the application does, before its network thread could run
+    // on past it.
+    static QPointer<ImageLoader> loader;
+    if (!loader) {
+        loader = new ImageLoader();
+        if (QCoreApplication::instance()) qAddPostRoutine([] { delete loader.data(); });
+    }
     return *loader;
 }
 
