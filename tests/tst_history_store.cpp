@@ -1,4 +1,5 @@
 #include "api/knetwork_tool.h"
+#include "base/app_seams.h"
 #include "base/session_token_store.h"
 #include "base/user_info_server.h"
 #include "endpoints_history.h"
@@ -55,7 +56,9 @@ QStringList pairs(const std::vector<VideoPlayerRecord>& rows)
     return out;
 }
 
-QStringList localPairs() { return pairs(wait(VideoPlayerRecord::queryAllRows())); }
+std::vector<VideoPlayerRecord> localRows() { return wait(VideoPlayerRecord::queryAllRows()).value(); }
+
+QStringList localPairs() { return pairs(localRows()); }
 
 PlayInfoModelVideoInfo video(const JsonValue& json) { return PlayInfoModelVideoInfo::fromJson(json); }
 
@@ -151,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(id > 0);
         QCOMPARE(r.ID, qint64(-1)); // the caller's record keeps its id
 
-        const auto rows = wait(VideoPlayerRecord::queryAllRows());
+        const auto rows = localRows();
         QCOMPARE(rows.size(), size_t(1));
         VideoPlayerRecord back = rows.front();
         QCOMPARE(back.ID, id);
@@ -166,7 +169,7 @@ private Q_SLOTS:
         back.ID = id;
         back.offset = 125;
         QCOMPARE(wait(back.update()), qint64(1));
-        QCOMPARE(wait(VideoPlayerRecord::queryAllRows()).front().offset, qint64(125));
+        QCOMPARE(localRows().front().offset, qint64(125));
         QVERIFY(wait(DatabaseHelper::instance().query(id)));
 
         // Cloud upload pairs: "pid" not "movie_id", "upgc" always "0", whole seconds.
@@ -276,7 +279,7 @@ private Q_SLOTS:
         for (int i = 0; i < 1200; ++i) many.push_back(row("M", QString::number(i), at(10)));
         save(many);
         QList<qint64> ids;
-        for (const auto& r : wait(VideoPlayerRecord::queryAllRows()))
+        for (const auto& r : localRows())
             if (r.movie_id == "M") ids << r.ID;
         QCOMPARE(wait(DatabaseHelper::instance().deleteSelectedLocalItems(ids)), 1200);
         QCOMPARE(localPairs().size(), 3);
@@ -313,7 +316,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(dbPath()));
         QCOMPARE(wait(row("A", "X", at(1)).update()), qint64(0));
         QCOMPARE(wait(db.deleteSelectedLocalItemsWithVidsAndPids({"X"}, {"A"})), -1);
-        QVERIFY(wait(VideoPlayerRecord::queryAllRows()).empty());
+        QVERIFY(localRows().empty());
         QCOMPARE(QDir(documents.path() + "/RuvuZave").entryList(QDir::Files | QDir::Hidden), QStringList());
 
         // The next access with a good asset seeds the file, owner-only.
@@ -325,7 +328,7 @@ private Q_SLOTS:
                  int(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser));
         // Deleted while open: the next operation starts again from the asset's empty history.
         QVERIFY(QFile::remove(dbPath()));
-        QVERIFY(wait(VideoPlayerRecord::queryAllRows()).empty());
+        QVERIFY(localRows().empty());
         save({row("B", "Y", at(2))});
         QCOMPARE(localPairs(), QStringList({"B/Y"}));
 
@@ -361,7 +364,7 @@ private Q_SLOTS:
         QCOMPARE(wait(store.getHistoryOffsetRecord("Q", "", "")).value().movie_id, QString("Q"));
         QCOMPARE(wait(store.getHistoryOffsetRecord("0", "V1", "")).value().movie_id, QString("P"));
         QVERIFY(!wait(store.getHistoryOffsetRecord("0", "", "")));
-        QCOMPARE(wait(store.getLocalRecord("P", "180001")).value().vid, QString("V2"));
+        QCOMPARE(wait(store.getLocalRecord("P", "180001")).value().front().vid, QString("V2"));
 
         // The player reaches the same lookup through its seam.
         const auto& read = PlayerSeams::instance().historyOffset;
@@ -436,7 +439,7 @@ private Q_SLOTS:
         standin::history::refuseImports({});
         server->injectFailure("/android/dynamic.php", {standin::Failure::Kind::Slow, 0, 300, 1});
         auto upload = VideoPlayerRecordUtils::instance().syncAllRecordsToCloud({}, [&](const QString&) { ++done; });
-        auto newest = wait(VideoPlayerRecord::queryAllRows()).front();
+        auto newest = localRows().front();
         newest.offset = 999;
         newest.updateTime = at(500);
         wait(newest.update());
@@ -526,6 +529,167 @@ private Q_SLOTS:
         signOut();
         wait(store.deleteSelectedCloundAndLocalData({item("A", "Y")}, {}, [&](bool ok) { done += ok; }));
         QCOMPARE(done, 2);
+        QVERIFY(localPairs().isEmpty());
+    }
+
+    // A row with a cell of the wrong kind, NULL or a missing column is no record.
+    void unreadableRows_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("change"); // "set", "null" (as the database hands NULL over), "remove"
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("complete row") << "" << "" << QVariant();
+        QTest::newRow("text in an integer column") << "offset" << "set" << QVariant(QStringLiteral("12"));
+        QTest::newRow("real in an integer column") << "duration" << "set" << QVariant(12.5);
+        QTest::newRow("integer in a text column") << "vid" << "set" << QVariant(qint64(18837270));
+        QTest::newRow("NULL text") << "nameCn" << "null" << QVariant();
+        QTest::newRow("NULL integer") << "ID" << "null" << QVariant();
+        QTest::newRow("missing column") << "updateTime" << "remove" << QVariant();
+    }
+    void unreadableRows()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, change);
+        QFETCH(QVariant, value);
+        VideoPlayerRecord r = row("338512", "18837270", at(9, 120));
+        r.ID = 7;
+        sqlite::Row map = r.toMap();
+        for (qsizetype i = 0; i < map.size(); ++i) {
+            if (map[i].first != column) continue;
+            if (change == "remove") map.removeAt(i);
+            else if (change == "null") map[i].second = QVariant();
+            else map[i].second = value;
+            break;
+        }
+        const auto read = VideoPlayerRecord::fromMap(map);
+        QCOMPARE(bool(read), column.isEmpty());
+        if (read) QCOMPARE(read->toMap(), r.toMap());
+    }
+
+    // A lookup that meets an unreadable row fails; it does not answer "no row".
+    void lookupOfAnUnreadableRowFails()
+    {
+        save({row("P", "V1", at(1)), row("Q", "W1", at(2))});
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(dbPath().toUtf8(), &raw), SQLITE_OK);
+        // Text that is no number stays text in the integer column.
+        QCOMPARE(sqlite3_exec(raw, "UPDATE \"ovPlayHistory\" SET \"offset\" = 'abc' WHERE \"movie_id\" = 'P'",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(raw);
+        auto& store = VideoPlayerRecordUtils::instance();
+        QVERIFY(!wait(store.getLocalRecord("P", "")));
+        QVERIFY(!wait(VideoPlayerRecord::queryRowsWithConditionVid("V1")));
+        QVERIFY(!wait(VideoPlayerRecord::queryRowsWithConditionPVV("P", "V1", "")));
+        QVERIFY(!wait(VideoPlayerRecord::queryAllRows()));
+        QVERIFY(!wait(store.getHistoryOffsetRecord("P", "V1", "")));
+        // The readable row is still found by a lookup that does not meet the other.
+        QCOMPARE(wait(store.getLocalRecord("Q", "")).value().size(), size_t(1));
+        QVERIFY(wait(store._getAllRecordItem()).empty());
+        // The bulk upload stops instead of sending or deleting anything.
+        signIn();
+        server->clearRequests();
+        QList<int> codes;
+        wait(store.syncAllRecordsToCloud([&](int code, const QString&) { codes << code; }, {}));
+        QCOMPARE(codes, QList<int>({-1}));
+        QVERIFY(imports().empty());
+    }
+
+    // A save uploads the row only when asked to and a user is signed in; it is stored always.
+    void saveUploadsOnlyWhenAskedAndSignedIn_data()
+    {
+        QTest::addColumn<bool>("sync");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<int>("uploads");
+        QTest::newRow("sync, signed in") << true << true << 1;
+        QTest::newRow("sync, signed out") << true << false << 0;
+        QTest::newRow("no sync, signed in") << false << true << 0;
+        QTest::newRow("no sync, signed out") << false << false << 0;
+    }
+    void saveUploadsOnlyWhenAskedAndSignedIn()
+    {
+        QFETCH(bool, sync);
+        QFETCH(bool, signedIn);
+        QFETCH(int, uploads);
+        if (signedIn) signIn();
+        server->clearRequests();
+        wait(VideoPlayerRecordUtils::instance().saveLocalRecord(row("A", "X", at(1), 42), sync));
+        QCOMPARE(localPairs(), QStringList({"A/X"}));
+        QList<standin::Request> adds;
+        for (const auto& r : server->requestsTo("/android/dynamic.php"))
+            if (r.queryValue("act") == "add") adds << r;
+        QCOMPARE(adds.size(), uploads);
+        if (uploads) {
+            QCOMPARE(adds[0].queryValue("vid"), QString("X"));
+            QCOMPARE(adds[0].queryValue("htime"), QString("42"));
+        }
+    }
+
+    // The merge after start-up and after a sign-in reads the cloud's first page of 50.
+    void mergeAsksForTheFirstPageOf50_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<bool>("uploadFails");
+        QTest::newRow("sign-in") << "sign-in" << false;
+        QTest::newRow("start-up") << "start-up" << false;
+        QTest::newRow("start-up, upload failed") << "start-up" << true;
+    }
+    void mergeAsksForTheFirstPageOf50()
+    {
+        QFETCH(QString, start);
+        QFETCH(bool, uploadFails);
+        auto gets = [this] {
+            QList<standin::Request> out;
+            for (const auto& r : server->requestsTo("/android/dynamic.php"))
+                if (r.queryValue("act") == "get") out << r;
+            return out;
+        };
+        save({row("A", "X", at(1))});
+        signIn();
+        server->clearRequests();
+        if (uploadFails) server->injectFailure("/android/dynamic.php", {standin::Failure::Kind::Status, 500, 0, 1});
+        if (start == "sign-in") {
+            UserInfoServer::loginSuccess(); // the sign-in broadcast starts the upload and merge
+        } else {
+            QVERIFY(AppSeams::instance().syncHistoryWithCloud);
+            AppSeams::instance().syncHistoryWithCloud();
+        }
+        QTRY_COMPARE(gets().size(), 1);
+        QCOMPARE(gets()[0].queryValue("page"), QString("1"));
+        QCOMPARE(gets()[0].queryValue("pagesize"), QString("50"));
+        QTest::qWait(50);
+        QCOMPARE(gets().size(), 1);
+    }
+
+    // Deleting reports a local delete that failed instead of calling it done.
+    void deleteReportsAFailedLocalDelete_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("signed in") << true;
+        QTest::newRow("signed out") << false;
+    }
+    void deleteReportsAFailedLocalDelete()
+    {
+        QFETCH(bool, signedIn);
+        if (signedIn) signIn();
+        auto& db = DatabaseHelper::instance();
+        // No database can be opened.
+        db.setAssetPathForTests(":/no/such/asset");
+        OVCloudRecordItemModel item;
+        item.pid = "A";
+        item.vid = "X";
+        QList<bool> outcomes;
+        int failures = 0;
+        wait(VideoPlayerRecordUtils::instance().deleteSelectedCloundAndLocalData(
+            {item}, [&](int, const QString&) { ++failures; }, [&](bool ok) { outcomes << ok; }));
+        QCOMPARE(failures, 0);
+        QCOMPARE(outcomes, QList<bool>({false}));
+        // With the database back, the same delete is done.
+        db.setAssetPathForTests({});
+        save({row("A", "X", at(1))});
+        wait(VideoPlayerRecordUtils::instance().deleteSelectedCloundAndLocalData(
+            {item}, [&](int, const QString&) { ++failures; }, [&](bool ok) { outcomes << ok; }));
+        QCOMPARE(outcomes, QList<bool>({false, true}));
         QVERIFY(localPairs().isEmpty());
     }
 

@@ -17,6 +17,7 @@
 #include "player/widget/vora_progress_bar.h"
 #include "player/widget/vora_video_view.h"
 #include "test_env.h"
+#include "tools/database/database_helper.h"
 #include "tools/database/video_player_record_utils.h"
 #include "tools/storages.h"
 #include "views/project/navigator.h"
@@ -24,6 +25,7 @@
 #include <QCoro/QCoroTask>
 #include <QImage>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -53,6 +55,46 @@ struct EventLog : VoraPlayerListener {
     void onPosition(const VideoPlayerValue& v) override { positions << v.position; }
     void onPlaying(const VideoPlayerValue& v) override { playingTrue += v.isPlaying ? 1 : 0; }
 };
+
+// Keeps a listener on a player for one test step. It is removed again when the step ends, also
+// when a check fails midway, and the player is not touched once the screen has freed it.
+class Listening {
+public:
+    Listening(MediaPlayerHelper* helper, VoraPlayerListener* listener) : m_helper(helper), m_listener(listener)
+    {
+        if (m_helper) m_helper->addVoraListener(m_listener);
+    }
+    ~Listening()
+    {
+        if (m_helper) m_helper->removeVoraListener(m_listener);
+    }
+    Listening(const Listening&) = delete;
+    Listening& operator=(const Listening&) = delete;
+
+private:
+    QPointer<MediaPlayerHelper> m_helper;
+    VoraPlayerListener* m_listener;
+};
+
+// The cloud uploads of single history rows the stand-in received.
+QList<standin::Request> cloudAdds(const standin::Server& server)
+{
+    QList<standin::Request> out;
+    for (const auto& r : server.requestsTo(QStringLiteral("/android/dynamic.php")))
+        if (r.queryValue(QStringLiteral("act")) == QLatin1String("add")) out << r;
+    return out;
+}
+
+// Every local history row, newest first.
+std::vector<VideoPlayerRecord> historyRows() { return QCoro::waitFor(VideoPlayerRecord::queryAllRows()).value(); }
+
+QString describe(const std::vector<VideoPlayerRecord>& rows)
+{
+    QStringList out;
+    for (const auto& r : rows)
+        out << QStringLiteral("%1/%2 offset %3 duration %4").arg(r.movie_id, r.vid).arg(r.offset).arg(r.duration);
+    return QString::number(rows.size()) + QStringLiteral(" rows: ") + out.join(QStringLiteral("; "));
+}
 
 } // namespace
 
@@ -86,11 +128,23 @@ class TestWindowPlayerPage : public QObject {
         if (!page) return nullptr;
         VoraPlayerScreen* screen = screenOf(page);
         if (!screen) return nullptr;
+        const QPointer<VoraPlayerScreen> alive(screen);
+        bool ready = false;
         [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(screen->videoView()->framesDrawn() > 0, kWait);
-            QTRY_VERIFY_WITH_TIMEOUT(screen->mediaPlayerHelper()->value().isPlaying, kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(alive && alive->videoView()->framesDrawn() > 0, kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(alive && alive->mediaPlayerHelper() && alive->mediaPlayerHelper()->value().isPlaying,
+                                     kWait);
+            ready = true;
         }();
-        return screen;
+        return ready ? alive.data() : nullptr;
+    }
+    // Reads and writes the real local history (the cases above stub the player's lookup).
+    [[nodiscard]] auto useRealHistory()
+    {
+        auto stub = PlayerSeams::instance().historyOffset;
+        VideoPlayerRecordUtils::installHooks();
+        QCoro::waitFor(DatabaseHelper::instance().deleteAllLocalData());
+        return qScopeGuard([stub] { PlayerSeams::instance().historyOffset = stub; });
     }
     static void signIn(const QString& profile)
     {
@@ -115,6 +169,7 @@ private Q_SLOTS:
     {
         historyRow.reset();
         signIn(QString());
+        server->clearRequests();
         nav = std::make_unique<Navigator>();
         nav->resize(960, 540);
         home = new QWidget;
@@ -157,7 +212,7 @@ private Q_SLOTS:
         QVERIFY(screen);
         QVERIFY(!screen->isInited() || screen->mediaPlayerHelper());
         EventLog events;
-        screen->mediaPlayerHelper()->addVoraListener(&events);
+        const Listening listening(screen->mediaPlayerHelper(), &events);
         QTRY_VERIFY_WITH_TIMEOUT(screen->videoView()->framesDrawn() > 2, kWait);
         QVERIFY(screen->isInited());
         QVERIFY(showsPicture(screen->videoView()->grabFramebuffer()));
@@ -169,13 +224,95 @@ private Q_SLOTS:
                                               [](qint64 p) { return p >= 1000; });
         QVERIFY2(firstMoved >= 4000, qPrintable(QString::number(firstMoved)));
 
-        std::optional<VideoPlayerRecord> row;
+        HistoryRecords rows;
         QTRY_VERIFY_WITH_TIMEOUT(
-            (row = QCoro::waitFor(VideoPlayerRecordUtils::instance().getLocalRecord(QStringLiteral("10058421"),
-                                                                                     QStringLiteral("180001")))) &&
-                row->offset >= 5,
+            (rows = QCoro::waitFor(VideoPlayerRecordUtils::instance().getLocalRecord(QStringLiteral("10058421"),
+                                                                                      QStringLiteral("180001")))) &&
+                !rows->empty() && rows->front().offset >= 5,
             kWait);
-        screen->mediaPlayerHelper()->removeVoraListener(&events);
+    }
+
+    // A catalogue card whose play answer names another album than the card: playing it keeps
+    // one history row, its position and length set; opening the card again starts there.
+    void historyOneRowAndResume()
+    {
+        const auto restore = useRealHistory();
+        // 流浪地球2 of the channel page.
+        const QString vid = QStringLiteral("17500321"), pid = QStringLiteral("330087");
+        VoraPlayerPage* page = nullptr;
+        QPointer<VoraPlayerScreen> screen = play(vid, &page, pid);
+        QVERIFY(screen);
+        QCOMPARE(page->scope().viewModel->playItem->playInfo->albumInfo->pid.value_or(QString()),
+                 QStringLiteral("10058421"));
+        QTRY_VERIFY_WITH_TIMEOUT(screen && screen->mediaPlayerHelper() &&
+                                     screen->mediaPlayerHelper()->value().position >= 5000,
+                                 kWait);
+        QVERIFY(nav->pop());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen, kWait);
+
+        // The save at closing lands on the one row.
+        std::vector<VideoPlayerRecord> rows;
+        QTRY_VERIFY2_WITH_TIMEOUT(((rows = historyRows()), !rows.empty() && rows.front().offset >= 5),
+                                  qPrintable(describe(rows)), kWait);
+        QVERIFY2(rows.size() == 1, qPrintable(describe(rows)));
+        const VideoPlayerRecord row = rows.front();
+        QCOMPARE(row.movie_id, pid);
+        QCOMPARE(row.vid, vid);
+        QCOMPARE(row.videoKey, QStringLiteral("180001"));
+        QVERIFY2(row.duration >= 9 && row.duration <= 11, qPrintable(describe(rows))); // the 10 s clip
+
+        EventLog events;
+        VoraPlayerPage* again = open(vid, pid);
+        QVERIFY(again);
+        VoraPlayerScreen* second = screenOf(again);
+        QVERIFY(second);
+        QTRY_VERIFY_WITH_TIMEOUT(second->mediaPlayerHelper(), kWait);
+        const Listening listening(second->mediaPlayerHelper(), &events);
+        QTRY_VERIFY_WITH_TIMEOUT(!events.positions.isEmpty() && events.positions.last() >= 1000, kWait);
+        const auto firstMoved = *std::find_if(events.positions.begin(), events.positions.end(),
+                                              [](qint64 p) { return p >= 1000; });
+        QVERIFY2(firstMoved >= row.offset * 1000, qPrintable(QString::number(firstMoved)));
+        QVERIFY2(historyRows().size() == 1, qPrintable(describe(historyRows())));
+    }
+
+    // Pausing, closing the page and closing the window each save the row and upload it for a
+    // signed-in user.
+    void historyUploadsOnPauseAndTeardown_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("pause") << "pause";
+        QTest::newRow("page closed") << "page";
+        QTest::newRow("window closed") << "window";
+    }
+    void historyUploadsOnPauseAndTeardown()
+    {
+        QFETCH(QString, trigger);
+        const auto restore = useRealHistory();
+        signIn(kMember);
+        QPointer<VoraPlayerScreen> screen = play(QStringLiteral("31415926"));
+        QVERIFY(screen);
+        MediaPlayerHelper* main = screen->mediaPlayerHelper();
+        QTRY_VERIFY_WITH_TIMEOUT(main->value().position >= 2000, kWait);
+        // Saves while playing stay local.
+        QVERIFY(cloudAdds(*server).isEmpty());
+        if (trigger == QLatin1String("pause")) {
+            auto pause = main->pause();
+        } else if (trigger == QLatin1String("page")) {
+            QVERIFY(nav->pop());
+        } else {
+            screen->onWindowClose();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(cloudAdds(*server).size(), 1, kWait);
+        const standin::Request add = cloudAdds(*server).first();
+        QCOMPARE(add.queryValue(QStringLiteral("vid")), QStringLiteral("31415926"));
+        QCOMPARE(add.queryValue(QStringLiteral("pid")), QStringLiteral("10058421"));
+        QVERIFY2(add.queryValue(QStringLiteral("htime")).toInt() >= 2, qPrintable(add.queryValue(QStringLiteral("htime"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!historyRows().empty() && historyRows().front().offset >= 2, kWait);
+        // Nothing of this page is left on the way to the next case: a paused page's closing uploads too.
+        if (trigger == QLatin1String("pause")) {
+            QVERIFY(nav->pop());
+            QTRY_COMPARE_WITH_TIMEOUT(cloudAdds(*server).size(), 2, kWait);
+        }
     }
 
     // Clicks on the bar pause, seek and change the speed of the real player.
@@ -226,11 +363,10 @@ private Q_SLOTS:
         QVERIFY(screen->playerView()->shownOverlay() == ui->centerOverlay());
 
         EventLog events;
-        main->addVoraListener(&events);
+        const Listening listening(main, &events);
         auto task = main->play();
         QTRY_VERIFY_WITH_TIMEOUT(events.playingTrue > 0, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(!main->value().isPlaying, kWait);
-        main->removeVoraListener(&events);
     }
 
     // A quality switch plays the new stream muted under the picture and swaps it in: no black

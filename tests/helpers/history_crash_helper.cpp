@@ -21,7 +21,7 @@ QCoro::Task<void> saveForever()
     // The first save inserts; the row is then found again and updated, as during playback.
     co_await record.update();
     const auto stored = co_await VideoPlayerRecord::queryRowsWithConditionVid(record.vid);
-    if (!stored.empty()) record.ID = stored.front().ID;
+    if (stored && !stored->empty()) record.ID = stored->front().ID;
     for (qint64 offset = 1;; ++offset) {
         record.offset = offset;
         record.updateTime = QDateTime::currentDateTime();

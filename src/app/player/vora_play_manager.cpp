@@ -56,9 +56,19 @@ QCoro::Task<void> runHistorySave(HistorySave save)
     static AsyncLock chain;
     auto guard = co_await chain.acquire();
     auto& store = VideoPlayerRecordUtils::instance();
-    std::optional<VideoPlayerRecord> record = co_await store.getLocalRecord(save.movieId, save.typeKey);
+    const HistoryRecords found = co_await store.getLocalRecord(save.movieId, save.typeKey);
+    if (!found) {
+        // An unreadable row is no absent row: adding another one would only hide it.
+        Log::e(kName + QStringLiteral(" history save skipped: the stored row cannot be read"));
+        co_return;
+    }
+    std::optional<VideoPlayerRecord> record;
+    if (!found->empty()) record = found->front();
     if (!record) {
         record = VideoPlayerRecord::locoalPlayHistoryFrom(save.album, save.video);
+        // The new row must be found by the next save's lookup: it carries the id looked up
+        // with, not the album's own (the service may send an album pid other than the video's).
+        if (record) record->movie_id = save.movieId;
     } else {
         record->updateWithVideoInfo(save.video, save.durationSeconds, save.positionSeconds,
                                     QDateTime::currentDateTime(), Util::operatorMovieJumpHeadTipIsAllowed());

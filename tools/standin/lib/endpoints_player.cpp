@@ -61,6 +61,9 @@ std::string schedulerUrl(const QString& origin, const char* clip, const char* b,
     return url.toStdString();
 }
 
+// Its play answer's album id differs from the requested (and the video's) album id.
+constexpr const char* kAlbumDiffersVid = "17500321";
+
 Reply playInfo(const Server& server, const Request& r)
 {
     if (!apiTkValid(r)) return badTk();
@@ -73,6 +76,10 @@ Reply playInfo(const Server& server, const Request& r)
     json& info = at(body, "videoInfo");
     at(info, "vid") = vid.toStdString();
     if (!pid.isEmpty()) at(info, "pid") = pid.toStdString();
+    // The album is the one asked for, as the service answers. One catalogue video (流浪地球2)
+    // keeps the fixture's own album id instead, so that a client meeting an album id other than
+    // the video's can be tested.
+    if (!pid.isEmpty() && vid != QLatin1String(kAlbumDiffersVid)) at(at(body, "albumInfo"), "pid") = pid.toStdString();
     at(info, "pay") = "0";
     json& vf = at(body, "videofile");
     at(vf, "currentRate") = "";

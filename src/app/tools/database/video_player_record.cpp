@@ -2,6 +2,7 @@
 
 #include "base/user_info_server.h"
 #include "tools/database/database_helper.h"
+#include "tools/log.h"
 
 #include <QTimeZone>
 
@@ -30,29 +31,42 @@ QString videoIcon(const PlayInfoModelVideoInfo& video)
     return video.picAll->pic120x90.value_or(QString());
 }
 
-QString text(const sqlite::Row& row, const QString& key, const QString& fallback = QString())
+// One cell of a table row; nothing when the column is missing.
+const QVariant* cell(const sqlite::Row& row, const QString& key)
 {
-    for (const auto& [name, value] : row)
-        if (name == key) return value.isNull() ? fallback : value.toString();
-    return fallback;
+    for (const auto& pair : row)
+        if (pair.first == key) return &pair.second;
+    return nullptr;
 }
 
-qint64 integer(const sqlite::Row& row, const QString& key, qint64 fallback)
+// A text column's text; nothing for a missing column, NULL or a value of another kind.
+std::optional<QString> textCell(const sqlite::Row& row, const QString& key)
 {
-    for (const auto& [name, value] : row)
-        if (name == key) {
-            bool ok = false;
-            const qint64 n = value.toLongLong(&ok);
-            return ok ? n : fallback;
-        }
-    return fallback;
+    const QVariant* value = cell(row, key);
+    if (!value || value->typeId() != QMetaType::QString) return std::nullopt;
+    return value->toString();
 }
 
-std::vector<VideoPlayerRecord> records(const std::vector<sqlite::Row>& rows)
+// An integer column's integer; nothing for a missing column, NULL or a value of another kind.
+std::optional<qint64> integerCell(const sqlite::Row& row, const QString& key)
+{
+    const QVariant* value = cell(row, key);
+    if (!value || value->typeId() != QMetaType::LongLong) return std::nullopt;
+    return value->toLongLong();
+}
+
+HistoryRecords records(const std::vector<sqlite::Row>& rows)
 {
     std::vector<VideoPlayerRecord> out;
     out.reserve(rows.size());
-    for (const auto& row : rows) out.push_back(VideoPlayerRecord::fromMap(row));
+    for (const auto& row : rows) {
+        auto record = VideoPlayerRecord::fromMap(row);
+        if (!record) {
+            Log::e(QStringLiteral("history: a stored row cannot be read as a record"));
+            return std::nullopt;
+        }
+        out.push_back(std::move(*record));
+    }
     return out;
 }
 
@@ -117,47 +131,63 @@ QString VideoPlayerRecord::toJson() const
     return QString::fromStdString(jsonv::print(JsonValue(std::move(object))));
 }
 
-VideoPlayerRecord VideoPlayerRecord::fromMap(const sqlite::Row& row)
+std::optional<VideoPlayerRecord> VideoPlayerRecord::fromMap(const sqlite::Row& row)
 {
     VideoPlayerRecord r;
-    r.ID = integer(row, s("ID"), -1);
-    r.movie_id = text(row, s("movie_id"));
-    r.nameCn = text(row, s("nameCn"));
-    r.subTitle = text(row, s("subTitle"));
-    r.icon = text(row, s("icon"));
-    r.score = text(row, s("score"));
-    r.cid = text(row, s("cid"));
-    r.type = text(row, s("type"));
-    r.at = integer(row, s("at"), -1);
-    r.releaseDate = text(row, s("releaseDate"));
-    r.directory = text(row, s("directory"));
-    r.starring = text(row, s("starring"));
-    r.desc = text(row, s("desc"));
-    r.area = text(row, s("area"));
-    r.subCategory = text(row, s("subCategory"));
-    r.playTv = text(row, s("playTv"));
-    r.school = text(row, s("school"));
-    r.pid = text(row, s("pid"));
-    r.vid = text(row, s("vid"));
-    r.vnameCn = text(row, s("vnameCn"));
-    r.vmid = text(row, s("vmid"));
-    r.vepisode = integer(row, s("vepisode"), 0);
-    r.vporder = integer(row, s("vporder"), 0);
-    r.vicon = text(row, s("vicon"));
-    r.vtype = text(row, s("vtype"));
-    r.pay = text(row, s("pay"));
-    r.duration = integer(row, s("duration"), 0);
-    r.offset = integer(row, s("offset"), 0);
-    r.deviceFrom = text(row, s("deviceFrom"), s("9"));
-    r.videoKey = text(row, s("videoKey"));
-    r.nvid = text(row, s("nvid"));
-    r.shortFlag = text(row, s("shortFlag"), s("0"));
-    if (const auto time = parseUpdateTime(text(row, s("updateTime")))) {
-        r.updateTime = time->first;
-        r.updateTimeMicros = time->second;
+    bool readable = true;
+    const auto text = [&](const char* key, QString& field) {
+        const auto value = textCell(row, s(key));
+        if (value) field = *value;
+        else readable = false;
+    };
+    const auto integer = [&](const char* key, qint64& field) {
+        const auto value = integerCell(row, s(key));
+        if (value) field = *value;
+        else readable = false;
+    };
+    integer("ID", r.ID);
+    text("movie_id", r.movie_id);
+    text("nameCn", r.nameCn);
+    text("subTitle", r.subTitle);
+    text("icon", r.icon);
+    text("score", r.score);
+    text("cid", r.cid);
+    text("type", r.type);
+    integer("at", r.at);
+    text("releaseDate", r.releaseDate);
+    text("directory", r.directory);
+    text("starring", r.starring);
+    text("desc", r.desc);
+    text("area", r.area);
+    text("subCategory", r.subCategory);
+    text("playTv", r.playTv);
+    text("school", r.school);
+    text("pid", r.pid);
+    text("vid", r.vid);
+    text("vnameCn", r.vnameCn);
+    text("vmid", r.vmid);
+    integer("vepisode", r.vepisode);
+    integer("vporder", r.vporder);
+    text("vicon", r.vicon);
+    text("vtype", r.vtype);
+    text("pay", r.pay);
+    integer("duration", r.duration);
+    integer("offset", r.offset);
+    text("deviceFrom", r.deviceFrom);
+    text("videoKey", r.videoKey);
+    text("nvid", r.nvid);
+    text("shortFlag", r.shortFlag);
+    QString time;
+    text("updateTime", time);
+    if (!readable) return std::nullopt;
+    if (const auto parsed = parseUpdateTime(time)) {
+        r.updateTime = parsed->first;
+        r.updateTimeMicros = parsed->second;
     } else {
         r.updateTime = QDateTime::fromMSecsSinceEpoch(0);
     }
+    r.picUrl.clear();
+    r.skipCredits = false;
     return r;
 }
 
@@ -325,23 +355,19 @@ QCoro::Task<qint64> VideoPlayerRecord::update() const
 }
 
 // Conditions are built before the co_await: g++ 12 mishandles braced lists inside one.
-QCoro::Task<std::optional<VideoPlayerRecord>> VideoPlayerRecord::queryRowsWithCondition(QString movieId,
-                                                                                      QString videoKey)
+QCoro::Task<HistoryRecords> VideoPlayerRecord::queryRowsWithCondition(QString movieId, QString videoKey)
 {
     const DatabaseHelper::Condition where{{s("movie_id"), movieId}, {s("videoKey"), videoKey}};
-    const auto rows = co_await DatabaseHelper::instance().queryAllRowsWithCondition(where, 1);
-    if (rows.empty()) co_return std::nullopt;
-    co_return fromMap(rows.front());
+    co_return records(co_await DatabaseHelper::instance().queryAllRowsWithCondition(where, 1));
 }
 
-QCoro::Task<std::vector<VideoPlayerRecord>> VideoPlayerRecord::queryRowsWithConditionVid(QString vid)
+QCoro::Task<HistoryRecords> VideoPlayerRecord::queryRowsWithConditionVid(QString vid)
 {
     const DatabaseHelper::Condition where{{s("vid"), vid}};
     co_return records(co_await DatabaseHelper::instance().queryAllRowsWithCondition(where));
 }
 
-QCoro::Task<std::vector<VideoPlayerRecord>> VideoPlayerRecord::queryRowsWithConditionPVV(QString pid, QString vid,
-                                                                                       QString videoKey)
+QCoro::Task<HistoryRecords> VideoPlayerRecord::queryRowsWithConditionPVV(QString pid, QString vid, QString videoKey)
 {
     auto& db = DatabaseHelper::instance();
     if (vid.isEmpty() && videoKey.isEmpty()) {
@@ -351,16 +377,16 @@ QCoro::Task<std::vector<VideoPlayerRecord>> VideoPlayerRecord::queryRowsWithCond
     if (!vid.isEmpty()) {
         const DatabaseHelper::Condition where{{s("movie_id"), pid}, {s("vid"), vid}};
         auto found = records(co_await db.queryAllRowsWithCondition(where));
-        if (!found.empty()) co_return found;
+        if (!found || !found->empty()) co_return found;
     }
     if (!videoKey.isEmpty()) {
         const DatabaseHelper::Condition where{{s("movie_id"), pid}, {s("videoKey"), videoKey}};
         co_return records(co_await db.queryAllRowsWithCondition(where));
     }
-    co_return {};
+    co_return std::vector<VideoPlayerRecord>();
 }
 
-QCoro::Task<std::vector<VideoPlayerRecord>> VideoPlayerRecord::queryAllRows()
+QCoro::Task<HistoryRecords> VideoPlayerRecord::queryAllRows()
 {
     co_return records(co_await DatabaseHelper::instance().queryAllRows());
 }

@@ -10,6 +10,12 @@
 #include <optional>
 #include <vector>
 
+struct VideoPlayerRecord;
+
+// The records a lookup read, or nothing when the lookup failed because a stored row could not
+// be read as a record (a failure, not "no row").
+using HistoryRecords = std::optional<std::vector<VideoPlayerRecord>>;
+
 // One row of the local play history ("ovPlayHistory"): which album and video were watched,
 // how far and when, and the texts the history views show without asking the service again.
 //
@@ -63,9 +69,9 @@ struct VideoPlayerRecord {
     sqlite::Row toMap() const;
     // The JSON text of toMap().
     QString toJson() const;
-    // Reads a table row; a missing column keeps its default, a value of the other kind is
-    // converted rather than failing the row.
-    static VideoPlayerRecord fromMap(const sqlite::Row& row);
+    // Reads a table row; nothing when a column is missing, NULL or holds a value of the other
+    // kind (text where an integer belongs, or the reverse): such a row is no record.
+    static std::optional<VideoPlayerRecord> fromMap(const sqlite::Row& row);
     // The ten cloud-upload pairs: uid, vid, cid, pid, nvid, vtype, htime, from, upgc, utime.
     QList<QPair<QString, QVariant>> toCloudMap() const;
 
@@ -92,13 +98,13 @@ struct VideoPlayerRecord {
     // Insert or update: an `ID` of a stored row updates it (result: rows changed); otherwise a
     // new row is inserted (result: the new row id; this record's `ID` stays as it is).
     QCoro::Task<qint64> update() const;
+    // Lookups; each fails (nothing) when a row it read cannot be read as a record.
     // At most one record of (movie id, video-type key).
-    static QCoro::Task<std::optional<VideoPlayerRecord>> queryRowsWithCondition(QString movieId, QString videoKey);
-    static QCoro::Task<std::vector<VideoPlayerRecord>> queryRowsWithConditionVid(QString vid);
-    static QCoro::Task<std::vector<VideoPlayerRecord>> queryRowsWithConditionPVV(QString pid, QString vid,
-                                                                               QString videoKey);
+    static QCoro::Task<HistoryRecords> queryRowsWithCondition(QString movieId, QString videoKey);
+    static QCoro::Task<HistoryRecords> queryRowsWithConditionVid(QString vid);
+    static QCoro::Task<HistoryRecords> queryRowsWithConditionPVV(QString pid, QString vid, QString videoKey);
     // All records, newest first.
-    static QCoro::Task<std::vector<VideoPlayerRecord>> queryAllRows();
+    static QCoro::Task<HistoryRecords> queryAllRows();
 
     // The properties views read on several entity types.
     const QString& getVid() const { return vid; }

@@ -104,31 +104,32 @@ void VideoPlayerRecordUtils::installHooks()
 QCoro::Task<std::optional<VideoPlayerRecord>> VideoPlayerRecordUtils::getHistoryOffsetRecord(QString pid, QString vid,
                                                                                            QString key)
 {
+    // A failed lookup (an unreadable row) gives no resume point: playback starts from the beginning.
     if (validAlbumId(pid)) {
         if (!vid.isEmpty()) {
             const auto found = co_await VideoPlayerRecord::queryRowsWithConditionPVV(pid, vid, key);
-            if (found.empty()) co_return std::nullopt;
-            co_return found.front();
+            if (!found || found->empty()) co_return std::nullopt;
+            co_return found->front();
         }
         const QString noVideo;
         const auto found = co_await VideoPlayerRecord::queryRowsWithConditionPVV(pid, noVideo, key);
-        if (found.empty()) co_return std::nullopt;
-        const VideoPlayerRecord& first = found.front();
+        if (!found || found->empty()) co_return std::nullopt;
+        const VideoPlayerRecord& first = found->front();
         if (first.vid == vid || first.videoKey == key) co_return first;
         co_return std::nullopt;
     }
     if (vid.isEmpty()) co_return std::nullopt;
     const auto found = co_await VideoPlayerRecord::queryRowsWithConditionVid(vid);
-    if (found.empty()) co_return std::nullopt;
-    co_return found.front();
+    if (!found || found->empty()) co_return std::nullopt;
+    co_return found->front();
 }
 
-QCoro::Task<std::optional<VideoPlayerRecord>> VideoPlayerRecordUtils::getLocalRecord(QString movieId, QString videoKey)
+QCoro::Task<HistoryRecords> VideoPlayerRecordUtils::getLocalRecord(QString movieId, QString videoKey)
 {
     co_return co_await VideoPlayerRecord::queryRowsWithCondition(movieId, videoKey);
 }
 
-QCoro::Task<std::vector<VideoPlayerRecord>> VideoPlayerRecordUtils::getLocalRecords()
+QCoro::Task<HistoryRecords> VideoPlayerRecordUtils::getLocalRecords()
 {
     co_return co_await VideoPlayerRecord::queryAllRows();
 }
@@ -160,7 +161,14 @@ QCoro::Task<void> VideoPlayerRecordUtils::syncAllRecordsToCloud(FailureCallback 
     const auto guard = co_await m_syncLock.acquire();
     while (true) {
         if (!UserInfoServer::isLogin()) co_return;
-        const auto all = co_await VideoPlayerRecord::queryAllRows();
+        const auto read = co_await VideoPlayerRecord::queryAllRows();
+        if (!read) {
+            // The history cannot be read: nothing is uploaded or deleted.
+            Log::d(QStringLiteral("播放记录上传失败 code : %1, msg: %2").arg(-1).arg(QStringLiteral("未知异常")));
+            if (failure) failure(-1, QStringLiteral("未知异常"));
+            co_return;
+        }
+        const std::vector<VideoPlayerRecord>& all = *read;
         if (all.empty()) {
             if (done) done(QString());
             co_return;
@@ -251,8 +259,9 @@ QCoro::Task<std::vector<OVCloudRecordItemModel>> VideoPlayerRecordUtils::_getAll
 {
     const auto records = co_await VideoPlayerRecord::queryAllRows();
     std::vector<OVCloudRecordItemModel> items;
-    items.reserve(records.size());
-    for (const auto& record : records) items.push_back(OVCloudRecordItemModel::createFromLocalPlayHistory(record));
+    if (!records) co_return items; // unreadable history: the views show none of it
+    items.reserve(records->size());
+    for (const auto& record : *records) items.push_back(OVCloudRecordItemModel::createFromLocalPlayHistory(record));
     co_return items;
 }
 
@@ -285,9 +294,11 @@ QCoro::Task<void> VideoPlayerRecordUtils::deleteSelectedCloundAndLocalData(std::
         }
         const int deleted = co_await DatabaseHelper::instance().deleteSelectedLocalItemsWithVidsAndPids(vids, pids);
         Log::d(QStringLiteral("本地删除 结果： %1").arg(deleted));
-        if (done) done(true);
+        // A local delete that failed is reported as such, not as done.
+        if (done) done(deleted >= 0);
         co_return;
     }
-    co_await DatabaseHelper::instance().deleteSelectedLocalItemsWithVidsAndPids(vids, pids);
-    if (done) done(true);
+    const int deleted = co_await DatabaseHelper::instance().deleteSelectedLocalItemsWithVidsAndPids(vids, pids);
+    if (deleted < 0) Log::e(QStringLiteral("本地删除 失败"));
+    if (done) done(deleted >= 0);
 }

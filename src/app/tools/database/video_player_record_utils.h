@@ -29,10 +29,11 @@ public:
 
     // The record holding the resume point of (album id, video id, video-type key), or none.
     QCoro::Task<std::optional<VideoPlayerRecord>> getHistoryOffsetRecord(QString pid, QString vid, QString key);
-    // The first local record of (movie id, video-type key), or none.
-    QCoro::Task<std::optional<VideoPlayerRecord>> getLocalRecord(QString movieId, QString videoKey);
-    // All local records, newest first.
-    QCoro::Task<std::vector<VideoPlayerRecord>> getLocalRecords();
+    // The first local record of (movie id, video-type key): at most one record, or nothing when
+    // the lookup failed (a stored row it read is unreadable).
+    QCoro::Task<HistoryRecords> getLocalRecord(QString movieId, QString videoKey);
+    // All local records, newest first; nothing when one of them is unreadable.
+    QCoro::Task<HistoryRecords> getLocalRecords();
     // Saves the record (insert or update); with `syncCloud` and a signed-in user it is also
     // uploaded, and the upload's outcome is only logged (the row stays for the next bulk upload).
     QCoro::Task<void> saveLocalRecord(VideoPlayerRecord record, bool syncCloud);
@@ -56,7 +57,8 @@ public:
     QCoro::Task<std::vector<OVCloudRecordItemModel>> _getAllRecordItem();
     // Deletes the items in the cloud (signed in) and then locally, by their (album id, video id)
     // pairs. Signed in and offline: failure(-1, "没有联网"); a failed cloud delete keeps the local
-    // rows and calls failure. Otherwise done(true).
+    // rows and calls failure. Otherwise done(true), or done(false) when the local delete failed
+    // (no database).
     QCoro::Task<void> deleteSelectedCloundAndLocalData(std::vector<OVCloudRecordItemModel> items,
                                                        FailureCallback failure, std::function<void(bool)> done);
 
