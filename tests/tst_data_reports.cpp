@@ -227,28 +227,88 @@ private Q_SLOTS:
         QTRY_COMPARE(standin::history::dataCenterReports().size(), 7);
     }
 
-    void cacheHygiene()
+    // The resend over cache folders: oldest first by the digits right after the comma, every
+    // file of a report type sent, a delivered file deleted, and every other file kept.
+    void cacheResend_data()
     {
-        QDir().mkpath(cacheDir());
-        auto put = [&](const QString& name, const QByteArray& content) {
-            QFile f(cacheDir() + "/" + name);
+        QTest::addColumn<QStringList>("files");   // "name|content"
+        QTest::addColumn<QStringList>("failing"); // paths the data centre refuses
+        QTest::addColumn<QStringList>("sent");    // "path?content", in sending order
+        QTest::addColumn<QStringList>("kept");
+        QStringList everyType, everySent;
+        const char* paths[] = {"",      "/m/l?", "/m/l?", "/m/p?", "/m/d?", "/m/c?", "/op/?", "/lg/?",
+                               "/lg/?", "/env/?", "/pl/?", "/pad/?", "/qy/?", "/er/?", ""};
+        for (int type = 0; type <= 14; ++type) {
+            const QString content = QStringLiteral("p1=1&ac=x&t=%1").arg(type);
+            everyType << QStringLiteral("%1,17148000000%2|%3").arg(type).arg(type, 2, 10, QChar('0')).arg(content);
+            if (*paths[type]) everySent << QString::fromLatin1(paths[type]) + content;
+        }
+        QTest::newRow("every type") << everyType << QStringList() << everySent
+                                    << QStringList({"0,1714800000000", "14,1714800000014"});
+        QTest::newRow("empty file") << QStringList({"9,1714800000000|", "9,1714800000001|k=1"}) << QStringList()
+                                    << QStringList({"/env/?k=1"}) << QStringList({"9,1714800000000"});
+        QTest::newRow("unknown type") << QStringList({"abc|k=1", "15,1714800000000|k=2", "x9,1|k=3", "-1,2|k=4",
+                                                      "99999999999999999999,1|k=5", "9,1714800000000|k=6"})
+                                      << QStringList() << QStringList({"/env/?k=6"})
+                                      << QStringList({"-1,2", "15,1714800000000", "99999999999999999999,1", "abc",
+                                                      "x9,1"});
+        QTest::newRow("digits after the comma")
+            << QStringList({"9,20abc|k=20", "9,1000|k=1000", "9,3|k=3", "9,x7|k=0", "9,0005.5|k=5", "7,4|k=4"})
+            << QStringList() << QStringList({"/env/?k=0", "/env/?k=3", "/lg/?k=4", "/env/?k=5", "/env/?k=20",
+                                             "/env/?k=1000"})
+            << QStringList();
+        QTest::newRow("play report without ac") << QStringList({"10,1|p1=1&tk=2", "10,2|ac=first", "10,3|p1=1&ac=x"})
+                                                << QStringList() << QStringList({"/pl/?p1=1&ac=x"})
+                                                << QStringList({"10,1", "10,2"});
+        QTest::newRow("refused, control characters, other bytes")
+            << QStringList({"9,1|k=1", "6,2|bad\x01", "6,3|k=\xe2\x82\xac"}) << QStringList({"/env/"})
+            << QStringList({"/env/?k=1", "/op/?bad\x01", "/op/?k=\xe2\x82\xac"}) << QStringList({"9,1"});
+    }
+    void cacheResend()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, failing);
+        QFETCH(QStringList, sent);
+        QFETCH(QStringList, kept);
+        QVERIFY(QDir().mkpath(cacheDir()));
+        for (const QString& file : files) {
+            QFile f(cacheDir() + "/" + file.section('|', 0, 0));
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(content);
-        };
-        put("abc", "p1=1");                                   // foreign: left alone
-        put("9,1714800000000000", "newer=1");                 // resent second
-        put("9,1714799999000000", "older=1");                 // resent first
-        put(QString::fromUtf8("9,17147\u00e9"), "x=1");       // unprintable name: removed
-        put("9,1714800000001000", QByteArray(70 * 1024, 'a')); // too large: removed
-        put("9,1714800000002000", "bad\x01");                 // control character: removed
-        put("10,1714800000003000", "no-stage=1");             // a play report without "&ac=": left
-        put("14,1714800000004000", "k=1");                    // a type that can never be sent: removed
+            f.write(file.section('|', 1).toUtf8());
+        }
+        for (const QString& path : failing) server->injectFailure(path, {standin::Failure::Kind::Status, 500, 0, -1});
         wait(DataReportUtils::sendCachedStatistics());
-        QTRY_COMPARE(cached(), QStringList({"10,1714800000003000", "abc"}));
-        QStringList sent;
+        QTRY_COMPARE(cached(), kept);
+        static const QRegularExpression address(QStringLiteral("^统计上报url： http://[^/]+(/.*)&apprunid="));
+        QStringList order;
         for (const QString& line : logLines)
-            if (line.startsWith("统计上报url： ")) sent << line.section("/env/?", 1).section("&apprunid", 0, 0);
-        QCOMPARE(sent, QStringList({"older=1", "newer=1"}));
+            if (const auto m = address.match(line); m.hasMatch()) order << m.captured(1);
+        QCOMPARE(order, sent);
+        // Each delivered file went once; a kept one was tried and stays for the next resend.
+        QCOMPARE(standin::history::dataCenterReports().size(), sent.size() - failing.size());
+    }
+
+    // A report value holding "#" reaches the service whole, and so does the rest of the query;
+    // "&" and "=" inside a value stay as the service reads them.
+    void reportValuesReachTheServiceWhole_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("rawQuery");
+        QTest::newRow("hash alone") << "a#b" << QByteArray("v=a%23b&z=1&apprunid=run-7");
+        QTest::newRow("hash with ampersand") << "k=v#w&x" << QByteArray("v=k=v%23w&x&z=1&apprunid=run-7");
+        QTest::newRow("ampersand and equals") << "k=v&w" << QByteArray("v=k=v&w&z=1&apprunid=run-7");
+        QTest::newRow("chinese") << "北京#" << QByteArray("v=%E5%8C%97%E4%BA%AC%23&z=1&apprunid=run-7");
+    }
+    void reportValuesReachTheServiceWhole()
+    {
+        QFETCH(QString, value);
+        QFETCH(QByteArray, rawQuery);
+        Storages::setString("kVirtualLoginUUID", "run-7");
+        wait(DataReportUtils::sendDictStatisticsWithType(Type::OVDataCenterStatisticsTypeKVEnv,
+                                                         {{"v", value}, {"z", "1"}}, {}));
+        QTRY_COMPARE(standin::history::dataCenterReports().size(), 1);
+        QCOMPARE(standin::history::dataCenterReports().first().rawQuery, rawQuery);
+        QVERIFY(cached().isEmpty());
     }
 
     void logsMaskSecrets()

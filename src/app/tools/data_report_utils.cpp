@@ -18,8 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
-#include <QStringDecoder>
 #include <QSysInfo>
 #include <chrono>
 
@@ -30,7 +28,7 @@ using Type = OVDataCenterStatisticsType;
 constexpr auto kVirtualLoginTime = "kVirtualLoginTime";
 constexpr auto kVirtualLoginUUID = "kVirtualLoginUUID";
 constexpr auto kAppVersion = "1.0.2";
-// A cache file above this can never be a report of ours.
+// A cache file above this is no report of ours: it is not read (and not deleted either).
 constexpr qint64 kMaxCachedReport = 64 * 1024;
 
 QString s(const char* text) { return QString::fromUtf8(text); }
@@ -89,21 +87,15 @@ QString geoText(const char* key)
     return jsonconv::textForm(*it);
 }
 
-// Cache names: "<type>,<digits...>" with the write time's digits and a random fraction.
-bool printableAscii(const QString& text)
-{
-    for (QChar c : text)
-        if (c.unicode() < 0x20 || c.unicode() > 0x7e) return false;
-    return true;
-}
-
-// The digits after the first ",": the write time, for ordering (any length, compared as numbers).
+// The number formed by the digits right after the first ",": the write time, for ordering
+// (0 when there are none; any length, compared as numbers).
 QString orderDigits(const QString& name)
 {
     const qsizetype comma = name.indexOf(QLatin1Char(','));
     if (comma < 0) return QString();
     QString digits;
-    for (qsizetype i = comma + 1; i < name.size() && name[i].isDigit(); ++i) digits += name[i];
+    for (qsizetype i = comma + 1; i < name.size() && name[i] >= QLatin1Char('0') && name[i] <= QLatin1Char('9'); ++i)
+        digits += name[i];
     while (digits.size() > 1 && digits.startsWith(QLatin1Char('0'))) digits.remove(0, 1);
     return digits;
 }
@@ -115,18 +107,9 @@ bool olderFirst(const QString& a, const QString& b)
     return da < db;
 }
 
-// A report text that can be sent: valid UTF-8 without control characters.
-std::optional<QString> sendableText(const QByteArray& bytes)
-{
-    if (bytes.isEmpty()) return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError()) return std::nullopt;
-    for (QChar c : text)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return std::nullopt;
-    return text;
-}
-
+// Oldest first, every file whose name gives a report type and (for a KVPlay file) whose text
+// holds "&ac=": a delivered file is deleted, any other stays for the next resend, so no report
+// is lost. Files of no type are left alone.
 QCoro::Task<void> resendOnce()
 {
     if (!co_await ConnectivityUtil::isNetworkConnected()) co_return;
@@ -137,37 +120,24 @@ QCoro::Task<void> resendOnce()
         if (!DataReportUtils::basename(info.filePath()).isEmpty() && !info.isSymLink()) names << info.fileName();
     std::stable_sort(names.begin(), names.end(), olderFirst);
 
-    // Only names of our own shape are read; anything else (a foreign file, an unfinished
-    // write) is left alone.
-    static const QRegularExpression shape(QStringLiteral("^[0-9]+,[0-9]+(\\.[0-9]+)?(e-?[0-9]+)?$"));
     std::vector<QCoro::Task<void>> sends;
     for (const QString& name : names) {
-        const QString path = QDir(folder).filePath(name);
-        if (!printableAscii(name)) {
-            Log::e(QStringLiteral("report cache: removed a file that can never be sent"));
-            QFile::remove(path);
-            continue;
-        }
         const Type type = DataReportUtils::getStatisticsTypeByCachedFilename(name);
-        if (type == Type::OVDataCenterStatisticsTypeError || !shape.match(name).hasMatch()) continue;
+        if (type == Type::OVDataCenterStatisticsTypeError) continue;
+        const QString path = QDir(folder).filePath(name);
         QFile file(path);
-        if (!OVDataCenter::isCachedType(type) || file.size() > kMaxCachedReport) {
-            Log::e(QStringLiteral("report cache: removed %1, it can never be sent").arg(name));
-            QFile::remove(path);
+        // Far beyond any report: not read into memory, and kept.
+        if (file.size() > kMaxCachedReport) {
+            Log::e(QStringLiteral("report cache: %1 is too large to send; kept").arg(name));
             continue;
         }
         if (!file.open(QIODevice::ReadOnly)) continue;
-        const auto content = sendableText(file.read(kMaxCachedReport + 1));
+        const QString content = QString::fromUtf8(file.read(kMaxCachedReport + 1));
         file.close();
-        if (!content) {
-            Log::e(QStringLiteral("report cache: removed %1, it can never be sent").arg(name));
-            QFile::remove(path);
-            continue;
-        }
-        if (type == Type::OVDataCenterStatisticsTypeKVPlay && !content->contains(QLatin1String("&ac="))) continue;
+        if (type == Type::OVDataCenterStatisticsTypeKVPlay && !content.contains(QLatin1String("&ac="))) continue;
         DataReportUtils::Callback delivered = [path] { QFile::remove(path); };
         DataReportUtils::Callback kept = [] {};
-        sends.push_back(DataReportUtils::sendStatistics(type, *content, std::move(delivered), std::move(kept)));
+        sends.push_back(DataReportUtils::sendStatistics(type, content, std::move(delivered), std::move(kept)));
     }
     for (auto& send : sends) co_await send;
 }
@@ -314,10 +284,15 @@ QCoro::Task<void> DataReportUtils::sendStatistics(Type type, QString content, Ca
         co_return;
     }
     const QString runId = co_await Util::getVirtualLoginUUID();
-    const QString address = OVDataCenter::base(type) + path + content + QStringLiteral("&apprunid=") + runId;
+    const QString query = content + QStringLiteral("&apprunid=") + runId;
+    const QString address = OVDataCenter::base(type) + path + query;
     Log::d(QStringLiteral("统计上报url： ") + LogMask::maskQuery(address));
-    // The address is sent as formatted; the HTTP layer escapes what is left (blanks and the like).
-    const QUrl url(address, QUrl::TolerantMode);
+    // The address is sent as formatted ("&" and "=" inside values included, as the service reads
+    // them); the HTTP layer escapes what is left (blanks and the like). A "#" would start a
+    // fragment and cut the rest of the query, apprunid included, off the request: it goes escaped.
+    QString escapedQuery = query;
+    escapedQuery.replace(QLatin1Char('#'), QLatin1String("%23"));
+    const QUrl url(OVDataCenter::base(type) + path + escapedQuery, QUrl::TolerantMode);
     const QList<QPair<QByteArray, QByteArray>> headers;
     const HttpResult result = co_await transport().send(QByteArrayLiteral("GET"), url, headers);
     const QString body = result.body ? LogMask::maskAnswer(result.body->toText()) : QString();
