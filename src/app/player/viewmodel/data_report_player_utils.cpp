@@ -16,10 +16,6 @@
 namespace {
 QString s(const char* text) { return QString::fromUtf8(text); }
 
-// Module-wide values of the stall detector, shared by every reporter of the process.
-int lastCheckPositionSeconds = 0;
-double lastCheckWallSeconds = 0.0;
-
 QString localTimeText(qint64 ms, bool micro)
 {
     const QDateTime t = QDateTime::fromMSecsSinceEpoch(ms);

@@ -99,6 +99,10 @@ public:
     int bufferCount = 0;
     int bufferTimeByUser = 0;
     int blockTicks = 0;
+    // The stall detector's last check: this reporter's own, so that a new page's first check
+    // never compares its video with where another page's video stood.
+    int lastCheckPositionSeconds = 0;
+    double lastCheckWallSeconds = 0.0;
     int switchCount = 0;
     QString playUUID, uuidVid, cachedUUID, ref;
     OVPlayReplayType replayType = OVPlayReplayType::PlayNew;
