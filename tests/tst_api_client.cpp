@@ -9,11 +9,13 @@
 #include "test_env.h"
 #include "tools/log.h"
 #include "tools/storages.h"
+#include "base/service_config.h"
 
 #include <QCryptographicHash>
 #include <algorithm>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTest>
 
@@ -150,6 +152,18 @@ private Q_SLOTS:
         const JsonValue* items = jsonv::find(*model.body, "items");
         QVERIFY(items && items->is_array());
         QCOMPARE(items->get_array().size(), size_t(5000));
+    }
+
+    // A broken character in an answer costs that character, raw or escaped, never the answer.
+    void brokenCharactersCostOnlyThemselves() {
+        server->route("GET", "/broken-characters", [](const standin::Request&) {
+            return standin::Reply::json("{\"header\":{},\"body\":{\"escaped\":\"a\\ud83db\",\"raw\":\"a\xFF" "b\"}}");
+        });
+        const auto model = QCoro::waitFor(ApiBase::sharedInstance().get(server->origin() + "/broken-characters"));
+        QCOMPARE(model.code, 0);
+        QVERIFY(model.body);
+        QCOMPARE(QString::fromStdString(std::string(*jsonv::findString(*model.body, "escaped"))), QStringLiteral("a\uFFFDb"));
+        QCOMPARE(QString::fromStdString(std::string(*jsonv::findString(*model.body, "raw"))), QStringLiteral("a\uFFFDb"));
     }
 
     void signatureVectors_data() {
@@ -309,6 +323,42 @@ private Q_SLOTS:
             << "query" << "http://user:pass@host.example/p?a=1" << "http://host.example/p?a=1";
         QTest::newRow("address with a user only") << "query" << "https://user@host.example/" << "https://host.example/";
         QTest::newRow("@ further on is kept") << "query" << "http://host.example/p?m=a@b" << "http://host.example/p?m=a@b";
+
+        // Keys by what they mean, in any case and spelling, in a query, a form body, JSON, JSON
+        // inside a JSON text and an address inside a form value.
+        const QStringList secretKeys{"token", "accessToken", "X_TK", "sso_tk", "SessionId", "ticket", "Password",
+                                     "newpasswd", "pwd", "client_secret", "sign", "Signature", "auth_code",
+                                     "captchaValue", "captchaId", "mobile", "loginname", "code", "CODE", "userKey"};
+        for (const QString& key : secretKeys) {
+            const QByteArray k = key.toUtf8();
+            QTest::newRow(k + " in a query")
+                << "query" << "https://h.example/p?a=1&" + key + "=s-1&b=2" << "https://h.example/p?a=1&" + key + "=******&b=2";
+            QTest::newRow(k + " first in a form") << "query" << key + "=s-1&b=2" << key + "=******&b=2";
+            QTest::newRow(k + " in JSON")
+                << "answer" << "{\"" + key + "\":\"s-1\",\"n\":1}" << "{\"" + key + "\":\"******\",\"n\":1}";
+            QTest::newRow(k + " in JSON inside a text")
+                << "answer" << "{\"data\":\"{\\\"" + key + "\\\":\\\"s-1\\\"}\",\"n\":1}"
+                << "{\"data\":\"{\\\"" + key + "\\\":\\\"******\\\"}\",\"n\":1}";
+            QTest::newRow(k + " in an address in a form value")
+                << "query" << QString("next=" + QUrl::toPercentEncoding("https://h.example/?" + key + "=s-1&x=1") + "&a=1")
+                << QString("next=" + QUrl::toPercentEncoding("https://h.example/?" + key + "=******&x=1", "*") + "&a=1");
+        }
+        for (const QString key : {"pcode", "encode", "pid", "lang", "name", "codec"}) {
+            QTest::newRow(key.toUtf8() + " is kept in a query") << "query" << "a=1&" + key + "=v-1" << "a=1&" + key + "=v-1";
+            QTest::newRow(key.toUtf8() + " is kept in JSON") << "answer" << "{\"" + key + "\":\"v-1\"}" << "{\"" + key + "\":\"v-1\"}";
+        }
+        QTest::newRow("number value") << "answer" << R"({"userid":1,"token":123456,"n":2})" << R"({"userid":1,"token":"******","n":2})";
+        QTest::newRow("object value") << "answer" << R"({"ticket":{"id":"t-9","n":[1,2]},"n":2})" << R"({"ticket":"******","n":2})";
+        QTest::newRow("cut inside a secret") << "answer" << "{\"a\":1,\"token\":\"abcd" << "{\"a\":1,\"token\":\"******\"";
+        QTest::newRow("JSON in a form value")
+            << "query" << QString("data=" + QUrl::toPercentEncoding(R"({"password":"p-1","a":1})"))
+            << QString("data=" + QUrl::toPercentEncoding(R"({"password":"******","a":1})", "*"));
+        for (const QByteArray header : {"SSOTK", "TK", "Cookie", "Set-Cookie", "Authorization", "proxy-authorization",
+                                        "X-Auth-Token", "Set-Cookie2", "X-Session-Id", "x-csrf-token", "X-SIGN"})
+            QTest::newRow(header + " header") << QString(header) << "s-1" << "******";
+        QTest::newRow("Content-Type header is kept") << "Content-Type" << "application/json" << "application/json";
+        QTest::newRow("Location header is masked by key")
+            << "Location" << "https://h.example/?tk=s-1&a=1" << "https://h.example/?tk=******&a=1";
     }
     void logMasking() {
         QFETCH(QString, kind);
@@ -345,6 +395,91 @@ private Q_SLOTS:
         QVERIFY(shown.size() <= LogMask::kExcerptBytes);
         QVERIFY(shown.size() > LogMask::kExcerptBytes - 8);
         QVERIFY(!shown.contains("\xef\xbf\xbd")); // no broken character at the cut
+    }
+
+    // Limits scaled down for the test (the product's are 64 MiB and 60 s): 1 MiB, a deadline
+    // of 1.5 s besides an idle limit of 3 s.
+    void answerLimits_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("tooLarge");
+        QTest::addColumn<bool>("timedOut");
+        QTest::addColumn<int>("code"); // the envelope's failure code; 0 when the answer is taken
+        QTest::newRow("endless answer") << "/hostile/endless" << true << false << -1;
+        QTest::newRow("endless text answer") << "/hostile/endless?type=text/html" << true << false << -1;
+        QTest::newRow("announced as too large") << "/hostile/endless?length=104857600" << true << false << -1;
+        QTest::newRow("one byte every 100 ms") << "/hostile/drip?ms=100" << false << true << -2;
+        QTest::newRow("exactly at the limit") << "/sized?bytes=1048576" << false << false << 0;
+        QTest::newRow("one byte past the limit") << "/sized?bytes=1048577" << true << false << -1;
+    }
+    void answerLimits() {
+        QFETCH(QString, path);
+        QFETCH(bool, tooLarge);
+        QFETCH(bool, timedOut);
+        QFETCH(int, code);
+        server->route("GET", "/sized", [](const standin::Request& r) {
+            const int bytes = r.queryValue("bytes").toInt();
+            QByteArray body = "{\"filler\":\"";
+            body += QByteArray(bytes - body.size() - 2, 'x') + "\"}";
+            return standin::Reply::json(body);
+        });
+        HttpTransport transport(HttpTransport::Logging::HeadersAndBody, {1000, 3000, 1500});
+        transport.setMaxAnswerBytesForTests(1024 * 1024);
+        const auto result = QCoro::waitFor(transport.send("GET", QUrl(server->origin() + path), {}));
+        QCOMPARE(result.tooLarge, tooLarge);
+        QCOMPARE(result.timedOut, timedOut);
+        QCOMPARE(result.failed, code != 0);
+        if (code == 0) {
+            QVERIFY(result.body && result.body->object());
+            return;
+        }
+        QVERIFY(!result.body);
+        QCOMPARE(ApiBase::errorModel(result).code, code);
+        QVERIFY2(result.errorText.contains(tooLarge ? "larger than 1048576 bytes" : "not complete within 1.5 s"),
+                 qPrintable(result.errorText));
+    }
+
+    // A request carrying a token, a signature or a cookie follows a redirect only to its own
+    // scheme, host and port; without secrets it follows to another host; other schemes never.
+    void redirects_data() {
+        QTest::addColumn<QString>("target"); // "same", "other" or an address
+        QTest::addColumn<bool>("withSecrets");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("same host with secrets") << "same" << true << true;
+        QTest::newRow("other host with secrets") << "other" << true << false;
+        QTest::newRow("other host without secrets") << "other" << false << true;
+        QTest::newRow("file scheme") << "file:///etc/passwd" << false << false;
+        QTest::newRow("ftp scheme") << "ftp://127.0.0.1/x" << true << false;
+    }
+    void redirects() {
+        QFETCH(QString, target);
+        QFETCH(bool, withSecrets);
+        QFETCH(bool, followed);
+        auto other = testenv::startStandin();
+        QVERIFY(other);
+        // Starting it pointed the service settings at it: back to `server`.
+        ServiceConfig::instance().reload(server->writeServiceIni(
+            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
+        const QString to = target == "same" ? server->origin() + "/ping"
+                           : target == "other" ? other->origin() + "/ping" : target;
+        QList<QPair<QByteArray, QByteArray>> headers{{"Accept", "*/*"}};
+        if (withSecrets)
+            headers += {{"SSOTK", "tok-secret"}, {"TK", "sig-secret"}, {"Cookie", "sid=cookie-secret"}};
+        HttpTransport transport(HttpTransport::Logging::Headers);
+        const QUrl url(server->origin() + "/hostile/redirect?to=" + QUrl::toPercentEncoding(to));
+        const auto result = QCoro::waitFor(transport.send("GET", url, headers));
+        QCOMPARE(!result.failed, followed);
+        if (followed) QCOMPARE(result.body ? result.body->toText() : QString(), QString("pong"));
+        if (target == "same") QCOMPARE(server->requestsTo("/ping").last().header("TK"), QByteArray("sig-secret"));
+        for (const auto& r : other->requests())
+            for (const QByteArray name : {"SSOTK", "TK", "Cookie"}) QVERIFY(r.header(name).isEmpty());
+        if (target == "other") QCOMPARE(other->requests().size(), followed ? 1 : 0);
+
+        // The signed client's requests carry SSOTK and TK: never to another host.
+        if (target == "other") {
+            const auto m = QCoro::waitFor(ApiBase::sharedInstance().get(url.toString()));
+            QCOMPARE(m.code, -1);
+            QCOMPARE(other->requests().size(), followed ? 1 : 0);
+        }
     }
 
     void failuresBecomeEnvelopes() {

@@ -354,8 +354,8 @@ private Q_SLOTS:
         server->injectFailure(QStringLiteral("/android/dynamic.php"), {standin::Failure::Kind::Status, 500, 0, 1});
         QCoro::waitFor(model.requestChannelData(true));
         QVERIFY(model.loadFailed());
-        QCoro::waitFor(first); // the slow success arrives after the failure
-        QCOMPARE(firstCompletions, 0);
+        QCoro::waitFor(first); // the slow success arrives after the failure: dropped, but it ends
+        QCOMPARE(firstCompletions, 1);
         QVERIFY(model.loadFailed());
         QVERIFY(!model.loaded());
     }
@@ -572,7 +572,10 @@ private Q_SLOTS:
         QCoro::waitFor(model.requestFilterList());
         QCOMPARE(model.filterVideosCount(), 32);
         const QString firstTitle = model.filterVideoTitleAt(0);
+        // Rows collapsed to their summary stay collapsed while the grid pages on.
+        model.changeCollapseFilter(true);
         QCoro::waitFor(model.requestFilterVideoList(true));
+        QVERIFY(model.collapseFilter());
         QCOMPARE(model.filterVideosCount(), 64);
         QCOMPARE(model.filterVideoTitleAt(0), firstTitle);
         QVERIFY(listingPaths().last().contains(QStringLiteral("/pn/2/")));
@@ -589,6 +592,16 @@ private Q_SLOTS:
         QVERIFY(listingPaths().last().contains(QStringLiteral("/pn/4/")));
         QCOMPARE(model.filterVideosCount(), 80);
         QCOMPARE(model.page(), 4);
+
+        // A first page brings the rows back, and says so.
+        QVERIFY(model.collapseFilter());
+        QSignalSpy changed(&model, &VideoFilterViewModel::changed);
+        auto first = model.requestFilterVideoList();
+        QVERIFY(!model.collapseFilter());
+        QVERIFY(!changed.isEmpty());
+        QCoro::waitFor(first);
+        QCOMPARE(model.page(), 1);
+        QVERIFY(!model.collapseFilter());
     }
 
     void firstPageSupersedesARunningNextPage()

@@ -3,6 +3,7 @@
 #include "views/project/image_loader.h"
 #include "views/project/vora_placeholder_image.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -101,6 +102,27 @@ private Q_SLOTS:
         auto fourth = poster(address(name));
         QTRY_COMPARE(fourth->state(), State::loaded);
         QCOMPARE(fetches(name), 1);
+    }
+
+    // The limit scaled down to 256 KiB (the product's is 16 MiB): a host announcing or sending
+    // more is cut off, and the view shows its failure.
+    void picturesHaveASizeLimit_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("endless bytes") << "/hostile/endless?type=image/png" << false;
+        QTest::newRow("announced too large") << "/hostile/endless?type=image/png&length=104857600" << false;
+        QTest::newRow("a poster below the limit") << "/images/poster-e.png" << true;
+    }
+    void picturesHaveASizeLimit()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, loads);
+        ImageLoader::instance().setMaxPictureBytesForTests(256 * 1024);
+        const auto restore = qScopeGuard([] { ImageLoader::instance().setMaxPictureBytesForTests(ImageLoader::kMaxPictureBytes); });
+        auto view = poster(m_server->origin() + path);
+        QTRY_VERIFY_WITH_TIMEOUT(view->state() != State::loading, 20000);
+        QCOMPARE(view->state(), loads ? State::loaded : State::failed);
     }
 
     void viewGoneBeforeThePictureArrives()

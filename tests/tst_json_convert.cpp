@@ -307,7 +307,25 @@ private Q_SLOTS:
         QTest::newRow("empty") << QByteArray("") << "" << "";
         QTest::newRow("trailing comma") << QByteArray("[1,]") << "" << "";
         QTest::newRow("comment") << QByteArray("[1]//") << "" << "";
-        QTest::newRow("bad UTF-8") << QByteArray("[\"\xFF\"]") << "" << "";
+        // One broken character costs that character, raw or escaped, in texts and keys alike.
+        QTest::newRow("bad UTF-8") << QByteArray("[\"\xFF\"]") << QStringLiteral("[\"\uFFFD\"]") << "string";
+        QTest::newRow("cut UTF-8 sequence")
+            << QByteArray("[\"a\xE5\xB1\"]") << QStringLiteral("[\"a\uFFFD\uFFFD\"]") << "string";
+        QTest::newRow("lone leading surrogate")
+            << QByteArray(R"(["a\ud83db"])") << QStringLiteral("[\"a\uFFFDb\"]") << "string";
+        QTest::newRow("lone trailing surrogate")
+            << QByteArray(R"(["\udc00"])") << QStringLiteral("[\"\uFFFD\"]") << "string";
+        QTest::newRow("leading surrogate before a pair")
+            << QByteArray(R"(["\ud83d\ud83d\ude00"])") << QStringLiteral("[\"\uFFFD\U0001F600\"]") << "string";
+        QTest::newRow("pair kept") << QByteArray(R"(["\uD83D\uDE00"])") << QStringLiteral("[\"\U0001F600\"]")
+                                   << "string";
+        QTest::newRow("escaped backslash before u")
+            << QByteArray(R"(["\\ud83d"])") << QStringLiteral("[\"\\\\ud83d\"]") << "string";
+        QTest::newRow("lone surrogate in a key")
+            << QByteArray(R"([{"k\ud83d":1}])") << QStringLiteral("[{\"k\uFFFD\":1}]") << "object";
+        QTest::newRow("bad byte and lone surrogate")
+            << QByteArray("[\"\xFF\\ud83d\"]") << QStringLiteral("[\"\uFFFD\uFFFD\"]") << "string";
+        QTest::newRow("lone surrogate in a broken document") << QByteArray(R"(["\ud83d")") << "" << "";
         QTest::newRow("NaN") << QByteArray("[NaN]") << "" << "";
         QTest::newRow("512 levels") << QByteArray(512, '[') + QByteArray(512, ']')
                                     << QString(512, '[') + QString(512, ']') << "array";

@@ -1,6 +1,7 @@
 #include "my_app.h"
 
 #include "base/app_config.h"
+#include "base/app_holders.h"
 #include "base/app_seams.h"
 #include "platform/update_channel.h"
 #include "tools/clock.h"
@@ -68,6 +69,8 @@ UserViewModel* MyApp::userViewModel()
     if (!m_userViewModel) m_userViewModel = new UserViewModel(this);
     return m_userViewModel;
 }
+
+HomePageViewModel* AppHolders::homePage(const QWidget* from) { return MyApp::of<HomePageViewModel>(from); }
 
 MyApp* MyApp::enclosing(const QWidget* from)
 {

@@ -118,9 +118,17 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url,
 
     QNetworkRequest request(url);
     // An empty header is still sent (a null value would drop it).
-    for (const auto& [name, value] : headers)
+    bool carriesSecrets = false;
+    for (const auto& [name, value] : headers) {
         request.setRawHeader(name, value.isNull() ? QByteArray("") : value);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        carriesSecrets |= LogMask::isSecretKey(QString::fromLatin1(name));
+    }
+    // A redirect takes the request's headers along: a token, signature or cookie must never
+    // reach another host, so a request carrying one follows redirects only to the same scheme,
+    // host and port. Downgrades to http and other schemes are refused either way.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         carriesSecrets ? QNetworkRequest::SameOriginRedirectPolicy
+                                        : QNetworkRequest::NoLessSafeRedirectPolicy);
 
     // The HTTP layer reports requestSent for a request without an upload device, or once a
     // non-empty body has gone out, but never for an empty body: an empty body is sent as none.
@@ -139,27 +147,36 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url,
     });
 
     // The connect limit runs until the request has gone out or anything has come back; from
-    // then on the receive limit runs anew after every sign of progress.
+    // then on the receive limit runs anew after every sign of progress. The deadline runs from
+    // the start whatever happens.
     bool connectTimedOut = false;
     bool receiveTimedOut = false;
+    bool deadlinePassed = false;
+    bool tooLarge = false;
     QTimer connectTimer;
     QTimer receiveTimer;
-    for (QTimer* timer : {&connectTimer, &receiveTimer}) {
+    QTimer deadlineTimer;
+    for (QTimer* timer : {&connectTimer, &receiveTimer, &deadlineTimer}) {
         timer->setTimerType(Qt::PreciseTimer);
         timer->setSingleShot(true);
     }
-    auto expire = [r = reply.get()](bool* flag) {
-        return [flag, r] {
+    auto abortLater = [r = reply.get()] {
+        // Queued, so the coroutine never resumes inside the signal that ended the reply.
+        QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+    auto expire = [abortLater](bool* flag) {
+        return [flag, abortLater] {
             *flag = true;
-            // Queued, so the coroutine never resumes inside this timer's own signal.
-            QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
+            abortLater();
         };
     };
     QObject::connect(&connectTimer, &QTimer::timeout, reply.get(), expire(&connectTimedOut));
     QObject::connect(&receiveTimer, &QTimer::timeout, reply.get(), expire(&receiveTimedOut));
+    QObject::connect(&deadlineTimer, &QTimer::timeout, reply.get(), expire(&deadlinePassed));
     const int receiveMs = m_timeouts.receiveMs;
-    auto activity = [&connectTimer, &receiveTimer, &connectTimedOut, &receiveTimedOut, receiveMs] {
-        if (connectTimedOut || receiveTimedOut) return;
+    auto ended = [&] { return connectTimedOut || receiveTimedOut || deadlinePassed || tooLarge; };
+    auto activity = [&connectTimer, &receiveTimer, ended, receiveMs] {
+        if (ended()) return;
         connectTimer.stop();
         receiveTimer.start(receiveMs);
     };
@@ -167,28 +184,67 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url,
     auto progress = [activity](qint64 done, qint64) {
         if (done > 0) activity();
     };
+    // The body is taken as it arrives, so the limit holds for what is in memory: an answer that
+    // announces or brings more is abandoned at once.
+    const qint64 maxBytes = m_maxAnswerBytes;
+    QByteArray data;
+    auto overLimit = [&tooLarge, abortLater] {
+        tooLarge = true;
+        abortLater();
+    };
+    auto announced = [r = reply.get(), ended, overLimit, maxBytes] {
+        if (ended()) return;
+        const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxBytes) overLimit();
+    };
+    auto arrived = [r = reply.get(), &data, ended, overLimit, maxBytes] {
+        if (ended()) {
+            r->skip(r->bytesAvailable());
+            return;
+        }
+        data += r->read(maxBytes + 1 - data.size());
+        if (data.size() > maxBytes) {
+            data.clear();
+            overLimit();
+        }
+    };
     QObject::connect(reply.get(), &QNetworkReply::requestSent, reply.get(), activity);
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), activity);
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), announced);
     QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), activity);
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), arrived);
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), progress);
     QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(), progress);
     connectTimer.start(m_timeouts.connectMs);
+    deadlineTimer.start(m_timeouts.totalMs);
 
     if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished);
     connectTimer.stop();
     receiveTimer.stop();
+    deadlineTimer.stop();
 
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    // An aborted reply is closed; reading it would only warn.
-    const QByteArray data = reply->isOpen() ? reply->readAll() : QByteArray();
+    // An aborted reply is closed; reading it would only warn. What came of an abandoned answer
+    // is no answer.
+    if (ended()) data.clear();
+    else if (reply->isOpen()) arrived();
     const auto error = reply->error();
     const bool statusOk = result.status >= 200 && result.status <= 299;
-    result.timedOut = connectTimedOut || receiveTimedOut || error == QNetworkReply::TimeoutError;
-    result.failed = result.timedOut || error != QNetworkReply::NoError || !statusOk;
+    result.tooLarge = tooLarge;
+    result.timedOut = connectTimedOut || receiveTimedOut || deadlinePassed || error == QNetworkReply::TimeoutError;
+    result.failed = result.timedOut || tooLarge || error != QNetworkReply::NoError || !statusOk;
     if (result.failed) {
         // The HTTP layer's text quotes the address; it is masked here, once, for every later use.
-        result.errorText = result.timedOut ? QStringLiteral("Connection timed out")
-                                           : LogMask::maskQuery(reply->errorString());
+        if (tooLarge)
+            result.errorText = QStringLiteral("Answer larger than %1 bytes, abandoned").arg(maxBytes);
+        else if (deadlinePassed)
+            result.errorText = QStringLiteral("Answer not complete within %1 s").arg(m_timeouts.totalMs / 1000.0);
+        else if (result.timedOut)
+            result.errorText = QStringLiteral("Connection timed out");
+        else if (error == QNetworkReply::InsecureRedirectError)
+            result.errorText = QStringLiteral("Redirect to another address refused");
+        else
+            result.errorText = LogMask::maskQuery(reply->errorString());
         if (result.errorText.isEmpty() && !statusOk && result.status)
             result.errorText = QStringLiteral("HTTP status %1").arg(result.status);
     }

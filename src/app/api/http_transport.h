@@ -39,8 +39,12 @@ private:
 };
 
 struct HttpTimeouts {
+    // Until the request has gone out or anything has come back.
     int connectMs = 5000;
+    // Between two signs of progress.
     int receiveMs = 20000;
+    // For the whole answer, however steadily it trickles in.
+    int totalMs = 60000;
 };
 
 // One request's outcome. `failed` covers transport failures, time-outs and statuses outside
@@ -48,13 +52,16 @@ struct HttpTimeouts {
 struct HttpResult {
     bool failed = false;
     bool timedOut = false;
+    // The answer passed the size limit and was abandoned.
+    bool tooLarge = false;
     int status = 0;
     QString errorText;
     std::optional<HttpBody> body; // absent when the answer had no body
 };
 
-// Sends requests on one QNetworkAccessManager with the connect and receive limits, logging
-// each request and answer with secrets masked.
+// Sends requests on one QNetworkAccessManager with the connect, receive and whole-answer time
+// limits and the answer size limit, logging each request and answer with secrets masked. A
+// request that carries a secret header follows redirects only within its own origin.
 class HttpTransport {
 public:
     enum class Logging { None, Headers, HeadersAndBody };
@@ -66,6 +73,11 @@ public:
 
     void setTimeouts(HttpTimeouts timeouts) { m_timeouts = timeouts; }
     HttpTimeouts timeouts() const { return m_timeouts; }
+
+    // No answer is held beyond this: a larger one is abandoned as soon as it passes it.
+    static constexpr qint64 kMaxAnswerBytes = 64 * 1024 * 1024;
+    // Tests use a smaller limit than the product's.
+    void setMaxAnswerBytesForTests(qint64 bytes) { m_maxAnswerBytes = bytes; }
 
     QCoro::Task<HttpResult> send(QByteArray method, QUrl url, QList<QPair<QByteArray, QByteArray>> headers,
                                  std::optional<QByteArray> body = std::nullopt);
@@ -83,4 +95,5 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_nam;
     Logging m_logging;
     HttpTimeouts m_timeouts;
+    qint64 m_maxAnswerBytes = kMaxAnswerBytes;
 };

@@ -1,8 +1,8 @@
 #include "view_models/channel_view_model.h"
 
 #include "api/service/app_api_service.h"
+#include "base/app_holders.h"
 #include "base/user_info_server.h"
-#include "my_app.h"
 #include "player/player_page_helper.h"
 #include "tools/launch_vip_purchase.h"
 #include "tools/log.h"
@@ -10,6 +10,7 @@
 #include "view_models/home_page_view_model.h"
 
 #include <QPointer>
+#include <QWidget>
 
 namespace {
 const QString kAtPlay = QStringLiteral("1");
@@ -40,7 +41,13 @@ QCoro::Task<void> ChannelViewModel::requestChannelData(bool forceRefresh, std::f
     const quint64 serial = ++m_requestSerial;
     QPointer<ChannelViewModel> self(this);
     const ApiBaseModel answer = co_await DynamicApiService::requestChannelData(m_channelId, m_pageId);
-    if (!self || serial != m_requestSerial) co_return; // gone, or overtaken by a newer request
+    if (!self) co_return;
+    if (serial != m_requestSerial) {
+        // Overtaken by a newer request: its answer is dropped, but whoever asked still hears that
+        // the request ended (a refresh waits for it to show its notice).
+        if (completion) completion();
+        co_return;
+    }
     m_isRequesting = false;
     if (!answer.body || !answer.body->is_object()) {
         m_loadFailed = true;
@@ -253,7 +260,7 @@ void ChannelViewModel::clickChannelBlockContent(QWidget* context, int b, int i, 
 {
     using Kind = ChannelClickAction::Kind;
     const ChannelClickAction action = clickAction(b, i, isFocus);
-    HomePageViewModel* home = MyApp::of<HomePageViewModel>(context);
+    HomePageViewModel* home = AppHolders::homePage(context);
     switch (action.kind) {
     case Kind::none: break;
     case Kind::play: PlayerPageHelper::enterInPlayerPage(context, action.vid, action.pid, action.cid); break;

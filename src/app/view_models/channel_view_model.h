@@ -32,7 +32,8 @@ public:
     ~ChannelViewModel() override;
 
     // Without `forceRefresh` nothing is sent while data is held, a request runs or the last one
-    // failed. `completion` runs after every answer that is handled.
+    // failed. `completion` runs once the request has ended, also when it failed or a newer
+    // request overtook it (its answer is then dropped).
     QCoro::Task<void> requestChannelData(bool forceRefresh = false, std::function<void()> completion = {});
     void clickChannelBlockContent(QWidget* context, int block, int item, bool isFocus = false);
     // The decision behind a click (no side effects).

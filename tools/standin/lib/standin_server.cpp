@@ -105,6 +105,13 @@ bool Server::listen(quint16 port)
         }
         Q_EMIT requestReceived(r.path);
 
+        for (auto it = m_streamRoutes.crbegin(); it != m_streamRoutes.crend(); ++it) {
+            if ((it->method == r.method || it->method == "*") && pathMatches(it->path, r.path)) {
+                it->handler(r, std::move(responder));
+                return;
+            }
+        }
+
         std::optional<Failure> failure = takeFailure(r.path);
         Reply reply;
         if (failure && failure->kind == Failure::Kind::Status) {
@@ -174,6 +181,11 @@ const Server::Route* Server::findRoute(const QByteArray& method, const QString& 
         if (!prefixMatch && pathMatches(it->path, path)) prefixMatch = &*it;
     }
     return prefixMatch;
+}
+
+void Server::streamRoute(const QByteArray& method, const QString& path, StreamHandler handler)
+{
+    m_streamRoutes.append(StreamRoute{method, path, std::move(handler)});
 }
 
 void Server::injectFailure(const QString& path, Failure failure) { m_failures.append({path, failure}); }

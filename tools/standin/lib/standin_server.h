@@ -12,6 +12,7 @@
 #include <memory>
 
 class QHttpServer;
+class QHttpServerResponder;
 class QThread;
 class QHttpServerRequest;
 
@@ -75,6 +76,11 @@ public:
     QString origin() const;
 
     void route(const QByteArray& method, const QString& path, Handler handler);
+    // An endpoint that writes its answer itself, over any time and of any length (endless
+    // bodies, bytes one at a time). It wins over a route of the same path; injected failures
+    // do not apply to it.
+    using StreamHandler = std::function<void(const Request&, QHttpServerResponder&&)>;
+    void streamRoute(const QByteArray& method, const QString& path, StreamHandler handler);
 
     // Failure injection for one path (exact, or prefix ending in "*").
     void injectFailure(const QString& path, Failure failure);
@@ -113,6 +119,12 @@ private:
     std::unique_ptr<QHttpServer> m_server;
     quint16 m_port = 0;
     QList<Route> m_routes;
+    struct StreamRoute {
+        QByteArray method;
+        QString path;
+        StreamHandler handler;
+    };
+    QList<StreamRoute> m_streamRoutes;
     QList<QPair<QString, Failure>> m_failures;
     mutable QMutex m_mutex;
     QList<Request> m_requests;

@@ -1,6 +1,6 @@
 #include "views/home/channel_view.h"
 
-#include "my_app.h"
+#include "base/app_holders.h"
 #include "tools/log.h"
 #include "view_models/channel_view_model.h"
 #include "view_models/home_page_view_model.h"
@@ -76,8 +76,7 @@ QWidget* ChannelView::centredSpinner(QWidget* parent)
 
 void ChannelView::showRefreshNotice(QWidget* anyWidgetOfTheWindow)
 {
-    MyApp* app = MyApp::enclosing(anyWidgetOfTheWindow);
-    Navigator* layer = app ? app->navigator() : nullptr;
+    Navigator* layer = Navigator::of(anyWidgetOfTheWindow);
     if (!layer) return;
     auto* notice = new QLabel(QStringLiteral("已为您更新到最新内容"));
     notice->setObjectName(QStringLiteral("refreshNotice"));
@@ -96,7 +95,7 @@ void ChannelView::showRefreshNotice(QWidget* anyWidgetOfTheWindow)
 void ChannelView::showEvent(QShowEvent*)
 {
     if (!m_home) {
-        m_home = MyApp::of<HomePageViewModel>(this);
+        m_home = AppHolders::homePage(this);
         if (m_home) connect(m_home, &HomePageViewModel::changed, this, &ChannelView::onHomeChanged);
     }
     onHomeChanged();

@@ -101,6 +101,27 @@ void ImageLoader::load(const QString& url, QObject* receiver, Callback callback)
     request.setTransferTimeout(30000);
     QNetworkReply* reply = m_network->get(request);
     reply->setProperty("imageKey", url); // the address as asked, before any normalising
+    watchSize(reply);
+}
+
+void ImageLoader::watchSize(QNetworkReply* reply)
+{
+    // A host that announces or sends more than any picture needs is cut off: checked from the
+    // header and again as the bytes arrive, so memory never holds more than the limit.
+    const qint64 limit = m_maxPictureBytes;
+    auto tooLarge = [reply] {
+        if (reply->property("tooLarge").toBool()) return;
+        reply->setProperty("tooLarge", true);
+        // Queued: the reply must not finish inside its own signal.
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, tooLarge] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > limit) tooLarge();
+    });
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit, tooLarge](qint64 received, qint64) {
+        if (received > limit || reply->bytesAvailable() > limit) tooLarge();
+    });
 }
 
 void ImageLoader::finished(QNetworkReply* reply)
@@ -108,6 +129,11 @@ void ImageLoader::finished(QNetworkReply* reply)
     reply->deleteLater();
     const QString url = reply->property("imageKey").toString();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->property("tooLarge").toBool()) {
+        Log::e(QStringLiteral("picture larger than %1 bytes abandoned").arg(m_maxPictureBytes));
+        deliver(url, QImage());
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError || (status != 0 && status != 200)) {
         deliver(url, QImage());
         return;

@@ -38,6 +38,10 @@ public:
     void resetForTests();
 
     static constexpr qint64 kMemoryCacheBytes = 96 * 1024 * 1024;
+    // No picture is held beyond this: one announced or arriving larger is abandoned at once.
+    static constexpr qint64 kMaxPictureBytes = 16 * 1024 * 1024;
+    // Tests use a smaller limit than the product's.
+    void setMaxPictureBytesForTests(qint64 bytes) { m_maxPictureBytes = bytes; }
     static constexpr qint64 kDiskCacheBytes = 200 * 1024 * 1024;
 
 private:
@@ -50,7 +54,10 @@ private:
         QPointer<QObject> receiver;
         Callback callback;
     };
+    void watchSize(QNetworkReply* reply);
+
     QNetworkAccessManager* m_network = nullptr;
+    qint64 m_maxPictureBytes = kMaxPictureBytes;
     QCache<QString, QImage> m_memory;
     QHash<QString, QList<Waiter>> m_inFlight;
 };

@@ -122,6 +122,106 @@ void appendEscaped(std::string& out, std::string_view s)
     out += '"';
 }
 
+// The length of the valid UTF-8 sequence at p, or 0 when the byte there starts none.
+int utf8Length(const unsigned char* p, const unsigned char* end)
+{
+    const unsigned char c = *p;
+    if (c < 0x80) return 1;
+    int len = 0;
+    std::uint32_t cp = 0;
+    if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; }
+    else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; }
+    else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; }
+    if (len == 0 || end - p < len) return 0;
+    for (int i = 1; i < len; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    const std::uint32_t min = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
+    return cp >= min && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF) ? len : 0;
+}
+
+int hexValue(std::string_view s)
+{
+    int v = 0;
+    for (const char c : s) {
+        v <<= 4;
+        if (c >= '0' && c <= '9') v |= c - '0';
+        else if (c >= 'a' && c <= 'f') v |= c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') v |= c - 'A' + 10;
+        else return -1;
+    }
+    return v;
+}
+
+// The surrogate escape "\uXXXX" at `at`, or -1.
+int surrogateAt(std::string_view t, std::size_t at)
+{
+    if (at + 6 > t.size() || t[at] != '\\' || t[at + 1] != 'u') return -1;
+    const int v = hexValue(t.substr(at + 2, 4));
+    return v >= 0xD800 && v <= 0xDFFF ? v : -1;
+}
+
+// The text with every character the parser refuses to decode replaced by U+FFFD: bytes that
+// are not UTF-8, and surrogate escapes without their other half ("\ud83d" alone). Absent when
+// there is none, so a document unreadable for another reason is not parsed twice for nothing.
+std::optional<std::string> withReplacements(std::string_view t)
+{
+    std::string out;
+    bool changed = false;
+    bool inString = false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(t.data());
+    std::size_t i = 0;
+    while (i < t.size()) {
+        const char c = t[i];
+        if (inString && c == '\\' && i + 1 < t.size()) {
+            const int first = surrogateAt(t, i);
+            if (first < 0) {
+                out.append(t.substr(i, 2));
+                i += 2;
+                continue;
+            }
+            const int second = surrogateAt(t, i + 6);
+            if (first < 0xDC00 && second >= 0xDC00) {
+                out.append(t.substr(i, 12)); // a whole pair
+                i += 12;
+                continue;
+            }
+            out += "\\ufffd";
+            changed = true;
+            i += 6;
+            continue;
+        }
+        if (c == '"') inString = !inString;
+        const int len = utf8Length(bytes + i, bytes + t.size());
+        if (len == 0) {
+            out += "\xEF\xBF\xBD";
+            changed = true;
+            ++i;
+            continue;
+        }
+        out.append(t.substr(i, std::size_t(len)));
+        i += std::size_t(len);
+    }
+    if (!changed) return std::nullopt;
+    return out;
+}
+
+std::optional<JsonValue> parseOnce(std::string_view text, boost::json::error_code& ec)
+{
+    boost::json::basic_parser<Builder> p(options());
+    // One arena per document: a parse makes thousands of small allocations that all die
+    // together. Copies of parts share the arena (it is reference-counted), so it lives as long
+    // as anything taken from the document.
+    p.handler().st.reset(boost::json::make_shared_resource<boost::json::monotonic_resource>());
+    const std::size_t n = p.write_some(false, text.data(), text.size(), ec);
+    if (ec || n < text.size() || !p.done()) {
+        if (!ec) ec = boost::json::error::extra_data;
+        return std::nullopt;
+    }
+    return p.handler().st.release();
+}
+
 } // namespace
 
 namespace jsonv {
@@ -129,15 +229,12 @@ namespace jsonv {
 std::optional<JsonValue> parse(std::string_view text)
 {
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    boost::json::basic_parser<Builder> p(options());
-    // One arena per document: a parse makes thousands of small allocations that all die
-    // together. Copies of parts share the arena (it is reference-counted), so it lives as long
-    // as anything taken from the document.
-    p.handler().st.reset(boost::json::make_shared_resource<boost::json::monotonic_resource>());
     boost::json::error_code ec;
-    const std::size_t n = p.write_some(false, text.data(), text.size(), ec);
-    if (ec || n < text.size() || !p.done()) return std::nullopt;
-    return p.handler().st.release();
+    if (auto v = parseOnce(text, ec)) return v;
+    // A broken character costs only that character, whether it came as raw bytes or as an
+    // escape: the rest of the answer stays readable.
+    if (const auto fixed = withReplacements(text)) return parseOnce(*fixed, ec);
+    return std::nullopt;
 }
 
 void printTo(std::string& out, const JsonValue& v)

@@ -23,7 +23,9 @@ namespace jsonv {
 inline constexpr std::size_t kMaxDepth = 512;
 
 // Parses one whole document (a leading UTF-8 byte-order mark is skipped). Absent when the text
-// is not JSON, is nested deeper than kMaxDepth, or holds a number too large for a real.
+// is not JSON, is nested deeper than kMaxDepth, or holds a number too large for a real. A byte
+// that is not UTF-8, and a surrogate escape without its other half ("\ud83d" alone), are read
+// as U+FFFD: one broken character does not cost the whole document.
 std::optional<JsonValue> parse(std::string_view text);
 
 // The compact printed form: no blanks, keys in order, reals in their text form (realText),
