@@ -1,3 +1,4 @@
+#include "endpoints_player.h"
 #include "player/widget/vora_video_view.h"
 #include "test_env.h"
 
@@ -5,6 +6,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <clocale>
+#include <cmath>
 #include <mpv/client.h>
 
 namespace {
@@ -36,6 +38,20 @@ double timePos(mpv_handle* core)
 {
     double value = -1;
     mpv_get_property(core, "time-pos", MPV_FORMAT_DOUBLE, &value);
+    return value;
+}
+
+double doubleProperty(mpv_handle* core, const char* name)
+{
+    double value = 0;
+    mpv_get_property(core, name, MPV_FORMAT_DOUBLE, &value);
+    return value;
+}
+
+qint64 intProperty(mpv_handle* core, const char* name)
+{
+    int64_t value = 0;
+    mpv_get_property(core, name, MPV_FORMAT_INT64, &value);
     return value;
 }
 
@@ -112,6 +128,38 @@ private Q_SLOTS:
             view->releaseRenderContext();
             view->releaseRenderContext(); // twice is harmless
             QVERIFY(!view->hasRenderContext());
+        }
+        mpv_terminate_destroy(core);
+    }
+
+    // A clip with sound plays with picture and sound in step: every drawn frame's swap reaches
+    // mpv, and mpv neither drifts nor drops most of the frames to keep up.
+    void playsInStepWithSound()
+    {
+        mpv_handle* core = makeCore();
+        QVERIFY(core);
+        {
+            QWidget window;
+            auto* view = new VoraVideoView(&window);
+            (new QVBoxLayout(&window))->addWidget(view);
+            window.layout()->setContentsMargins(0, 0, 0, 0);
+            view->attach(core);
+            window.resize(320, 180);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const QByteArray clip = (standin::clipsDir() + QStringLiteral("/clip_360.mkv")).toUtf8();
+            load(core, clip.constData());
+            QTRY_VERIFY_WITH_TIMEOUT(timePos(core) >= 3.0, 30000);
+
+            QVERIFY(view->framesDrawn() > 10);
+            QVERIFY2(view->swapsReported() >= view->framesDrawn() / 2,
+                     qPrintable(QStringLiteral("%1 swaps for %2 frames").arg(view->swapsReported()).arg(view->framesDrawn())));
+            const double avsync = doubleProperty(core, "avsync");
+            QVERIFY2(std::abs(avsync) < 0.2, qPrintable(QString::number(avsync)));
+            const qint64 dropped = intProperty(core, "frame-drop-count") + intProperty(core, "decoder-frame-drop-count");
+            QVERIFY2(dropped * 2 < view->framesDrawn(),
+                     qPrintable(QStringLiteral("%1 dropped, %2 drawn").arg(dropped).arg(view->framesDrawn())));
+            delete view;
         }
         mpv_terminate_destroy(core);
     }

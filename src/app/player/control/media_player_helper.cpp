@@ -88,6 +88,11 @@ QCoro::Task<VideoOutput*> MediaPlayerHelper::init()
     log(s(":init()..."));
     ensurePlayer();
     if (m_released || !m_player) co_return nullptr;
+    // The core is made on a worker; the page waits here without holding the UI thread.
+    const QPointer<MediaPlayerHelper> self(this);
+    const std::shared_ptr<MpvPlayer> player = m_player;
+    const bool up = co_await player->start();
+    if (!self || m_released || player != m_player || !up) co_return nullptr;
     if (!m_controller) m_controller = std::make_shared<VideoOutput>(m_player.get());
     change({.isInit = true, .isInitialized = true});
     dispatch("init");
@@ -99,6 +104,10 @@ QCoro::Task<void> MediaPlayerHelper::open()
     log(s(":open()-dataSource: ") + m_dataSource);
     ensurePlayer();
     if (m_released || !m_player) co_return;
+    const QPointer<MediaPlayerHelper> self(this);
+    const std::shared_ptr<MpvPlayer> player = m_player;
+    co_await player->start();
+    if (!self || m_released || player != m_player) co_return;
     const QUrl url(m_dataSource, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
@@ -112,8 +121,6 @@ QCoro::Task<void> MediaPlayerHelper::open()
     if (m_startMs > 0) m_player->setOptionNow(s("start"), QString::number(double(m_startMs) / 1000.0, 'f', 3));
     // Loaded paused: play() starts it, so the screen's open-then-play never races the first
     // "playing" report into a pause.
-    const QPointer<MediaPlayerHelper> self(this);
-    const std::shared_ptr<MpvPlayer> player = m_player;
     const QStringList load{s("loadfile"), url.toString(QUrl::FullyEncoded), s("replace")};
     const int rc = co_await player->command(load);
     if (!self) co_return;

@@ -4,10 +4,16 @@
 
 #include <mpv/client.h>
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 #include <QMetaObject>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
 #include <clocale>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 class MpvPlayer::Pending : public QObject {
     Q_OBJECT
@@ -63,49 +69,51 @@ QVariant fromProperty(const mpv_event_property* p)
 }
 } // namespace
 
-MpvPlayer::MpvPlayer(bool renderVideo, QObject* parent) : QObject(parent), m_renderVideo(renderVideo)
+namespace {
+
+std::atomic<int> coresMade{0};
+std::atomic<int> coresDestroyed{0};
+
+// Runs on a worker: makes, configures and initialises one core. Null on failure.
+mpv_handle* createCore(bool renderVideo, const QList<QPair<QByteArray, QByteArray>>& extra)
 {
-    // libmpv refuses to start under a locale with another decimal separator.
-    const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
-    if (!numeric || std::strcmp(numeric, "C") != 0) std::setlocale(LC_NUMERIC, "C");
-    m_core = mpv_create();
-    if (!m_core) {
+    mpv_handle* core = mpv_create();
+    if (!core) {
         Log::e(QStringLiteral("MpvPlayer: mpv_create failed"));
-        return;
+        return nullptr;
     }
-    setOpt(m_core, "config", "no");
-    setOpt(m_core, "ytdl", "no");
-    setOpt(m_core, "load-scripts", "no");
-    setOpt(m_core, "input-default-bindings", "no");
-    setOpt(m_core, "input-vo-keyboard", "no");
-    setOpt(m_core, "osc", "no");
-    setOpt(m_core, "terminal", "no");
-    setOpt(m_core, "audio-fallback-to-null", "yes");
-    setOpt(m_core, "gpu-hwdec-interop", "no");
-    setOpt(m_core, "vo", renderVideo ? "libmpv" : "null");
-    setOpt(m_core, "idle", "yes");
-    setOpt(m_core, "keep-open", "yes");
-    setOpt(m_core, "pause", "yes");
+    setOpt(core, "config", "no");
+    setOpt(core, "ytdl", "no");
+    setOpt(core, "load-scripts", "no");
+    setOpt(core, "input-default-bindings", "no");
+    setOpt(core, "input-vo-keyboard", "no");
+    setOpt(core, "osc", "no");
+    setOpt(core, "terminal", "no");
+    setOpt(core, "audio-fallback-to-null", "yes");
+    setOpt(core, "gpu-hwdec-interop", "no");
+    setOpt(core, "vo", renderVideo ? "libmpv" : "null");
+    setOpt(core, "idle", "yes");
+    setOpt(core, "keep-open", "yes");
+    setOpt(core, "pause", "yes");
     // Network addresses only: nothing from the local disk, no helper processes, no references
     // to other files that a container or playlist may name.
-    setOpt(m_core, "demuxer-lavf-o", "protocol_whitelist=[http,https,tcp,tls,crypto,httpproxy]");
-    setOpt(m_core, "stream-lavf-o", "protocol_whitelist=[http,https,tcp,tls,crypto,httpproxy]");
-    setOpt(m_core, "access-references", "no");
-    setOpt(m_core, "load-unsafe-playlists", "no");
-    setOpt(m_core, "sub-auto", "no");
-    setOpt(m_core, "audio-file-auto", "no");
-    setOpt(m_core, "cover-art-auto", "no");
-    setOpt(m_core, "load-stats-overlay", "no");
-    setOpt(m_core, "load-osd-console", "no");
-    setOpt(m_core, "load-auto-profiles", "no");
-    for (const auto& [name, value] : extraOptions()) setOpt(m_core, name.constData(), value.constData());
-    if (mpv_initialize(m_core) < 0) {
+    setOpt(core, "demuxer-lavf-o", "protocol_whitelist=[http,https,tcp,tls,crypto,httpproxy]");
+    setOpt(core, "stream-lavf-o", "protocol_whitelist=[http,https,tcp,tls,crypto,httpproxy]");
+    setOpt(core, "access-references", "no");
+    setOpt(core, "load-unsafe-playlists", "no");
+    setOpt(core, "sub-auto", "no");
+    setOpt(core, "audio-file-auto", "no");
+    setOpt(core, "cover-art-auto", "no");
+    setOpt(core, "load-stats-overlay", "no");
+    setOpt(core, "load-osd-console", "no");
+    setOpt(core, "load-auto-profiles", "no");
+    for (const auto& [name, value] : extra) setOpt(core, name.constData(), value.constData());
+    if (mpv_initialize(core) < 0) {
         Log::e(QStringLiteral("MpvPlayer: mpv_initialize failed"));
-        mpv_terminate_destroy(m_core);
-        m_core = nullptr;
-        return;
+        mpv_terminate_destroy(core);
+        return nullptr;
     }
-    ++liveCountRef();
+    ++coresMade;
     for (const auto& [name, format] : std::initializer_list<std::pair<const char*, mpv_format>>{
              {"pause", MPV_FORMAT_FLAG},
              {"time-pos", MPV_FORMAT_DOUBLE},
@@ -118,27 +126,113 @@ MpvPlayer::MpvPlayer(bool renderVideo, QObject* parent) : QObject(parent), m_ren
              {"width", MPV_FORMAT_INT64},
              {"height", MPV_FORMAT_INT64},
              {"playlist-count", MPV_FORMAT_INT64}})
-        mpv_observe_property(m_core, 0, name, format);
-    mpv_set_wakeup_callback(m_core, &MpvPlayer::wakeup, this);
+        mpv_observe_property(core, 0, name, format);
+    return core;
+}
+
+// Ending a core waits for its threads: never on the UI thread. The global pool is waited for
+// when the application object goes.
+void destroyCore(mpv_handle* core)
+{
+    if (!core) return;
+    QThreadPool::globalInstance()->start([core] {
+        mpv_terminate_destroy(core);
+        ++coresDestroyed;
+    });
+}
+
+} // namespace
+
+// The core made on the worker, waiting to be taken by the player on the UI thread. Whichever
+// side comes second decides: a player released meanwhile never takes it, and it is destroyed.
+struct MpvPlayer::Slot {
+    std::mutex lock;
+    mpv_handle* core = nullptr;
+    bool abandoned = false;
+};
+
+MpvPlayer::MpvPlayer(bool renderVideo, QObject* parent) : QObject(parent), m_renderVideo(renderVideo)
+{
+    // libmpv refuses to start under a locale with another decimal separator. Set here, on the
+    // UI thread, before any worker makes a core.
+    const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
+    if (!numeric || std::strcmp(numeric, "C") != 0) std::setlocale(LC_NUMERIC, "C");
 }
 
 MpvPlayer::~MpvPlayer() { release(); }
 
-int& MpvPlayer::liveCountRef()
+int MpvPlayer::madeCount() { return coresMade.load(); }
+int MpvPlayer::destroyedCount() { return coresDestroyed.load(); }
+
+QCoro::Task<bool> MpvPlayer::start()
 {
-    static int count = 0;
-    return count;
+    if (m_core) co_return true;
+    if (m_released) co_return false;
+    const QPointer<MpvPlayer> self(this);
+    if (m_starting) {
+        const bool ok = co_await qCoro(this, &MpvPlayer::started);
+        co_return ok && self;
+    }
+    m_starting = true;
+    auto slot = std::make_shared<Slot>();
+    m_slot = slot;
+    const bool render = m_renderVideo;
+    const auto extra = extraOptions();
+    QFuture<void> made = QtConcurrent::run([slot, render, extra] {
+        mpv_handle* core = createCore(render, extra);
+        std::lock_guard guard(slot->lock);
+        if (slot->abandoned) destroyCore(core);
+        else slot->core = core;
+    });
+    co_await made;
+    // Released (or deleted) meanwhile: release() has taken care of the core.
+    if (!self || m_released) co_return false;
+    mpv_handle* core = nullptr;
+    {
+        std::lock_guard guard(slot->lock);
+        core = std::exchange(slot->core, nullptr);
+        slot->abandoned = true;
+    }
+    m_starting = false;
+    adopt(core);
+    Q_EMIT started(m_core != nullptr);
+    co_return self && m_core != nullptr;
+}
+
+void MpvPlayer::adopt(mpv_handle* core)
+{
+    m_core = core;
+    if (!m_core) return;
+    mpv_set_wakeup_callback(m_core, &MpvPlayer::wakeup, this);
+    // Events that came before the callback was set.
+    QMetaObject::invokeMethod(this, "drain", Qt::QueuedConnection);
 }
 
 void MpvPlayer::release()
 {
-    if (!m_core) return;
-    mpv_handle* core = m_core;
-    // Detach first: once this returns libmpv never calls back into this object.
-    mpv_set_wakeup_callback(core, nullptr, nullptr);
-    m_core = nullptr;
-    mpv_terminate_destroy(core);
-    --liveCountRef();
+    if (m_released) return;
+    m_released = true;
+    if (m_slot) {
+        mpv_handle* pending = nullptr;
+        {
+            std::lock_guard guard(m_slot->lock);
+            pending = std::exchange(m_slot->core, nullptr);
+            m_slot->abandoned = true;
+        }
+        destroyCore(pending);
+        m_slot.reset();
+    }
+    if (m_starting) {
+        m_starting = false;
+        Q_EMIT started(false);
+    }
+    if (m_core) {
+        mpv_handle* core = m_core;
+        // Detach first: once this returns libmpv never calls back into this object.
+        mpv_set_wakeup_callback(core, nullptr, nullptr);
+        m_core = nullptr;
+        destroyCore(core);
+    }
     const auto ids = m_pending.keys();
     for (quint64 id : ids) finishPending(id, MPV_ERROR_UNINITIALIZED);
 }
@@ -201,7 +295,9 @@ void MpvPlayer::finishPending(quint64 id, int error)
 
 QCoro::Task<int> MpvPlayer::command(QStringList args)
 {
-    if (!m_core) co_return MPV_ERROR_UNINITIALIZED;
+    const QPointer<MpvPlayer> self(this);
+    if (!m_core && m_starting) co_await start();
+    if (!self || !m_core) co_return MPV_ERROR_UNINITIALIZED;
     QList<QByteArray> storage;
     std::vector<const char*> argv;
     for (const QString& a : args) storage.append(a.toUtf8());
@@ -218,7 +314,9 @@ QCoro::Task<int> MpvPlayer::command(QStringList args)
 
 QCoro::Task<int> MpvPlayer::setProperty(const QString& name, const QVariant& value)
 {
-    if (!m_core) co_return MPV_ERROR_UNINITIALIZED;
+    const QPointer<MpvPlayer> self(this);
+    if (!m_core && m_starting) co_await start();
+    if (!self || !m_core) co_return MPV_ERROR_UNINITIALIZED;
     QByteArray storage;
     mpv_node node = toNode(value, storage);
     const quint64 id = m_nextId++;

@@ -6,11 +6,16 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 struct mpv_handle;
 
 // One libmpv core. Property reports and command replies reach the UI thread as signals: the
 // core's wakeup callback only queues a drain call, and the drain reads every pending event.
+//
+// The core is made and initialised on a worker (start()): that takes tens of milliseconds that
+// the UI thread must not wait for. It is destroyed on a worker too, after the wakeup callback
+// is detached and (by the caller) the render context freed.
 class MpvPlayer : public QObject {
     Q_OBJECT
 public:
@@ -18,6 +23,10 @@ public:
     // from core(); without it frames are decoded and dropped (vo=null).
     explicit MpvPlayer(bool renderVideo, QObject* parent = nullptr);
     ~MpvPlayer() override;
+
+    // Makes the core on a worker; true once it is up. Later calls (also while it is being made)
+    // wait for the same core. False when it failed or the player was released first.
+    QCoro::Task<bool> start();
 
     bool isValid() const { return m_core != nullptr; }
     bool rendersVideo() const { return m_renderVideo; }
@@ -36,12 +45,15 @@ public:
     void release();
 
     static QString errorText(int error);
-    // Cores created and not yet destroyed in this process (cores live on the UI thread only).
-    static int liveCount() { return liveCountRef(); }
+    // Cores made, cores destroyed, and the difference, in this process.
+    static int madeCount();
+    static int destroyedCount();
+    static int liveCount() { return madeCount() - destroyedCount(); }
     // Options every new core gets on top of the fixed ones (tests: "untimed", "ao").
     static QList<QPair<QByteArray, QByteArray>>& extraOptions();
 
 Q_SIGNALS:
+    void started(bool ok);
     void propertyChanged(const QString& name, const QVariant& value);
     void fileError(const QString& message);
     void playbackRestart();
@@ -51,12 +63,17 @@ private Q_SLOTS:
     void drain();
 
 private:
-    static int& liveCountRef();
+    struct Slot;
     static void wakeup(void* ctx);
     void finishPending(quint64 id, int error);
+    void adopt(mpv_handle* core);
 
     mpv_handle* m_core = nullptr;
     bool m_renderVideo = false;
+    bool m_starting = false;
+    bool m_released = false;
+    // Hand-over of the core made on the worker; shared with it, as this object may go first.
+    std::shared_ptr<Slot> m_slot;
     quint64 m_nextId = 1;
     class Pending;
     QHash<quint64, QPointer<Pending>> m_pending;

@@ -7,9 +7,65 @@
 #include "tools/log.h"
 #include "tools/util.h"
 
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
 namespace {
 QString s(const char* text) { return QString::fromUtf8(text); }
+
+// Decodes a body on a worker: a large card takes tens of milliseconds to turn into entities.
+template <typename T, typename Decode>
+QCoro::Task<PlayCardDao::Decoded<T>> decodeOnWorker(ApiBaseModel model, Decode decode)
+{
+    PlayCardDao::Decoded<T> out;
+    if (!model.body || !model.body->is_object()) co_return out;
+    out.hasBody = true;
+    auto decoded = QtConcurrent::run([body = std::move(*model.body), decode]() mutable -> std::optional<T> {
+        try {
+            return decode(body);
+        } catch (const std::exception&) {
+            // Counts as an answer without the entity; nothing throws across the event loop.
+            return std::nullopt;
+        }
+    });
+    out.entity = co_await decoded;
+    co_return out;
+}
+
+template <typename T> std::optional<T> videoListOf(const JsonValue& body, T (*decode)(const JsonValue&))
+{
+    const JsonValue* list = jsonv::find(body, "videoList");
+    if (!list) return std::nullopt;
+    return decode(*list);
+}
 } // namespace
+
+QCoro::Task<PlayCardDao::Decoded<PlayCardBody>> PlayCardDao::loadPlayCard(QString pid, QString vid, QString cid)
+{
+    ApiBaseModel model = co_await loadPlayCardData(std::move(pid), std::move(vid), std::move(cid));
+    co_return co_await decodeOnWorker<PlayCardBody>(std::move(model), [](JsonValue& body) {
+        return std::optional<PlayCardBody>(PlayCardBody::fromJson(std::move(body)));
+    });
+}
+
+QCoro::Task<PlayCardDao::Decoded<PlayCardVideoListModel>> PlayCardDao::getEpisodePage(int page, QString pid)
+{
+    ApiBaseModel model = co_await getEpisodeVListUrl(page, std::move(pid));
+    co_return co_await decodeOnWorker<PlayCardVideoListModel>(std::move(model), [](const JsonValue& body) {
+        return videoListOf<PlayCardVideoListModel>(
+            body, [](const JsonValue& list) { return PlayCardVideoListModel::fromJson(list); });
+    });
+}
+
+QCoro::Task<PlayCardDao::Decoded<PlayCardVarityShowVideoListModel>> PlayCardDao::getPeriodsPage(QString pid,
+                                                                                               QString year)
+{
+    ApiBaseModel model = co_await getPeriodsVListUrl(std::move(pid), std::move(year));
+    co_return co_await decodeOnWorker<PlayCardVarityShowVideoListModel>(std::move(model), [](const JsonValue& body) {
+        return videoListOf<PlayCardVarityShowVideoListModel>(
+            body, &PlayCardVarityShowVideoListModel::varityShowVideoListModelWithDict);
+    });
+}
 
 QCoro::Task<ApiBaseModel> PlayCardDao::loadPlayCardData(QString pid, QString vid, QString cid)
 {

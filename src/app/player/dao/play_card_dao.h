@@ -2,6 +2,9 @@
 
 #include "api/api_base_model.h"
 #include "player/dao/player_recommend_entity.h"
+#include "player/entity/play_card_entity.h"
+#include "player/entity/play_card_varity_video_list_entity.h"
+#include "player/entity/play_card_video_list_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -11,7 +14,22 @@
 // after-play recommendation.
 class PlayCardDao {
 public:
+    // An answer decoded into its entity on a worker, next to its parse: the UI thread only
+    // receives the finished entity. `hasBody` tells a missing or non-object body (a failed
+    // request) from a body without the entity's part.
+    template <typename T> struct Decoded {
+        bool hasBody = false;
+        std::optional<T> entity;
+    };
+
     static constexpr int kPageSize = 50;
+    // The play card, decoded.
+    static QCoro::Task<Decoded<PlayCardBody>> loadPlayCard(QString pid, QString vid, QString cid);
+    // One page of episodes (its "videoList"), decoded.
+    static QCoro::Task<Decoded<PlayCardVideoListModel>> getEpisodePage(int page, QString pid);
+    // The issues of one year (its "videoList"), decoded.
+    static QCoro::Task<Decoded<PlayCardVarityShowVideoListModel>> getPeriodsPage(QString pid, QString year);
+
     static QCoro::Task<ApiBaseModel> loadPlayCardData(QString pid, QString vid, QString cid);
     static QCoro::Task<ApiBaseModel> getEpisodeVListUrl(int page, QString pid);
     static QCoro::Task<ApiBaseModel> getPeriodsVListUrl(QString pid, QString year);

@@ -85,10 +85,11 @@ QCoro::Task<void> PlayCardVideoModel::loadPlayCardData()
 {
     const quint64 request = ++m_cardRequest;
     const QPointer<PlayCardVideoModel> self(this);
-    ApiBaseModel model = co_await PlayCardDao::loadPlayCardData(pid, vid, cid.value_or(QString()));
+    // Parsed and decoded off the UI thread: only the finished card arrives here.
+    PlayCardDao::Decoded<PlayCardBody> answer = co_await PlayCardDao::loadPlayCard(pid, vid, cid.value_or(QString()));
     // A reply overtaken by a newer request is dropped.
     if (!self || request != m_cardRequest) co_return;
-    if (!model.body || !model.body->is_object()) {
+    if (!answer.hasBody || !answer.entity) {
         const bool online = co_await ConnectivityUtil::isNetworkConnected();
         if (!self || request != m_cardRequest) co_return;
         Log::d(s("card 接口数据请求失败1...") + (online ? s("true") : s("false")));
@@ -96,7 +97,7 @@ QCoro::Task<void> PlayCardVideoModel::loadPlayCardData()
         if (!self) co_return;
         if (!online) cardError = CardErrorType::NoNet;
     } else {
-        PlayCardBody body = PlayCardBody::fromJson(std::move(*model.body));
+        PlayCardBody body = std::move(*answer.entity);
         introDesc = body.intro ? body.intro->desc : std::nullopt;
         videoList = body.videoList;
         outerVideoList = body.outerVideoList;
@@ -325,22 +326,18 @@ QCoro::Task<std::optional<VoraPlayNextInfo>> PlayCardVideoModel::blockNextPageLi
         const QString year = variety->getNextYear().value_or(QString());
         next = m_nextYears.value(year);
         if (!next && !year.isEmpty()) {
-            const ApiBaseModel model = co_await PlayCardDao::getPeriodsVListUrl(pid, year);
+            const auto answer = co_await PlayCardDao::getPeriodsPage(pid, year);
             if (!self) co_return std::nullopt;
-            if (const JsonValue* list = model.body ? jsonv::find(*model.body, "videoList") : nullptr) {
-                const auto years = PlayCardVarityShowVideoListModel::varityShowVideoListModelWithDict(*list);
-                if (years.videoListModel)
-                    next = m_nextYears[year] = std::make_shared<PlayCardVideoListModel>(*years.videoListModel);
-            }
+            if (answer.entity && answer.entity->videoListModel)
+                next = m_nextYears[year] = std::make_shared<PlayCardVideoListModel>(*answer.entity->videoListModel);
         }
     } else {
         const int page = p + 2; // the request counts pages from 1
         next = m_nextPages.value(page);
         if (!next) {
-            const ApiBaseModel model = co_await PlayCardDao::getEpisodeVListUrl(page, pid);
+            auto answer = co_await PlayCardDao::getEpisodePage(page, pid);
             if (!self) co_return std::nullopt;
-            if (const JsonValue* list = model.body ? jsonv::find(*model.body, "videoList") : nullptr)
-                next = m_nextPages[page] = std::make_shared<PlayCardVideoListModel>(PlayCardVideoListModel::fromJson(*list));
+            if (answer.entity) next = m_nextPages[page] = std::make_shared<PlayCardVideoListModel>(std::move(*answer.entity));
         }
     }
     if (!next || !next->videoInfo || next->videoInfo->empty()) co_return std::nullopt;
@@ -498,29 +495,27 @@ QCoro::Task<void> PlayCardVideoModel::loadNextVideoData()
 
 // Pages model
 
-QCoro::Task<bool> PlayCardPagesModel::takeVideoList(ApiBaseModel model, std::function<void(const JsonValue&)> take)
+QCoro::Task<bool> PlayCardPagesModel::answerUsable(bool hasBody, bool hasEntity)
 {
-    if (!model.body || !model.body->is_object()) {
+    if (!hasBody) {
+        // A failed request still refreshes the views (the check only settles the network state).
         const QPointer<PlayCardPagesModel> self(this);
         co_await ConnectivityUtil::isNetworkConnected();
         co_return !self.isNull();
     }
-    const JsonValue* list = jsonv::find(*model.body, "videoList");
-    if (!list) co_return false;
-    take(*list);
-    co_return true;
+    co_return hasEntity;
 }
 
 QCoro::Task<void> PlayCardPagesModel::getEpisodeVListUrl(int page, QString pid)
 {
     const QPointer<PlayCardPagesModel> self(this);
-    ApiBaseModel model = co_await PlayCardDao::getEpisodeVListUrl(page, pid);
+    auto answer = co_await PlayCardDao::getEpisodePage(page, pid);
     if (!self) co_return;
-    auto taken = takeVideoList(std::move(model), [this, page](const JsonValue& list) {
-        currentPageList = PlayCardVideoListModel::fromJson(list);
+    if (!co_await answerUsable(answer.hasBody, answer.entity.has_value())) co_return;
+    if (answer.entity) {
+        currentPageList = std::move(*answer.entity);
         if (!pageCache.contains(page)) pageCache.insert(page, *currentPageList);
-    });
-    if (!co_await taken) co_return;
+    }
     const int count = currentPageList && currentPageList->videoInfo ? int(currentPageList->videoInfo->size()) : 0;
     Log::d(tag + s(",分页接口返回数据数:") + QString::number(count));
     Q_EMIT changed();
@@ -529,13 +524,13 @@ QCoro::Task<void> PlayCardPagesModel::getEpisodeVListUrl(int page, QString pid)
 QCoro::Task<void> PlayCardPagesModel::getPeriodsVListUrl(QString pid, QString year)
 {
     const QPointer<PlayCardPagesModel> self(this);
-    ApiBaseModel model = co_await PlayCardDao::getPeriodsVListUrl(pid, year);
+    auto answer = co_await PlayCardDao::getPeriodsPage(pid, year);
     if (!self) co_return;
-    auto taken = takeVideoList(std::move(model), [this, year](const JsonValue& list) {
-        currentYearModel = PlayCardVarityShowVideoListModel::varityShowVideoListModelWithDict(list);
+    if (!co_await answerUsable(answer.hasBody, answer.entity.has_value())) co_return;
+    if (answer.entity) {
+        currentYearModel = std::move(*answer.entity);
         if (!yearCache.contains(year)) yearCache.insert(year, *currentYearModel);
-    });
-    if (!co_await taken) co_return;
+    }
     Q_EMIT changed();
 }
 

@@ -113,8 +113,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    // Hands a page answer's "videoList" to `take`. False when nothing is to be told: the answer
-    // has no list, or the model went away meanwhile. A failed answer only looks up the network
-    // state and is told as it is.
-    QCoro::Task<bool> takeVideoList(ApiBaseModel model, std::function<void(const JsonValue&)> take);
+    // Whether a decoded answer is to be taken: a failed request (no body) settles the network
+    // state first and counts as taken while this model lives; a body without a list does not.
+    QCoro::Task<bool> answerUsable(bool hasBody, bool hasEntity);
 };

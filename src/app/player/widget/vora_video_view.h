@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QOpenGLWidget>
+#include <QTimer>
 
 struct mpv_handle;
 struct mpv_render_context;
@@ -13,6 +14,10 @@ struct mpv_render_context;
 // mpv letter-boxes the picture into the whole view on black, so the view keeps the video's
 // aspect at any size. While the window is minimised or the view is hidden the frames are still
 // consumed (without drawing), otherwise playback would stall on a full frame queue.
+//
+// The UI thread never waits for mpv's clock: a frame is rendered without blocking, at the time
+// mpv wants it shown (a precise timer up to that moment), and every swap of a frame is reported
+// back so mpv keeps audio and video in step.
 class VoraVideoView : public QOpenGLWidget {
     Q_OBJECT
 public:
@@ -29,6 +34,8 @@ public:
     // Frames drawn into the view, and frames consumed without drawing while not exposed.
     int framesDrawn() const { return m_framesDrawn; }
     int framesSkipped() const { return m_framesSkipped; }
+    // Frames whose swap was reported to mpv.
+    int swapsReported() const { return m_swapsReported; }
 
 Q_SIGNALS:
     void firstFrameDrawn();
@@ -43,12 +50,19 @@ protected:
 private:
     void createRenderContext();
     void onMpvUpdate();
+    void onFrameSwapped();
+    void skipFrame();
     bool isExposedOnScreen() const;
 
     QMetaObject::Connection m_contextHook;
     mpv_handle* m_handle = nullptr;
     mpv_render_context* m_render = nullptr;
+    QTimer m_frameTimer;
     bool m_hasFrame = false;
+    // mpv handed over a frame that is not rendered yet / rendered but not swapped yet.
+    bool m_framePending = false;
+    bool m_swapOwed = false;
     int m_framesDrawn = 0;
     int m_framesSkipped = 0;
+    int m_swapsReported = 0;
 };
