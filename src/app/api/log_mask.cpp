@@ -5,9 +5,9 @@
 namespace {
 
 // Keys whose values never reach the log.
-const QString kRequestKeys = QStringLiteral("sso_tk|tk|password|code|userKey|userkey|token");
+const QString kRequestKeys = QStringLiteral("sso_tk|tk|password|code|userKey|userkey|token|mobile|loginname|captchaValue|sign");
 // Answers name their secrets in any case ("Token", "USERKEY"): matched case-insensitively.
-const QString kAnswerKeys = QStringLiteral("sso_tk|tk|password|code|userkey|user_key|token|access_token");
+const QString kAnswerKeys = QStringLiteral("sso_tk|tk|password|code|userkey|user_key|token|access_token|mobile|loginname|captchaValue|sign");
 
 QString maskPairs(QString text, const QString& keys) {
     static const QRegularExpression requestRe(
@@ -33,6 +33,8 @@ QString maskQuery(const QString& text) {
     static const QRegularExpression userInfoRe(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://)[^/?#@\\s]*@"));
     QString out = text;
     out.replace(userInfoRe, QStringLiteral("\\1"));
+    // The account service's mobile check carries the number as its last path segment.
+    out.replace(QRegularExpression(QStringLiteral("(/checkMobileExists/mobile/)[^/?#\\s]*")), QStringLiteral("\\1") + QLatin1String(kMask));
     return maskPairs(out, kRequestKeys);
 }
 

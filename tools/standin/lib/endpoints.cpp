@@ -1,5 +1,6 @@
 #include "endpoints.h"
 
+#include "endpoints_account.h"
 #include "endpoints_api.h"
 #include "endpoints_catalogue.h"
 #include "endpoints_images.h"
@@ -16,6 +17,7 @@ void registerDefaultEndpoints(Server& server)
     registerCatalogueEndpoints(server);
     registerImageEndpoints(server);
     registerHistoryEndpoints(server);
+    registerAccountEndpoints(server);
 }
 
 } // namespace standin
