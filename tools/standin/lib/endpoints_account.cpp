@@ -48,7 +48,9 @@ std::optional<Reply> forced(const Request& r) {
 }
 
 QString newToken() {
-    const QString token = QStringLiteral("tk-%1").arg(1893456000000LL + accountState().tokensIssued.size() + 1);
+    // Unique for the process, across resets of the state.
+    static qint64 issued = 0;
+    const QString token = QStringLiteral("tk-%1").arg(1893456000000LL + ++issued);
     accountState().tokensIssued.append(token);
     return token;
 }
