@@ -207,6 +207,9 @@ QString maskQuery(const QString& text)
     static const QRegularExpression userInfoRe(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://)[^/?#@\\s]*@"));
     QString out = text;
     out.replace(userInfoRe, QStringLiteral("\\1"));
+    // The account service's mobile check carries the number as its last path segment.
+    static const QRegularExpression mobilePathRe(QStringLiteral("(/checkMobileExists/mobile/)[^/?#\\s]*"));
+    out.replace(mobilePathRe, QStringLiteral("\\1") + QLatin1String(kMask));
     return maskText(out, 0);
 }
 

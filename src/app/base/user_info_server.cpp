@@ -4,7 +4,6 @@
 #include "base/session_token_store.h"
 #include "tools/log.h"
 #include "tools/storages.h"
-#include "view_models/user_view_model.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDateTime>
@@ -42,6 +41,11 @@ std::optional<quint64>& pendingRevision() {
 
 bool sessionPending() {
     return pendingRevision() && *pendingRevision() == SessionTokenStore::revision();
+}
+
+UserInfoServer::AccountHandler& accountHandler() {
+    static UserInfoServer::AccountHandler handler;
+    return handler;
 }
 
 std::function<void()>& historySync() {
@@ -194,6 +198,10 @@ void UserInfoServer::_methodCallHandler(const QString& event, const JsonValue& v
         listeners::broadcast(listenerList(), [&](VoraBaseListener* l) { l->onLogoutSuccess(arg); });
 }
 
+void UserInfoServer::setAccountHandler(AccountHandler handler) {
+    accountHandler() = std::move(handler);
+}
+
 void UserInfoServer::setHistorySyncStarter(std::function<void()> starter) {
     historySync() = std::move(starter);
 }
@@ -211,7 +219,7 @@ quint64 UserInfoServer::signOutGeneration() {
 void UserInfoServer::loginOut(std::function<void(bool)> callback) {
     ++generation();
     // Reads the token before its first wait, so the ended sign-in's token is the one deleted.
-    UserViewModel::loginSdkOutRequest();
+    if (accountHandler().loginSdkOutRequest) accountHandler().loginSdkOutRequest();
     SessionTokenStore::remove();
     Storages::remove(QString::fromLatin1(kUserInfoKey));
     _methodCallHandler(QStringLiteral("logout_sucess"), getUserInfoMap());
@@ -219,14 +227,14 @@ void UserInfoServer::loginOut(std::function<void(bool)> callback) {
 }
 
 QCoro::Task<void> UserInfoServer::refreshUserInfo() {
-    if (!isLogin()) co_return;
-    co_await UserViewModel::requestUserInfo(getToken());
+    if (!isLogin() || !accountHandler().requestUserInfo) co_return;
+    co_await accountHandler().requestUserInfo(getToken());
 }
 
 QCoro::Task<void> UserInfoServer::refreshVipInfo() {
-    if (!isLogin()) co_return;
+    if (!isLogin() || !accountHandler().requestUserInfo) co_return;
     const QString before = getVipDate();
-    const QString answer = co_await UserViewModel::requestUserInfo(getToken());
+    const QString answer = co_await accountHandler().requestUserInfo(getToken());
     if (answer == QLatin1String("success") && getVipDate() != before)
         _methodCallHandler(QStringLiteral("login_sucess"), getUserInfoMap());
 }

@@ -59,6 +59,15 @@ public:
     // Counts sign-outs; an answer that arrives after one must not sign the user in again.
     static quint64 signOutGeneration();
 
+    // The account subsystem's profile request and token deletion. This class sits below every
+    // view model: the user view model registers them at start-up, and until then a refresh does
+    // nothing and a sign-out deletes no token at the service.
+    struct AccountHandler {
+        std::function<QCoro::Task<QString>(QString token)> requestUserInfo;
+        std::function<void()> loginSdkOutRequest;
+    };
+    static void setAccountHandler(AccountHandler handler);
+
     // Starts the play-history upload and merge after a sign-in (installed by the history code).
     static void setHistorySyncStarter(std::function<void()> starter);
 

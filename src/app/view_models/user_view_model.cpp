@@ -11,6 +11,23 @@
 
 #include <QPointer>
 
+namespace {
+
+[[maybe_unused]] const bool hooksInstalled = [] {
+    UserViewModel::installHooks();
+    return true;
+}();
+
+} // namespace
+
+void UserViewModel::installHooks() {
+    UserInfoServer::setAccountHandler({[](QString token) { return requestUserInfo(std::move(token)); },
+                                       [] {
+                                           auto deletion = loginSdkOutRequest();
+                                           Q_UNUSED(deletion); // runs on its own
+                                       }});
+}
+
 QCoro::Task<QString> UserViewModel::requestUserInfo(QString token) {
     const quint64 generation = UserInfoServer::signOutGeneration();
     QString result;

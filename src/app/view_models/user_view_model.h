@@ -17,6 +17,9 @@ public:
     // Deletes the token at the account service; the answer is ignored.
     static QCoro::Task<void> loginSdkOutRequest();
 
+    // Hands the profile request and the token deletion to UserInfoServer (start-up).
+    static void installHooks();
+
     QCoro::Task<void> updateUserInfo();
     QCoro::Task<void> loginOut();
 

@@ -1,5 +1,6 @@
 #include "endpoints.h"
 
+#include "endpoints_account.h"
 #include "endpoints_api.h"
 #include "endpoints_catalogue.h"
 #include "endpoints_images.h"
@@ -18,6 +19,7 @@ void registerDefaultEndpoints(Server& server)
     registerImageEndpoints(server);
     registerHistoryEndpoints(server);
     registerHostileEndpoints(server);
+    registerAccountEndpoints(server);
 }
 
 } // namespace standin

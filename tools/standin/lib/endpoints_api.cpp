@@ -1,5 +1,6 @@
 #include "endpoints_api.h"
 
+#include "endpoints_account.h"
 #include "endpoints_catalogue.h"
 #include "endpoints_history.h"
 #include "standin_server.h"
@@ -101,6 +102,9 @@ Reply dynamicPhp(const Request& r) {
     if (ctl == QLatin1String("playrecommend")) return fixtureJson("player_recommend.json");
     if (mod == QLatin1String("minfo") && ctl == QLatin1String("cloud")) {
         return cloudHistoryReply(r);
+    }
+    if (mod == QLatin1String("passport")) {
+        if (auto login = accountPassportReply(r)) return *login;
     }
     if (mod == QLatin1String("passport") && act == QLatin1String("getUserByTk")) {
         const auto profile = profileFor(r.queryValue(QStringLiteral("tk")));

@@ -1,0 +1,89 @@
+#include "view_models/login_accounts_model.h"
+
+#include "api/service/account_service.h"
+#include "tools/log.h"
+#include "tools/toast.h"
+#include "view_models/login_completion.h"
+#include "view_models/user_view_model.h"
+
+LoginAccountsModel::~LoginAccountsModel() {
+    clearSecrets();
+}
+
+QString LoginAccountsModel::withoutChinese(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (c.unicode() < 0x4E00 || c.unicode() > 0x9FA5) out.append(c);
+    return out;
+}
+
+void LoginAccountsModel::showToast(const std::optional<QString>& text) {
+    Toast::showToast(text);
+    if (text && !text->isEmpty()) Q_EMIT toast(*text);
+}
+
+void LoginAccountsModel::setLoginname(const QString& name) {
+    m_loginname = name;
+    dealLoginBtnState();
+}
+
+void LoginAccountsModel::setPassword(const QString& password) {
+    m_password.fill(QChar(u'\0'));
+    m_password = password;
+    dealLoginBtnState();
+}
+
+void LoginAccountsModel::toggleAgree() {
+    m_isAgree = !m_isAgree;
+    dealLoginBtnState();
+}
+
+void LoginAccountsModel::toggleShowPwd() {
+    m_isShowPwd = !m_isShowPwd;
+    Q_EMIT changed();
+}
+
+void LoginAccountsModel::clearSecrets() {
+    m_password.fill(QChar(u'\0'));
+    m_password.clear();
+}
+
+void LoginAccountsModel::dealLoginBtnState() {
+    m_isLoginEnabled = !m_password.isEmpty() && !m_loginname.isEmpty() && m_isAgree;
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> LoginAccountsModel::loginsdk() {
+    if (!isLoginEnabled()) co_return;
+    Log::d(QStringLiteral("点击密码登录"));
+    m_inFlight = true;
+    Q_EMIT changed();
+    QPointer<LoginAccountsModel> self(this);
+    const QPointer<UserViewModel> users = m_users;
+    const AccountReply reply = co_await AccountService::passwordLogin(m_loginname, m_password);
+    if (reply.failed()) {
+        if (*reply.failureCode == 1000) {
+            Toast::showToast(reply.failureMessage);
+            if (self) Q_EMIT toast(reply.failureMessage);
+        }
+    } else if (reply.counts() && reply.numberIs("errorCode", 0)) {
+        const QString token = reply.text("sso_tk");
+        if (!token.isEmpty()) {
+            const QString answer = co_await LoginCompletion::complete(token, users);
+            if (!self) co_return;
+            if (answer == QLatin1String("success")) {
+                Q_EMIT signedIn();
+            } else {
+                Log::d(QStringLiteral("获取用户错误信息==%1").arg(answer));
+                showToast(QStringLiteral("登录失败"));
+            }
+        }
+    } else if (reply.counts() && self) {
+        Log::d(QStringLiteral("请求错误参数=%1").arg(reply.message().value_or(QString())));
+        showToast(reply.message());
+    }
+    if (!self) co_return;
+    m_inFlight = false;
+    Q_EMIT changed();
+}

@@ -1,0 +1,108 @@
+#include "view_models/login_message_model.h"
+
+#include "api/service/account_service.h"
+#include "tools/log.h"
+#include "tools/toast.h"
+#include "view_models/login_completion.h"
+#include "view_models/user_view_model.h"
+
+LoginMessageModel::LoginMessageModel(QObject* parent)
+    : QObject(parent), m_sender(new SmsCodeSender({QStringLiteral("shortloginreg"), false}, this)) {
+    connect(m_sender, &SmsCodeSender::changed, this, &LoginMessageModel::changed);
+    connect(m_sender, &SmsCodeSender::toast, this, &LoginMessageModel::toast);
+    connect(m_sender, &SmsCodeSender::sent, this, [this] {
+        m_sender->createTimer();
+        showToast(QStringLiteral("短信已发至您手机"));
+    });
+}
+
+LoginMessageModel::~LoginMessageModel() {
+    m_code.fill(QChar(u'\0'));
+}
+
+void LoginMessageModel::showToast(const std::optional<QString>& text) {
+    Toast::showToast(text);
+    if (text && !text->isEmpty()) Q_EMIT toast(*text);
+}
+
+void LoginMessageModel::setMobile(const QString& mobile) {
+    m_mobile = mobile;
+    dealLoginBtnState();
+}
+
+void LoginMessageModel::setCode(const QString& code) {
+    m_code = code;
+    dealLoginBtnState();
+}
+
+void LoginMessageModel::toggleAgree() {
+    m_isAgree = !m_isAgree;
+    dealLoginBtnState();
+}
+
+void LoginMessageModel::dealLoginBtnState() {
+    m_isLoginEnabled = !m_code.isEmpty() && !m_mobile.isEmpty() && m_isAgree;
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> LoginMessageModel::getCheckMobileUrl() {
+    if (!codeLinkEnabled()) co_return;
+    m_checkInFlight = true;
+    Q_EMIT changed();
+    QPointer<LoginMessageModel> self(this);
+    const QString mobile = m_mobile;
+    const AccountReply reply = co_await AccountService::getCheckMobileUrl(mobile);
+    if (!self) co_return;
+    m_checkInFlight = false;
+    Q_EMIT changed();
+    if (!reply.counts()) co_return;
+    if (!reply.textIs("status", QStringLiteral("1"))) {
+        showToast(reply.message());
+        co_return;
+    }
+    if (reply.beanNumberIs("result", 1)) co_await m_sender->request(mobile);
+    else Q_EMIT registerRequested(mobile);
+}
+
+QCoro::Task<void> LoginMessageModel::doLogin() {
+    if (!isLoginEnabled()) co_return;
+    Log::d(QStringLiteral("点击登录"));
+    if (m_mobile.size() <= 10) {
+        showToast(QStringLiteral("账号不对"));
+        co_return;
+    }
+    if (m_code.size() < 6) {
+        showToast(QStringLiteral("验证码不对"));
+        co_return;
+    }
+    m_loginInFlight = true;
+    Q_EMIT changed();
+    QPointer<LoginMessageModel> self(this);
+    const QPointer<UserViewModel> users = m_users;
+    const AccountReply reply = co_await AccountService::mobileShortRegAndLogin(m_mobile, m_code);
+    if (reply.failed()) {
+        if (*reply.failureCode == 1000) Toast::showToast(reply.failureMessage);
+        if (self) {
+            if (*reply.failureCode == 1000) Q_EMIT toast(reply.failureMessage);
+            m_loginInFlight = false;
+            Q_EMIT changed();
+        }
+        co_return;
+    }
+    if (reply.counts() && reply.numberIs("errorCode", 0)) {
+        const QString token = reply.text("sso_tk");
+        if (!token.isEmpty()) {
+            // A reply after the dialog closed still signs the user in; it pops nothing.
+            const QString answer = co_await LoginCompletion::complete(token, users);
+            if (!self) co_return;
+            if (answer == QLatin1String("success")) Q_EMIT signedIn();
+            else showToast(QStringLiteral("登录失败"));
+        }
+    } else if (reply.counts() && self) {
+        Log::d(QStringLiteral("请求错误参数=%1").arg(reply.message().value_or(QString())));
+        showToast(reply.message());
+    }
+    if (!self) co_return;
+    m_loginInFlight = false;
+    Q_EMIT changed();
+}

@@ -1,0 +1,84 @@
+#include "view_models/login_smsverify_model.h"
+
+#include "api/service/account_service.h"
+#include "tools/log.h"
+#include "tools/toast.h"
+#include "view_models/login_completion.h"
+#include "view_models/user_view_model.h"
+
+LoginSmsVerifyModel::LoginSmsVerifyModel(QString mobile, QString password, QString captchaId, QString captchaValue,
+                                         QObject* parent)
+    : QObject(parent), m_mobile(std::move(mobile)), m_password(std::move(password)),
+      m_sender(new SmsCodeSender({QStringLiteral("reg"), true}, this)) {
+    m_sender->setCaptcha(captchaId, captchaValue);
+    connect(m_sender, &SmsCodeSender::changed, this, &LoginSmsVerifyModel::changed);
+    connect(m_sender, &SmsCodeSender::toast, this, &LoginSmsVerifyModel::toast);
+    connect(m_sender, &SmsCodeSender::sent, this, [this] {
+        m_sender->createTimer();
+        showToast(QStringLiteral("短信已发至您手机"));
+    });
+    Log::d(QStringLiteral("进入短信验证页"));
+}
+
+LoginSmsVerifyModel::~LoginSmsVerifyModel() {
+    clearSecrets();
+}
+
+void LoginSmsVerifyModel::clearSecrets() {
+    m_password.fill(QChar(u'\0'));
+    m_password.clear();
+    m_code.fill(QChar(u'\0'));
+    m_code.clear();
+}
+
+QString LoginSmsVerifyModel::maskedMobile(const QString& mobile) {
+    // Only characters that exist are replaced.
+    if (mobile.size() <= 3) return mobile + QStringLiteral("****");
+    const qsizetype covered = std::min<qsizetype>(4, mobile.size() - 3);
+    return mobile.left(3) + QStringLiteral("****") + mobile.mid(3 + covered);
+}
+
+void LoginSmsVerifyModel::showToast(const std::optional<QString>& text) {
+    Toast::showToast(text);
+    if (text && !text->isEmpty()) Q_EMIT toast(*text);
+}
+
+void LoginSmsVerifyModel::setCode(const QString& code) {
+    m_code = code;
+    m_isNextEnabled = m_code.size() == 6;
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> LoginSmsVerifyModel::resend() {
+    if (!m_sender->canSendCode()) co_return;
+    co_await m_sender->request(m_mobile);
+}
+
+QCoro::Task<void> LoginSmsVerifyModel::doRegister() {
+    if (!isNextEnabled()) co_return;
+    Log::d(QStringLiteral("点击注册下一步"));
+    m_inFlight = true;
+    Q_EMIT changed();
+    QPointer<LoginSmsVerifyModel> self(this);
+    const QPointer<UserViewModel> users = m_users;
+    const AccountReply reply = co_await AccountService::doRegister(m_mobile, m_password, m_code);
+    if (reply.counts() && reply.numberIs("errorCode", 0)) {
+        const QString token = reply.beanText("sso_tk");
+        if (!token.isEmpty()) {
+            const QString answer = co_await LoginCompletion::complete(token, users);
+            if (!self) co_return;
+            if (answer == QLatin1String("success")) {
+                Q_EMIT signedIn();
+            } else {
+                Log::d(QStringLiteral("登录错误信息==%1").arg(answer));
+                showToast(QStringLiteral("登录失败"));
+            }
+        }
+    } else if (reply.counts() && self) {
+        Log::d(QStringLiteral("请求错误参数=%1").arg(reply.message().value_or(QString())));
+        showToast(reply.message());
+    }
+    if (!self) co_return;
+    m_inFlight = false;
+    Q_EMIT changed();
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+class QLabel;
+
+// The form elements the sign-in tabs and the registration pages share.
+
+// A text field: white text on no fill, a grey hint and a thin bottom line; optional clear
+// button (shown while there is text), show-password eye and trailing link.
+class LoginTextField : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        QString hint;
+        int maxLength = 32767;
+        bool digitsOnly = false;
+        bool password = false;  // drawn with "•" unless shown; has the eye
+        QString link;           // a get-code link at the right end
+        QString accessibleName;
+    };
+    explicit LoginTextField(Options options, QWidget* parent = nullptr);
+
+    QLineEdit* edit() const { return m_edit; }
+    QPushButton* clearButton() const { return m_clear; }
+    QPushButton* eyeButton() const { return m_eye; }
+    QPushButton* linkButton() const { return m_link; }
+    // Replaces the text (cleaned by the page) and puts the cursor at its end.
+    void setCleanText(const QString& text);
+    void setPasswordShown(bool shown);
+    void setLink(const QString& text, bool enabled);
+
+Q_SIGNALS:
+    void edited(const QString& text);
+    void cleared();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void updateClear();
+
+    QLineEdit* m_edit;
+    QPushButton* m_clear;
+    QPushButton* m_eye = nullptr;
+    QPushButton* m_link = nullptr;
+};
+
+// The main button: 46 high, fully rounded, blue when enabled and faded when not.
+class LoginMainButton : public QPushButton {
+    Q_OBJECT
+public:
+    LoginMainButton(const QString& text, int pointSize, QColor disabledFill, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_disabledFill;
+};
+
+// "同意澜昱的 服务条款细则及隐私政策" with its tick box.
+class LoginAgreementRow : public QWidget {
+    Q_OBJECT
+public:
+    LoginAgreementRow(QColor linkColour, QWidget* parent = nullptr);
+    void setTicked(bool ticked);
+    QPushButton* box() const { return m_box; }
+    QPushButton* link() const { return m_link; }
+
+Q_SIGNALS:
+    void toggled();
+
+private:
+    QPushButton* m_box;
+    QPushButton* m_link;
+};
+
+// The dialog panel: 550 × 450, #1F1F1F, corner radius 12.
+class LoginPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit LoginPanel(QWidget* parent = nullptr);
+    static constexpr int kWidth = 550;
+    static constexpr int kHeight = 450;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// An image button of the given size drawn from an asset.
+QPushButton* loginImageButton(const QString& asset, QSize size, const QString& accessibleName, QWidget* parent);
+// A 1-high #14FFFFFF divider.
+QWidget* loginDivider(QWidget* parent);
+// The registration pages' header: back, the title "设置密码", close.
+QWidget* registrationHeader(QWidget* parent, QPushButton** back, QPushButton** close);

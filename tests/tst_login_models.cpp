@@ -1,0 +1,391 @@
+// The sign-in screens' logic without a window: password rules and strength, the weak-password
+// check's stale answers, the resend countdown, the captcha arithmetic and the QR code's life.
+#include "api/knetwork_tool.h"
+#include "api/service/account_service.h"
+#include "endpoints_account.h"
+#include "test_env.h"
+#include "tools/util.h"
+#include "view_models/login_accounts_model.h"
+#include "view_models/login_message_model.h"
+#include "view_models/login_scans_model.h"
+#include "view_models/login_setpassword_model.h"
+#include "view_models/login_smsverify_model.h"
+#include "view_models/slide_captcha_model.h"
+#include "view_models/sms_code_sender.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+QCoro::Task<bool> online() { co_return true; }
+} // namespace
+
+class TestLoginModels : public QObject {
+    Q_OBJECT
+    std::unique_ptr<standin::Server> server;
+
+private Q_SLOTS:
+    void initTestCase() {
+        testenv::init();
+        server = testenv::startStandin();
+        QVERIFY(server);
+        KNetWorkTool::instance().setConnectivityProbe(online);
+    }
+    void init() {
+        standin::resetAccountState();
+        server->clearRequests();
+        server->clearFailures();
+    }
+
+    void passwordRules_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("lengthOk");
+        QTest::addColumn<bool>("notMobile");
+        QTest::addColumn<bool>("notWeak");
+        QTest::addColumn<bool>("nextEnabled");
+        QTest::addColumn<int>("strength");
+        QTest::newRow("two kinds") << "abc123" << true << true << true << true << 2;
+        QTest::newRow("underscore counts") << "Abc_12" << true << true << true << true << 3;
+        QTest::newRow("punctuation") << "abc!23" << true << true << true << true << 3;
+        QTest::newRow("letters only") << "abcdefg" << true << true << true << true << 1;
+        QTest::newRow("weak") << "abcdef" << true << true << false << false << 0;
+        QTest::newRow("the number itself") << "13900139000" << true << false << true << false << 0;
+        QTest::newRow("five characters") << "ab12_" << false << true << false << false << 0;
+        QTest::newRow("seventeen") << "abcdefgh123456789" << false << true << true << false << 0;
+    }
+    void passwordRules() {
+        QFETCH(QString, password);
+        QFETCH(bool, lengthOk);
+        QFETCH(bool, notMobile);
+        QFETCH(bool, notWeak);
+        QFETCH(bool, nextEnabled);
+        QFETCH(int, strength);
+        LoginSetpasswordModel model(QStringLiteral("13900139000"));
+        model.setPassword(password);
+        QCOMPARE(model.isLengthOk(), lengthOk);
+        QCOMPARE(model.isNotMobile(), notMobile);
+        const int checks = password.size() >= 6 ? 1 : 0;
+        QTRY_COMPARE(server->requestsTo("/sdkAccount/IsweakPwd").size(), checks);
+        if (checks) QTest::qWait(50); // the answer is handled
+        QTRY_COMPARE(model.isNotWeak(), notWeak);
+        QCOMPARE(model.isNextEnabled(), nextEnabled);
+        QCOMPARE(model.strengthColors(), LoginSetpasswordModel::strengthColorsFor(strength));
+    }
+
+    void strengthColours() {
+        const QColor grey("#555555");
+        QCOMPARE(LoginSetpasswordModel::strengthColorsFor(0), (std::array<QColor, 3>{grey, grey, grey}));
+        QCOMPARE(LoginSetpasswordModel::strengthColorsFor(1), (std::array<QColor, 3>{QColor("#FF5033"), grey, grey}));
+        QCOMPARE(LoginSetpasswordModel::strengthColorsFor(2),
+                 (std::array<QColor, 3>{QColor("#FEC61A"), QColor("#FEC61A"), grey}));
+        QCOMPARE(LoginSetpasswordModel::strengthColorsFor(3),
+                 (std::array<QColor, 3>{QColor("#6EB40F"), QColor("#6EB40F"), QColor("#6EB40F")}));
+    }
+
+    // A late answer for an earlier text ticks nothing; a refusal leaves "下一步" disabled.
+    void weakCheckAnswersOnlyForTheCurrentText() {
+        LoginSetpasswordModel model(QStringLiteral("13900139000"));
+        server->injectFailure("/sdkAccount/IsweakPwd", {standin::Failure::Kind::Slow, 500, 800, 1});
+        model.setPassword(QStringLiteral("abc123")); // slow answer
+        model.setPassword(QStringLiteral("abc12"));  // too short: no check
+        QVERIFY(!model.isNotWeak());
+        QTest::qWait(1500); // the slow "not weak" answer for abc123 has arrived
+        QVERIFY(!model.isNotWeak());
+        QVERIFY(!model.isNextEnabled());
+        QCOMPARE(model.strengthColors(), LoginSetpasswordModel::strengthColorsFor(0));
+
+        model.setPassword(QStringLiteral("abc1234"));
+        QTRY_VERIFY(model.isNextEnabled());
+        // Typing on clears the states at once, before any answer.
+        model.setPassword(QStringLiteral("abc12345"));
+        QVERIFY(!model.isNotWeak());
+        QVERIFY(!model.isNextEnabled());
+        QTRY_VERIFY(model.isNextEnabled());
+        // A failed check leaves the button disabled.
+        standin::accountState().errors.insert("/sdkAccount/IsweakPwd", {1001, "服务繁忙"});
+        model.setPassword(QStringLiteral("abc123456"));
+        QTRY_COMPARE(server->requestsTo("/sdkAccount/IsweakPwd").size(), 4);
+        QTest::qWait(100);
+        QVERIFY(!model.isNotWeak());
+        QVERIFY(!model.isNextEnabled());
+    }
+
+    void countdownTexts() {
+        SmsCodeSender sender({QStringLiteral("shortloginreg"), false});
+        QCOMPARE(sender.codeBtnText(), QString("获取验证码"));
+        QVERIFY(sender.canSendCode());
+        sender.createTimer();
+        sender.codeTimer().stop(); // the test is the clock
+        QVERIFY(!sender.canSendCode());
+        QCOMPARE(sender.codeBtnText(), QString("获取验证码")); // until the first tick
+        QStringList seen;
+        for (int i = 0; i < 60; ++i) {
+            sender.tick();
+            seen << sender.codeBtnText();
+        }
+        QCOMPARE(seen.first(), QString("重新获取(59s)"));
+        QCOMPARE(seen.at(58), QString("重新获取(1s)"));
+        QCOMPARE(seen.last(), QString("重新获取"));
+        QVERIFY(!seen.contains("重新获取(0s)"));
+        QVERIFY(sender.canSendCode());
+        QCOMPARE(sender.countdown(), 60);
+
+        SmsCodeSender verify({QStringLiteral("reg"), true});
+        QCOMPARE(verify.codeBtnText(), QString("重新获取(60s)"));
+        QVERIFY(!verify.canSendCode());
+        QVERIFY(verify.codeTimer().isActive());
+        QCOMPARE(verify.codeTimer().interval(), 1000);
+    }
+
+    void captchaArithmetic_data() {
+        QTest::addColumn<double>("slider");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<double>("pieceLeft");
+        QTest::newRow("start") << 0.0 << "0" << 0.0;
+        QTest::newRow("100") << 100.0 << "97" << 110.37;
+        QTest::newRow("near the limit") << 216.0 << "209" << 238.39;
+    }
+    void captchaArithmetic() {
+        QFETCH(double, slider);
+        QFETCH(QString, sent);
+        QFETCH(double, pieceLeft);
+        SlideCaptchaModel model;
+        QCOMPARE(model.scale(), 0.9);
+        QCOMPARE(model.itemW(), 17.7);
+        QCOMPARE(model.itemH(), 64.4);
+        QCOMPARE(model.sliderImgL(), 44.4);
+        QVERIFY(qAbs(model.realW() - 283.201) < 1e-9);
+        QCOMPARE(model.sliderSteps(), 219);
+        QVERIFY(qAbs(model.dragLimit() - 216.201) < 1e-9);
+        model.drag(slider);
+        QCOMPARE(model.sliderValue(), slider);
+        QCOMPARE(model.releaseValue(), sent);
+        QVERIFY2(qAbs(model.pieceLeft() - pieceLeft) < 0.01, qPrintable(QString::number(model.pieceLeft())));
+        // Beyond the limit the piece stays where it was.
+        model.drag(216.3);
+        QCOMPARE(model.sliderValue(), slider);
+    }
+
+    void captchaPuzzle() {
+        QVERIFY(qAbs(SlideCaptchaModel::alignmentX(0) + 0.99630) < 1e-4);
+        QVERIFY(qAbs(SlideCaptchaModel::alignmentX(15) - 0.99630) < 1e-4);
+        QCOMPARE(SlideCaptchaModel::alignmentY(0), 0.9666666666666667);
+        QCOMPARE(SlideCaptchaModel::alignmentY(16), -0.9666666666666667);
+
+        SlideCaptchaModel model;
+        SlideVerifyNotifier notifier;
+        model.listen(&notifier);
+        QCoro::waitFor(model.getInitImgRequest());
+        QVERIFY(model.slideImage().complete());
+        QCOMPARE(model.slideImage().p->size(), 32);
+        QCOMPARE(model.slideImage().i, std::optional<QString>(standin::accountState().captchaId));
+        model.drag(100);
+        // y 50 puts the piece at about 53.56.
+        SlideImage moved = model.slideImage();
+        moved.y = 50;
+        QVERIFY(qAbs(double(*moved.y) / model.scale() - 2 - 53.56) < 0.01);
+        // A refresh keeps the slider; a false answer brings a new puzzle with the slider at 0.
+        QCoro::waitFor(model.getInitImgRequest());
+        QCOMPARE(model.sliderValue(), 100.0);
+        QSignalSpy solved(&model, &SlideCaptchaModel::solved);
+        notifier.setValue(false);
+        QCOMPARE(model.sliderValue(), 0.0);
+        QCOMPARE(notifier.value(), std::nullopt);
+        QTRY_COMPARE(standin::accountState().captchasServed, 3);
+        notifier.setValue(true);
+        QCOMPARE(solved.size(), 1);
+        QCOMPARE(notifier.value(), std::nullopt);
+
+        // toJson writes all seven keys in order, absent ones as null.
+        SlideImage partial;
+        partial.i = "c1";
+        QCOMPARE(QString::fromStdString(jsonv::print(partial.toJson())),
+                 QString(R"({"b":null,"i":"c1","l":null,"p":null,"s":null,"t":null,"y":null})"));
+    }
+
+    void captchaFailureShowsLoadError() {
+        SlideCaptchaModel model;
+        QVERIFY(model.isFirstBuild());
+        server->injectFailure("/web/verify/GeetestShow", {standin::Failure::Kind::Status, 500, 0, 1});
+        QCoro::waitFor(model.getInitImgRequest());
+        QVERIFY(!model.isFirstBuild());
+        QVERIFY(!model.slideImage().complete());
+        QVERIFY(!model.refreshing());
+    }
+
+    // The fake clock: tick() stands in for the 4 s timer.
+    void qrCodeExpiresOnThe76thTick() {
+        LoginScansModel model;
+        QCOMPARE(model.pollTimer().interval(), 4000);
+        QCoro::waitFor(model.requestTimestamp(true));
+        QCOMPARE(model.guid(), QString("qr-1"));
+        QVERIFY(model.polling());
+        model.pollTimer().stop();
+        for (int i = 0; i < 75; ++i) model.tick();
+        QVERIFY(!model.showMask());
+        QCOMPARE(model.timeCount(), 300);
+        model.tick();
+        QVERIFY(model.showMask());
+        QCOMPARE(model.showText(), QString("二维码已过期"));
+        QCOMPARE(model.showBtnText(), QString("刷新"));
+        QVERIFY(!model.polling());
+        // The expiring tick still polls.
+        QTRY_COMPARE(server->requestsTo("/sdkAccount/checkLoginQRCode/version/3.0").size(), 76);
+
+        // "刷新" hides the overlay at once; the new code lives its full time.
+        for (int i = 0; i < 10; ++i) model.tick();
+        model.retryRequestQrCode();
+        QVERIFY(!model.showMask());
+        QTRY_COMPARE(model.guid(), QString("qr-2"));
+        QCOMPARE(model.timeCount(), 0);
+        QVERIFY(model.polling());
+    }
+
+    void qrCreateFailureStopsPolling() {
+        LoginScansModel model;
+        QCoro::waitFor(model.requestTimestamp(true));
+        QVERIFY(model.polling());
+        server->injectFailure("/sdkAccount/createLoginQRCode/*", {standin::Failure::Kind::Status, 500, 0, 1});
+        QCoro::waitFor(model.requestTimestamp(true));
+        QVERIFY(!model.polling());
+        QVERIFY(model.showMask());
+        QCOMPARE(model.showText(), QString("请求失败"));
+        QCOMPARE(model.showBtnText(), QString("重试"));
+        // A refusal shows its message and keeps the code.
+        standin::accountState().errors.insert("/sdkAccount/createLoginQRCode/*", {1201, "请稍后再试"});
+        QSignalSpy toasts(&model, &LoginScansModel::toast);
+        QCoro::waitFor(model.requestTimestamp(true));
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.first().first().toString(), QString("请稍后再试"));
+        QCOMPARE(model.guid(), QString("qr-1"));
+    }
+
+    void qrPollRefusalToastsAndGoesOn() {
+        LoginScansModel model;
+        QCoro::waitFor(model.requestTimestamp(true));
+        model.pollTimer().stop();
+        QSignalSpy toasts(&model, &LoginScansModel::toast);
+        model.tick(); // not scanned yet: status 0, nothing
+        QTRY_COMPARE(server->requestsTo("/sdkAccount/checkLoginQRCode/version/3.0").size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(toasts.size(), 0);
+        standin::accountState().errors.insert("/sdkAccount/checkLoginQRCode/*", {1305, "二维码已失效"});
+        model.pollTimer().start();
+        model.tick();
+        QTRY_COMPARE(toasts.size(), 1);
+        QVERIFY(model.polling());
+        // Confirmed without a token: polling stops, the code stays, no overlay.
+        standin::accountState().errors.clear();
+        standin::accountState().qrScanned.insert(model.guid());
+        standin::accountState().qrTokenWithout = model.guid();
+        model.tick();
+        QTRY_VERIFY(!model.polling());
+        QVERIFY(!model.showMask());
+        QCOMPARE(model.guid(), QString("qr-1"));
+    }
+
+    void smsTabChecks_data() {
+        QTest::addColumn<QString>("mobile");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("ten digits") << "1380013800" << "123456" << "账号不对";
+        QTest::newRow("five-digit code") << "13800138000" << "12345" << "验证码不对";
+    }
+    void smsTabChecks() {
+        QFETCH(QString, mobile);
+        QFETCH(QString, code);
+        QFETCH(QString, toast);
+        LoginMessageModel model;
+        model.setMobile(mobile);
+        model.setCode(code);
+        QVERIFY(!model.isLoginEnabled());
+        model.toggleAgree();
+        QVERIFY(model.isLoginEnabled());
+        QSignalSpy toasts(&model, &LoginMessageModel::toast);
+        QCoro::waitFor(model.doLogin());
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.first().first().toString(), toast);
+        QVERIFY(server->requestsTo("/SdkAccount/mobileShortRegAndLogin").isEmpty());
+        model.toggleAgree();
+        QVERIFY(!model.isLoginEnabled());
+    }
+
+    void smsCodeWithCaptcha() {
+        standin::accountState().captchaRequired = true;
+        QVERIFY(QCoro::waitFor(AccountService::postGeetestShow()).succeeded()); // the puzzle on screen
+        LoginMessageModel model;
+        model.setMobile(QStringLiteral("13800138000"));
+        QSignalSpy captcha(model.sender(), &SmsCodeSender::captchaRequested);
+        QSignalSpy toasts(&model, &LoginMessageModel::toast);
+        QCoro::waitFor(model.getCheckMobileUrl());
+        QCOMPARE(captcha.size(), 1);
+        QVERIFY(model.sender()->canSendCode());
+        model.sender()->slideOpened();
+        SlideVerifyNotifier* notifier = model.sender()->isSuccessV();
+        QList<std::optional<bool>> signals_;
+        connect(notifier, &SlideVerifyNotifier::changed, this, [&] { signals_ << notifier->value(); });
+        // A wrong slide: a new puzzle, no toast; the right one: the dialog closes.
+        QCoro::waitFor(model.sender()->verifySlide(standin::accountState().captchaId, QStringLiteral("40")));
+        QCOMPARE(signals_, (QList<std::optional<bool>>{false}));
+        QVERIFY(toasts.isEmpty());
+        QCoro::waitFor(model.sender()->verifySlide(standin::accountState().captchaId, QStringLiteral("97")));
+        QCOMPARE(signals_, (QList<std::optional<bool>>{false, true}));
+        QCOMPARE(toasts.last().first().toString(), QString("短信已发至您手机"));
+        QVERIFY(!model.sender()->canSendCode());
+        QVERIFY(model.sender()->codeTimer().isActive());
+        QVERIFY(!model.codeLinkEnabled());
+        const auto sent = server->requestsTo("/SdkAccount/clientSendCode").last();
+        QCOMPARE(sent.queryValue("captchaValue"), QString("97"));
+        QVERIFY(!standin::accountState().codes.value("13800138000").isEmpty());
+        // While the countdown runs the link does nothing.
+        const int checks = server->requestsTo("/sdkAccount/checkMobileExists/mobile/13800138000").size();
+        QCoro::waitFor(model.getCheckMobileUrl());
+        QCOMPARE(server->requestsTo("/sdkAccount/checkMobileExists/mobile/13800138000").size(), checks);
+        model.sender()->slideClosed();
+        QVERIFY(model.sender()->isSuccessV() != notifier);
+    }
+
+    void unknownNumberGoesToRegistration() {
+        LoginMessageModel model;
+        model.setMobile(QStringLiteral("13900139000"));
+        QSignalSpy reg(&model, &LoginMessageModel::registerRequested);
+        QCoro::waitFor(model.getCheckMobileUrl());
+        QCOMPARE(reg.size(), 1);
+        QCOMPARE(reg.first().first().toString(), QString("13900139000"));
+        QVERIFY(server->requestsTo("/SdkAccount/clientSendCode").isEmpty());
+        QVERIFY(model.sender()->canSendCode());
+    }
+
+    void typingDropsChinese() {
+        QCOMPARE(LoginAccountsModel::withoutChinese(QStringLiteral("abc中文123")), QString("abc123"));
+        QCOMPARE(LoginAccountsModel::withoutChinese(QStringLiteral("密码")), QString());
+    }
+
+    void maskedNumber_data() {
+        QTest::addColumn<QString>("mobile");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("eleven") << "13912345678" << "139****5678";
+        QTest::newRow("seven") << "1391234" << "139****";
+        QTest::newRow("five") << "13912" << "139****";
+        QTest::newRow("two") << "13" << "13****";
+        QTest::newRow("empty") << "" << "****";
+    }
+    void maskedNumber() {
+        QFETCH(QString, mobile);
+        QFETCH(QString, shown);
+        QCOMPARE(LoginSmsVerifyModel::maskedMobile(mobile), shown);
+    }
+
+    void smsVerifyButton() {
+        LoginSmsVerifyModel model("13900139000", "abc123", "", "");
+        model.setCode("12345");
+        QVERIFY(!model.isNextEnabled());
+        model.setCode("123456");
+        QVERIFY(model.isNextEnabled());
+        QVERIFY(!model.sender()->canSendCode());
+        QCOMPARE(model.sender()->codeBtnText(), QString("重新获取(60s)"));
+    }
+};
+
+QTEST_MAIN(TestLoginModels)
+#include "tst_login_models.moc"

@@ -1,0 +1,392 @@
+// Every way in and out in a real window: the dialog and its tabs, QR, SMS with the captcha,
+// password, registration, sign-out, the pages that follow the user, and a log that never
+// carries a number, code, password or token.
+#include "api/knetwork_tool.h"
+#include "base/session_token_store.h"
+#include "base/user_info_server.h"
+#include "endpoints_account.h"
+#include "my_app.h"
+#include "player/player_page_helper.h"
+#include "player/vora_play_manager.h"
+#include "player/vora_player_page.h"
+#include "player/widget/player_view.h"
+#include "player/control/media_player_helper.h"
+#include "test_env.h"
+#include "tools/log.h"
+#include "tools/storages.h"
+#include "view_models/channel_view_model.h"
+#include "view_models/login_scans_model.h"
+#include "view_models/sms_code_sender.h"
+#include "view_models/user_view_model.h"
+#include "views/home/channel_view.h"
+#include "views/home/home_page.h"
+#include "views/loginsdk/login_accounts_page.h"
+#include "views/loginsdk/login_form_parts.h"
+#include "views/loginsdk/login_message_page.h"
+#include "views/loginsdk/login_out_page.h"
+#include "views/loginsdk/login_page.h"
+#include "views/loginsdk/login_scans_page.h"
+#include "views/loginsdk/login_setpassword_page.h"
+#include "views/loginsdk/login_smsverify_page.h"
+#include "views/loginsdk/slide_dialog.h"
+#include "views/project/navigator.h"
+#include "player/control/mpv_player.h"
+
+#include <QAbstractButton>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace {
+
+constexpr int kWait = 30000;
+
+QCoro::Task<bool> online() { co_return true; }
+
+struct Recorder : VoraBaseListener {
+    QStringList events;
+    Recorder() { UserInfoServer::addVoraListener(this); }
+    ~Recorder() override { UserInfoServer::removeVoraListener(this); }
+    void onLoginSuccess(const JsonValue&) override { events << "in"; }
+    void onLogoutSuccess(const JsonValue&) override { events << "out"; }
+};
+
+void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+void type(LoginTextField* field, const QString& text) {
+    field->edit()->setFocus();
+    QTest::keyClicks(field->edit(), text);
+}
+
+QStringList toasts(QWidget* root) {
+    QStringList out;
+    for (auto* label : root->findChildren<QLabel*>(QStringLiteral("toast"))) out << label->text();
+    return out;
+}
+
+} // namespace
+
+class TestWindowLogin : public QObject {
+    Q_OBJECT
+    std::unique_ptr<standin::Server> server;
+    std::unique_ptr<MyApp> app;
+    QStringList logLines;
+    QStringList secrets; // what the log must never hold
+
+    Navigator* nav() const { return app->navigator(); }
+
+    LoginPage* openDialog() {
+        UserInfoServer::showLoginPage(app->navigator()->top());
+        LoginPage* page = nullptr;
+        [&] { QTRY_VERIFY_WITH_TIMEOUT((page = qobject_cast<LoginPage*>(nav()->top())), kWait); }();
+        return page;
+    }
+    template <typename T> T* waitTop() {
+        T* page = nullptr;
+        [&] { QTRY_VERIFY_WITH_TIMEOUT((page = qobject_cast<T*>(nav()->top())), kWait); }();
+        return page;
+    }
+    void signOutQuietly() {
+        if (UserInfoServer::isLogin()) UserInfoServer::loginOut({});
+        Storages::remove(UserInfoServer::kUserInfoKey);
+    }
+    void noteTokens() {
+        for (const QString& t : standin::accountState().tokensIssued)
+            if (!secrets.contains(t)) secrets << t;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        testenv::init();
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs the Xvfb display that scripts/test provides");
+        SessionTokenStore::setServiceName("VoraDesktop-tst_window_login");
+        server = testenv::startStandin();
+        QVERIFY(server);
+        QVERIFY(QCoro::waitFor(SessionTokenStore::load()));
+        KNetWorkTool::instance().setConnectivityProbe(online);
+        MpvPlayer::extraOptions() = {{"ao", "null"}};
+        Storages::setBool(QStringLiteral("PrivateProtocolShowed"), true);
+        QDesktopServices::setUrlHandler("http", this, "ignoreUrl");
+        Log::setSink([this](Log::Level, const QString& line) { logLines << line; });
+        app = std::make_unique<MyApp>();
+        app->resize(1054, 660);
+        app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(app.get()));
+    }
+    void init() {
+        signOutQuietly();
+        standin::resetAccountState();
+        server->clearFailures();
+        server->clearRequests();
+        while (nav()->depth() > 1) nav()->pop();
+        QTRY_COMPARE(nav()->depth(), 1);
+    }
+    void cleanupTestCase() {
+        Log::setSink({});
+        QDesktopServices::unsetUrlHandler("http");
+        app.reset();
+    }
+
+    // The avatar opens the dialog on the QR tab; tabs keep their state until it closes.
+    void dialogOpensOnTheQrTab() {
+        QAbstractButton* avatar = nullptr;
+        const auto findAvatar = [&] {
+            for (auto* b : app->findChildren<QAbstractButton*>())
+                if (b->accessibleName() == QStringLiteral("头像") && b->isVisible()) avatar = b;
+            return avatar != nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(findAvatar(), kWait);
+        click(avatar);
+        auto* page = waitTop<LoginPage>();
+        QCOMPARE(page->currentIndex(), 0);
+        QCOMPARE(page->size(), QSize(550, 450));
+        QCOMPARE(page->mapTo(app.get(), QPoint(0, 0)), QPoint((1054 - 550) / 2, (660 - 450) / 2));
+        QTRY_VERIFY_WITH_TIMEOUT(!static_cast<LoginScans*>(page->tabPage(0))->codeImage().isNull(), kWait);
+
+        click(page->tabButton(1));
+        auto* sms = static_cast<LoginMessage*>(page->tabPage(1));
+        QVERIFY(sms->isVisible());
+        type(sms->mobileField(), "13800abc138000"); // only digits, at most 11
+        QCOMPARE(sms->mobileField()->edit()->text(), QString("13800138000"));
+        click(page->tabButton(2));
+        click(page->tabButton(1));
+        QCOMPARE(sms->mobileField()->edit()->text(), QString("13800138000"));
+        auto* accounts = static_cast<LoginAccounts*>(page->tabPage(2));
+        QCOMPARE(accounts->passwordField()->edit()->echoMode(), QLineEdit::Password);
+
+        click(page->closeButton());
+        QTRY_COMPARE(nav()->depth(), 1);
+        page = openDialog();
+        QCOMPARE(page->currentIndex(), 0);
+        QCOMPARE(static_cast<LoginMessage*>(page->tabPage(1))->mobileField()->edit()->text(), QString());
+    }
+
+    void qrSignIn() {
+        Recorder recorder;
+        auto* page = openDialog();
+        auto* scans = static_cast<LoginScans*>(page->tabPage(0));
+        QTRY_VERIFY_WITH_TIMEOUT(!scans->model()->guid().isEmpty(), kWait);
+        // Polling goes on behind another tab.
+        click(page->tabButton(2));
+        standin::accountState().qrScanned.insert(scans->model()->guid());
+        QTRY_VERIFY_WITH_TIMEOUT(UserInfoServer::isLogin(), kWait);
+        QTRY_COMPARE(nav()->depth(), 1);
+        QCOMPARE(recorder.events, QStringList{"in"});
+        QVERIFY(toasts(app.get()).contains("登录成功"));
+        QCOMPARE(UserInfoServer::getToken(), standin::accountState().tokensIssued.last());
+        noteTokens();
+    }
+
+    void smsSignInWithCaptcha() {
+        standin::accountState().captchaRequired = true;
+        auto* page = openDialog();
+        click(page->tabButton(1));
+        auto* sms = static_cast<LoginMessage*>(page->tabPage(1));
+        type(sms->mobileField(), "13800138000");
+        click(sms->codeField()->linkButton());
+        auto* slide = waitTop<SlideDialog>();
+        QTRY_VERIFY_WITH_TIMEOUT(!slide->background().isNull(), kWait); // the WebP picture decoded
+        QPointer<SlideDialog> guard(slide);
+        // Letting go at 100: the service gets 97 and closes the dialog.
+        QTest::mousePress(slide->slider(), Qt::LeftButton, {}, QPoint(100, 25));
+        QTest::mouseRelease(slide->slider(), Qt::LeftButton, {}, QPoint(100, 25));
+        QTRY_VERIFY_WITH_TIMEOUT(!guard, kWait);
+        QCOMPARE(server->requestsTo("/SdkAccount/clientSendCode").last().queryValue("captchaValue"), QString("97"));
+        QTRY_VERIFY(toasts(app.get()).contains("短信已发至您手机"));
+        QVERIFY(!sms->codeField()->linkButton()->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(sms->codeField()->linkButton()->text(), QString("重新获取(59s)"), 5000);
+
+        const QString code = standin::accountState().codes.value("13800138000");
+        secrets << code;
+        type(sms->codeField(), code);
+        QVERIFY(!sms->loginButton()->isEnabled());
+        click(sms->agreement()->box());
+        QVERIFY(sms->loginButton()->isEnabled());
+        click(sms->loginButton());
+        // In flight: a second click sends nothing more.
+        QVERIFY(!sms->loginButton()->isEnabled());
+        click(sms->loginButton());
+        QTRY_VERIFY_WITH_TIMEOUT(UserInfoServer::isLogin(), kWait);
+        QTRY_COMPARE(nav()->depth(), 1);
+        QCOMPARE(server->requestsTo("/SdkAccount/mobileShortRegAndLogin").size(), 1);
+        noteTokens();
+    }
+
+    void passwordSignIn() {
+        auto* page = openDialog();
+        click(page->tabButton(2));
+        auto* accounts = static_cast<LoginAccounts*>(page->tabPage(2));
+        type(accounts->nameField(), "13800138000");
+        type(accounts->passwordField(), "Abc_123456");
+        secrets << "Abc_123456";
+        click(accounts->agreement()->box());
+        // Wrong first: the service's message.
+        accounts->passwordField()->edit()->selectAll();
+        type(accounts->passwordField(), "wrong1");
+        click(accounts->loginButton());
+        QTRY_VERIFY_WITH_TIMEOUT(toasts(app.get()).contains("用户名或密码错误"), kWait);
+        QVERIFY(!UserInfoServer::isLogin());
+        accounts->passwordField()->edit()->selectAll();
+        type(accounts->passwordField(), "Abc_123456");
+        click(accounts->passwordField()->eyeButton());
+        QCOMPARE(accounts->passwordField()->edit()->echoMode(), QLineEdit::Normal);
+        QTRY_VERIFY(accounts->loginButton()->isEnabled());
+        click(accounts->loginButton());
+        QTRY_VERIFY_WITH_TIMEOUT(UserInfoServer::isLogin(), kWait);
+        QTRY_COMPARE(nav()->depth(), 1);
+        noteTokens();
+    }
+
+    void registration() {
+        Recorder recorder;
+        auto* page = openDialog();
+        click(page->tabButton(1));
+        auto* sms = static_cast<LoginMessage*>(page->tabPage(1));
+        type(sms->mobileField(), "13900139000");
+        secrets << "13900139000" << "13800138000";
+        click(sms->codeField()->linkButton());
+        auto* setPassword = waitTop<LoginSetpassword>();
+        QVERIFY(server->requestsTo("/SdkAccount/clientSendCode").isEmpty());
+        type(setPassword->passwordField(), "abcdef"); // weak
+        QTRY_COMPARE_WITH_TIMEOUT(server->requestsTo("/sdkAccount/IsweakPwd").size(), 1, kWait);
+        QTest::qWait(100);
+        QVERIFY(!setPassword->nextButton()->isEnabled());
+        setPassword->passwordField()->edit()->selectAll();
+        type(setPassword->passwordField(), "Zxc_2468");
+        secrets << "Zxc_2468";
+        QTRY_VERIFY_WITH_TIMEOUT(setPassword->nextButton()->isEnabled(), kWait);
+        click(setPassword->nextButton());
+        auto* verify = waitTop<LoginSmsVerify>();
+        QCOMPARE(verify->numberLabel()->text(), QString("139****9000"));
+        QCOMPARE(verify->codeField()->linkButton()->text(), QString("重新获取(60s)"));
+        const QString code = standin::accountState().codes.value("13900139000");
+        secrets << code;
+        type(verify->codeField(), code.left(5));
+        QVERIFY(!verify->nextButton()->isEnabled());
+        type(verify->codeField(), code.mid(5));
+        QVERIFY(verify->nextButton()->isEnabled());
+        click(verify->nextButton());
+        QTRY_VERIFY_WITH_TIMEOUT(UserInfoServer::isLogin(), kWait);
+        QTRY_COMPARE(nav()->depth(), 1); // the SMS page, the set-password page and the dialog
+        QCOMPARE(standin::accountState().lastRegisteredPassword, QString("Zxc_2468"));
+        QCOMPARE(recorder.events, QStringList{"in"});
+        noteTokens();
+    }
+
+    void signOut() {
+        Recorder recorder;
+        QCOMPARE(QCoro::waitFor(UserViewModel::requestUserInfo("tk-1893456000000")), QString("success"));
+        secrets << "tk-1893456000000";
+        QSignalSpy changed(app->userViewModel(), &UserViewModel::changed);
+        UserInfoServer::outLoginPage(nav()->top());
+        auto* confirm = waitTop<LoginOutPage>();
+        QAbstractButton* quit = nullptr;
+        for (auto* b : confirm->findChildren<QAbstractButton*>())
+            if (b->text() == QStringLiteral("退出")) quit = b;
+        QVERIFY(quit);
+        click(quit);
+        QTRY_COMPARE(nav()->depth(), 1);
+        QVERIFY(!UserInfoServer::isLogin());
+        QCOMPARE(UserInfoServer::getToken(), QString());
+        QCOMPARE(recorder.events, QStringList{"out"});
+        QCOMPARE(changed.size(), 1);
+        // The deletion carries the token of the sign-in it ended.
+        const auto deleted = [this] {
+            for (const auto& r : server->requestsTo("/sdkAccount/delTokenAction"))
+                if (r.formValue("sso_tk") == QLatin1String("tk-1893456000000")) return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(deleted(), kWait);
+    }
+
+    // A sign-out while the profile answer is on its way wins: nobody is signed in afterwards.
+    void signOutRacesAPendingProfile() {
+        Recorder recorder;
+        auto* page = openDialog();
+        click(page->tabButton(2));
+        auto* accounts = static_cast<LoginAccounts*>(page->tabPage(2));
+        type(accounts->nameField(), "13800138000");
+        type(accounts->passwordField(), "Abc_123456");
+        click(accounts->agreement()->box());
+        // Both the sign-in and the profile answer late; sign out once the profile is asked for.
+        server->injectFailure("/android/dynamic.php", {standin::Failure::Kind::Slow, 500, 1500, 2});
+        click(accounts->loginButton());
+        const auto profileAsked = [this] {
+            for (const auto& r : server->requestsTo("/android/dynamic.php"))
+                if (r.queryValue("act") == QLatin1String("getUserByTk")) return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(profileAsked(), kWait);
+        UserInfoServer::loginOut({});
+        QTRY_VERIFY_WITH_TIMEOUT(toasts(app.get()).contains("登录失败"), kWait); // the late answer counts for nothing
+        QVERIFY(!UserInfoServer::isLogin());
+        QVERIFY(!recorder.events.contains("in"));
+        QCOMPARE(UserInfoServer::getToken(), QString());
+        noteTokens();
+    }
+
+    // The home page follows the user: a loaded channel page asks again after a sign-out.
+    void homePageFollowsTheUser() {
+        auto* home = app->findChild<HomePage*>();
+        QVERIFY(home);
+        QTRY_VERIFY_WITH_TIMEOUT(home->pageStack() && home->pageStack()->count() > 0, kWait);
+        auto* channel = qobject_cast<ChannelView*>(home->pageStack()->currentWidget());
+        QVERIFY(channel);
+        QTRY_VERIFY_WITH_TIMEOUT(channel->model()->loaded(), kWait);
+        const int version = channel->model()->dataVersion();
+        auto* page = openDialog();
+        click(page->tabButton(2));
+        auto* accounts = static_cast<LoginAccounts*>(page->tabPage(2));
+        type(accounts->nameField(), "13800138000");
+        type(accounts->passwordField(), "Abc_123456");
+        click(accounts->agreement()->box());
+        click(accounts->loginButton());
+        QTRY_VERIFY_WITH_TIMEOUT(UserInfoServer::isLogin(), kWait);
+        QVERIFY(channel->model()->dataVersion() > version); // re-filtered for the signed-in user
+        server->clearRequests();
+        app->userViewModel()->loginOut();
+        QTRY_VERIFY_WITH_TIMEOUT(!server->requestsTo("/android/dynamic.php").isEmpty(), kWait);
+        noteTokens();
+    }
+
+    // A preview in the player asks for the same video again once the viewer signs in.
+    void playerFollowsTheUser() {
+        Storages::setString(UserInfoServer::kUserInfoKey, QString());
+        PlayerPageHelper::enterInPlayerPage(nav()->top(), "p-member", "10058421", "2");
+        auto* player = waitTop<VoraPlayerPage>();
+        VoraPlayerScreen* screen = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((screen = player->playerView()->screen()), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->mediaPlayerHelper()->value().isPlaying, kWait);
+        QCOMPARE(screen->mainPlayersMade(), 1);
+        auto* page = openDialog();
+        click(page->tabButton(2));
+        auto* accounts = static_cast<LoginAccounts*>(page->tabPage(2));
+        type(accounts->nameField(), "13800138000");
+        type(accounts->passwordField(), "Abc_123456");
+        click(accounts->agreement()->box());
+        click(accounts->loginButton());
+        QTRY_VERIFY_WITH_TIMEOUT(UserInfoServer::isLogin(), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(nav()->top(), static_cast<QWidget*>(player), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->mainPlayersMade(), 2, kWait);
+        noteTokens();
+        nav()->pop();
+    }
+
+    // Last: nothing of the above reached the log.
+    void noSecretReachedTheLog() {
+        const QString all = logLines.join('\n');
+        QVERIFY(all.contains("SdkAccount/mobileShortRegAndLogin")); // the requests were logged
+        QVERIFY(all.contains("checkMobileExists"));
+        QVERIFY(secrets.size() > 12);
+        for (const QString& secret : std::as_const(secrets))
+            QVERIFY2(!secret.isEmpty() && !all.contains(secret), qPrintable(secret));
+    }
+
+public Q_SLOTS:
+    void ignoreUrl(const QUrl&) {}
+};
+
+QTEST_MAIN(TestWindowLogin)
+#include "tst_window_login.moc"
