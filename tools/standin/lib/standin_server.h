@@ -75,6 +75,8 @@ public:
     QString origin() const;
 
     void route(const QByteArray& method, const QString& path, Handler handler);
+    // The handler that answers `method` on `path` now (null when none): a later route can wrap it.
+    Handler handler(const QByteArray& method, const QString& path) const;
 
     // Failure injection for one path (exact, or prefix ending in "*").
     void injectFailure(const QString& path, Failure failure);
