@@ -47,7 +47,7 @@ SearchChipArea::SearchChipArea(QWidget* parent) : QWidget(parent)
 
 int SearchChipArea::chipWidth(const QString& text)
 {
-    return QFontMetrics(Theme::font(15)).horizontalAdvance(text) + 2 * kChipPadding;
+    return QFontMetrics(Theme::font(15)).horizontalAdvance(text) + 2 * kChipPadding + 2;
 }
 
 int SearchChipArea::flowHeight(const QStringList& texts, int width)
@@ -114,6 +114,7 @@ SearchBox::SearchBox(SearchPageViewModel* page, SearchContentViewModel* content,
     m_start->setFrameShape(QFrame::NoFrame);
     m_start->setWidgetResizable(true);
     m_start->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_start->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* list = new QWidget;
     list->setAutoFillBackground(false);
     m_start->viewport()->setAutoFillBackground(false);
@@ -149,6 +150,7 @@ SearchBox::SearchBox(SearchPageViewModel* page, SearchContentViewModel* content,
     column->addWidget(m_grid);
     column->addStretch();
     m_start->setWidget(list);
+    list->setAutoFillBackground(false); // the page's colour shows through
 
     m_suggest = new SearchSuggestListPage(m_page, this);
     m_suggest->hide();

@@ -82,6 +82,7 @@ CustomTabBarView::CustomTabBarView(SearchContentViewModel* model, int initialInd
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto* list = new QWidget;
     auto* rows = new QVBoxLayout(list);
@@ -111,6 +112,7 @@ CustomTabBarView::CustomTabBarView(SearchContentViewModel* model, int initialInd
     }
     rows->addStretch();
     scroll->setWidget(list);
+    list->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 }
 

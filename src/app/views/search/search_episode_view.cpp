@@ -92,6 +92,7 @@ SearchEpisode::SearchEpisode(SearchContentViewModel* model, int albumIndex, QWid
     scroll->setFixedHeight(460);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto* grid = new QWidget;
     grid->setAutoFillBackground(false);
@@ -128,6 +129,7 @@ SearchEpisode::SearchEpisode(SearchContentViewModel* model, int albumIndex, QWid
         m_cells.push_back(cell);
     }
     scroll->setWidget(grid);
+    grid->setAutoFillBackground(false);
     scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     column->addWidget(scroll);
     column->addStretch();

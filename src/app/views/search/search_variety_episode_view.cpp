@@ -59,6 +59,7 @@ SearchVarietyEpisode::SearchVarietyEpisode(const QString& pid, SearchVarietyShow
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setWidgetResizable(true);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->viewport()->setAutoFillBackground(false);
     column->addWidget(m_list, 1);
     connect(m_model, &SearchVarietyShowViewModel::changed, this, &SearchVarietyEpisode::build);
@@ -161,6 +162,7 @@ void SearchVarietyEpisode::buildIssues()
     column->addStretch();
     QWidget* old = m_list->takeWidget();
     m_list->setWidget(list);
+    list->setAutoFillBackground(false);
     if (old) old->deleteLater();
 }
 
