@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include "endpoints.h"
 #include "endpoints_player.h"
+#include "endpoints_search.h"
 
 #include <QHttpServer>
 #include <QHttpServerRequest>
@@ -81,6 +82,7 @@ Server::Server(QObject* parent) : QObject(parent), m_server(std::make_unique<QHt
 {
     registerDefaultEndpoints(*this);
     registerPlayerEndpoints(*this);
+    registerSearchEndpoints(*this); // wraps handlers registered above
 }
 
 Server::~Server() = default;
@@ -169,6 +171,12 @@ QString Server::origin() const { return QStringLiteral("http://127.0.0.1:%1").ar
 void Server::route(const QByteArray& method, const QString& path, Handler handler)
 {
     m_routes.append(Route{method, path, std::move(handler)});
+}
+
+Server::Handler Server::handler(const QByteArray& method, const QString& path) const
+{
+    const Route* found = findRoute(method, path);
+    return found ? found->handler : Handler();
 }
 
 const Server::Route* Server::findRoute(const QByteArray& method, const QString& path) const

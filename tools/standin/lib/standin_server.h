@@ -81,6 +81,8 @@ public:
     // do not apply to it.
     using StreamHandler = std::function<void(const Request&, QHttpServerResponder&&)>;
     void streamRoute(const QByteArray& method, const QString& path, StreamHandler handler);
+    // The handler that answers `method` on `path` now (null when none): a later route can wrap it.
+    Handler handler(const QByteArray& method, const QString& path) const;
 
     // Failure injection for one path (exact, or prefix ending in "*").
     void injectFailure(const QString& path, Failure failure);

@@ -15,7 +15,7 @@
 #include "views/project/theme.h"
 #include "views/project/user_overlay_view.h"
 #include "views/search/search_bar.h"
-#include "views/search/search_page_view_model.h"
+#include "view_models/search_page_view_model.h"
 
 #include <QAbstractButton>
 #include <QFocusEvent>

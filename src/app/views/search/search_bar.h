@@ -4,9 +4,11 @@
 #include <functional>
 
 class QLineEdit;
+class QAbstractButton;
 
 // The search box of the navigation bar, 300 × 36. In search mode a text field that takes the
-// focus at once; otherwise a "搜索" button that opens the search page.
+// focus at once and hands what is typed and submitted to the search page's models; otherwise a
+// "搜索" button that opens the search page in the home page's expand-view slot.
 class SearchBar : public QWidget {
     Q_OBJECT
 public:
@@ -15,12 +17,9 @@ public:
 
     // The text field in search mode; null otherwise. Its focus changes are what the bar follows.
     QLineEdit* field() const { return m_field; }
-    // Fills the field from the home page's search text.
+    QAbstractButton* iconButton() const { return m_icon; }
+    // Fills the field from the home page's search text, the cursor at its end.
     void setText(const QString& text);
-
-    // How the search page is opened from the button (installed by the search screens).
-    using PageOpener = std::function<void(QWidget* context)>;
-    static void setSearchPageOpener(PageOpener opener);
 
     static constexpr int kWidth = 300;
     static constexpr int kHeight = 36;
@@ -29,7 +28,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void textChanged(const QString& text);
+    void search(const QString& text);
+    void openSearchPage();
+
     TextAction m_onChanged;
     TextAction m_onSubmit;
+    bool m_searchMode;
     QLineEdit* m_field = nullptr;
+    QAbstractButton* m_icon = nullptr;
 };

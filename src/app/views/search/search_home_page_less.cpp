@@ -1,0 +1,57 @@
+#include "views/search/search_home_page_less.h"
+
+#include "my_app.h"
+#include "view_models/home_page_view_model.h"
+#include "view_models/search_content_view_model.h"
+#include "view_models/search_page_view_model.h"
+#include "views/project/navigation_bar.h"
+#include "views/project/theme.h"
+#include "views/search/search_box.h"
+
+#include <QVBoxLayout>
+
+SearchHomePageLess::SearchHomePageLess(QWidget* parent)
+    : QWidget(parent), m_page(new SearchPageViewModel(this)), m_content(new SearchContentViewModel(this))
+{
+    setObjectName(QStringLiteral("searchHomePage"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Theme::pageBackground);
+    setPalette(pal);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+}
+
+SearchHomePageLess::~SearchHomePageLess()
+{
+    if (m_home) m_home->disposeCurrentSearchText();
+}
+
+void SearchHomePageLess::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_bar) build();
+}
+
+void SearchHomePageLess::build()
+{
+    // Built once the page sits under the frame: the top bar follows the home page's state.
+    m_home = MyApp::of<HomePageViewModel>(this);
+    m_bar = new VoraNavigationBar(true, true, {}, {}, [this] { refreshPressed(); },
+                                  [this] {
+                                      if (m_home) m_home->removeHomePageExpandView();
+                                  },
+                                  this);
+    m_box = new SearchBox(m_page, m_content, this);
+    layout()->addWidget(m_bar);
+    static_cast<QVBoxLayout*>(layout())->addWidget(m_box, 1);
+}
+
+void SearchHomePageLess::refreshPressed()
+{
+    if (m_home) m_home->showChangeSuggestListView(true);
+    m_content->setHasDataValue();
+    m_page->requestGuessYouLikeList();
+    if (m_box) m_box->scheduleRefresh();
+}

@@ -1,0 +1,110 @@
+#include "views/search/search_suggest_list_page.h"
+
+#include "my_app.h"
+#include "view_models/home_page_view_model.h"
+#include "view_models/search_content_view_model.h"
+#include "view_models/search_page_view_model.h"
+#include "views/project/theme.h"
+#include "views/search/search_tile.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+namespace {
+class Panel final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath box;
+        box.addRoundedRect(QRectF(rect()), 4, 4);
+        p.fillPath(box, Theme::dialogPanel);
+    }
+};
+} // namespace
+
+SearchSuggestListPage::SearchSuggestListPage(SearchPageViewModel* model, QWidget* parent)
+    : QWidget(parent), m_model(model), m_panel(new Panel(this))
+{
+    setObjectName(QStringLiteral("searchSuggestList"));
+    m_panel->setObjectName(QStringLiteral("suggestPanel"));
+    connect(m_model, &SearchPageViewModel::changed, this, [this] {
+        if (isVisible() && m_model->suggestVersion != m_builtVersion) rebuildRows();
+    });
+}
+
+void SearchSuggestListPage::showFor(const QString& text)
+{
+    m_text = text;
+    if (!text.isEmpty() && !m_model->suggestionsFor(text) && !m_model->isAsking(text))
+        m_model->requestSearchSuggestList(text);
+    if (m_builtText != text || m_builtVersion != m_model->suggestVersion) rebuildRows();
+}
+
+void SearchSuggestListPage::rebuildRows()
+{
+    for (SearchTile* row : m_rows) row->deleteLater();
+    m_rows.clear();
+    m_builtText = m_text;
+    m_builtVersion = m_model->suggestVersion;
+    // Only the answer for the text on screen: an older text's answer never stands in for it.
+    if (const SearchSuggeslistModelEntity* answer = m_model->suggestionsFor(m_text); answer && answer->data_list) {
+        for (const auto& entry : *answer->data_list) {
+            const QString name = entry.name.value_or(QString());
+            auto paint = [](QPainter& p, const SearchTile& tile) {
+                if (tile.isHovered() || tile.isDown()) p.fillRect(tile.rect(), QColor(255, 255, 255, 0x0C));
+            };
+            QPointer<SearchSuggestListPage> self(this);
+            auto* row = new SearchTile(name, paint, [self, name] {
+                if (self) self->rowClicked(name);
+            }, m_panel);
+            row->setObjectName(QStringLiteral("suggestRow"));
+            auto* label = new QLabel(row);
+            label->setObjectName(QStringLiteral("suggestText"));
+            label->setTextFormat(Qt::RichText);
+            label->setFont(Theme::font(14));
+            label->setText(SearchAlbum::highlightedHtml(name, m_text, Theme::white));
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            label->setGeometry(8, 0, 283, kRowHeight);
+            row->show();
+            m_rows.push_back(row);
+        }
+    }
+    placePanel();
+}
+
+void SearchSuggestListPage::placePanel()
+{
+    const int n = int(m_rows.size());
+    const int height = n ? n * kRowHeight + 15 : 0;
+    m_panel->setGeometry((width() - kPanelWidth) / 2 - 10, -6, kPanelWidth, height);
+    m_panel->setVisible(n > 0);
+    for (int i = 0; i < n; ++i) m_rows[size_t(i)]->setGeometry(0, 8 + i * kRowHeight, kPanelWidth, kRowHeight);
+}
+
+void SearchSuggestListPage::resizeEvent(QResizeEvent*) { placePanel(); }
+
+void SearchSuggestListPage::mousePressEvent(QMouseEvent* event)
+{
+    // Nothing under the list takes the click; the field gives up its focus, which hides the list.
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    event->accept();
+}
+
+void SearchSuggestListPage::rowClicked(const QString& name)
+{
+    SearchContentViewModel* content = SearchContentViewModel::of(this);
+    HomePageViewModel* home = MyApp::of<HomePageViewModel>(this);
+    m_model->getIsClick(true);
+    m_model->getSuggestContentList(name);
+    if (home) home->changeCurrentSearchText(name);
+    if (content) content->setCurrentCgValue();
+}
