@@ -514,11 +514,16 @@ QCoro::Task<bool> PlayCardPagesModel::takeVideoList(ApiBaseModel model, std::fun
 QCoro::Task<void> PlayCardPagesModel::getEpisodeVListUrl(int page, QString pid)
 {
     const QPointer<PlayCardPagesModel> self(this);
+    if (m_pagesInFlight.contains(page)) co_return;
+    m_pagesInFlight.insert(page);
+    const quint64 serial = ++m_pageSerial;
     ApiBaseModel model = co_await PlayCardDao::getEpisodeVListUrl(page, pid);
     if (!self) co_return;
-    auto taken = takeVideoList(std::move(model), [this, page](const JsonValue& list) {
-        currentPageList = PlayCardVideoListModel::fromJson(list);
-        if (!pageCache.contains(page)) pageCache.insert(page, *currentPageList);
+    m_pagesInFlight.remove(page);
+    auto taken = takeVideoList(std::move(model), [this, page, serial](const JsonValue& list) {
+        PlayCardVideoListModel answer = PlayCardVideoListModel::fromJson(list);
+        if (!pageCache.contains(page)) pageCache.insert(page, answer);
+        if (serial == m_pageSerial) currentPageList = std::move(answer);
     });
     if (!co_await taken) co_return;
     const int count = currentPageList && currentPageList->videoInfo ? int(currentPageList->videoInfo->size()) : 0;
@@ -529,11 +534,16 @@ QCoro::Task<void> PlayCardPagesModel::getEpisodeVListUrl(int page, QString pid)
 QCoro::Task<void> PlayCardPagesModel::getPeriodsVListUrl(QString pid, QString year)
 {
     const QPointer<PlayCardPagesModel> self(this);
+    if (m_yearsInFlight.contains(year)) co_return;
+    m_yearsInFlight.insert(year);
+    const quint64 serial = ++m_yearSerial;
     ApiBaseModel model = co_await PlayCardDao::getPeriodsVListUrl(pid, year);
     if (!self) co_return;
-    auto taken = takeVideoList(std::move(model), [this, year](const JsonValue& list) {
-        currentYearModel = PlayCardVarityShowVideoListModel::varityShowVideoListModelWithDict(list);
-        if (!yearCache.contains(year)) yearCache.insert(year, *currentYearModel);
+    m_yearsInFlight.remove(year);
+    auto taken = takeVideoList(std::move(model), [this, year, serial](const JsonValue& list) {
+        auto answer = PlayCardVarityShowVideoListModel::varityShowVideoListModelWithDict(list);
+        if (!yearCache.contains(year)) yearCache.insert(year, answer);
+        if (serial == m_yearSerial) currentYearModel = std::move(answer);
     });
     if (!co_await taken) co_return;
     Q_EMIT changed();

@@ -11,6 +11,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <memory>
 #include <optional>
@@ -108,11 +109,21 @@ public:
     QCoro::Task<void> getPeriodsVListUrl(QString pid, QString year);
     std::optional<PlayCardVideoListModel> getCommonVideoList(int page) const;
     std::optional<PlayCardVarityShowVideoListModel> getVarityVideoList(const QString& year) const;
+    // A page or year on its way: a second click does not ask again.
+    bool isPageLoading(int page) const { return m_pagesInFlight.contains(page); }
+    bool isYearLoading(const QString& year) const { return m_yearsInFlight.contains(year); }
 
 Q_SIGNALS:
     void changed();
 
 private:
+    QSet<int> m_pagesInFlight;
+    QSet<QString> m_yearsInFlight;
+    // The latest page and year requests: an older answer still fills its own cache entry but
+    // never overwrites the current page or year.
+    quint64 m_pageSerial = 0;
+    quint64 m_yearSerial = 0;
+
     // Hands a page answer's "videoList" to `take`. False when nothing is to be told: the answer
     // has no list, or the model went away meanwhile. A failed answer only looks up the network
     // state and is told as it is.
