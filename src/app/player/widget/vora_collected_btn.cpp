@@ -63,15 +63,13 @@ void VoraCollectedBtn::requestState()
     m_inFlight = true;
     m_changing = false;
     const QPointer<VoraCollectedBtn> self(this);
-    auto task = APPCommonServer::getFavStateByVideoInfo(
-        [self, serial](bool answer) {
+    APPCommonServer::FavCallback callback = [self, serial](bool answer) {
             if (!self || serial != self->m_serial) return;
             self->m_inFlight = false;
             self->setCollected(answer);
             Q_EMIT self->answered();
-        },
-        m_albumId, m_videoId);
-    Q_UNUSED(task);
+    };
+    m_task.emplace(APPCommonServer::getFavStateByVideoInfo(callback, m_albumId, m_videoId));
 }
 
 void VoraCollectedBtn::tap()
@@ -97,10 +95,8 @@ void VoraCollectedBtn::tap()
         Q_EMIT self->answered();
     };
     if (removing) {
-        auto task = APPCommonServer::removeFavWithVideoInfo(done, m_albumId, m_videoId);
-        Q_UNUSED(task);
+        m_task.emplace(APPCommonServer::removeFavWithVideoInfo(done, m_albumId, m_videoId));
     } else {
-        auto task = APPCommonServer::addFavWithVideoInfo(done, m_albumId, m_videoId);
-        Q_UNUSED(task);
+        m_task.emplace(APPCommonServer::addFavWithVideoInfo(done, m_albumId, m_videoId));
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
+#include <optional>
 #include <QString>
 #include <QWidget>
 
@@ -42,4 +44,5 @@ private:
     quint64 m_serial = 0;
     QLabel* m_icon = nullptr;
     QLabel* m_text = nullptr;
+    std::optional<QCoro::Task<void>> m_task;
 };
