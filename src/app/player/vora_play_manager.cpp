@@ -17,6 +17,7 @@
 #include "player/widget/vora_player_with_controls.h"
 #include "player/widget/vora_video_view.h"
 #include "tools/connectivity_util.h"
+#include "player/viewmodel/side_panel_model.h"
 #include "tools/database/video_player_record_utils.h"
 #include "tools/log.h"
 #include "tools/toast.h"
@@ -824,9 +825,14 @@ void VoraPlayerScreen::wireControlBar()
         if (m_main) leaveForNext(m_main->value());
     });
     connect(bar, &ReziVevidozUdedovov::episodesClicked, this, [this] {
-        if (!m_scope.sidebarNotifier) return;
-        if (!m_scope.sidebarVisibility->visible) m_scope.sidebarVisibility->changeVisibility(true);
-        m_scope.sidebarNotifier->changeSidebarStyle(SidebarStyle::GridStyle);
+        if (!m_scope.sidebarNotifier || !m_scope.sidebarVisibility) return;
+        PlayCardVideoModel* card = m_scope.cardModel;
+        std::optional<MovieShowStyle> showStyle;
+        if (card && card->videoList) showStyle = card->videoList->getStyle();
+        const auto tap = sidepanel::episodesTap(m_scope.sidebarVisibility->visible, m_scope.sidebarNotifier->style, showStyle);
+        if (tap.visible != m_scope.sidebarVisibility->visible) m_scope.sidebarVisibility->changeVisibility(tap.visible);
+        if (tap.style) m_scope.sidebarNotifier->changeSidebarStyle(*tap.style, 0);
+        else log(QStringLiteral(",类型匹配失败..."));
     });
     connect(bar, &ReziVevidozUdedovov::expandClicked, this, [this] { detach(toggleFullScreenFromBar()); });
     connect(bar, &ReziVevidozUdedovov::hideStuffChanged, this, [this](bool hide) {
@@ -834,7 +840,11 @@ void VoraPlayerScreen::wireControlBar()
             m_scope.controllerVisibility->setHideStuff(hide);
     });
     connect(m_view, &VoraPlayerWithControls::sidebarToggleClicked, this, [this] {
-        if (m_scope.sidebarVisibility) m_scope.sidebarVisibility->changeVisibility(!m_scope.sidebarVisibility->visible);
+        if (!m_scope.sidebarVisibility) return;
+        // Back to the common page when another one shows.
+        if (m_scope.sidebarNotifier && m_scope.sidebarNotifier->style != SidebarStyle::CommonStyle)
+            m_scope.sidebarNotifier->changeSidebarStyle(SidebarStyle::CommonStyle);
+        m_scope.sidebarVisibility->changeVisibility(!m_scope.sidebarVisibility->visible);
     });
     connect(m_view->header(), &PlayerPageHeader::backHomeClicked, this, [this] { closePage(); });
 }

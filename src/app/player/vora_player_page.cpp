@@ -7,6 +7,7 @@
 #include "player/viewmodel/vora_player_notifiers.h"
 #include "player/widget/paywall_actions.h"
 #include "player/widget/player_page_header.h"
+#include "player/widget/player_page_side_bar.h"
 #include "player/widget/player_view.h"
 #include "tools/log.h"
 #include "views/project/navigator.h"
@@ -59,11 +60,9 @@ VoraPlayerPage::VoraPlayerPage(const QString& vid, const QString& pid, const std
     row->setSpacing(0);
     m_playerView = new PlayerViewWidget(m_scope, this);
     row->addWidget(m_playerView, 1);
-    m_sideBar = new QWidget(this);
-    m_sideBar->setObjectName(QStringLiteral("PlayerPageSideBar"));
-    m_sideBar->setAttribute(Qt::WA_StyledBackground);
-    m_sideBar->setStyleSheet(QStringLiteral("#PlayerPageSideBar { background: #1D1D22; }"));
+    m_sideBar = new PlayerPageSideBar(m_scope, this);
     m_sideBar->setFixedWidth(kSideBarWidth);
+    connect(m_sideBar, &PlayerPageSideBar::pageChanged, this, &VoraPlayerPage::refreshFrame);
     row->addWidget(m_sideBar);
     column->addLayout(row, 1);
 
@@ -100,7 +99,8 @@ void VoraPlayerPage::refreshFrame()
     const bool sideBar = m_scope.sidebarVisibility && m_scope.sidebarVisibility->visible;
     // Windowed with the side panel, the header stands above; otherwise the player draws its own.
     m_header->setVisible(!full && sideBar);
-    m_sideBar->setVisible(sideBar);
+    // The no-network card shows whatever the flag says.
+    m_sideBar->setVisible(sideBar || m_sideBar->showsNonet());
 }
 
 void VoraPlayerPage::restoreFullScreen()

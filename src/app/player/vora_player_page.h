@@ -8,6 +8,7 @@
 #include <optional>
 
 class PlayerPageHeader;
+class PlayerPageSideBar;
 class PlayerViewWidget;
 struct VoraPlayNextInfo;
 
@@ -30,8 +31,8 @@ public:
     const PlayerPageScope& scope() const { return m_scope; }
     PlayerViewWidget* playerView() const { return m_playerView; }
     PlayerPageHeader* header() const { return m_header; }
-    // The side panel's place (its content comes with the side-panel views).
-    QWidget* sideBar() const { return m_sideBar; }
+    // The side panel.
+    PlayerPageSideBar* sideBar() const { return m_sideBar; }
 
 private:
     void refreshFrame();
@@ -40,5 +41,5 @@ private:
     PlayerPageScope m_scope;
     PlayerPageHeader* m_header = nullptr;
     PlayerViewWidget* m_playerView = nullptr;
-    QWidget* m_sideBar = nullptr;
+    PlayerPageSideBar* m_sideBar = nullptr;
 };

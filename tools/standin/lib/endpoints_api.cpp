@@ -119,8 +119,12 @@ Reply dynamicPhp(const Request& r) {
 Reply favourite(const Request& r, const QString& op) {
     const QString ssoTk = r.queryValue(QStringLiteral("sso_tk"));
     if (!profileFor(ssoTk)) return envelope({{"code", 401}, {"msg", "not signed in"}});
-    const QString key =
-        r.queryValue(QStringLiteral("play_id")) + QLatin1Char('/') + r.queryValue(QStringLiteral("video_id"));
+    // Favourites are kept per album: any episode of a favourite album reads as one. A video
+    // without an album ("0") is kept by its own id.
+    const QString album = r.queryValue(QStringLiteral("play_id"));
+    const QString key = album.isEmpty() || album == QLatin1String("0")
+                            ? QStringLiteral("video/") + r.queryValue(QStringLiteral("video_id"))
+                            : QStringLiteral("album/") + album;
     if (op == QLatin1String("add")) favourites().insert(key);
     if (op == QLatin1String("delete")) favourites().remove(key);
     if (op == QLatin1String("isfavorite")) {

@@ -23,8 +23,9 @@ QCoro::Task<void> favouriteRequest(FavOp op, APPCommonServer::FavCallback callba
                                    QString vid) {
     // The value when nothing changed: not a favourite after adding or asking, still one after removing.
     const bool fallback = op == FavOp::remove;
+    const APPCommonServer::FavCallback done = std::move(callback);
     if (!UserInfoServer::isLogin()) {
-        callback(fallback);
+        done(fallback);
         co_return;
     }
     const QString devid = co_await CommonParams::deviceId();
@@ -39,16 +40,18 @@ QCoro::Task<void> favouriteRequest(FavOp op, APPCommonServer::FavCallback callba
                        : op == FavOp::remove ? "/favorite/delete"
                                              : "/favorite/isfavorite";
     const QString url = AppApiService::baseURL() + s(path);
-    co_await APPCommonServer::getBaseRequest(
-        [callback, fallback](int, const QString&) { callback(fallback); }, HttpMethod::get, url,
-        [callback, fallback](const HttpBody& answer) {
-            // An answer that cannot be read at all still calls back, with the unchanged value.
-            if (APPCommonServer::favouriteSucceeded(answer).value_or(false))
-                callback(!fallback);
-            else
-                callback(fallback);
-        },
-        query);
+    // The two blocks are named values, not temporaries of the awaited call: g++ 12 destroys
+    // such temporaries twice once the call has been awaited, which frees a callback's state twice.
+    FailureBlock onFailure = [done, fallback](int, const QString&) { done(fallback); };
+    SuccessBlock onSuccess = [done, fallback](const HttpBody& answer) {
+        // An answer that cannot be read at all still calls back, with the unchanged value.
+        if (APPCommonServer::favouriteSucceeded(answer).value_or(false))
+            done(!fallback);
+        else
+            done(fallback);
+    };
+    auto request = APPCommonServer::getBaseRequest(std::move(onFailure), HttpMethod::get, url, std::move(onSuccess), query);
+    co_await request;
 }
 
 } // namespace

@@ -509,12 +509,17 @@ QCoro::Task<bool> PlayCardPagesModel::answerUsable(bool hasBody, bool hasEntity)
 QCoro::Task<void> PlayCardPagesModel::getEpisodeVListUrl(int page, QString pid)
 {
     const QPointer<PlayCardPagesModel> self(this);
+    if (m_pagesInFlight.contains(page)) co_return;
+    m_pagesInFlight.insert(page);
+    const quint64 serial = ++m_pageSerial;
     auto answer = co_await PlayCardDao::getEpisodePage(page, pid);
     if (!self) co_return;
+    m_pagesInFlight.remove(page);
     if (!co_await answerUsable(answer.hasBody, answer.entity.has_value())) co_return;
     if (answer.entity) {
-        currentPageList = std::move(*answer.entity);
-        if (!pageCache.contains(page)) pageCache.insert(page, *currentPageList);
+        // An older answer still fills its own cache entry but never replaces the current page.
+        if (!pageCache.contains(page)) pageCache.insert(page, *answer.entity);
+        if (serial == m_pageSerial) currentPageList = std::move(*answer.entity);
     }
     const int count = currentPageList && currentPageList->videoInfo ? int(currentPageList->videoInfo->size()) : 0;
     Log::d(tag + s(",分页接口返回数据数:") + QString::number(count));
@@ -524,12 +529,16 @@ QCoro::Task<void> PlayCardPagesModel::getEpisodeVListUrl(int page, QString pid)
 QCoro::Task<void> PlayCardPagesModel::getPeriodsVListUrl(QString pid, QString year)
 {
     const QPointer<PlayCardPagesModel> self(this);
+    if (m_yearsInFlight.contains(year)) co_return;
+    m_yearsInFlight.insert(year);
+    const quint64 serial = ++m_yearSerial;
     auto answer = co_await PlayCardDao::getPeriodsPage(pid, year);
     if (!self) co_return;
+    m_yearsInFlight.remove(year);
     if (!co_await answerUsable(answer.hasBody, answer.entity.has_value())) co_return;
     if (answer.entity) {
-        currentYearModel = std::move(*answer.entity);
-        if (!yearCache.contains(year)) yearCache.insert(year, *currentYearModel);
+        if (!yearCache.contains(year)) yearCache.insert(year, *answer.entity);
+        if (serial == m_yearSerial) currentYearModel = std::move(*answer.entity);
     }
     Q_EMIT changed();
 }

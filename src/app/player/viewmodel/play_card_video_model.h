@@ -11,6 +11,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <memory>
 #include <optional>
@@ -108,6 +109,9 @@ public:
     QCoro::Task<void> getPeriodsVListUrl(QString pid, QString year);
     std::optional<PlayCardVideoListModel> getCommonVideoList(int page) const;
     std::optional<PlayCardVarityShowVideoListModel> getVarityVideoList(const QString& year) const;
+    // A page or year on its way: a second click does not ask again.
+    bool isPageLoading(int page) const { return m_pagesInFlight.contains(page); }
+    bool isYearLoading(const QString& year) const { return m_yearsInFlight.contains(year); }
 
 Q_SIGNALS:
     void changed();
@@ -116,4 +120,10 @@ private:
     // Whether a decoded answer is to be taken: a failed request (no body) settles the network
     // state first and counts as taken while this model lives; a body without a list does not.
     QCoro::Task<bool> answerUsable(bool hasBody, bool hasEntity);
+    QSet<int> m_pagesInFlight;
+    QSet<QString> m_yearsInFlight;
+    // The latest page and year requests: an older answer still fills its own cache entry but
+    // never overwrites the current page or year.
+    quint64 m_pageSerial = 0;
+    quint64 m_yearSerial = 0;
 };

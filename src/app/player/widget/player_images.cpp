@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -153,6 +154,66 @@ void badge(QPainter& p, const QRectF& r, const QString& text, const QColor& fill
     p.drawText(r, Qt::AlignCenter, text);
 }
 
+
+void closeCross(QPainter& p, const QRectF& r, const QColor& c)
+{
+    QPen pen(c, qMax<qreal>(1.4, r.width() / 9), Qt::SolidLine, Qt::RoundCap);
+    p.setPen(pen);
+    const QRectF in = r.adjusted(r.width() * 0.15, r.height() * 0.15, -r.width() * 0.15, -r.height() * 0.15);
+    p.drawLine(in.topLeft(), in.bottomRight());
+    p.drawLine(in.topRight(), in.bottomLeft());
+}
+
+void starShape(QPainter& p, const QRectF& r, const QColor& c, bool filled)
+{
+    QPainterPath path;
+    const QPointF centre = r.center();
+    const qreal outer = r.width() * 0.47, inner = outer * 0.45;
+    for (int i = 0; i < 10; ++i) {
+        const qreal angle = -M_PI / 2 + i * M_PI / 5;
+        const qreal radius = (i % 2) ? inner : outer;
+        const QPointF at(centre.x() + radius * std::cos(angle), centre.y() + radius * std::sin(angle));
+        if (i == 0) path.moveTo(at);
+        else path.lineTo(at);
+    }
+    path.closeSubpath();
+    if (filled) {
+        p.fillPath(path, c);
+    } else {
+        p.setPen(QPen(c, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(path);
+    }
+}
+
+void smallChevron(QPainter& p, const QRectF& r, const QColor& c)
+{
+    p.setPen(QPen(c, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const qreal x = r.left() + r.width() * 0.35, w = r.width() * 0.3;
+    p.drawLine(QPointF(x, r.top() + r.height() * 0.2), QPointF(x + w, r.center().y()));
+    p.drawLine(QPointF(x + w, r.center().y()), QPointF(x, r.bottom() - r.height() * 0.2));
+}
+
+void noNetwork(QPainter& p, const QRectF& r)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x2A, 0x2A, 0x30));
+    p.drawRoundedRect(r, r.width() * 0.28, r.width() * 0.28);
+    const QColor ink(0x66, 0x66, 0x66);
+    p.setPen(QPen(ink, r.width() / 18, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    const QPointF base(r.center().x(), r.top() + r.height() * 0.68);
+    for (int i = 1; i <= 3; ++i) {
+        const qreal radius = r.width() * 0.11 * i;
+        p.drawArc(QRectF(base.x() - radius, base.y() - radius, radius * 2, radius * 2), 45 * 16, 90 * 16);
+    }
+    p.setBrush(ink);
+    p.drawEllipse(base, r.width() / 30, r.width() / 30);
+    p.setPen(QPen(kAccent, r.width() / 16, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(r.left() + r.width() * 0.25, r.top() + r.height() * 0.25),
+               QPointF(r.right() - r.width() * 0.25, r.bottom() - r.height() * 0.22));
+}
+
 struct Entry {
     QSize natural;
     Painter paint;
@@ -206,6 +267,30 @@ const QHash<QString, Entry>& table()
                  {QSize(108, 30), [](QPainter& p, const QRectF& r) { goldButton(p, r, QStringLiteral("使用观影券")); }});
         t.insert(QStringLiteral("vora_buy_right_now"),
                  {QSize(96, 30), [](QPainter& p, const QRectF& r) { goldButton(p, r, QStringLiteral("立即购买")); }});
+        // The side panel's marks.
+        t.insert(QStringLiteral("vora_sidebar_close"),
+                 {QSize(14, 14), [](QPainter& p, const QRectF& r) { closeCross(p, r, kWhite); }});
+        t.insert(QStringLiteral("vora_collected"),
+                 {QSize(22, 22), [](QPainter& p, const QRectF& r) { starShape(p, r, kAccent, true); }});
+        t.insert(QStringLiteral("vora_not_collected"),
+                 {QSize(22, 22), [](QPainter& p, const QRectF& r) { starShape(p, r, kWhite, false); }});
+        t.insert(QStringLiteral("vora_intro"), {QSize(12, 12), [](QPainter& p, const QRectF& r) {
+                     smallChevron(p, r, QColor(0x99, 0x99, 0x99));
+                 }});
+        t.insert(QStringLiteral("vora_sidebar_divider"), {QSize(4, 12), [](QPainter& p, const QRectF& r) {
+                     p.fillRect(QRectF(r.center().x() - 0.5, r.top() + 1, 1, r.height() - 2), QColor(0x55, 0x55, 0x55));
+                 }});
+        t.insert(QStringLiteral("vora_siderbar_intro_divider"),
+                 {QSize(12, 2), [](QPainter& p, const QRectF& r) { p.fillRect(r, kAccent); }});
+        t.insert(QStringLiteral("vora_sidebar_nonet"), {QSize(72, 72), [](QPainter& p, const QRectF& r) { noNetwork(p, r); }});
+        t.insert(QStringLiteral("vora_vip_op_bg"), {QSize(272, 36), [](QPainter& p, const QRectF& r) {
+                     QLinearGradient gradient(r.topLeft(), r.topRight());
+                     gradient.setColorAt(0, kGoldTop);
+                     gradient.setColorAt(1, kGoldBottom);
+                     p.setPen(Qt::NoPen);
+                     p.setBrush(gradient);
+                     p.drawRoundedRect(r, 4, 4);
+                 }});
         return t;
     }();
     return entries;

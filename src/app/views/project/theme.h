@@ -27,6 +27,11 @@ inline const QColor gold = QColor(0xC9, 0xA6, 0x63);
 inline const QColor membership = QColor(0xDA, 0xB1, 0x76);
 inline const QColor confirmStart = QColor(0xFF, 0x4B, 0x3A);
 inline const QColor confirmEnd = QColor(0xF3, 0x11, 0x21);
+// The player's side panel and its cells.
+inline const QColor sidePanel = QColor(0x1D, 0x1D, 0x22);
+inline const QColor sideCell = QColor(0xFF, 0xFF, 0xFF, 0x1A);
+inline const QColor sideCellSelected = QColor(0xFF, 0xFF, 0xFF, 0x33);
+inline const QColor vipBannerText = QColor(0x6F, 0x3E, 0x08);
 
 // The UI font at `pixelSize` logical pixels.
 inline QFont font(int pixelSize, int weight = QFont::Normal)

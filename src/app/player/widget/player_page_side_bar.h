@@ -1,0 +1,40 @@
+#pragma once
+
+#include "player/player_page_scope.h"
+#include "player/viewmodel/side_panel_model.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// The player page's side panel: a 300-wide column on the panel colour that shows one page at a
+// time, chosen by the card's network state, the visibility flag and the sidebar style. A page is
+// made when it is chosen and goes when another is; the common page follows the card and the
+// playing video in place.
+class PlayerPageSideBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlayerPageSideBar(const PlayerPageScope& scope, QWidget* parent = nullptr);
+
+    sidepanel::Page page() const { return m_page; }
+    QWidget* pageView() const { return m_view; }
+    // The no-network page shows whatever the visibility flag says.
+    bool showsNonet() const { return m_page == sidepanel::Page::Nonet; }
+
+Q_SIGNALS:
+    // The page shown changed (also to or from hidden).
+    void pageChanged();
+
+private:
+    void sync(bool cardChanged);
+    void onPlayingChanged();
+    QWidget* makePage(sidepanel::Page page);
+
+    PlayerPageScope m_scope;
+    sidepanel::Page m_page = sidepanel::Page::Hidden;
+    int m_cmsIndex = -1;
+    QPointer<QWidget> m_view;
+    QString m_playingVid;
+    // A connection came back after an offline card failure: the common page shows while the
+    // card loads again.
+    bool m_netBack = false;
+};

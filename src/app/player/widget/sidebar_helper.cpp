@@ -1,0 +1,172 @@
+#include "player/widget/sidebar_helper.h"
+
+#include "generated/json/base/json_convert.h"
+#include "player/player_page_helper.h"
+#include "player/viewmodel/play_viewmodel.h"
+#include "player/widget/format_duration.h"
+#include "player/widget/player_gesture_dector.h"
+#include "player/widget/player_hover_views.h"
+#include "player/widget/player_images.h"
+#include "tools/log.h"
+#include "views/project/network_image_view.h"
+#include "views/project/theme.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kThumbWidth = 117;
+constexpr int kThumbHeight = 66;
+constexpr int kTextWidth = 135;
+} // namespace
+
+SidebarListItem::SidebarListItem(const PlayerPageScope& scope, ListItemArgs args, QWidget* parent)
+    : QWidget(parent), m_scope(scope), m_args(std::move(args))
+{
+    setObjectName(QStringLiteral("SidebarListItem"));
+    setAccessibleName(m_args.title);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, m_args.paddingTop, 14, m_args.paddingBottom);
+    row->setSpacing(12);
+
+    NetworkImageView::Options options;
+    options.fit = BoxFit::fill;
+    options.cornerRadius = 4;
+    auto* thumb = new NetworkImageView(m_args.imageUrl, options, this);
+    thumb->setFixedSize(kThumbWidth, kThumbHeight);
+    m_corner = SidebarHelper::label(cornerText(m_args.duration), Qt::white, 11, thumb);
+    m_corner->adjustSize();
+    m_corner->move(kThumbWidth - 5 - m_corner->width(), kThumbHeight - 3 - m_corner->height());
+    m_corner->setVisible(!m_corner->text().isEmpty());
+    row->addWidget(thumb, 0, Qt::AlignTop);
+
+    auto* texts = new QWidget(this);
+    texts->setFixedSize(kTextWidth, kThumbHeight);
+    auto* column = new QVBoxLayout(texts);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    const QColor accent = Theme::accent;
+    m_title = new PlayerHoverText(m_args.title, texts);
+    m_title->setFont(Theme::font(14));
+    m_title->setMaxLines(m_args.maxLines);
+    m_title->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_title->setColor(m_args.isSelected ? accent : Theme::white);
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_title->setFixedHeight(m_title->heightForWidth(kTextWidth));
+    column->addWidget(m_title);
+    if (!m_args.subName.isEmpty()) {
+        auto* sub = SidebarHelper::elided(m_args.subName, m_args.isSelected ? accent : Theme::secondaryText, 12, 2, texts);
+        sub->setFixedHeight(sub->heightForWidth(kTextWidth));
+        column->addWidget(sub);
+    }
+    column->addStretch(1);
+    row->addWidget(texts, 0, Qt::AlignTop);
+    row->addStretch(1);
+
+    // The whole row is the target, its empty parts too.
+    auto* gestures = new PlayerGestureDector(this);
+    gestures->onTap = [this] { tap(); };
+    m_title->setOnTap([this] { tap(); });
+    setFixedHeight(m_args.paddingTop + kThumbHeight + m_args.paddingBottom);
+}
+
+QString SidebarListItem::cornerText(const QString& duration)
+{
+    const auto seconds = jsonconv::parseInteger(duration.toStdString());
+    if (seconds && *seconds != 0 && QString::number(*seconds) == duration.trimmed())
+        return formatDuration(*seconds * 1000);
+    return duration;
+}
+
+void SidebarListItem::tap()
+{
+    if (m_args.onPressed) m_args.onPressed();
+    if (m_args.isSelected) return;
+    PlayerViewModel* vm = m_scope.viewModel;
+    if (!vm) return;
+    SidebarHelper::run(this, m_scope, sidepanel::rowTap(sidepanel::playingOf(*vm), m_args.pid, m_args.vid, m_args.cid, false));
+}
+
+SidebarListItem* SidebarHelper::createListItem(const PlayerPageScope& scope, ListItemArgs args, QWidget* parent)
+{
+    return new SidebarListItem(scope, std::move(args), parent);
+}
+
+QWidget* SidebarHelper::createListView(const QList<QWidget*>& rows, QWidget* parent)
+{
+    auto* list = new QWidget(parent);
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (QWidget* row : rows) {
+        row->setParent(list);
+        column->addWidget(row);
+    }
+    return list;
+}
+
+QLabel* SidebarHelper::label(const QString& text, const QColor& color, int pixelSize, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(Theme::font(pixelSize));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+HoverText* SidebarHelper::elided(const QString& text, const QColor& color, int pixelSize, int maxLines, QWidget* parent)
+{
+    auto* view = new HoverText(color, color, text, pixelSize, std::nullopt, maxLines, Qt::ElideRight, parent);
+    view->setFont(Theme::font(pixelSize));
+    view->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return view;
+}
+
+QWidget* SidebarHelper::titleBar(const QString& title, std::function<void()> onClose, QWidget* parent)
+{
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("SidebarTitleBar"));
+    bar->setFixedHeight(54);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(14, 0, 14, 0);
+    row->setSpacing(8);
+    auto* text = elided(title, Qt::white, 16, 1, bar);
+    text->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    text->setFixedHeight(54);
+    row->addWidget(text, 1);
+    auto* close = new PlayerHoverImageButton(QStringLiteral("assets/images/vora_sidebar_close.png"),
+                                             QStringLiteral("assets/images/vora_sidebar_close.png"), QSize(14, 14), bar);
+    close->setObjectName(QStringLiteral("sidebarClose"));
+    close->setAccessibleName(QStringLiteral("关闭"));
+    close->setFixedSize(14, 14);
+    close->setOnTap(std::move(onClose));
+    row->addWidget(close, 0, Qt::AlignVCenter);
+    return bar;
+}
+
+void SidebarHelper::run(QWidget* context, const PlayerPageScope& scope, const sidepanel::RowTap& tap)
+{
+    switch (tap.action) {
+    case sidepanel::RowTap::Action::None: return;
+    case sidepanel::RowTap::Action::SwitchInPlace:
+        if (scope.viewModel) scope.viewModel->switchWideoWith(tap.vid, tap.pid, tap.cid);
+        return;
+    case sidepanel::RowTap::Action::ReplacePage:
+        PlayerPageHelper::replacePlayerPage(context, tap.vid, tap.pid, tap.cid, 0,
+                                            std::make_shared<VoraPlayNextInfo>(tap.handOver));
+        return;
+    }
+}
+
+void SidebarHelper::paintPanel(QWidget* page)
+{
+    page->setAutoFillBackground(true);
+    QPalette palette = page->palette();
+    palette.setColor(QPalette::Window, Theme::sidePanel);
+    page->setPalette(palette);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "player/player_page_scope.h"
+#include "player/viewmodel/side_panel_model.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class NetworkImageView;
+class HoverText;
+class PlayerHoverText;
+
+// The arguments of one list row, with the defaults of every list in the panel.
+struct ListItemArgs {
+    QString imageUrl;
+    int paddingTop = 0;
+    QString pid;
+    QString title;
+    QString vid;
+    QString cid;
+    QString duration;
+    bool isSelected = false;
+    int maxLines = 2;
+    std::function<void()> onPressed;
+    int paddingBottom = 7;
+    QString subName;
+};
+
+// One row of the panel's lists: a 117×66 thumbnail with its corner text, the title and the
+// sub-name. The whole row takes the tap: a playing row does nothing, a row of the playing album
+// switches inside the page, another album replaces the page.
+class SidebarListItem : public QWidget {
+    Q_OBJECT
+public:
+    SidebarListItem(const PlayerPageScope& scope, ListItemArgs args, QWidget* parent = nullptr);
+
+    const ListItemArgs& args() const { return m_args; }
+    PlayerHoverText* titleView() const { return m_title; }
+    QLabel* cornerLabel() const { return m_corner; }
+    void tap();
+
+    // The corner text: a whole number of seconds other than 0 as a duration, anything else as it is.
+    static QString cornerText(const QString& duration);
+
+private:
+    PlayerPageScope m_scope;
+    ListItemArgs m_args;
+    PlayerHoverText* m_title = nullptr;
+    QLabel* m_corner = nullptr;
+};
+
+// Builders shared by the panel's pages.
+class SidebarHelper {
+public:
+    static SidebarListItem* createListItem(const PlayerPageScope& scope, ListItemArgs args, QWidget* parent = nullptr);
+    // The rows in a column as tall as they need.
+    static QWidget* createListView(const QList<QWidget*>& rows, QWidget* parent = nullptr);
+    // A label of server text: plain text, one colour and size.
+    static QLabel* label(const QString& text, const QColor& color, int pixelSize, QWidget* parent = nullptr);
+    // A text cut with an ellipsis after `maxLines` lines (never mid-glyph); painted as plain text.
+    static HoverText* elided(const QString& text, const QColor& color, int pixelSize, int maxLines,
+                             QWidget* parent = nullptr);
+    // The secondary pages' bar: the title at the left, the close mark at the right.
+    static QWidget* titleBar(const QString& title, std::function<void()> onClose, QWidget* parent = nullptr);
+    // Carries out a row tap in the page around `context`.
+    static void run(QWidget* context, const PlayerPageScope& scope, const sidepanel::RowTap& tap);
+    // The background of every page.
+    static void paintPanel(QWidget* page);
+};

@@ -1,0 +1,90 @@
+#include "player/widget/sticky_section_list.h"
+
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+StickySectionList::StickySectionList(QWidget* parent) : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    viewport()->setAutoFillBackground(false);
+    m_column = new QWidget;
+    m_layout = new QVBoxLayout(m_column);
+    m_layout->setContentsMargins(0, 0, 0, 14);
+    m_layout->setSpacing(0);
+    m_layout->addStretch(1);
+    setWidget(m_column);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &StickySectionList::updatePinned);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &StickySectionList::updatePinned);
+}
+
+void StickySectionList::addSpacing(int pixels)
+{
+    m_layout->insertSpacing(m_layout->count() - 1, pixels);
+}
+
+void StickySectionList::addSection(const std::function<QWidget*()>& makeHeader, QWidget* content)
+{
+    Section section{makeHeader(), makeHeader(), content};
+    section.header->setParent(m_column);
+    m_layout->insertWidget(m_layout->count() - 1, section.header);
+    if (content) {
+        content->setParent(m_column);
+        m_layout->insertWidget(m_layout->count() - 1, content);
+    }
+    // The pinned copy lies over the viewport, outside the scrolled column.
+    section.pinned->setParent(viewport());
+    section.pinned->hide();
+    m_sections << section;
+    QTimer::singleShot(0, this, &StickySectionList::updatePinned);
+}
+
+void StickySectionList::clear()
+{
+    for (const Section& s : m_sections) delete s.pinned;
+    m_sections.clear();
+    while (QLayoutItem* item = m_layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    m_layout->addStretch(1);
+}
+
+QWidget* StickySectionList::pinnedHeader() const
+{
+    for (const Section& s : m_sections)
+        if (s.pinned->isVisible()) return s.pinned;
+    return nullptr;
+}
+
+void StickySectionList::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    updatePinned();
+}
+
+void StickySectionList::updatePinned()
+{
+    const int y = verticalScrollBar()->value();
+    int current = -1;
+    for (int i = 0; i < m_sections.size(); ++i)
+        if (m_sections[i].header->y() < y) current = i;
+    for (int i = 0; i < m_sections.size(); ++i) {
+        const Section& s = m_sections[i];
+        if (i != current) {
+            s.pinned->hide();
+            continue;
+        }
+        // The section's end: its content's bottom, else its header's.
+        const QWidget* last = s.content ? s.content : s.header;
+        const int end = last->geometry().bottom() + 1;
+        const int h = s.header->height();
+        const int top = std::min(0, end - y - h);
+        s.pinned->setGeometry(0, top, viewport()->width(), h);
+        s.pinned->show();
+        s.pinned->raise();
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QScrollArea>
+#include <functional>
+
+class QVBoxLayout;
+
+// A scrolling column of sections whose headers stay pinned at the top while their section
+// scrolls under them; the next section's header pushes the pinned one out.
+class StickySectionList : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit StickySectionList(QWidget* parent = nullptr);
+
+    void addSpacing(int pixels);
+    // `makeHeader` is called twice: once for the header in the column, once for its pinned copy.
+    void addSection(const std::function<QWidget*()>& makeHeader, QWidget* content);
+    // Drops every section (the pinned copies too).
+    void clear();
+    // The pinned header shown now, or null.
+    QWidget* pinnedHeader() const;
+    QWidget* column() const { return m_column; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void updatePinned();
+
+    struct Section {
+        QWidget* header;
+        QWidget* pinned;
+        QWidget* content;
+    };
+    QWidget* m_column = nullptr;
+    QVBoxLayout* m_layout = nullptr;
+    QList<Section> m_sections;
+};
