@@ -4,6 +4,7 @@
 #include "endpoints_catalogue.h"
 #include "endpoints_images.h"
 #include "endpoints_history.h"
+#include "endpoints_user_centre.h"
 #include "standin_server.h"
 
 namespace standin {
@@ -16,6 +17,7 @@ void registerDefaultEndpoints(Server& server)
     registerCatalogueEndpoints(server);
     registerImageEndpoints(server);
     registerHistoryEndpoints(server);
+    registerUserCentreEndpoints(server);
 }
 
 } // namespace standin
