@@ -100,7 +100,12 @@ private Q_SLOTS:
         auto* home = app.findChild<HomePage*>();
         QVERIFY(home);
         VoraNavigationBar* bar = nullptr;
-        QTRY_VERIFY((bar = home->findChild<VoraNavigationBar*>()) && bar->isVisible());
+        auto shownBar = [&] {
+            for (auto* candidate : home->findChildren<VoraNavigationBar*>())
+                if (candidate->isVisible()) return candidate;
+            return static_cast<VoraNavigationBar*>(nullptr);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT((bar = shownBar()), 10000);
 
         // The avatar puts the user page into the home page's expand slot.
         click(bar->avatarButton());

@@ -34,7 +34,8 @@ void SheetCardGrid::setSections(std::vector<SheetSection> sections, bool editing
     m_sections = std::move(sections);
     m_editing = editing;
     m_sectionTops.clear();
-    int top = 0;
+    // A list without a heading keeps some room above its first row.
+    int top = !m_sections.empty() && m_sections.front().heading.isEmpty() ? 20 : 0;
     for (const auto& section : m_sections) {
         m_sectionTops.push_back(top);
         if (!section.heading.isEmpty()) top += kHeadingHeight;

@@ -61,6 +61,12 @@ SheetFrame::SheetFrame(const QString& title, QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     m_panel = new PanelWidget(this);
     m_panel->setObjectName(QStringLiteral("sheetPanel"));
+    // What the panel's children fill their background with (a scroll area fills its list).
+    QPalette panelPalette = m_panel->palette();
+    panelPalette.setColor(QPalette::Window, kPanelFill);
+    panelPalette.setColor(QPalette::Base, kPanelFill);
+    panelPalette.setColor(QPalette::WindowText, Theme::white);
+    m_panel->setPalette(panelPalette);
     auto* column = new QVBoxLayout(m_panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -45,6 +45,7 @@ UserAboutPage::UserAboutPage(QWidget* parent) : SheetFrame(QStringLiteral("å…³äº
     }
     lines->addStretch();
     scroll->setWidget(holder);
+    holder->setAutoFillBackground(false); // over the panel's own fill
 }
 
 QString UserAboutPage::productLine()

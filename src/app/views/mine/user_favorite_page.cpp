@@ -31,6 +31,7 @@ UserFavoritePage::UserFavoritePage(QWidget* parent)
     m_grid = new SheetCardGrid(kCardHeight);
     m_grid->setOnClick([this](int item) { clicked(item); });
     m_scroll->setWidget(m_grid);
+    m_grid->setAutoFillBackground(false); // over the panel's own fill
     m_stack->addWidget(m_scroll);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         m_model->scrolled(value, m_scroll->verticalScrollBar()->maximum());
