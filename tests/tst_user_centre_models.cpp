@@ -1,4 +1,4 @@
-// The user centre's models without a window: position texts, day sections, the edit bar, the
+// The user centre's models (and its page) on the offscreen platform: position texts, day sections, the edit bar, the
 // update feed, paging and deleting, against the stand-in service and a real SQLite file.
 #include "api/knetwork_tool.h"
 #include "base/app_config.h"
@@ -13,9 +13,15 @@
 #include "tools/database/video_player_record_utils.h"
 #include "tools/file_util.h"
 #include "tools/storages.h"
+#include "tools/util.h"
 #include "view_models/favorite_sheet_view_model.h"
 #include "view_models/history_sheet_view_model.h"
 #include "view_models/user_page_view_model.h"
+#include "views/mine/history_strip.h"
+#include "views/mine/user_about_page.h"
+#include "views/mine/user_page.h"
+#include "views/home/horizontal_pager.h"
+#include "views/project/shadow_arrow.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -580,7 +586,113 @@ private Q_SLOTS:
         const auto verdict = FavoriteSheetViewModel::deleteAccepted(body);
         QCOMPARE(verdict ? int(*verdict) : -1, accepted);
     }
+
+    void stripArrowTargets_data()
+    {
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("target");
+        // A 600-wide list 100 from its end (largest offset 600) goes exactly to the end.
+        QTest::newRow("right, near the end") << true << 500 << 600 << 600;
+        QTest::newRow("right, a full page") << true << 0 << 250 << 250;
+        QTest::newRow("left, to the start") << false << 300 << 600 << 0;
+        QTest::newRow("left, a page") << false << 500 << 200 << 300;
+        QTest::newRow("no size yet") << true << 0 << 0 << 300;
+    }
+    void stripArrowTargets()
+    {
+        QFETCH(bool, right);
+        QFETCH(int, offset);
+        QFETCH(int, width);
+        QFETCH(int, target);
+        QCOMPARE(UserPageViewModel::stripTarget(right, offset, 600, width), target);
+    }
+
+    // The strip's arrows by its position: hidden at the ends, and the right one after paging
+    // to the end.
+    void stripArrows()
+    {
+        HistoryStrip strip;
+        strip.resize(600, HistoryStrip::kHeight);
+        std::vector<OVCloudRecordItemModel> items;
+        for (int i = 0; i < 10; ++i) items.push_back(item(QString::number(i)));
+        strip.setItems(items);
+        strip.show();
+        const int end = strip.pager()->maxOffset();
+        QVERIFY(end > 600);
+        strip.checkPageControlState();
+        QVERIFY(strip.leftArrow()->isHidden());
+        QVERIFY(!strip.rightArrow()->isHidden());
+        strip.pager()->setOffset(end - 100);
+        strip.page(true);
+        QTRY_COMPARE(strip.pager()->offset(), end);
+        QTRY_VERIFY(strip.rightArrow()->isHidden());
+        QVERIFY(!strip.leftArrow()->isHidden());
+    }
+
+    // The page follows a sign-out and the history pop-up's refresh; the renewal entry shows only
+    // for a signed-in subscriber.
+    void userPageFollowsTheUser()
+    {
+        // A profile without a session token: the page's own re-read of the profile finds nothing.
+        Storages::setString(QString::fromLatin1(UserInfoServer::kUserInfoKey),
+                            QStringLiteral(R"({"uid":"10086","nickname":"小明","isvip":0,"isSubScribeVip":"0"})"));
+        UserPage page;
+        page.resize(1000, 700);
+        page.show();
+        QTRY_COMPARE(page.shownState(), QStringLiteral("shown"));
+        QStringList header = page.headerTexts();
+        QVERIFY2(header.contains(QStringLiteral("小明")), qPrintable(header.join('|')));
+        QVERIFY(header.contains(QStringLiteral("UID:10086")));
+        QVERIFY(header.contains(QStringLiteral("开通会员")));
+        QVERIFY(!header.contains(QStringLiteral("管理自动续费")));
+        // An empty history: no strip at all.
+        QVERIFY(!page.historyStrip()->isVisible());
+
+        Storages::setString(QString::fromLatin1(UserInfoServer::kUserInfoKey),
+                            QStringLiteral(R"({"uid":"10086","nickname":"小明","isvip":1,"isSubScribeVip":"1",)"
+                                           R"("vipinfo":[{"vipType":"1","canceltime":"1893456000000"}]})"));
+        QSignalSpy changes(page.viewModel(), &UserPageViewModel::changed);
+        ListenerTool::_methodCallHandler();
+        QCOMPARE(page.shownState(), QStringLiteral("loading"));
+        QTRY_COMPARE(page.shownState(), QStringLiteral("shown"));
+        header = page.headerTexts();
+        QVERIFY(header.contains(QStringLiteral("管理自动续费")));
+        QVERIFY(header.contains(QStringLiteral("会员续费")));
+        QVERIFY(header.contains(QStringLiteral("2030-01-01到期")));
+
+        Storages::remove(QString::fromLatin1(UserInfoServer::kUserInfoKey));
+        UserInfoServer::_methodCallHandler(QStringLiteral("logout_sucess"), JsonObject());
+        QTRY_COMPARE(page.shownState(), QStringLiteral("shown"));
+        header = page.headerTexts();
+        QVERIFY(header.contains(QStringLiteral("点击登录")));
+        QVERIFY(header.contains(QStringLiteral("开通会员")));
+        QVERIFY(!header.contains(QStringLiteral("管理自动续费")));
+        QVERIFY(!header.contains(QStringLiteral("小明")));
+    }
+
+    void creditSkipSwitchIsStored()
+    {
+        Storages::setInt(QStringLiteral("KSetOperatorMovieJumpHeadTipIsAllowed"), 0);
+        UserPage page;
+        page.resize(1000, 700);
+        page.show();
+        QTRY_COMPARE(page.shownState(), QStringLiteral("shown"));
+        QCOMPARE(page.creditSkipSwitch()->property("checked").toBool(), false);
+        QTest::mouseClick(page.creditSkipSwitch(), Qt::LeftButton);
+        QCOMPARE(Storages::getInt(QStringLiteral("KSetOperatorMovieJumpHeadTipIsAllowed")), 1);
+        QVERIFY(Util::operatorMovieJumpHeadTipIsAllowed());
+        QTest::mouseClick(page.creditSkipSwitch(), Qt::LeftButton);
+        QCOMPARE(Storages::getInt(QStringLiteral("KSetOperatorMovieJumpHeadTipIsAllowed")), 0);
+    }
+
+    void aboutLines()
+    {
+        QCOMPARE(UserAboutPage::productLine(), QStringLiteral("澜昱视频 PC客户端  V1.0.2"));
+        QCOMPARE(UserAboutPage::codeLine(), QStringLiteral("(") + AppConfig::pcode() + QStringLiteral(")"));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestUserCentreModels)
+QTEST_MAIN(TestUserCentreModels)
 #include "tst_user_centre_models.moc"

@@ -81,7 +81,7 @@ private Q_SLOTS:
     {
         QVERIFY(wait(SessionTokenStore::save(kToken)));
         Storages::setString(QString::fromLatin1(UserInfoServer::kUserInfoKey),
-                            QStringLiteral(R"({"uid":"%1","nickname":"追剧的小明","isvip":1,)"
+                            QStringLiteral(R"({"uid":"%1","nickname":"追剧小能手","isvip":1,)"
                                            R"("vipinfo":[{"vipType":"1","canceltime":"1893456000000"}]})")
                                 .arg(kUid));
         VideoPlayerRecord local;
@@ -112,7 +112,8 @@ private Q_SLOTS:
         UserPage* page = nullptr;
         QTRY_VERIFY((page = app.findChild<UserPage*>()) && page->isVisible());
         QTRY_COMPARE(page->shownState(), QStringLiteral("shown"));
-        QVERIFY(page->headerTexts().contains(QStringLiteral("追剧的小明")));
+        // (The page re-reads the profile as it starts; the stand-in's is the same user.)
+        QVERIFY(page->headerTexts().contains(QStringLiteral("追剧小能手")));
         QVERIFY(page->headerTexts().contains(QStringLiteral("会员续费")));
         QTRY_VERIFY(vids(page->viewModel()->historyItems()).contains(QStringLiteral("9000011")));
         QVERIFY(page->historyStrip()->isVisible());
