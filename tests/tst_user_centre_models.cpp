@@ -291,6 +291,12 @@ private Q_SLOTS:
             << QByteArray("<rss xmlns:sparkle=\"s\"><sparkle:shortVersionString>&lt;b&gt;2"
                           "</sparkle:shortVersionString></rss>")
             << QStringLiteral("<b>2") << true;
+        QTest::newRow("undeclared entity")
+            << QByteArray("<rss xmlns:sparkle=\"s\"><sparkle:shortVersionString>9&v;</sparkle:shortVersionString></rss>")
+            << QString() << false;
+        QTest::newRow("cut short")
+            << QByteArray("<rss xmlns:sparkle=\"s\"><sparkle:shortVersionString>9.9</sparkle:shortVersionString>")
+            << QString() << false;
         // Declarations are refused: no entity of the document is expanded or fetched.
         QTest::newRow("external entity")
             << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY v SYSTEM \"file:///etc/hostname\">]>"

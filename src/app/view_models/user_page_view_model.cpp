@@ -61,7 +61,8 @@ UserPageViewModel::FeedInfo UserPageViewModel::readFeed(const QByteArray& body)
             info.downloadPage = reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
         }
     }
-    // A broken document still gives what was read before the break.
+    // A document that is not well-formed XML names no version.
+    if (reader.hasError()) return {};
     QString version = shortVersion ? *shortVersion : enclosureVersion.value_or(QString());
     const qsizetype plus = version.indexOf(QLatin1Char('+'));
     if (plus >= 0) version.truncate(plus);
