@@ -6,6 +6,7 @@
 #include "endpoints_images.h"
 #include "endpoints_history.h"
 #include "endpoints_hostile.h"
+#include "endpoints_user_centre.h"
 #include "standin_server.h"
 
 namespace standin {
@@ -20,6 +21,7 @@ void registerDefaultEndpoints(Server& server)
     registerHistoryEndpoints(server);
     registerHostileEndpoints(server);
     registerAccountEndpoints(server);
+    registerUserCentreEndpoints(server);
 }
 
 } // namespace standin

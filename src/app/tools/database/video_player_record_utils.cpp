@@ -236,20 +236,30 @@ QCoro::Task<void> VideoPlayerRecordUtils::updateCloudRecordsToLocal()
 void VideoPlayerRecordUtils::getRecordListFromClound(
     std::function<void(const std::vector<OVCloudRecordItemModel>&)> callback, int page)
 {
-    auto deliver = [](VideoPlayerRecordUtils* self, ListCallback callback, int page) -> QCoro::Task<void> {
+    // One load of a page at a time: an ask that comes while that page is loading is answered
+    // by the running load.
+    auto& waiting = m_listWaiters[page];
+    waiting.push_back(std::move(callback));
+    if (waiting.size() > 1) return;
+    auto deliver = [](VideoPlayerRecordUtils* self, int page) -> QCoro::Task<void> {
         const auto items = co_await self->getRecordListFromCloundAsync(page);
-        if (callback) callback(items);
+        const auto callbacks = std::move(self->m_listWaiters[page]);
+        self->m_listWaiters.erase(page);
+        for (const auto& callback : callbacks)
+            if (callback) callback(items);
     };
-    deliver(this, std::move(callback), page);
+    deliver(this, page);
 }
 
 QCoro::Task<std::vector<OVCloudRecordItemModel>> VideoPlayerRecordUtils::getRecordListFromCloundAsync(int page)
 {
     const bool online = co_await ConnectivityUtil::isNetworkConnected();
+    // The merge and the read that follows it run between other store operations, never
+    // across one (a deletion cannot slip in between and be read back).
+    const auto guard = co_await m_syncLock.acquire();
     if (online && UserInfoServer::isLogin() && !UserInfoServer::getUid().isEmpty() &&
         !UserInfoServer::getToken().isEmpty()) {
         // Merged, never wiped: rows not uploaded yet stay.
-        const auto guard = co_await m_syncLock.acquire();
         co_await mergeCloudPage(page, kViewPageSize);
     }
     co_return co_await _getAllRecordItem();

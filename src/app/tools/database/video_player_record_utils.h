@@ -8,6 +8,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -70,4 +71,6 @@ private:
     QCoro::Task<void> mergeCloudPage(int page, int pageSize);
 
     AsyncLock m_syncLock;
+    // Callers of getRecordListFromClound waiting for the running load of a page.
+    std::map<int, std::vector<ListCallback>> m_listWaiters;
 };

@@ -1,0 +1,180 @@
+#include "base/service_config.h"
+#include "standin_server.h"
+#include "tools/database/database_helper.h"
+#include "tools/database/video_player_record.h"
+#include "tools/file_util.h"
+#include "tools/storages.h"
+#include "view_models/history_sheet_view_model.h"
+#include "views/mine/sheet_card_grid.h"
+#include "views/mine/user_history_page.h"
+#include "views/project/navigator.h"
+
+#include <QApplication>
+#include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+#include <clocale>
+#include <cstdio>
+
+// The play-history sheet over 1,000 local rows (signed out, so the store only reads them), in a
+// shown window: (a) from the push to the list painted, against the store's own read of the same
+// rows (the part no view can avoid), and (b) the longest stall of the UI thread while the list is
+// scrolled to its end in wheel-sized steps, every card's picture coming from the stand-in.
+
+namespace {
+
+constexpr int kRows = 1000;
+
+// The longest gap between turns of a 1 ms timer is the longest stall of the UI thread.
+struct StallProbe {
+    qint64 longest = 0;
+    QElapsedTimer tick;
+    QTimer timer;
+    StallProbe()
+    {
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (tick.isValid()) longest = std::max(longest, tick.elapsed() - 1);
+            tick.restart();
+        });
+    }
+    void start() { timer.start(1); }
+    void stop() { timer.stop(); }
+};
+
+// Notes when the grid has painted a list for the first time.
+class PaintWatch : public QObject {
+public:
+    UserHistoryPage* sheet = nullptr;
+    std::function<void()> painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && sheet && sheet->shownState() == QLatin1String("list") && painted) {
+            // Counted once the paint has run: at the loop's next turn.
+            auto done = std::exchange(painted, {});
+            QTimer::singleShot(0, done);
+        }
+        return false;
+    }
+};
+
+void waitFor(const std::function<bool()>& condition, int ms = 30000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < ms) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && QGuiApplication::platformName() != QLatin1String("wayland") &&
+        QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        std::printf("bench_history_sheet: needs a display (run under xvfb-run)\n");
+        return 0;
+    }
+    std::setlocale(LC_NUMERIC, "C");
+    QCoreApplication::setOrganizationName(QStringLiteral("Vora"));
+    QCoreApplication::setApplicationName(QStringLiteral("VoraDesktopBench"));
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir documents;
+    const QString docs = documents.path();
+    FileUtil::setDocumentsLocatorForTests([docs] { return docs; });
+    standin::ServerThread server;
+    if (!server.start()) return 1;
+    ServiceConfig::instance().reload(server->writeServiceIni(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
+    QCoro::waitFor(Storages::getInstance());
+    Storages::remove(QStringLiteral("userCenterUserInfo"));
+
+    // 1,000 rows over the last 40 days, each with a picture of its own.
+    std::vector<VideoPlayerRecord> rows;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < kRows; ++i) {
+        VideoPlayerRecord r;
+        r.movie_id = r.pid = QString::number(500000 + i);
+        r.vid = QString::number(5000000 + i);
+        r.vnameCn = QStringLiteral("测试剧集 第%1集").arg(i + 1);
+        r.icon = server->origin() + QStringLiteral("/images/poster-%1.png").arg(i);
+        r.offset = (i * 97) % 2700;
+        r.duration = 2700;
+        r.updateTime = now.addSecs(-i * 3600);
+        rows.push_back(r);
+    }
+    QCoro::waitFor(DatabaseHelper::instance().updateList(rows));
+
+    // The reference: the store's read of the same rows, as the sheet gets them.
+    QCoro::waitFor(VideoPlayerRecord::queryAllRows()); // the file opened and warm
+    QElapsedTimer readClock;
+    readClock.start();
+    const auto read = QCoro::waitFor(VideoPlayerRecord::queryAllRows());
+    const qint64 readMs = readClock.elapsed();
+
+    Navigator navigator;
+    navigator.resize(1280, 800);
+    auto* below = new QWidget;
+    below->setAutoFillBackground(true);
+    navigator.push(below, RouteOptions::page());
+    navigator.show();
+    waitFor([&] { return navigator.windowHandle() && navigator.windowHandle()->isExposed(); });
+    QApplication::processEvents();
+
+    // (a) Push to painted.
+    auto* sheet = new UserHistoryPage();
+    PaintWatch watch;
+    watch.sheet = sheet;
+    qint64 paintedMs = -1;
+    QElapsedTimer clock;
+    watch.painted = [&] { paintedMs = clock.elapsed(); };
+    sheet->grid()->installEventFilter(&watch);
+    StallProbe openStalls;
+    openStalls.start();
+    clock.start();
+    navigator.push(sheet, RouteOptions::transparentPage(RouteOptions::Transition::SlideFromBottom, 200, 100));
+    waitFor([&] { return paintedMs >= 0; });
+    const int shown = int(sheet->viewModel()->allItems().size());
+    waitFor([&] { return !navigator.isOpening(sheet); });
+    openStalls.stop();
+
+    // (b) Scrolled to the end, 120 pixels (one wheel notch) every 16 ms.
+    QScrollBar* bar = sheet->scrollArea()->verticalScrollBar();
+    StallProbe stalls;
+    stalls.start();
+    QTimer wheel;
+    wheel.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&wheel, &QTimer::timeout, [&] {
+        // Paging loads may grow the list meanwhile; the end is the end at each step.
+        bar->setValue(std::min(bar->maximum(), bar->value() + 120));
+    });
+    QElapsedTimer scrollClock;
+    scrollClock.start();
+    wheel.start(16);
+    waitFor([&] { return bar->value() >= bar->maximum() && bar->maximum() > 0; }, 120000);
+    const qint64 scrollMs = scrollClock.elapsed();
+    wheel.stop();
+    // Let the last pictures arrive and paint.
+    QElapsedTimer tail;
+    tail.start();
+    waitFor([&] { return tail.elapsed() > 500; });
+    stalls.stop();
+
+    std::printf("rows=%d read_ms=%lld open_to_painted_ms=%lld open_longest_stall_ms=%lld scroll_ms=%lld "
+                "scroll_longest_stall_ms=%lld\n",
+                shown, readMs, paintedMs, openStalls.longest, scrollMs, stalls.longest);
+    std::printf("(a) history sheet with %d rows, push to list painted: %lld ms (the store's own read of the rows: "
+                "%lld ms; ratio %.2f) (target <= 100 ms)\n",
+                shown, paintedMs, readMs, readMs > 0 ? double(paintedMs) / double(readMs) : 0.0);
+    std::printf("(b) longest UI-thread stall while scrolling to the end (%lld ms of scrolling, %d cards with "
+                "pictures): %lld ms (target <= 16 ms); while opening: %lld ms\n",
+                scrollMs, int(read.size()), stalls.longest, openStalls.longest);
+    return 0;
+}

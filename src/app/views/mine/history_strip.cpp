@@ -1,0 +1,174 @@
+#include "views/mine/history_strip.h"
+
+#include "view_models/history_sheet_view_model.h"
+#include "view_models/user_page_view_model.h"
+#include "views/home/horizontal_pager.h"
+#include "views/project/app_assets.h"
+#include "views/project/image_loader.h"
+#include "views/project/shadow_arrow.h"
+#include "views/project/theme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+namespace {
+const QString kPlaceholder = QStringLiteral("assets/images/image_placeholder_logo.png");
+const QColor kTrack = QColor(0xFF, 0xFF, 0xFF, 0x33);
+} // namespace
+
+HistoryStrip::HistoryStrip(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("historyStrip"));
+    setFixedHeight(kHeight);
+    setMouseTracking(true);
+    setAccessibleName(QStringLiteral("播放记录"));
+    m_pager = new HorizontalPager(this);
+    connect(m_pager, &HorizontalPager::offsetChanged, this, [this] { update(); });
+    m_left = new ShadowArrow(ShadowArrowDirection::left, [this] { page(false); }, this);
+    m_left->setObjectName(QStringLiteral("stripLeftArrow"));
+    m_left->setAccessibleName(QStringLiteral("向左翻页"));
+    m_right = new ShadowArrow(ShadowArrowDirection::right, [this] { page(true); }, this);
+    m_right->setObjectName(QStringLiteral("stripRightArrow"));
+    m_right->setAccessibleName(QStringLiteral("向右翻页"));
+    m_left->hide();
+    m_right->hide();
+}
+
+void HistoryStrip::setItems(std::vector<OVCloudRecordItemModel> items)
+{
+    m_items = std::move(items);
+    m_hovered = -1;
+    m_pager->setContentWidth(contentWidth());
+    update();
+}
+
+int HistoryStrip::contentWidth() const
+{
+    if (m_items.empty()) return 0;
+    return 2 * kMargin + int(m_items.size()) * kCardWidth + (int(m_items.size()) - 1) * kGap;
+}
+
+QRect HistoryStrip::cardRect(int index) const
+{
+    return QRect(kMargin + index * (kCardWidth + kGap) - m_pager->offset(), 0, kCardWidth, kHeight);
+}
+
+int HistoryStrip::cardAt(const QPoint& point) const
+{
+    const int x = point.x() + m_pager->offset() - kMargin;
+    if (x < 0) return -1;
+    const int index = x / (kCardWidth + kGap);
+    if (index >= int(m_items.size()) || x - index * (kCardWidth + kGap) >= kCardWidth) return -1;
+    return index;
+}
+
+void HistoryStrip::checkPageControlState()
+{
+    m_left->setVisible(m_pager->offset() > 0);
+    m_right->setVisible(m_pager->offset() < m_pager->maxOffset());
+}
+
+void HistoryStrip::page(bool right)
+{
+    const int target = UserPageViewModel::stripTarget(right, m_pager->offset(), m_pager->maxOffset(), width());
+    QPointer<HistoryStrip> self(this);
+    m_pager->animateTo(target, [self] {
+        if (self) self->checkPageControlState();
+    });
+}
+
+void HistoryStrip::resizeEvent(QResizeEvent*)
+{
+    // Over the pictures only, clear of the titles.
+    m_left->setGeometry(0, 0, ShadowArrow::kWidth, kHeight - 50);
+    m_right->setGeometry(width() - ShadowArrow::kWidth, 0, ShadowArrow::kWidth, kHeight - 50);
+    m_pager->setContentWidth(contentWidth());
+}
+
+void HistoryStrip::enterEvent(QEnterEvent*) { checkPageControlState(); }
+
+void HistoryStrip::leaveEvent(QEvent*)
+{
+    m_left->hide();
+    m_right->hide();
+    m_hovered = -1;
+    update();
+}
+
+void HistoryStrip::mouseMoveEvent(QMouseEvent* event)
+{
+    const int at = cardAt(event->position().toPoint());
+    if (at == m_hovered) return;
+    m_hovered = at;
+    setCursor(at >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    update();
+}
+
+void HistoryStrip::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    const int at = cardAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && at >= 0 && m_onClick) m_onClick(at);
+}
+
+QPixmap HistoryStrip::picture(const QString& url)
+{
+    if (url.isEmpty()) return {};
+    if (auto it = m_pictures.constFind(url); it != m_pictures.constEnd()) return *it;
+    if (m_asked.contains(url)) return {};
+    m_asked.insert(url);
+    QPointer<HistoryStrip> self(this);
+    const qreal ratio = devicePixelRatioF();
+    ImageLoader::instance().load(url, this, [self, url, ratio](const QImage& image) {
+        if (!self || image.isNull()) return;
+        const QSize box = QSize(kCardWidth, kImageHeight) * ratio;
+        QImage cover = image.scaled(box, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        cover = cover.copy((cover.width() - box.width()) / 2, (cover.height() - box.height()) / 2, box.width(),
+                           box.height());
+        QPixmap pixmap = QPixmap::fromImage(cover);
+        pixmap.setDevicePixelRatio(ratio);
+        self->m_pictures.insert(url, pixmap);
+        self->update();
+    });
+    return {};
+}
+
+void HistoryStrip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < int(m_items.size()); ++i) {
+        const QRect box = cardRect(i);
+        if (box.right() < 0) continue;
+        if (box.left() > width()) break;
+        const auto& item = m_items[size_t(i)];
+        const QRect image(box.topLeft(), QSize(kCardWidth, kImageHeight));
+        QPainterPath rounded;
+        rounded.addRoundedRect(image, 4, 4);
+        painter.save();
+        painter.setClipPath(rounded);
+        painter.fillRect(image, Theme::imageBackground);
+        const QPixmap loaded = picture(UserPageViewModel::stripPictureUrl(item));
+        if (!loaded.isNull()) {
+            painter.drawPixmap(image.topLeft(), loaded);
+        } else {
+            const QSize natural = AppAssets::naturalSize(kPlaceholder);
+            const QSize logo = natural.isValid() ? natural.scaled(QSize(64, 32), Qt::KeepAspectRatio) : QSize(64, 32);
+            painter.drawPixmap(QRect(image.center() - QPoint(logo.width() / 2, logo.height() / 2), logo),
+                               AppAssets::pixmap(kPlaceholder, logo, devicePixelRatioF()));
+        }
+        const QRectF track(image.left(), image.bottom() - 2, image.width(), 3);
+        painter.fillRect(track, kTrack);
+        const qreal fill = HistorySheetViewModel::progress(item.htime, item.vtime);
+        painter.fillRect(QRectF(track.topLeft(), QSizeF(track.width() * fill, track.height())), Theme::accent);
+        painter.restore();
+        QFont font = Theme::font(14);
+        painter.setFont(font);
+        painter.setPen(i == m_hovered ? Theme::accent : Theme::white);
+        const QRect title(box.left(), image.bottom() + 8, kCardWidth, 22);
+        painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(font).elidedText(item.title.value_or(QString()), Qt::ElideRight, title.width()));
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "models/ovcloud_record_model.h"
+
+#include <QHash>
+#include <QPixmap>
+#include <QSet>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class HorizontalPager;
+class ShadowArrow;
+
+// The user page's row of recently played videos: 160-wide cards with a progress bar and the
+// title, paged by a shadow arrow at each end that shows while the pointer is over the row.
+class HistoryStrip : public QWidget {
+    Q_OBJECT
+public:
+    explicit HistoryStrip(QWidget* parent = nullptr);
+
+    void setItems(std::vector<OVCloudRecordItemModel> items);
+    void setOnClick(std::function<void(int index)> onClick) { m_onClick = std::move(onClick); }
+
+    HorizontalPager* pager() const { return m_pager; }
+    ShadowArrow* leftArrow() const { return m_left; }
+    ShadowArrow* rightArrow() const { return m_right; }
+    int hoveredIndex() const { return m_hovered; }
+    // A card's box in the strip's coordinates (scrolled).
+    QRect cardRect(int index) const;
+    // Sets which arrows show from the scroll position.
+    void checkPageControlState();
+    void page(bool right);
+
+    static constexpr int kHeight = 140;
+    static constexpr int kCardWidth = 160;
+    static constexpr int kImageHeight = 90;
+    static constexpr int kGap = 16;
+    static constexpr int kMargin = 30;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    int contentWidth() const;
+    int cardAt(const QPoint& point) const;
+    QPixmap picture(const QString& url);
+
+    std::vector<OVCloudRecordItemModel> m_items;
+    HorizontalPager* m_pager;
+    ShadowArrow* m_left;
+    ShadowArrow* m_right;
+    int m_hovered = -1;
+    std::function<void(int)> m_onClick;
+    QHash<QString, QPixmap> m_pictures;
+    QSet<QString> m_asked;
+};

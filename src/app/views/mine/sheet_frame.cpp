@@ -1,0 +1,167 @@
+#include "views/mine/sheet_frame.h"
+
+#include "views/project/app_assets.h"
+#include "views/project/hover_icon_button.h"
+#include "views/project/navigator.h"
+#include "views/project/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kPanelFill = QColor(0x1D, 0x1D, 0x22);
+const QColor kVeil = QColor(0, 0, 0, 0x66);
+
+// A soft blur of `source`: scaled down in halving steps (each a box filter) and drawn back up
+// with smoothing. Close to a Gaussian of radius 10 for a window-sized picture, and cheap.
+QImage blurred(const QImage& source)
+{
+    if (source.isNull()) return {};
+    QImage small = source.convertToFormat(QImage::Format_RGB32);
+    for (int i = 0; i < 3 && small.width() > 16 && small.height() > 16; ++i)
+        small = small.scaled(small.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return small;
+}
+
+class PanelWidget final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        const QRectF r = rect();
+        const qreal radius = 10;
+        path.moveTo(r.left(), r.bottom() + 1);
+        path.lineTo(r.left(), r.top() + radius);
+        path.arcTo(QRectF(r.left(), r.top(), 2 * radius, 2 * radius), 180, -90);
+        path.lineTo(r.right() + 1 - radius, r.top());
+        path.arcTo(QRectF(r.right() + 1 - 2 * radius, r.top(), 2 * radius, 2 * radius), 90, -90);
+        path.lineTo(r.right() + 1, r.bottom() + 1);
+        path.closeSubpath();
+        painter.fillPath(path, kPanelFill);
+    }
+    // Presses that no control takes stay in the panel.
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+};
+
+} // namespace
+
+SheetFrame::SheetFrame(const QString& title, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("sheetFrame"));
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    m_panel = new PanelWidget(this);
+    m_panel->setObjectName(QStringLiteral("sheetPanel"));
+    // What the panel's children fill their background with (a scroll area fills its list).
+    QPalette panelPalette = m_panel->palette();
+    panelPalette.setColor(QPalette::Window, kPanelFill);
+    panelPalette.setColor(QPalette::Base, kPanelFill);
+    panelPalette.setColor(QPalette::WindowText, Theme::white);
+    m_panel->setPalette(panelPalette);
+    auto* column = new QVBoxLayout(m_panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_header = new QWidget(m_panel);
+    m_header->setFixedHeight(kHeaderHeight);
+    auto* titleLabel = new QLabel(title, m_header);
+    titleLabel->setObjectName(QStringLiteral("sheetTitle"));
+    titleLabel->setFont(Theme::font(18, QFont::Medium));
+    titleLabel->setAlignment(Qt::AlignCenter);
+    QPalette palette = titleLabel->palette();
+    palette.setColor(QPalette::WindowText, Theme::white);
+    titleLabel->setPalette(palette);
+    titleLabel->setGeometry(0, 0, kPanelWidth, kHeaderHeight);
+    titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    auto* close = new HoverIconButton(QStringLiteral("assets/images/close.png"), QStringLiteral("assets/images/close.png"),
+                                      std::nullopt, 18, [this] { closeSheet(); }, {}, {}, m_header);
+    close->setObjectName(QStringLiteral("sheetClose"));
+    close->setAccessibleName(QStringLiteral("关闭"));
+    close->setCursor(Qt::PointingHandCursor);
+    close->setGeometry(kPanelWidth - 24 - 30, (kHeaderHeight - 30) / 2, 30, 30);
+    m_close = close;
+    column->addWidget(m_header);
+
+    auto* divider = new QWidget(m_panel);
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette line = divider->palette();
+    line.setColor(QPalette::Window, Theme::separator);
+    divider->setPalette(line);
+    column->addWidget(divider);
+
+    m_content = new QWidget(m_panel);
+    m_content->setObjectName(QStringLiteral("sheetContent"));
+    auto* contentLayout = new QVBoxLayout(m_content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->setSpacing(0);
+    column->addWidget(m_content, 1);
+}
+
+void SheetFrame::setHeaderLeft(QWidget* bar)
+{
+    delete m_headerLeft;
+    m_headerLeft = bar;
+    bar->setParent(m_header);
+    bar->setGeometry(kInnerMargin - 15, 0, 300, kHeaderHeight);
+    bar->show();
+}
+
+QRect SheetFrame::panelRect() const
+{
+    const int width = std::min(kPanelWidth, this->width());
+    return QRect((this->width() - width) / 2, kPanelTop, width, std::max(0, height() - kPanelTop));
+}
+
+void SheetFrame::closeSheet() { Navigator::popFrom(this, QStringLiteral("close")); }
+
+void SheetFrame::resizeEvent(QResizeEvent*) { m_panel->setGeometry(panelRect()); }
+
+void SheetFrame::showEvent(QShowEvent*)
+{
+    if (m_backdrop.isNull()) captureBackdrop();
+}
+
+void SheetFrame::captureBackdrop()
+{
+    // The page under this sheet's route, as it looks now.
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator) return;
+    QWidget* below = nullptr;
+    for (int i = navigator->depth() - 1; i > 0; --i) {
+        QWidget* page = navigator->page(i);
+        if (page == this || page->isAncestorOf(this)) {
+            below = navigator->page(i - 1);
+            break;
+        }
+    }
+    if (!below) return;
+    m_backdrop = blurred(below->grab().toImage());
+}
+
+void SheetFrame::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (!m_backdrop.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), m_backdrop);
+    }
+    painter.fillRect(rect(), kVeil);
+}
+
+void SheetFrame::mousePressEvent(QMouseEvent* event)
+{
+    // The panel takes its own presses; one that reaches the frame fell outside it.
+    if (!panelRect().contains(event->position().toPoint())) closeSheet();
+    event->accept();
+}

@@ -1,0 +1,61 @@
+#include "views/mine/sheet_views.h"
+
+#include "views/project/app_assets.h"
+#include "views/project/popup_parts.h"
+#include "views/project/theme.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace sheet_views {
+
+QWidget* loadingView(QWidget* parent)
+{
+    auto* view = new QWidget(parent);
+    view->setObjectName(QStringLiteral("sheetLoading"));
+    auto* column = new QVBoxLayout(view);
+    column->addStretch();
+    column->addWidget(new popup_parts::Spinner(view), 0, Qt::AlignCenter);
+    column->addStretch();
+    return view;
+}
+
+QWidget* emptyView(const QString& asset, const QString& text, QWidget* parent)
+{
+    auto* view = new QWidget(parent);
+    view->setObjectName(QStringLiteral("sheetEmpty"));
+    auto* column = new QVBoxLayout(view);
+    column->addStretch();
+    auto* picture = new QLabel(view);
+    picture->setPixmap(AppAssets::pixmap(asset, QSize(72, 72), view->devicePixelRatioF()));
+    column->addWidget(picture, 0, Qt::AlignHCenter);
+    column->addSpacing(16);
+    auto* label = new QLabel(text, view);
+    label->setObjectName(QStringLiteral("sheetEmptyText"));
+    label->setFont(Theme::font(14));
+    popup_parts::setTextColor(label, Theme::mutedText);
+    column->addWidget(label, 0, Qt::AlignHCenter);
+    column->addStretch();
+    return view;
+}
+
+QScrollArea* scrollArea(QWidget* parent)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // it can always be scrolled
+    scroll->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical{background:transparent;width:6px;margin:0}"
+        "QScrollBar::handle:vertical{background:#4A4A4A;border-radius:3px;min-height:24px}"
+        "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0}"
+        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent}"));
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}"));
+    return scroll;
+}
+
+} // namespace sheet_views

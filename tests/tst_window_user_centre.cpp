@@ -1,0 +1,179 @@
+// One walk through the user centre in a real window: the avatar opens the user page, its entry
+// opens the play-history sheet, one record is deleted (in the cloud and locally) and one is
+// played; closing the sheet reloads the page.
+#include "api/knetwork_tool.h"
+#include "base/session_token_store.h"
+#include "base/user_info_server.h"
+#include "endpoints_history.h"
+#include "my_app.h"
+#include "player/vora_player_page.h"
+#include "test_env.h"
+#include "tools/connectivity_util.h"
+#include "tools/database/database_helper.h"
+#include "tools/database/video_player_record.h"
+#include "tools/file_util.h"
+#include "tools/storages.h"
+#include "view_models/history_sheet_view_model.h"
+#include "view_models/user_page_view_model.h"
+#include "views/home/home_page.h"
+#include "views/mine/history_strip.h"
+#include "views/mine/sheet_card_grid.h"
+#include "views/mine/sheet_edit_bar.h"
+#include "views/mine/user_history_page.h"
+#include "views/mine/user_page.h"
+#include "views/project/navigation_bar.h"
+#include "views/project/navigator.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kToken = QStringLiteral("tk-1893456000000");
+const QString kUid = QStringLiteral("228374615");
+
+QCoro::Task<bool> online() { co_return true; }
+
+template <typename T> T wait(QCoro::Task<T>&& task) { return QCoro::waitFor(std::move(task)); }
+
+void click(QWidget* widget, QPoint at = QPoint(-1, -1))
+{
+    if (at == QPoint(-1, -1)) at = widget->rect().center();
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+}
+
+QStringList vids(const std::vector<OVCloudRecordItemModel>& items)
+{
+    QStringList out;
+    for (const auto& i : items) out << i.vid.value_or(QString());
+    return out;
+}
+
+} // namespace
+
+class TestWindowUserCentre : public QObject {
+    Q_OBJECT
+    std::unique_ptr<standin::Server> server;
+    QTemporaryDir documents;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        testenv::init();
+        QVERIFY(documents.isValid());
+        const QString docs = documents.path();
+        FileUtil::setDocumentsLocatorForTests([docs] { return docs; });
+        SessionTokenStore::setServiceName(QStringLiteral("VoraDesktop-tst_window_user_centre"));
+        server = testenv::startStandin();
+        QVERIFY(server);
+        QVERIFY(wait(SessionTokenStore::load()));
+        KNetWorkTool::instance().setConnectivityProbe(online);
+        ConnectivityUtil::setStateForTests(true);
+        Storages::setBool(QStringLiteral("PrivateProtocolShowed"), true);
+        DatabaseHelper::instance().resetForTests();
+        standin::history::reset();
+    }
+
+    void walk()
+    {
+        QVERIFY(wait(SessionTokenStore::save(kToken)));
+        Storages::setString(QString::fromLatin1(UserInfoServer::kUserInfoKey),
+                            QStringLiteral(R"({"uid":"%1","nickname":"追剧小能手","isvip":1,)"
+                                           R"("vipinfo":[{"vipType":"1","canceltime":"1893456000000"}]})")
+                                .arg(kUid));
+        VideoPlayerRecord local;
+        local.movie_id = local.pid = QStringLiteral("900001");
+        local.vid = QStringLiteral("9000011");
+        local.vnameCn = QStringLiteral("本地的一集");
+        local.offset = 30;
+        local.duration = 2700;
+        local.updateTime = QDateTime::currentDateTime();
+        wait(local.update());
+
+        MyApp app;
+        app.resize(1280, 760);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        auto* home = app.findChild<HomePage*>();
+        QVERIFY(home);
+        VoraNavigationBar* bar = nullptr;
+        auto shownBar = [&] {
+            for (auto* candidate : home->findChildren<VoraNavigationBar*>())
+                if (candidate->isVisible()) return candidate;
+            return static_cast<VoraNavigationBar*>(nullptr);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT((bar = shownBar()), 10000);
+
+        // The avatar puts the user page into the home page's expand slot.
+        click(bar->avatarButton());
+        UserPage* page = nullptr;
+        QTRY_VERIFY((page = app.findChild<UserPage*>()) && page->isVisible());
+        QTRY_COMPARE(page->shownState(), QStringLiteral("shown"));
+        // (The page re-reads the profile as it starts; the stand-in's is the same user.)
+        QVERIFY(page->headerTexts().contains(QStringLiteral("追剧小能手")));
+        QVERIFY(page->headerTexts().contains(QStringLiteral("会员续费")));
+        QTRY_VERIFY(vids(page->viewModel()->historyItems()).contains(QStringLiteral("9000011")));
+        QVERIFY(page->historyStrip()->isVisible());
+
+        // The credit-skip switch is stored as 1 or 0.
+        click(page->creditSkipSwitch());
+        QCOMPARE(Storages::getInt(QStringLiteral("KSetOperatorMovieJumpHeadTipIsAllowed")), 1);
+        click(page->creditSkipSwitch());
+        QCOMPARE(Storages::getInt(QStringLiteral("KSetOperatorMovieJumpHeadTipIsAllowed")), 0);
+
+        // The history sheet slides up over the window.
+        Navigator* navigator = app.navigator();
+        const int depth = navigator->depth();
+        click(page->entry(QStringLiteral("播放记录")));
+        UserHistoryPage* sheet = nullptr;
+        QTRY_VERIFY((sheet = qobject_cast<UserHistoryPage*>(navigator->top())));
+        QTRY_VERIFY(!navigator->isOpening(sheet));
+        QTRY_COMPARE(sheet->shownState(), QStringLiteral("list"));
+        QVERIFY(sheet->hasBackdrop());
+        const QStringList before = vids(sheet->viewModel()->allItems());
+        QVERIFY(before.contains(QStringLiteral("9000011")));
+        QVERIFY(before.size() >= 2);
+
+        // Delete the first card: edit, select it, delete.
+        click(sheet->editBar()->editButton());
+        QVERIFY(sheet->editBar()->deleteButton()->isVisible());
+        SheetCardGrid* grid = sheet->grid();
+        click(grid, grid->cardRect(0, 0).center());
+        QCOMPARE(sheet->editBar()->deleteButton()->text(), QStringLiteral("删除(1)"));
+        const QString gone = grid->sections().front().cards.front().title;
+        const QString goneVid = before.at(grid->sections().front().cards.front().item);
+        click(sheet->editBar()->deleteButton());
+        QTRY_COMPARE(sheet->editBar()->editButton()->text(), QStringLiteral("编辑"));
+        QTRY_COMPARE(int(sheet->viewModel()->allItems().size()), int(before.size() - 1));
+        QVERIFY(!vids(sheet->viewModel()->allItems()).contains(goneVid));
+        QVERIFY(!grid->lines().contains(gone));
+        for (const auto& cloud : standin::history::cloudItems(kUid)) QVERIFY(cloud.value("vid").toString() != goneVid);
+        QCOMPARE(int(wait(VideoPlayerRecord::queryAllRows()).size()), int(before.size() - 1));
+
+        // Play the first card; back from the player the sheet loads again.
+        const int getsBefore = int(server->requestsTo(QStringLiteral("/android/dynamic.php")).size());
+        click(grid, grid->cardRect(0, 0).center());
+        VoraPlayerPage* player = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((player = qobject_cast<VoraPlayerPage*>(navigator->top())), 10000);
+        QTRY_VERIFY(!navigator->isOpening(player));
+        QVERIFY(navigator->pop());
+        QTRY_COMPARE(navigator->top(), static_cast<QWidget*>(sheet));
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->viewModel()->isLoading() || sheet->viewModel()->isLoaded(), 5000);
+        QTRY_COMPARE(sheet->shownState(), QStringLiteral("list"));
+        QTRY_VERIFY(int(server->requestsTo(QStringLiteral("/android/dynamic.php")).size()) > getsBefore);
+
+        // A press above the panel closes the sheet; the user page reloads 300 ms later.
+        QSignalSpy reloads(page->viewModel(), &UserPageViewModel::changed);
+        QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(sheet->width() / 2, 20));
+        QTRY_COMPARE(navigator->depth(), depth);
+        QTRY_VERIFY(reloads.size() >= 2); // the spinner, then the list
+        QTRY_COMPARE(page->shownState(), QStringLiteral("shown"));
+        QVERIFY(!vids(page->viewModel()->historyItems()).contains(goneVid));
+    }
+};
+
+QTEST_MAIN(TestWindowUserCentre)
+#include "tst_window_user_centre.moc"
