@@ -175,6 +175,6 @@ int main(int argc, char** argv)
                 shown, paintedMs, readMs, readMs > 0 ? double(paintedMs) / double(readMs) : 0.0);
     std::printf("(b) longest UI-thread stall while scrolling to the end (%lld ms of scrolling, %d cards with "
                 "pictures): %lld ms (target <= 16 ms); while opening: %lld ms\n",
-                scrollMs, int(read.size()), stalls.longest, openStalls.longest);
+                scrollMs, int(read ? read->size() : 0), stalls.longest, openStalls.longest);
     return 0;
 }

@@ -430,7 +430,7 @@ private Q_SLOTS:
         QTRY_COMPARE(answers.size(), size_t(3));
         QCOMPARE(answers[2], answers[0]);
         QCOMPARE(cloudGets(), 2);
-        QCOMPARE(wait(VideoPlayerRecord::queryAllRows()).size(), size_t(answers[0].size()));
+        QCOMPARE(wait(VideoPlayerRecord::queryAllRows()).value().size(), size_t(answers[0].size()));
     }
 
     void historyDeleteInCloudAndLocally()
@@ -465,7 +465,7 @@ private Q_SLOTS:
         QCOMPARE(model.allItems().size(), size_t(before.size() - 2));
         for (const auto& cloud : standin::history::cloudItems(QStringLiteral("228374615")))
             QVERIFY(cloud.value("vid").toString() != QLatin1String("18837270"));
-        QCOMPARE(wait(VideoPlayerRecord::queryAllRows()).size(), size_t(before.size() - 2));
+        QCOMPARE(wait(VideoPlayerRecord::queryAllRows()).value().size(), size_t(before.size() - 2));
         QCOMPARE(toasts.size(), 1);
     }
 

@@ -151,7 +151,7 @@ private Q_SLOTS:
         QVERIFY(!vids(sheet->viewModel()->allItems()).contains(goneVid));
         QVERIFY(!grid->lines().contains(gone));
         for (const auto& cloud : standin::history::cloudItems(kUid)) QVERIFY(cloud.value("vid").toString() != goneVid);
-        QCOMPARE(int(wait(VideoPlayerRecord::queryAllRows()).size()), int(before.size() - 1));
+        QCOMPARE(int(wait(VideoPlayerRecord::queryAllRows()).value().size()), int(before.size() - 1));
 
         // Play the first card; back from the player the sheet loads again.
         const int getsBefore = int(server->requestsTo(QStringLiteral("/android/dynamic.php")).size());
