@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QTextDocument>
 
@@ -353,6 +354,17 @@ private Q_SLOTS:
         QCOMPARE(searchRequests().size(), 4);
         QCOMPARE(int(page.tabView()->names().size()), 7);
         QCOMPARE(int(page.tabView()->rows().size()), 20); // the first page of 57
+
+        // Redraws ask for nothing once the results are in.
+        QTRY_VERIFY(model.guessLikeResult);
+        QTest::qWait(50);
+        QPointer<CustomTabBarView> built = page.tabView();
+        for (int i = 0; i < 3; ++i) {
+            page.scheduleRefresh();
+            QTest::qWait(20);
+        }
+        QCOMPARE(searchRequests().size(), 4);
+        QCOMPARE(page.tabView(), built.data()); // nothing changed: the same tab view
 
         // A category that keeps failing while the all-category answer arrives: no loop either.
         server->clearRequests();

@@ -83,7 +83,16 @@ private Q_SLOTS:
         QVERIFY(!WindowManager::isMovable());
         QTRY_COMPARE_WITH_TIMEOUT(page->box()->chipArea()->chips().size(), size_t(1), kWait);
 
+        // A history chip searches its text and puts it in the field.
+        QTest::mouseClick(page->box()->chipArea()->chips().front(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(page->box()->resultPage() && page->contentModel()->hasData, kWait);
+        QCOMPARE(page->contentModel()->searchText, QStringLiteral("狂飙"));
+        QTRY_COMPARE_WITH_TIMEOUT(field->text(), QStringLiteral("狂飙"), kWait);
+        QVERIFY(!page->box()->suggestList()->isVisible());
+
         // Typing (an input-method commit, as Chinese text arrives) shows the highlighted suggestions.
+        field->setFocus();
+        field->selectAll();
         QInputMethodEvent typed;
         typed.setCommitString(QStringLiteral("繁花"));
         QApplication::sendEvent(field, &typed);
@@ -97,15 +106,17 @@ private Q_SLOTS:
         const QString picked = QStringLiteral("繁花 第二季");
         QTRY_VERIFY_WITH_TIMEOUT(!list->isVisible(), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(field->text(), picked, kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(page->box()->resultPage() && page->box()->resultPage()->tabView() &&
+        auto lastQuery = [&] {
+            const auto sent = server->requestsTo(QStringLiteral("/zomir/apiso_json.so"));
+            return sent.isEmpty() ? QString() : sent.last().queryValue(QStringLiteral("wd"));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(lastQuery(), picked, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(page->contentModel()->hasData && page->box()->resultPage()->tabView() &&
                                      !page->box()->resultPage()->tabView()->rows().empty(),
                                  kWait);
         QCOMPARE(page->contentModel()->searchText, picked);
         QCOMPARE(Storages::getStringList(QString::fromLatin1(SearchHistory::kKey)).value_or(QStringList()),
                  (QStringList{picked, QStringLiteral("狂飙")}));
-        const auto sent = server->requestsTo(QStringLiteral("/zomir/apiso_json.so"));
-        QVERIFY(!sent.isEmpty());
-        QCOMPARE(sent.last().queryValue(QStringLiteral("wd")), picked);
 
         // A strip cell of the first result opens the player on that episode, and it plays.
         SearchContentView* row = page->box()->resultPage()->tabView()->rows().front();
