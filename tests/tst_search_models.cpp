@@ -377,6 +377,24 @@ private Q_SLOTS:
         QCOMPARE(Storages::getInt(QStringLiteral("CategoryIndex")), 4);
     }
 
+    // A newer category request wins; the older answer, arriving after it, is dropped.
+    void staleCategory()
+    {
+        SearchContentViewModel model;
+        int notified = 0;
+        connect(&model, &SearchContentViewModel::changed, &model, [&] { ++notified; });
+        server->injectFailure(QStringLiteral("/zomir/apiso_json.so"), {standin::Failure::Kind::Slow, 0, 800, 1});
+        model.requestSearchContent(QStringLiteral("繁花"), QStringLiteral("2"));
+        QTRY_COMPARE(searchRequests().size(), 1);
+        model.requestSearchContent(QStringLiteral("繁花"), QStringLiteral("11"));
+        QTRY_VERIFY(model.hasData);
+        QTest::qWait(1200);
+        QCOMPARE(notified, 1);
+        QCOMPARE(model.currentCg, std::optional<QString>(QStringLiteral("11")));
+        QVERIFY(model.albumCount() > 0);
+        for (int i = 0; i < model.albumCount(); ++i) QCOMPARE(model.album(i)->category.value_or(QString()), QStringLiteral("11"));
+    }
+
     // A later year's answer wins; an older one arriving after it is dropped.
     void varietyYears()
     {
