@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <boost/json.hpp>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 // Search while typing, against the stand-in on a thread of its own (as a remote service):
@@ -38,19 +39,37 @@ namespace {
 constexpr int kRounds = 30;
 constexpr double kFrameMs = 1000.0 / 60.0;
 
+// The longest gap between turns of a 1 ms timer is the longest stall of the UI thread. On a busy
+// machine a gap may be the scheduler's, not ours: the thread's own CPU time across the same gap
+// tells how much of it the UI thread spent working.
+qint64 threadCpuUs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
 struct StallProbe {
-    qint64 longest = 0;
+    qint64 longest = 0;     // ms of wall time
+    qint64 longestBusy = 0; // ms of UI-thread CPU time within one gap
     QElapsedTimer tick;
+    qint64 cpuAtTick = 0;
     QTimer timer;
     StallProbe()
     {
         timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (tick.isValid()) longest = std::max(longest, tick.elapsed() - 1);
+            const qint64 cpu = threadCpuUs();
+            if (tick.isValid()) {
+                longest = std::max(longest, tick.elapsed() - 1);
+                longestBusy = std::max(longestBusy, (cpu - cpuAtTick) / 1000);
+            }
             tick.restart();
+            cpuAtTick = cpu;
         });
     }
     void start() { timer.start(1); }
+    void stop() { timer.stop(); }
 };
 
 // The page: its two models, the bar's search field and the box, in one window.
@@ -160,10 +179,16 @@ int main(int argc, char** argv)
                 c, *std::max_element(client.begin(), client.end()), b, b > 0 ? c / b : 0.0, 1.5 * b + kFrameMs,
                 c <= 1.5 * b + kFrameMs ? "met" : "NOT met");
 
-    // (b) Twenty characters at ten a second from an empty field.
+    // (b) Twenty characters at ten a second from an empty field; before it, the same probe over
+    // the same time with nothing typed, for the machine's own noise.
     field->clear();
-    commit(field, QString());
     page.model->setCurrentText(QString());
+    QElapsedTimer run;
+    StallProbe idle;
+    idle.start();
+    run.start();
+    while (run.elapsed() < 3500) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    idle.stop();
     StallProbe stalls;
     stalls.start();
     int typed = 0;
@@ -174,11 +199,12 @@ int main(int argc, char** argv)
         commit(field, letters.at(typed++ % letters.size()));
     });
     typist.start(100);
-    QElapsedTimer run;
-    run.start();
+    run.restart();
     while (run.elapsed() < 3500) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    std::printf("(b) longest UI-thread stall while typing 20 characters at 10/s: %lld ms (target <= 16 ms); "
-                "suggestions shown for the last text: %s\n",
-                stalls.longest, page.model->suggestionsFor(field->text()) ? "yes" : "no");
+    stalls.stop();
+    std::printf("(b) longest UI-thread stall while typing 20 characters at 10/s: %lld ms (target <= 16 ms), of which "
+                "UI-thread work at most %lld ms; idle reference over the same time: %lld ms; suggestions shown for "
+                "the last text: %s\n",
+                stalls.longest, stalls.longestBusy, idle.longest, page.model->suggestionsFor(field->text()) ? "yes" : "no");
     return 0;
 }
