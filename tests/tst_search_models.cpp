@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QTextDocument>
 
@@ -354,6 +355,17 @@ private Q_SLOTS:
         QCOMPARE(int(page.tabView()->names().size()), 7);
         QCOMPARE(int(page.tabView()->rows().size()), 20); // the first page of 57
 
+        // Redraws ask for nothing once the results are in.
+        QTRY_VERIFY(model.guessLikeResult);
+        QTest::qWait(50);
+        QPointer<CustomTabBarView> built = page.tabView();
+        for (int i = 0; i < 3; ++i) {
+            page.scheduleRefresh();
+            QTest::qWait(20);
+        }
+        QCOMPARE(searchRequests().size(), 4);
+        QCOMPARE(page.tabView(), built.data()); // nothing changed: the same tab view
+
         // A category that keeps failing while the all-category answer arrives: no loop either.
         server->clearRequests();
         page.tabView()->tabs()[4]->click(); // 动漫
@@ -363,6 +375,24 @@ private Q_SLOTS:
         for (const auto& r : searchRequests()) category += keysOf(r).contains("cg");
         QCOMPARE(category, 1);
         QCOMPARE(Storages::getInt(QStringLiteral("CategoryIndex")), 4);
+    }
+
+    // A newer category request wins; the older answer, arriving after it, is dropped.
+    void staleCategory()
+    {
+        SearchContentViewModel model;
+        int notified = 0;
+        connect(&model, &SearchContentViewModel::changed, &model, [&] { ++notified; });
+        server->injectFailure(QStringLiteral("/zomir/apiso_json.so"), {standin::Failure::Kind::Slow, 0, 800, 1});
+        model.requestSearchContent(QStringLiteral("繁花"), QStringLiteral("2"));
+        QTRY_COMPARE(searchRequests().size(), 1);
+        model.requestSearchContent(QStringLiteral("繁花"), QStringLiteral("11"));
+        QTRY_VERIFY(model.hasData);
+        QTest::qWait(1200);
+        QCOMPARE(notified, 1);
+        QCOMPARE(model.currentCg, std::optional<QString>(QStringLiteral("11")));
+        QVERIFY(model.albumCount() > 0);
+        for (int i = 0; i < model.albumCount(); ++i) QCOMPARE(model.album(i)->category.value_or(QString()), QStringLiteral("11"));
     }
 
     // A later year's answer wins; an older one arriving after it is dropped.

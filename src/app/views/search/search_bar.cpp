@@ -53,6 +53,8 @@ SearchBar::SearchBar(TextAction onChanged, TextAction onSubmit, bool searchMode,
             SearchPaint::elided(p, tile.rect().adjusted(14, 0, 0, 0), tile.text(), Theme::font(14), colour);
         }, [this] { openSearchPage(); }, this);
         button->setObjectName(QStringLiteral("searchButton"));
+        button->setFixedHeight(kHeight);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         row->addWidget(button, 1);
     }
     auto* divider = new QWidget(this);

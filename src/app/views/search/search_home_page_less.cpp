@@ -46,6 +46,9 @@ void SearchHomePageLess::build()
     m_box = new SearchBox(m_page, m_content, this);
     layout()->addWidget(m_bar);
     static_cast<QVBoxLayout*>(layout())->addWidget(m_box, 1);
+    // On screen now, so that the field can take the focus as it asks to.
+    m_bar->show();
+    m_box->show();
 }
 
 void SearchHomePageLess::refreshPressed()
