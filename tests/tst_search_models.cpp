@@ -1,6 +1,7 @@
 #include "api/service/search_api_service.h"
 #include "base/user_info_server.h"
 #include "json_support.h"
+#include "player/widget/format_play_count.h"
 #include "test_env.h"
 #include "tools/storages.h"
 #include "view_models/search_content_view_model.h"
@@ -433,7 +434,7 @@ private Q_SLOTS:
     {
         QFETCH(qint64, count);
         QFETCH(QString, text);
-        QCOMPARE(SearchVarietyEpisode::formatPlayCount(count), text);
+        QCOMPARE(formatPlayCount(count), text);
     }
 
     // The rows of a stand-in answer: both layouts, the strip and the issue grid, badges.

@@ -1,6 +1,7 @@
 #include "views/search/search_variety_episode_view.h"
 
 #include "player/player_page_helper.h"
+#include "player/widget/format_play_count.h"
 #include "view_models/search_variety_show_view_model.h"
 #include "views/project/app_assets.h"
 #include "views/project/network_image_view.h"
@@ -14,27 +15,6 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <cmath>
-
-QString SearchVarietyEpisode::formatPlayCount(qint64 count)
-{
-    auto round3 = [](double v) {
-        if (v <= 0) return 0.0;
-        const int digits = int(std::floor(std::log10(v))) + 1;
-        const double scale = std::pow(10.0, 3 - digits);
-        return std::round(v * scale) / scale;
-    };
-    auto shortText = [](double v) {
-        QString text = QString::number(v, 'f', 2);
-        while (text.endsWith(QLatin1Char('0'))) text.chop(1);
-        if (text.endsWith(QLatin1Char('.'))) text.chop(1);
-        return text;
-    };
-    const double rounded = round3(double(std::max<qint64>(0, count)));
-    if (rounded < 1e4) return QString::number(qint64(rounded));
-    if (rounded < 1e8) return shortText(round3(rounded / 1e4)) + QStringLiteral("万");
-    return shortText(round3(rounded / 1e8)) + QStringLiteral("亿");
-}
 
 SearchVarietyEpisode::SearchVarietyEpisode(const QString& pid, SearchVarietyShowViewModel* model, QWidget* parent)
     : QWidget(parent), m_pid(pid), m_model(model), m_panel(SearchDialogParts::panel(this))

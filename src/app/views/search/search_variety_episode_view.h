@@ -22,8 +22,6 @@ public:
     QWidget* panel() const { return m_panel; }
     bool isYearSelected(int index) const { return m_selected.value(index, false); }
 
-    // The compact Chinese play count: three significant digits, 万 from 10 000, 亿 from 10^8.
-    static QString formatPlayCount(qint64 count);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
