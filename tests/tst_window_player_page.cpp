@@ -76,12 +76,15 @@ private:
     VoraPlayerListener* m_listener;
 };
 
-// The cloud uploads of single history rows the stand-in received.
+// The cloud uploads of single history rows of the sample video the stand-in received (a page
+// of an earlier case may still be saving its own).
 QList<standin::Request> cloudAdds(const standin::Server& server)
 {
     QList<standin::Request> out;
     for (const auto& r : server.requestsTo(QStringLiteral("/android/dynamic.php")))
-        if (r.queryValue(QStringLiteral("act")) == QLatin1String("add")) out << r;
+        if (r.queryValue(QStringLiteral("act")) == QLatin1String("add") &&
+            r.queryValue(QStringLiteral("vid")) == QLatin1String("31415926"))
+            out << r;
     return out;
 }
 
