@@ -328,7 +328,8 @@ private Q_SLOTS:
         // inside a JSON text and an address inside a form value.
         const QStringList secretKeys{"token", "accessToken", "X_TK", "sso_tk", "SessionId", "ticket", "Password",
                                      "newpasswd", "pwd", "client_secret", "sign", "Signature", "auth_code",
-                                     "captchaValue", "captchaId", "mobile", "loginname", "code", "CODE", "userKey"};
+                                     "captchaValue", "captchaId", "mobile", "loginname", "code", "CODE", "smsCode",
+                                     "userKey"};
         for (const QString& key : secretKeys) {
             const QByteArray k = key.toUtf8();
             QTest::newRow(k + " in a query")

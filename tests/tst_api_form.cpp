@@ -11,6 +11,7 @@
 #include "test_env.h"
 #include "tools/launch_vip_purchase.h"
 #include "tools/ov_alert_msg_manager.h"
+#include "tools/log.h"
 #include "tools/storages.h"
 #include "url_catcher.h"
 #include "view_models/user_view_model.h"
@@ -319,6 +320,30 @@ private Q_SLOTS:
         server->route("GET", "/web/profile/getUserkey",
                       [answer](const standin::Request&) { return standin::Reply::text(answer); });
         QTEST(QCoro::waitFor(APPCommonLoginServer::getUserkey()), "key");
+    }
+
+    // What the sign-in and registration forms send and get back never reaches the log: the
+    // number, the SMS code, the captcha answer, the account name, the password, the new token.
+    void signInFieldsNeverReachTheLog() {
+        QStringList lines;
+        Log::setSink([&lines](Log::Level, const QString& l) { lines << l; });
+        const auto resetSink = qScopeGuard([] { Log::setSink({}); });
+        server->route("POST", "/sdkAccount/formEcho", [](const standin::Request&) {
+            return standin::Reply::text(R"({"errorCode":0,"sso_tk":"tok-77aa","bean":{"mobile":"13912345678",)"
+                                        R"("ext":"{\"sessionId\":\"sess-88bb\"}"}})");
+        });
+        bool answered = false;
+        QCoro::waitFor(KHttpNetWork::post(
+            {{"version", "3.0"}, {"loginname", "13912345678"}, {"password", "Pw-99cc"}, {"code", "135790"},
+             {"captchaId", "cid-11dd"}, {"captchaValue", "cv-22ee"}},
+            {{"TK", "sig-33ff"}}, server->origin() + "/sdkAccount/formEcho", [&](const HttpBody&) { answered = true; },
+            {}, ParamMap{{"mobile", "13912345678"}, {"smsCode", "135790"}}));
+        QVERIFY(answered);
+        const QString all = lines.join('\n');
+        QVERIFY(all.contains("/sdkAccount/formEcho")); // it was logged
+        for (const char* secret : {"13912345678", "Pw-99cc", "135790", "cid-11dd", "cv-22ee", "sig-33ff", "tok-77aa",
+                                   "sess-88bb"})
+            QVERIFY2(!all.contains(QLatin1String(secret)), secret);
     }
 
     void updateChannel() {

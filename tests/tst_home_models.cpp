@@ -10,11 +10,13 @@
 #include "view_models/channel_view_model.h"
 #include "view_models/filter_leader_board_view_model.h"
 #include "view_models/home_page_view_model.h"
+#include "views/home/channel_view.h"
 #include "views/project/navigator.h"
 #include "view_models/video_filter_view_model.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -342,6 +344,21 @@ private Q_SLOTS:
         QCOMPARE(channelRequests(), 3);
         QCOMPARE(server->requestsTo(QStringLiteral("/android/dynamic.php")).last().queryValue(QStringLiteral("pageid")),
                  QStringLiteral("1002"));
+    }
+
+    // The notice goes over the navigator that holds the page, found from the page itself.
+    void refreshNoticeFindsTheNavigatorOfThePage()
+    {
+        Navigator navigator;
+        navigator.resize(1280, 720);
+        auto* page = new QWidget;
+        navigator.push(page);
+        ChannelView::showRefreshNotice(page);
+        auto* notice = navigator.findChild<QLabel*>(QStringLiteral("refreshNotice"));
+        QVERIFY(notice);
+        QCOMPARE(notice->text(), QStringLiteral("已为您更新到最新内容"));
+        QCOMPARE(notice->geometry(), QRect(1280 / 2 - 50, 72, 220, 50));
+        QTRY_VERIFY_WITH_TIMEOUT(!navigator.findChild<QLabel*>(QStringLiteral("refreshNotice")), 5000);
     }
 
     void olderAnswerIsDropped()

@@ -71,6 +71,7 @@ UserViewModel* MyApp::userViewModel()
 }
 
 HomePageViewModel* AppHolders::homePage(const QWidget* from) { return MyApp::of<HomePageViewModel>(from); }
+UserViewModel* AppHolders::users(const QWidget* from) { return MyApp::of<UserViewModel>(from); }
 
 MyApp* MyApp::enclosing(const QWidget* from)
 {

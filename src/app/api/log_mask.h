@@ -40,6 +40,8 @@ inline constexpr SecretName kSecretNames[] = {
     {"mobile"},         // the typed mobile number of SMS sign-in and registration
     {"loginname"},      // the account name of registration
     {"code", true},     // the SMS code of sign-in and registration
+    {"smscode"},        // the same under its longer names
+    {"sms_code"},
 };
 
 // A query, form or JSON key, or a header name, whose value never reaches the log.

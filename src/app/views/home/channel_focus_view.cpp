@@ -1,7 +1,7 @@
 #include "views/home/channel_focus_view.h"
 
 #include "base/user_info_server.h"
-#include "my_app.h"
+#include "base/app_holders.h"
 #include "tools/launch_vip_purchase.h"
 #include "view_models/channel_view_model.h"
 #include "view_models/user_view_model.h"
@@ -274,7 +274,7 @@ void ChannelFocusView::showEvent(QShowEvent*)
     // The page is built before it sits under the frame: follow the user from the first showing.
     auto* panel = static_cast<ChannelUserPanel*>(m_userPanel);
     if (!panel || m_followsUsers) return;
-    if (UserViewModel* users = MyApp::of<UserViewModel>(this)) {
+    if (UserViewModel* users = AppHolders::users(this)) {
         connect(users, &UserViewModel::changed, panel, [panel] { panel->refresh(); });
         m_followsUsers = true;
         panel->refresh();

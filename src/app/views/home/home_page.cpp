@@ -1,7 +1,7 @@
 #include "views/home/home_page.h"
 
 #include "base/service_config.h"
-#include "my_app.h"
+#include "base/app_holders.h"
 #include "platform/window_manager.h"
 #include "tools/log.h"
 #include "tools/util.h"
@@ -64,7 +64,7 @@ void HomePage::showEvent(QShowEvent* event)
 void HomePage::attach()
 {
     if (m_model) return;
-    m_model = MyApp::of<HomePageViewModel>(this);
+    m_model = AppHolders::homePage(this);
     if (!m_model) return; // outside the frame: nothing to show yet
     m_placeholder = new HomePagePlaceholder(
         [this] {

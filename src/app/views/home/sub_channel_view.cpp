@@ -1,6 +1,6 @@
 #include "views/home/sub_channel_view.h"
 
-#include "my_app.h"
+#include "base/app_holders.h"
 #include "player/player_page_helper.h"
 #include "view_models/channel_view_model.h"
 #include "view_models/filter_leader_board_view_model.h"
@@ -71,7 +71,7 @@ SubChannelView::SubChannelView(const QString& title, ChannelViewModel* channel, 
             Q_UNUSED(reload);
         },
         [this] {
-            if (auto* home = MyApp::of<HomePageViewModel>(this)) home->removeHomePageExpandView();
+            if (auto* home = AppHolders::homePage(this)) home->removeHomePageExpandView();
         },
         this);
     m_column->addWidget(bar);

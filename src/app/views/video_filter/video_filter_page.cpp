@@ -1,6 +1,6 @@
 #include "views/video_filter/video_filter_page.h"
 
-#include "my_app.h"
+#include "base/app_holders.h"
 #include "player/player_page_helper.h"
 #include "tools/log.h"
 #include "view_models/home_page_view_model.h"
@@ -248,7 +248,7 @@ VideoFilterPage::VideoFilterPage(VideoFilterViewModel* model, QWidget* parent) :
             askForDefinitions();
         },
         [this] {
-            if (auto* home = MyApp::of<HomePageViewModel>(this)) home->removeHomePageExpandView();
+            if (auto* home = AppHolders::homePage(this)) home->removeHomePageExpandView();
         },
         this);
     column->addWidget(bar);
