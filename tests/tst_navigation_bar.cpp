@@ -12,6 +12,7 @@
 #include "views/project/navigation_bar.h"
 #include "views/project/navigator.h"
 #include "views/project/painted_button.h"
+#include "views/project/theme.h"
 #include "views/project/user_overlay_view.h"
 #include "views/search/search_bar.h"
 
@@ -330,6 +331,32 @@ private Q_SLOTS:
         QTest::mouseClick(rows[0], Qt::LeftButton);
         QCOMPARE(m_app->navigator()->top()->objectName(), QStringLiteral("playerPage"));
         QCOMPARE(m_app->navigator()->top()->property("vid").toString(), QStringLiteral("零点-vid"));
+    }
+
+    // The list, its headers, the gaps between rows, the footer and the empty view all lie on
+    // the panel's one colour.
+    void historyPopupIsOneColour()
+    {
+        moveTo(m_bar->historyButton());
+        auto* view = m_bar->popup()->findChild<HistoryOverLayView*>();
+        QTRY_VERIFY(view->isLoaded());
+        const auto colourAt = [view](QWidget* w, QPoint p) {
+            return view->grab().toImage().pixelColor(w ? w->mapTo(view, p) : p).rgb();
+        };
+        const QRgb panel = Theme::popupPanel.rgb();
+        auto* empty = view->findChild<QLabel*>(QStringLiteral("emptyHistoryText"));
+        QVERIFY(empty);
+        QCOMPARE(colourAt(nullptr, QPoint(HistoryOverLayView::kWidth / 2, 40)), panel);
+
+        view->received({record(QStringLiteral("甲"), std::nullopt), record(QStringLiteral("乙"), std::nullopt)});
+        const auto rows = view->rows();
+        QTRY_VERIFY(rows.size() == 2 && rows[0]->isVisible() && rows[0]->height() == 60);
+        QWidget* header = view->findChild<QLabel*>(QStringLiteral("historyHeader"));
+        QVERIFY(header);
+        QCOMPARE(colourAt(header, QPoint(header->width() - 4, 4)), panel);
+        QCOMPARE(colourAt(rows[0], QPoint(rows[0]->width() - 4, rows[0]->height() + 0)), panel); // the gap
+        QCOMPARE(colourAt(rows[1], QPoint(rows[1]->width() - 4, rows[1]->height() + 20)), panel); // below the rows
+        QCOMPARE(colourAt(view->footer(), QPoint(4, 4)), panel);
     }
 
     void userPopupMemberLine_data()

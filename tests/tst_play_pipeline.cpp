@@ -163,6 +163,30 @@ private Q_SLOTS:
         }
     }
 
+    // The validity text of the outcome: a membership outcome always has one ("" when the charge
+    // names none); voucher and pay-per-view outcomes keep the charge's own, absent without one;
+    // free and refused outcomes have none.
+    void validityTextOfTheOutcome_data() {
+        QTest::addColumn<QString>("vid");
+        QTest::addColumn<QString>("validTime"); // "<absent>": none
+        QTest::newRow("membership, charge names one") << "p-member" << "48";
+        QTest::newRow("membership, charge names none") << "p-member-novalid" << "";
+        QTest::newRow("voucher, charge names one") << "p-voucher" << "48";
+        QTest::newRow("voucher, charge names none") << "p-voucher-novalid" << "<absent>";
+        QTest::newRow("pay-per-view, charge names one") << "p-tvod-trial" << "48";
+        QTest::newRow("pay-per-view, charge names none") << "p-tvod-novalid" << "<absent>";
+        QTest::newRow("free") << "31415926" << "<absent>";
+        QTest::newRow("may watch") << "p-watch" << "<absent>";
+    }
+    void validityTextOfTheOutcome() {
+        QFETCH(QString, vid);
+        signIn(kNonMember);
+        auto vm = runPipeline(vid);
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(vm->playItem->playAuthItem.trialState != Trial::OVPlayProcessTrialStateNoPass);
+        QTEST(vm->playItem->playAuthItem.validTime.value_or("<absent>"), "validTime");
+    }
+
     void formatAndExpectTouchOnlyTheQuery_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("expected");

@@ -270,7 +270,12 @@ void VoraPlayerScreen::swapSwitchIn()
 {
     PlayerViewModel* vm = m_scope.viewModel;
     MediaPlayerHelper* incoming = m_switch;
+    // The main adapter keeps its value, so its play state is the viewer's: a switch made while
+    // paused stays paused on the new stream (the second player ran only to be ready), and the
+    // control bar and the player agree.
+    const bool keepPaused = !m_main->value().isPlaying;
     detach(m_main->setNewHelper(incoming));
+    if (keepPaused) detach(m_main->pause());
     const QPointer<MediaPlayerHelper> main(m_main);
     QTimer::singleShot(10, this, [this, main] {
         if (!main || main != m_main || !m_scope.viewModel || !m_scope.viewModel->lastPlayerValue) return;
@@ -313,10 +318,19 @@ void VoraPlayerScreen::didUpdateWidget(int startOffset, const QString& previousU
             log(previousUrl);
             return;
         }
-        m_scope.uiController->showBottomTips(QStringLiteral("切换至 ") + VideoCodeStr::toDisPlayStr(vm->switchCode) +
-                                                 QStringLiteral(" 失败，请稍后再试！"),
-                                             3);
+        const QString tip =
+            QStringLiteral("切换至 ") + VideoCodeStr::toDisPlayStr(vm->switchCode) + QStringLiteral(" 失败，请稍后再试！");
         vm->switchBiterateCodeFailed();
+        log(previousUrl);
+        // The rebuild chooses the rights tips again; the failure tip goes over them for its 3 s
+        // and the screen is rebuilt once more after it, so the viewer sees both.
+        build();
+        m_scope.uiController->showBottomTips(tip, 3);
+        // A little after the tip has cleared itself (its timer is a coarse one).
+        QTimer::singleShot(3300, Qt::PreciseTimer, this, [this] {
+            if (!m_tornDown && m_scope.uiController && !m_scope.uiController->bottomOverlay()) build();
+        });
+        return;
     } else if (vm->isSwitchingEpisode && !vm->playItem->playUrl.isEmpty()) {
         log(QStringLiteral("贴换剧集update"));
         m_scope.uiController->setBottomOverlay(nullptr, 0, false);
@@ -326,6 +340,9 @@ void VoraPlayerScreen::didUpdateWidget(int startOffset, const QString& previousU
         detach(replaceMain(vm->playItem->playUrl));
     }
     log(previousUrl);
+    // Every notification of the view model rebuilds the screen, and with it the preview and
+    // validity tips.
+    build();
 }
 
 // ---- player events -------------------------------------------------------------------------
@@ -459,6 +476,25 @@ void VoraPlayerScreen::leaveForNext(const VideoPlayerValue& value)
         return;
     }
     Log::d(kName + QStringLiteral(" gotoNextEpisode ") + next->vid);
+    PlayerPageHelper::replacePlayerPage(this, next->vid, next->pid, QString(), 0, next);
+}
+
+void VoraPlayerScreen::onNextClicked()
+{
+    PlayerViewModel* vm = m_scope.viewModel;
+    const std::shared_ptr<VoraPlayNextInfo> next = m_scope.cardModel ? m_scope.cardModel->nextInfo() : nullptr;
+    if (!vm || !next) return;
+    Log::d(QStringLiteral("ReziVevidozUdedovov:播放下一集...vid:") + next->vid + QStringLiteral(",pid:") + next->pid);
+    // The settings of the last event the screen kept; before any, normal speed and the
+    // receiving player's own volume.
+    next->codeType = vm->codeType;
+    next->speed = vm->lastPlayerValue ? vm->lastPlayerValue->playbackSpeed : 1;
+    next->volume = vm->lastPlayerValue ? vm->lastPlayerValue->volume : -1;
+    m_leftForNext = true;
+    if (next->pid == currentPid()) {
+        vm->switchWideoWith(next->vid, next->pid);
+        return;
+    }
     PlayerPageHelper::replacePlayerPage(this, next->vid, next->pid, QString(), 0, next);
 }
 
@@ -821,9 +857,7 @@ void VoraPlayerScreen::wireControlBar()
         if (m_main) m_main->setVolume(percent);
     });
     connect(bar, &ReziVevidozUdedovov::qualityChosen, this, [this](VideoCodeType code) { onQualityChosen(int(code)); });
-    connect(bar, &ReziVevidozUdedovov::nextClicked, this, [this] {
-        if (m_main) leaveForNext(m_main->value());
-    });
+    connect(bar, &ReziVevidozUdedovov::nextClicked, this, &VoraPlayerScreen::onNextClicked);
     connect(bar, &ReziVevidozUdedovov::episodesClicked, this, [this] {
         if (!m_scope.sidebarNotifier || !m_scope.sidebarVisibility) return;
         PlayCardVideoModel* card = m_scope.cardModel;

@@ -109,6 +109,8 @@ private:
     // seek there; onPrepare takes the first value's side effects.
     int startSeconds() const;
     void leaveForNext(const VideoPlayerValue& value);
+    // The control bar's next button: the next video with the settings of the last kept event.
+    void onNextClicked();
     void closePage();
     QCoro::Task<void> requestWaterMarkData();
     void savePlayHistory(const VideoPlayerValue& value, bool syncCloud);

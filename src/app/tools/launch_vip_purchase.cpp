@@ -7,8 +7,8 @@
 #include "base/service_config.h"
 #include "base/user_info_server.h"
 #include "tools/log.h"
+#include "tools/util.h"
 
-#include <QDesktopServices>
 #include <QUrl>
 
 namespace {
@@ -54,9 +54,7 @@ QCoro::Task<void> LaunchVipPurchase::open(QString pageUrl) {
         Log::d(LogMask::maskQuery(address));
     }
     const QUrl url(address, QUrl::StrictMode);
-    if (!params::isWebUrl(url)) {
-        Log::e(QStringLiteral("refused to open %1").arg(LogMask::maskQuery(address)));
-        co_return;
-    }
-    QDesktopServices::openUrl(url);
+    if (!params::isWebUrl(url)) Log::e(QStringLiteral("refused to open %1").arg(LogMask::maskQuery(address)));
+    // The viewer hears about a page that cannot be opened, whatever the reason.
+    Util::openInBrowser(url);
 }

@@ -6,6 +6,7 @@
 #include "tools/log.h"
 #include "tools/storage.h"
 #include "tools/storages.h"
+#include "tools/toast.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -153,13 +154,20 @@ QString Util::getDeviceResolution()
 QCoro::Task<std::optional<QString>> Util::jumpLaunchURL(const QString& address)
 {
     const QString failure = QStringLiteral("Could not launch ") + address;
-    const QUrl url(address, QUrl::StrictMode);
+    if (!openInBrowser(QUrl(address, QUrl::StrictMode))) co_return failure;
+    co_return std::nullopt;
+}
+
+bool Util::openInBrowser(const QUrl& url)
+{
     // Only web addresses leave the client, whatever the service sends.
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        co_return failure;
-    if (!QDesktopServices::openUrl(url)) co_return failure;
-    co_return std::nullopt;
+    const bool web =
+        url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    if (web && QDesktopServices::openUrl(url)) return true;
+    Log::e(QStringLiteral("could not open a page in the browser (%1)").arg(web ? QStringLiteral("no browser") : QStringLiteral("not a web address")));
+    Toast::showToast(kBrowserFailedText);
+    return false;
 }
 
 QCoro::Task<std::optional<QString>> Util::encodeString(const QString& text)

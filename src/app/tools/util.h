@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <QUrl>
 #include <optional>
 
 // Identifiers, digests, encryption and small platform questions shared by the whole client.
@@ -32,6 +33,10 @@ public:
     // Opens an http or https address in the browser. Nothing on success, else the failure
     // text "Could not launch <address>".
     static QCoro::Task<std::optional<QString>> jumpLaunchURL(const QString& address);
+    // Hands a web address to the system browser; when that cannot be done (no browser, or not
+    // an http or https address) the viewer is told so with a toast. True when it was handed on.
+    static bool openInBrowser(const QUrl& url);
+    static inline const QString kBrowserFailedText = QStringLiteral("无法打开网页，请检查系统的默认浏览器设置");
 
     // RSA (PKCS #1 v1.5) with the public key of the ":/key/public.pem" asset, as Base64.
     // Nothing when the key cannot be read or the text does not fit.

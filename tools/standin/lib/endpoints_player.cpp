@@ -147,6 +147,12 @@ Reply playInfo(const Server& server, const Request& r)
     } else if (vid == QLatin1String("s-err4")) {
         at(vf, "streamErrCode") = "4";
     }
+    // Charges that name no validity text.
+    if (vid == QLatin1String("p-member-novalid")) paid("1", "0", "360");
+    else if (vid == QLatin1String("p-tvod-novalid")) paid("0", "0", "300");
+    else if (vid == QLatin1String("p-voucher-novalid")) paid("0", "1", "360");
+    if (vid.endsWith(QLatin1String("-novalid")))
+        at(at(data, "vodInfo"), "charge").get_object().erase("validTime");
     return Reply::json(dump(doc));
 }
 

@@ -299,7 +299,10 @@ std::optional<Outcome> decide(const PlayInfoModelEntity& p, const QString& album
     if (code == 9999) return Outcome{T::OVPlayProcessTrialStateForbiddenUserId, -1, std::nullopt};
     if (code == 1) return Outcome{T::OVPlayProcessTrialStateNoPass, -1, std::nullopt};
     if (in.data && number(in.data->status) == 1) return Outcome{T::OVPlayProcessTrialStateNone, -1, std::nullopt};
-    const QString validTime = in.charge ? in.charge->validTime.value_or(QString()) : QString();
+    // A membership outcome always carries a validity text ("" without one); voucher and
+    // pay-per-view outcomes carry the charge's own, absent when it has none.
+    const std::optional<QString> chargeValidTime = in.charge ? in.charge->validTime : std::nullopt;
+    const QString validTime = chargeValidTime.value_or(QString());
     const std::optional<qint64> chargeType = in.video ? number(in.video->chargeType) : std::nullopt;
     if (chargeType != 0) {
         auth.isTVOD = false;
@@ -318,15 +321,15 @@ std::optional<Outcome> decide(const PlayInfoModelEntity& p, const QString& album
         auth.tryTime = p.getTryTime();
         const qint64 n = in.data ? number(in.data->ticketSize).value_or(0) : 0;
         return Outcome{n < 1 ? T::OVPlayProcessTrialStateNoVoucher : T::OVPlayProcessTrialStateOwnVipVoucher, int(n),
-                       validTime};
+                       chargeValidTime};
     }
     auth.isTVOD = true;
     if (p.isPayVideoNotAllowedTrail()) {
         auth.noTrial = true;
-        return Outcome{T::OVPlayProcessTrialStateNoTrialTVODNeedPay, 0, validTime};
+        return Outcome{T::OVPlayProcessTrialStateNoTrialTVODNeedPay, 0, chargeValidTime};
     }
     auth.tryTime = p.getTryTime();
-    return Outcome{T::OVPlayProcessTrialStateTVODNeedPay, 0, validTime};
+    return Outcome{T::OVPlayProcessTrialStateTVODNeedPay, 0, chargeValidTime};
 }
 } // namespace
 

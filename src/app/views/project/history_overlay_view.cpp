@@ -263,7 +263,6 @@ void HistoryOverLayView::rebuild()
     m_scroll->setWidgetResizable(true);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto* list = new QWidget();
-    list->setAutoFillBackground(false);
     auto* lines = new QVBoxLayout(list);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(1);
@@ -293,6 +292,8 @@ void HistoryOverLayView::rebuild()
     addSection(QStringLiteral("更早"), earlier, 1);
     lines->addStretch();
     m_scroll->setWidget(list);
+    // setWidget turns the list's own fill on (in the window colour): the panel shows through.
+    list->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
     column->addWidget(popup_parts::separator(m_body));
     m_footer = new popup_parts::Footer(QStringLiteral("查看全部播放记录"), [self] {
