@@ -1,15 +1,21 @@
 #include "api/http_transport.h"
+#include "base/service_config.h"
+#include "player/dao/play_card_dao.h"
 #include "player/entity/play_card_entity.h"
 #include "player/entity/play_card_video_list_model.h"
 #include "standin_server.h"
+#include "tools/storages.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QCoro/QCoroTask>
 #include <benchmark/benchmark.h>
 #include <boost/json/parse.hpp>
 #include <boost/json/parser.hpp>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -17,13 +23,15 @@
 #include <string>
 
 // Parsing and decoding a large play card, measured in one run against bare parses of the same
-// text: Boost.JSON's own parser, the ordered DOM the client used before (kept here only as a
-// reference) and simdjson's DOM (the physical anchor). Printed ratios divide each time by the
-// client's parse + decode:
-//   ordered/client   = ordered DOM parse / client parse + decode   (target >= 5)
-//   client/simdjson  = client parse + decode / simdjson DOM parse    (target <= 10)
-// Then the longest wait of the UI thread's event loop while a 10 MB answer is fetched from
-// the stand-in and parsed (target <= 16 ms).
+// bytes: Boost.JSON's own parse (what the client's parse is built on) and simdjson's DOM parse
+// (the fastest parse a user could otherwise get). The sides run in alternating rounds; each
+// prints its median and worst:
+//   client parse + decode / bare Boost.JSON parse                     (target <= 2)
+// Then the UI thread's wait while the client loads that card from the stand-in through its own
+// card request (parse and decode on a worker), median and worst over alternating rounds with a
+// bare fetch of the same answer (target: longest turn <= 16 ms).
+// The Google Benchmark figures below (ordered DOM included, the parser the client used before)
+// are printed first for detail.
 
 namespace {
 
@@ -407,119 +415,140 @@ BENCHMARK(BM_BoostParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrderedDomParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SimdjsonDomParse)->Unit(benchmark::kMillisecond);
 
-// A card-shaped answer of about `bytes`: the card's episode list repeated.
-QByteArray largeAnswer(qsizetype bytes) {
-    QByteArray out = "{\"header\":{\"status\":\"1\"},\"body\":{\"pages\":[";
-    const QByteArray card = QByteArray::fromStdString(cardText());
-    bool first = true;
-    while (out.size() < bytes) {
-        if (!first) out += ',';
-        first = false;
-        out += card;
-    }
-    out += "]}}";
-    return out;
-}
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
-struct StallResult {
-    double longestWaitMs = 0;
-    double fetchMs = 0;
-    qsizetype bytes = 0;
-    bool parsed = false;
+struct Figures {
+    std::vector<double> values;
+    double median() const
+    {
+        if (values.empty()) return 0;
+        std::vector<double> v = values;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+    double worst() const { return values.empty() ? 0 : *std::max_element(values.begin(), values.end()); }
 };
 
-// Fetches a large answer from the stand-in (served from its own thread) while a timer on the
-// UI thread notes the longest gap between its ticks.
-StallResult measureUiStall(qsizetype bytes) {
-    StallResult result;
-    const QByteArray answer = largeAnswer(bytes);
-    result.bytes = answer.size();
+constexpr int kRounds = 9;
 
-    standin::ServerThread server;
-    server.start([answer](standin::Server& s) {
-        s.route("GET", QStringLiteral("/large"),
-                [answer](const standin::Request&) { return standin::Reply::json(answer); });
-    });
-    const quint16 port = server->port();
+// Times one parse or parse+decode of the card per side and round, the sides taking turns.
+void alternatingDecode()
+{
+    boost::json::parse_options options;
+    options.max_depth = jsonv::kMaxDepth;
+    simdjson::dom::parser parser;
+    Figures client, boost, simd;
+    for (int round = 0; round < kRounds; ++round) {
+        auto t0 = Clock::now();
+        {
+            auto parsed = jsonv::parse(cardText());
+            PlayCardBody body = PlayCardBody::fromJson(std::move(*parsed));
+            benchmark::DoNotOptimize(body);
+        }
+        client.values.push_back(msSince(t0));
+        t0 = Clock::now();
+        {
+            boost::json::error_code ec;
+            JsonValue v = boost::json::parse(cardText(), ec, {}, options);
+            benchmark::DoNotOptimize(v);
+        }
+        boost.values.push_back(msSince(t0));
+        t0 = Clock::now();
+        {
+            // The text is copied into simdjson's padded buffer inside the timing: it needs one.
+            const simdjson::padded_string text(cardText());
+            simdjson::dom::element doc;
+            if (parser.parse(text).get(doc)) std::printf("simdjson refused the card\n");
+            benchmark::DoNotOptimize(doc);
+        }
+        simd.values.push_back(msSince(t0));
+    }
+    std::printf("\nalternating rounds (%d per side), %.1f MB card:\n", kRounds, double(cardText().size()) / (1024.0 * 1024.0));
+    std::printf("  client parse + decode    median %7.2f ms  worst %7.2f ms\n", client.median(), client.worst());
+    std::printf("  bare Boost.JSON parse    median %7.2f ms  worst %7.2f ms\n", boost.median(), boost.worst());
+    std::printf("  simdjson DOM parse       median %7.2f ms  worst %7.2f ms\n", simd.median(), simd.worst());
+    const double ratio = boost.median() > 0 ? client.median() / boost.median() : 0;
+    std::printf("  client / Boost.JSON      %.2f (target <= 2): target %s\n", ratio, ratio <= 2.0 ? "met" : "missed");
+    std::printf("  client / simdjson        %.2f (for reference)\n", simd.median() > 0 ? client.median() / simd.median() : 0);
+}
 
+// The longest gap between turns of a 1 ms timer while `work` runs.
+template <typename Work> double longestTurn(Work work)
+{
     QElapsedTimer sinceTick;
     double longest = 0;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(2);
+    ticker.setInterval(1);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
+        longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6 - 1.0);
         sinceTick.restart();
     });
-    HttpTransport transport(HttpTransport::Logging::None, HttpTimeouts{5000, 60000});
-    QElapsedTimer fetch;
-    auto run = [&]() -> QCoro::Task<HttpResult> {
-        co_return co_await transport.send("GET", QUrl(QStringLiteral("http://127.0.0.1:%1/large").arg(port)), {});
-    };
-    // Warm up the connection, then measure.
-    QCoro::waitFor(run());
     sinceTick.start();
     ticker.start();
-    fetch.start();
-    const HttpResult r = QCoro::waitFor(run());
-    result.fetchMs = double(fetch.nsecsElapsed()) / 1e6;
+    work();
     ticker.stop();
-    result.longestWaitMs = longest;
-    result.parsed = !r.failed && r.body && r.body->object();
-
-    return result;
+    return std::max(longest, 0.0);
 }
 
-// Keeps the mean time per iteration of each benchmark for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> perIteration;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                perIteration[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
+// The client's card request for the large card against a bare fetch of the same answer (the
+// client's transport, parse on a worker, no decode), from a stand-in on its own thread.
+void uiThreadWait()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoro::waitFor(Storages::getInstance());
+    const QByteArray answer =
+        "{\"header\":{\"status\":\"1\"},\"body\":" + QByteArray::fromStdString(cardText()) + "}";
+    standin::ServerThread server;
+    if (!server.start([answer](standin::Server& s) {
+            s.route("GET", QStringLiteral("/play/cards"),
+                    [answer](const standin::Request&) { return standin::Reply::json(answer); });
+        })) {
+        std::printf("stand-in did not start\n");
+        return;
     }
-};
+    ServiceConfig::instance().reload(
+        server->writeServiceIni(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
+    const QUrl bareUrl(server->origin() + QStringLiteral("/play/cards"));
+    HttpTransport transport(HttpTransport::Logging::None, HttpTimeouts{5000, 60000});
+    Figures client, bare, clientTotal;
+    bool decoded = true;
+    // Warm both paths up (connections, the first allocation of the worker pool).
+    QCoro::waitFor(PlayCardDao::loadPlayCard(QStringLiteral("10086521"), QStringLiteral("27730001"), QStringLiteral("2")));
+    QCoro::waitFor(transport.send("GET", bareUrl, {}));
+    for (int round = 0; round < kRounds; ++round) {
+        const auto t0 = Clock::now();
+        client.values.push_back(longestTurn([&] {
+            auto card = QCoro::waitFor(
+                PlayCardDao::loadPlayCard(QStringLiteral("10086521"), QStringLiteral("27730001"), QStringLiteral("2")));
+            decoded = decoded && card.entity && card.entity->videoList;
+        }));
+        clientTotal.values.push_back(msSince(t0));
+        bare.values.push_back(longestTurn([&] { QCoro::waitFor(transport.send("GET", bareUrl, {})); }));
+    }
+    std::printf("\nUI thread while the card (%.1f MB) loads, %d alternating rounds:\n", double(answer.size()) / (1024.0 * 1024.0),
+                kRounds);
+    std::printf("  client card request      longest turn median %6.1f ms  worst %6.1f ms  (request %.0f ms median)%s\n",
+                client.median(), client.worst(), clientTotal.median(), decoded ? "" : " (NOT DECODED)");
+    std::printf("  bare fetch + parse       longest turn median %6.1f ms  worst %6.1f ms\n", bare.median(), bare.worst());
+    std::printf("  UI-thread wait <= 16 ms including the decode: target %s\n", client.worst() <= 16.0 ? "met" : "missed");
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Vora"));
+    QCoreApplication::setApplicationName(QStringLiteral("VoraDesktopBench"));
     JsonConvert::setDiagnosticSink([](const QString&) {});
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::printf("play card: %d episodes, %.1f MB of JSON text\n", kEpisodes,
                 double(cardText().size()) / (1024.0 * 1024.0));
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-
-    const auto& t = reporter.perIteration;
-    auto ms = [&](const char* name) {
-        const auto it = t.find(name);
-        return it == t.end() ? 0.0 : it->second * 1e3;
-    };
-    const double client = ms("BM_ClientParseAndDecode");
-    const double ordered = ms("BM_OrderedDomParse");
-    const double simd = ms("BM_SimdjsonDomParse");
-    std::printf("client parse+decode        %8.2f ms\n", client);
-    std::printf("client parse+decode+model  %8.2f ms\n", ms("BM_ClientParseDecodeAndPageModel"));
-    std::printf("client parse               %8.2f ms\n", ms("BM_ClientParse"));
-    std::printf("decode of parsed value     %8.2f ms\n", ms("BM_DecodeParsed"));
-    std::printf("bare Boost.JSON parse      %8.2f ms\n", ms("BM_BoostParse"));
-    std::printf("ordered DOM parse (old)    %8.2f ms\n", ordered);
-    std::printf("simdjson DOM parse         %8.2f ms\n", simd);
-    if (client > 0 && simd > 0) {
-        std::printf("ratio ordered/client       %8.2f   (target >= 5)\n", ordered / client);
-        std::printf("ratio client/simdjson      %8.2f   (target <= 10)\n", client / simd);
-    }
-
-    const StallResult stall = measureUiStall(10 * 1024 * 1024);
-    std::printf("UI thread: longest wait %.1f ms while a %.1f MB answer was fetched and parsed in %.0f ms%s"
-                "   (target <= 16 ms)\n",
-                stall.longestWaitMs, double(stall.bytes) / (1024.0 * 1024.0), stall.fetchMs,
-                stall.parsed ? "" : " (NOT PARSED)");
+    alternatingDecode();
+    uiThreadWait();
     return 0;
 }

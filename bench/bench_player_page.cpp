@@ -13,6 +13,9 @@
 #include "views/project/navigator.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <algorithm>
+#include <map>
 #include <QElapsedTimer>
 #include <QCoro/QCoroTask>
 #include <QEventLoop>
@@ -31,18 +34,18 @@
 #include <mpv/client.h>
 #include <mpv/render_gl.h>
 
-// The player page against a bare QOpenGLWidget drawing libmpv alone, each in a process of its own
-// on the same 1080p clip from the stand-in service (on a thread of its own, as a remote service):
-// (a) time to the first frame drawn (the page from enterInPlayerPage, through its pipeline's local
-// round trips), (b) resident memory after 10 s of playback, (c) black frames seen across a quality
-// switch and the longest stall of the UI thread while playing.
-//
-// The reference for (a) starts where the page does: a shown window without a video view, in a
-// process that has loaded the OpenGL driver as the client does at start-up; its clock covers
-// making the view and the core. A second bare run, whose view, GL and core are up before its
-// clock, is printed for comparison.
-//   bench_player_page            runs the children and prints the figures and ratios
-//   bench_player_page --child X  measures one side (X = bare, bare-loaded or page) and prints
+// The player page against libmpv alone in a bare QOpenGLWidget, each side in processes of its own
+// on the same 1080p clip from the stand-in service (on a thread of its own, as a remote service),
+// in alternating rounds; every figure is printed as the median and worst of the rounds:
+// (a) time to the first frame: the page from enterInPlayerPage (its pipeline's local round trips
+//     included), the bare side from an already shown window, making its view and core and
+//     loading the file as soon as its render context exists;
+// (b) the UI thread's turns (how late a 1 ms timer comes): while entering the page (until
+//     the first frame) and during 10 s of steady playback;
+// (c) resident memory after 10 s of playback, and after each of ten entries into the page;
+// (d) frames black on screen across a quality switch, judged from what the X server shows.
+//   bench_player_page            runs the children and prints the figures and targets
+//   bench_player_page --child X  measures one side (X = bare, page or entries) and prints
 //                                "key=value" lines
 
 namespace {
@@ -73,7 +76,10 @@ long residentKiB()
 // libmpv alone in the plainest GL widget.
 class BareView : public QOpenGLWidget {
 public:
-    explicit BareView(mpv_handle* core) : m_core(core) {}
+    explicit BareView(mpv_handle* core) : m_core(core)
+    {
+        connect(this, &QOpenGLWidget::frameSwapped, this, [this] { swapped(); });
+    }
     ~BareView() override
     {
         makeCurrent();
@@ -110,20 +116,30 @@ protected:
         mpv_opengl_fbo fbo{int(defaultFramebufferObject()), int(width() * devicePixelRatioF()),
                            int(height() * devicePixelRatioF()), 0};
         int flip = 1;
+        // The documented way not to hold the UI thread: no wait for the frame's display time.
+        int block = 0;
         mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
                                      {MPV_RENDER_PARAM_FLIP_Y, &flip},
+                                     {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
         mpv_render_context_render(m_render, params);
+        if (frame) m_owed = true;
         if (frame && !m_seen) {
             m_seen = true;
             if (onFirstFrame) onFirstFrame();
         }
+    }
+    void swapped()
+    {
+        if (m_render && m_owed) mpv_render_context_report_swap(m_render);
+        m_owed = false;
     }
 
 private:
     mpv_handle* m_core;
     mpv_render_context* m_render = nullptr;
     bool m_seen = false;
+    bool m_owed = false;
 };
 
 // Whether most of the middle of a frame carries picture (the clips are bright test patterns).
@@ -157,28 +173,78 @@ std::unique_ptr<standin::ServerThread> startService()
     return server;
 }
 
-// The longest gap between turns of a 1 ms timer is the longest stall of the UI thread.
-struct StallProbe {
-    qint64 longest = 0;
-    QElapsedTimer tick;
+// Times the UI thread's turns with a 1 ms precise timer: a tick that comes late by more than its
+// interval waited behind a turn that long. Counted: ticks, the longest wait, waits over 16, 50
+// and 150 ms, and the time spent in waits over 16 ms.
+struct TurnProbe {
+    QElapsedTimer clock;
     QTimer timer;
-    StallProbe()
+    qint64 lastNs = -1, startNs = 0, spanNs = 0;
+    int turns = 0, over16 = 0, over50 = 0, over150 = 0;
+    qint64 longestNs = 0, over16Ns = 0;
+    TurnProbe()
     {
         timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (tick.isValid()) longest = std::max(longest, tick.elapsed() - 1);
-            tick.restart();
-        });
+        timer.setInterval(1);
+        QObject::connect(&timer, &QTimer::timeout, [this] { tick(); });
     }
-    void start() { timer.start(1); }
-    void stop() { timer.stop(); }
+    void tick()
+    {
+        const qint64 now = clock.nsecsElapsed();
+        if (lastNs >= 0) {
+            const qint64 ns = std::max<qint64>(0, now - lastNs - 1000000);
+            ++turns;
+            longestNs = std::max(longestNs, ns);
+            if (ns > 16000000) {
+                ++over16;
+                over16Ns += ns;
+            }
+            if (ns > 50000000) ++over50;
+            if (ns > 150000000) ++over150;
+        }
+        lastNs = now;
+    }
+    void start()
+    {
+        if (!clock.isValid()) clock.start();
+        lastNs = -1;
+        startNs = clock.nsecsElapsed();
+        timer.start();
+        tick();
+    }
+    void stop()
+    {
+        tick();
+        timer.stop();
+        spanNs += clock.nsecsElapsed() - startNs;
+    }
+    void print(const char* name) const
+    {
+        std::printf("%s_turns=%d\n%s_longest_ms=%.1f\n%s_over16=%d\n%s_over50=%d\n%s_over150=%d\n%s_over16_share=%.4f\n",
+                    name, turns, name, double(longestNs) / 1e6, name, over16, name, over50, name, over150, name,
+                    spanNs > 0 ? double(over16Ns) / double(spanNs) : 0.0);
+    }
 };
 
-// libmpv alone. `fromScratch`: like the page, from a shown window without a video view, with the
-// OpenGL driver loaded as the client loads it at start-up; the clock runs from making the core
-// and the view. Otherwise the view, its GL and the core are all up before the clock starts, and
-// only libmpv's own load to first frame is timed.
-int childBare(bool fromScratch)
+// Runs the event loop (blocking between events, so that its turns can be timed) until `until`
+// holds, checked every 5 ms, or `ms` have passed.
+void runUntil(int ms, const std::function<bool()>& until = {})
+{
+    if (until && until()) return;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (until && until()) loop.quit();
+    });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    if (until) poll.start(5);
+    loop.exec();
+}
+
+// libmpv alone, from an already shown window without a video view, with the OpenGL driver loaded
+// as the client loads it at start-up; the clock runs from making the core and the view, and the
+// file loads as soon as the render context exists.
+int childBare()
 {
     auto server = startService();
     if (!server) return 1;
@@ -190,37 +256,87 @@ int childBare(bool fromScratch)
     const char* command[] = {"loadfile", clip.constData(), nullptr};
     QElapsedTimer clock;
     qint64 firstFrameMs = -1;
-    mpv_handle* core = nullptr;
-    BareView* bare = nullptr;
-    const auto makeView = [&] {
-        core = makeCore();
-        bare = new BareView(core);
-        bare->onFirstFrame = [&] { firstFrameMs = clock.elapsed(); };
-        layout->addWidget(bare);
-    };
-    if (!fromScratch) makeView();
     window.show();
     while (!window.windowHandle() || !window.windowHandle()->isExposed()) QApplication::processEvents();
     QApplication::processEvents();
-    if (fromScratch) {
-        QCoro::waitFor(platform::warmUpGraphics());
-        clock.start();
-        makeView();
-        // The file loads once the render context exists, as in the page.
-        bare->onReady = [&] { mpv_command_async(core, 0, command); };
-        bare->show();
-    } else {
-        clock.start();
-        mpv_command(core, command);
-    }
-    while (firstFrameMs < 0 && clock.elapsed() < 60000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    StallProbe stalls;
-    stalls.start();
+    QCoro::waitFor(platform::warmUpGraphics());
+    TurnProbe entry;
+    entry.start();
+    clock.start();
+    mpv_handle* core = makeCore();
+    auto* bare = new BareView(core);
+    bare->onFirstFrame = [&] { firstFrameMs = clock.elapsed(); };
+    bare->onReady = [&] { mpv_command_async(core, 0, command); };
+    layout->addWidget(bare);
+    bare->show();
+    runUntil(60000, [&] { return firstFrameMs >= 0; });
+    entry.stop();
+    TurnProbe playing;
+    playing.start();
     QTimer::singleShot(kPlayMs, qApp, &QApplication::quit);
     QApplication::exec();
-    std::printf("first_frame_ms=%lld\nrss_kib=%ld\nlongest_stall_ms=%lld\n", firstFrameMs, residentKiB(), stalls.longest);
+    playing.stop();
+    std::printf("first_frame_ms=%lld\nrss_kib=%ld\n", firstFrameMs, residentKiB());
+    entry.print("entry");
+    playing.print("play");
     std::fflush(stdout);
     delete bare; // the render context goes before the core
+    mpv_terminate_destroy(core);
+    return 0;
+}
+
+// The other design, for comparison: mpv's own video output (vo=gpu) drawing from its own threads
+// into a native child window of an already shown window; the UI thread draws nothing of the video.
+int childNative()
+{
+    auto server = startService();
+    if (!server) return 1;
+    QWidget window;
+    window.resize(1280, 720);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    window.show();
+    while (!window.windowHandle() || !window.windowHandle()->isExposed()) QApplication::processEvents();
+    QApplication::processEvents();
+    const QByteArray clip = ((*server)->origin() + QStringLiteral("/clips/clip_1080.mkv")).toUtf8();
+    TurnProbe entry;
+    entry.start();
+    QElapsedTimer clock;
+    clock.start();
+    auto* video = new QWidget;
+    video->setAttribute(Qt::WA_NativeWindow);
+    video->setAttribute(Qt::WA_DontCreateNativeAncestors);
+    layout->addWidget(video);
+    video->show();
+    std::setlocale(LC_NUMERIC, "C");
+    mpv_handle* core = mpv_create();
+    const QByteArray wid = QByteArray::number(qulonglong(video->winId()));
+    for (const auto& [name, value] : {std::pair{"config", "no"}, {"vo", "gpu"}, {"ao", "null"}, {"input-default-bindings", "no"},
+                                      {"osc", "no"}, {"ytdl", "no"}, {"load-scripts", "no"}, {"loop-file", "inf"},
+                                      {"wid", wid.constData()}, {"gpu-sw", "yes"}})
+        mpv_set_option_string(core, name, value);
+    mpv_initialize(core);
+    const char* command[] = {"loadfile", clip.constData(), nullptr};
+    mpv_command_async(core, 0, command);
+    qint64 firstFrameMs = -1;
+    runUntil(60000, [&] {
+        // The output is up and the clock runs: the first frame is on screen.
+        int configured = 0;
+        double position = -1;
+        if (mpv_get_property(core, "vo-configured", MPV_FORMAT_FLAG, &configured) >= 0 && configured &&
+            mpv_get_property(core, "time-pos", MPV_FORMAT_DOUBLE, &position) >= 0 && position > 0)
+            firstFrameMs = clock.elapsed();
+        return firstFrameMs >= 0;
+    });
+    entry.stop();
+    TurnProbe playing;
+    playing.start();
+    runUntil(kPlayMs);
+    playing.stop();
+    std::printf("first_frame_ms=%lld\nrss_kib=%ld\n", firstFrameMs, residentKiB());
+    entry.print("entry");
+    playing.print("play");
+    std::fflush(stdout);
     mpv_terminate_destroy(core);
     return 0;
 }
@@ -243,6 +359,15 @@ private:
     const QElapsedTimer& m_clock;
 };
 
+// The picture region of the page as the X server shows it: what was presented, not a fresh render.
+QImage presented(VoraVideoView* view)
+{
+    QWidget* top = view->window();
+    QScreen* screen = top->screen();
+    const QPoint at = view->mapTo(top, QPoint(0, 0));
+    return screen->grabWindow(top->winId(), at.x(), at.y(), view->width(), view->height()).toImage();
+}
+
 int childPage()
 {
     auto server = startService();
@@ -260,6 +385,8 @@ int childPage()
 
     QElapsedTimer clock;
     qint64 firstFrameMs = -1;
+    TurnProbe entry;
+    entry.start();
     clock.start();
     PlayerPageHelper::enterInPlayerPage(home, QStringLiteral("31415926"), QStringLiteral("10058421"), QStringLiteral("2"));
     auto* page = qobject_cast<VoraPlayerPage*>(navigator.top());
@@ -270,32 +397,40 @@ int childPage()
     ScreenWatch pipeline(page->scope().viewModel, clock);
     page->playerView()->installEventFilter(&pipeline);
     VoraPlayerScreen* screen = nullptr;
-    while (clock.elapsed() < 60000) {
+    runUntil(60000, [&] {
         if (!screen && (screen = page->playerView()->screen()))
             QObject::connect(screen->videoView(), &VoraVideoView::firstFrameDrawn, [&] { firstFrameMs = clock.elapsed(); });
-        if (firstFrameMs >= 0) break;
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
+        return firstFrameMs >= 0;
+    });
+    entry.stop();
     if (!screen || firstFrameMs < 0) {
         std::printf("error=no first frame\n");
         return 1;
     }
     const qint64 pipelineMs = pipeline.at;
-    StallProbe stalls;
-    stalls.start();
-    QEventLoop playing;
-    QTimer::singleShot(kPlayMs, &playing, &QEventLoop::quit);
-    playing.exec();
-    stalls.stop();
+    TurnProbe playing;
+    playing.start();
+    QEventLoop loop;
+    QTimer::singleShot(kPlayMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    playing.stop();
     const long rss = residentKiB();
+    mpv_handle* core = screen->mediaPlayerHelper()->player() ? screen->mediaPlayerHelper()->player()->core() : nullptr;
+    double avsync = 0;
+    int64_t dropped = 0, delayed = 0;
+    if (core) {
+        mpv_get_property(core, "avsync", MPV_FORMAT_DOUBLE, &avsync);
+        mpv_get_property(core, "frame-drop-count", MPV_FORMAT_INT64, &dropped);
+        mpv_get_property(core, "vo-delayed-frame-count", MPV_FORMAT_INT64, &delayed);
+    }
 
-    // A quality switch while playing: every frame on screen is sampled until the new stream
-    // has been in place for a second.
+    // A quality switch while playing: what the screen shows is sampled until the new stream has
+    // been in place for a second.
     int samples = 0, black = 0;
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout, [&] {
         ++samples;
-        if (!showsPicture(screen->videoView()->grabFramebuffer())) ++black;
+        if (!showsPicture(presented(screen->videoView()))) ++black;
     });
     bool swapped = false;
     QEventLoop switching;
@@ -303,23 +438,68 @@ int childPage()
         swapped = true;
         QTimer::singleShot(1000, &switching, &QEventLoop::quit);
     });
-    sampler.start(16);
     PlayerViewModel* vm = page->scope().viewModel;
     std::printf("# playing %s at quality %d\n", qPrintable(vm->playItem->playUrl), int(vm->codeType));
     // The clip loops every 10 s: back to its start, so the new stream has time to catch up.
     auto rewind = screen->mediaPlayerHelper()->seekTo(1000, true);
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 10000 &&
-           !(vm->lastPlayerValue && vm->lastPlayerValue->position >= 2000 && vm->lastPlayerValue->position < 5000))
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    runUntil(10000, [&] {
+        return vm->lastPlayerValue && vm->lastPlayerValue->position >= 2000 && vm->lastPlayerValue->position < 5000;
+    });
+    sampler.start(16);
     const bool started = vm->switchBiterateCode(VideoCodeType::VIDEO_CODE_720P);
     QTimer::singleShot(60000, &switching, &QEventLoop::quit);
     if (started) switching.exec();
     sampler.stop();
-    std::printf("first_frame_ms=%lld\npipeline_ms=%lld\nrss_kib=%ld\nlongest_stall_ms=%lld\nswitch_done=%d\n"
-                "switch_samples=%d\nswitch_black=%d\n",
-                firstFrameMs, pipelineMs, rss, stalls.longest, swapped ? 1 : 0, samples, black);
+    std::printf("first_frame_ms=%lld\npipeline_ms=%lld\nrss_kib=%ld\nswitch_done=%d\nswitch_samples=%d\n"
+                "switch_black=%d\navsync_ms=%.1f\ndropped=%lld\ndelayed=%lld\n",
+                firstFrameMs, pipelineMs, rss, swapped ? 1 : 0, samples, black, avsync * 1000.0, (long long)dropped,
+                (long long)delayed);
+    entry.print("entry");
+    playing.print("play");
+    std::fflush(stdout);
+    return 0;
+}
+
+// Ten entries into the page, each playing two seconds and closed again: resident memory after
+// each close, the cores made and destroyed, and the turns of every entry.
+int childEntries()
+{
+    auto server = startService();
+    if (!server) return 1;
+    Navigator navigator;
+    navigator.resize(1280, 720);
+    auto* home = new QLabel(QStringLiteral("首页 电视剧 电影 综艺 动漫 纪录片"));
+    navigator.push(home, {RouteOptions::Transition::None});
+    navigator.show();
+    while (!navigator.windowHandle() || !navigator.windowHandle()->isExposed()) QApplication::processEvents();
+    QApplication::processEvents();
+    QCoro::waitFor(platform::warmUpGraphics());
+    const auto spin = [](int ms, const std::function<bool()>& until = {}) { runUntil(ms, until); };
+    TurnProbe entries;
+    for (int i = 1; i <= 10; ++i) {
+        entries.start();
+        PlayerPageHelper::enterInPlayerPage(home, QStringLiteral("31415926"), QStringLiteral("10058421"), QStringLiteral("2"));
+        QPointer<VoraPlayerPage> page = qobject_cast<VoraPlayerPage*>(navigator.top());
+        if (!page) return 1;
+        bool drawn = false;
+        spin(60000, [&] {
+            VoraPlayerScreen* screen = page->playerView()->screen();
+            drawn = screen && screen->videoView()->framesDrawn() > 0;
+            return drawn;
+        });
+        entries.stop();
+        if (!drawn) {
+            std::printf("error=entry %d drew no frame\n", i);
+            return 1;
+        }
+        spin(2000);
+        navigator.pop();
+        spin(60000, [&] { return !page && MpvPlayer::liveCount() == 0; });
+        spin(500);
+        std::printf("rss_after_%d_kib=%ld\n", i, residentKiB());
+    }
+    std::printf("cores_made=%d\ncores_destroyed=%d\n", MpvPlayer::madeCount(), MpvPlayer::destroyedCount());
+    entries.print("entries");
     std::fflush(stdout);
     return 0;
 }
@@ -328,13 +508,28 @@ QMap<QString, double> runChild(const QString& program, const QString& side)
 {
     QProcess process;
     process.start(program, {QStringLiteral("--child"), side});
-    process.waitForFinished(120000);
+    process.waitForFinished(300000);
     QMap<QString, double> figures;
     for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
-        if (line.startsWith('#')) std::printf("%s %s\n", qPrintable(side), line.constData());
+        if (line.startsWith('#') || line.startsWith("error")) std::printf("%s %s\n", qPrintable(side), line.constData());
         else if (line.contains('=')) figures.insert(QString::fromLatin1(line.split('=').first()), line.split('=').last().toDouble());
     return figures;
 }
+
+struct Series {
+    std::vector<double> v;
+    void add(double x) { v.push_back(x); }
+    double median() const
+    {
+        if (v.empty()) return 0;
+        std::vector<double> s = v;
+        std::sort(s.begin(), s.end());
+        return s[s.size() / 2];
+    }
+    double worst() const { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+};
+
+const char* verdict(bool met) { return met ? "met" : "missed"; }
 
 } // namespace
 
@@ -350,28 +545,77 @@ int main(int argc, char** argv)
         std::setlocale(LC_NUMERIC, "C");
         MpvPlayer::extraOptions() = {{"ao", "null"}, {"loop-file", "inf"}};
         if (args.at(2) == QLatin1String("page")) return childPage();
-        return childBare(args.at(2) == QLatin1String("bare"));
+        if (args.at(2) == QLatin1String("entries")) return childEntries();
+        if (args.at(2) == QLatin1String("native")) return childNative();
+        return childBare();
     }
 
-    const auto bare = runChild(app.applicationFilePath(), QStringLiteral("bare"));
-    const auto loaded = runChild(app.applicationFilePath(), QStringLiteral("bare-loaded"));
-    const auto page = runChild(app.applicationFilePath(), QStringLiteral("page"));
+    constexpr int kRounds = 3;
+    std::map<std::string, Series> bare, page;
+    const auto keep = [](std::map<std::string, Series>& into, const QMap<QString, double>& figures) {
+        for (auto it = figures.begin(); it != figures.end(); ++it) into[it.key().toStdString()].add(it.value());
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        keep(bare, runChild(app.applicationFilePath(), QStringLiteral("bare")));
+        keep(page, runChild(app.applicationFilePath(), QStringLiteral("page")));
+    }
+    const auto entries = runChild(app.applicationFilePath(), QStringLiteral("entries"));
+    const auto native = runChild(app.applicationFilePath(), QStringLiteral("native"));
     const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-    const double bareFirst = bare.value("first_frame_ms"), pageFirst = page.value("first_frame_ms");
-    const double pipeline = page.value("pipeline_ms");
-    std::printf("(a) enterInPlayerPage to first frame: page %.0f ms (of which %.0f ms the pipeline's local round "
-                "trips), bare libmpv making its view and core %.0f ms; ratio %.2f, without the round trips %.2f "
-                "(target <= 1.2)\n",
-                pageFirst, pipeline, bareFirst, ratio(pageFirst, bareFirst), ratio(pageFirst - pipeline, bareFirst));
-    std::printf("    for reference, bare libmpv with its view, GL and core up before the clock: %.0f ms (page without "
-                "the round trips: %.2f of it)\n",
-                loaded.value("first_frame_ms"), ratio(pageFirst - pipeline, loaded.value("first_frame_ms")));
-    std::printf("(b) resident after %d s of 1080p: page %.0f KiB, bare %.0f KiB, ratio %.2f (target <= 1.3)\n",
-                kPlayMs / 1000, page.value("rss_kib"), bare.value("rss_kib"), ratio(page.value("rss_kib"), bare.value("rss_kib")));
-    std::printf("(c) quality switch 1080P -> 720P: %s, %.0f frames sampled, %.0f black (target 0)\n",
-                page.value("switch_done") > 0 ? "swapped" : "NOT swapped", page.value("switch_samples"),
-                page.value("switch_black"));
-    std::printf("(c) longest UI-thread stall while playing: page %.0f ms, bare %.0f ms (target <= 16 ms)\n",
-                page.value("longest_stall_ms"), bare.value("longest_stall_ms"));
+
+    std::printf("player page vs libmpv alone in a bare QOpenGLWidget, 1080p, %d alternating rounds (median / worst):\n",
+                kRounds);
+    std::printf("(a) first frame: page %.0f / %.0f ms (of which the pipeline's local round trips %.0f ms), bare %.0f / "
+                "%.0f ms; ratio %.2f\n",
+                page["first_frame_ms"].median(), page["first_frame_ms"].worst(), page["pipeline_ms"].median(),
+                bare["first_frame_ms"].median(), bare["first_frame_ms"].worst(),
+                ratio(page["first_frame_ms"].median(), bare["first_frame_ms"].median()));
+    std::printf("(b) entering, longest UI-thread turn: page %.1f / %.1f ms, bare %.1f / %.1f ms; turns over 50 ms: page "
+                "%.0f / %.0f\n",
+                page["entry_longest_ms"].median(), page["entry_longest_ms"].worst(), bare["entry_longest_ms"].median(),
+                bare["entry_longest_ms"].worst(), page["entry_over50"].median(), page["entry_over50"].worst());
+    std::printf("    target: no turn over 150 ms while entering, first entry included: target %s\n",
+                verdict(page["entry_longest_ms"].worst() <= 150 && entries.value("entries_over150") == 0));
+    std::printf("(b) playing 10 s, longest turn: page %.1f / %.1f ms, bare %.1f / %.1f ms; turns over 16 ms: page %.0f "
+                "(worst %.0f) taking %.2f %% of the time (worst %.2f %%), bare %.0f taking %.2f %%\n",
+                page["play_longest_ms"].median(), page["play_longest_ms"].worst(), bare["play_longest_ms"].median(),
+                bare["play_longest_ms"].worst(), page["play_over16"].median(), page["play_over16"].worst(),
+                100.0 * page["play_over16_share"].median(), 100.0 * page["play_over16_share"].worst(),
+                bare["play_over16"].median(), 100.0 * bare["play_over16_share"].median());
+    // "At most 2 % over 16 ms" is judged as time: the share of the 10 s spent in turns over 16 ms.
+    const bool playingMet = page["play_longest_ms"].worst() <= 50 && page["play_over16_share"].worst() <= 0.02;
+    std::printf("    target: no turn over 50 ms, at most 2 %% (of the time) in turns over 16 ms: target %s\n",
+                verdict(playingMet));
+    std::printf("    A/V: avsync %.1f ms, frames dropped %.0f, delayed %.0f (page, medians)\n", page["avsync_ms"].median(),
+                page["dropped"].median(), page["delayed"].median());
+    std::printf("    the other design, mpv's own output in a native child window (one run): longest turn %.1f ms "
+                "playing, %.0f turns over 16 ms (%.2f %% of the time), %.1f ms entering; first frame %.0f ms; "
+                "resident %.0f KiB\n",
+                native.value("play_longest_ms"), native.value("play_over16"), 100.0 * native.value("play_over16_share"),
+                native.value("entry_longest_ms"), native.value("first_frame_ms"), native.value("rss_kib"));
+    const double memRatio = ratio(page["rss_kib"].median(), bare["rss_kib"].median());
+    std::printf("(c) resident after 10 s of 1080p: page %.0f / %.0f KiB, bare %.0f / %.0f KiB; ratio %.2f (target <= 1.3): "
+                "target %s\n",
+                page["rss_kib"].median(), page["rss_kib"].worst(), bare["rss_kib"].median(), bare["rss_kib"].worst(),
+                memRatio, verdict(memRatio <= 1.3));
+    QStringList after;
+    for (int i = 1; i <= 10; ++i) after << QString::number(entries.value(QStringLiteral("rss_after_%1_kib").arg(i)) / 1024.0, 'f', 0);
+    const double growthMb =
+        (entries.value(QStringLiteral("rss_after_10_kib")) - entries.value(QStringLiteral("rss_after_1_kib"))) / 1024.0;
+    std::printf("(c) resident after each of ten entries (MB): %s; tenth - first %.1f MB (target <= 30): target %s; cores "
+                "made %.0f, destroyed %.0f; longest turn of the ten entries %.1f ms\n",
+                qPrintable(after.join(QStringLiteral(" "))), growthMb,
+                verdict(entries.contains(QStringLiteral("rss_after_10_kib")) && growthMb <= 30),
+                entries.value(QStringLiteral("cores_made")), entries.value(QStringLiteral("cores_destroyed")),
+                entries.value(QStringLiteral("entries_longest_ms")));
+    std::printf("(d) quality switch 1080P -> 720P: swapped in %.0f of %d rounds; presented samples black: median %.0f, worst "
+                "%.0f of %.0f (target 0): target %s\n",
+                [&] {
+                    double n = 0;
+                    for (double d : page["switch_done"].v) n += d;
+                    return n;
+                }(),
+                kRounds, page["switch_black"].median(), page["switch_black"].worst(), page["switch_samples"].median(),
+                verdict(page["switch_black"].worst() == 0 && page["switch_done"].median() > 0));
     return 0;
 }

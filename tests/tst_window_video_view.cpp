@@ -41,13 +41,6 @@ double timePos(mpv_handle* core)
     return value;
 }
 
-double doubleProperty(mpv_handle* core, const char* name)
-{
-    double value = 0;
-    mpv_get_property(core, name, MPV_FORMAT_DOUBLE, &value);
-    return value;
-}
-
 qint64 intProperty(mpv_handle* core, const char* name)
 {
     int64_t value = 0;
@@ -154,7 +147,9 @@ private Q_SLOTS:
             QVERIFY(view->framesDrawn() > 10);
             QVERIFY2(view->swapsReported() >= view->framesDrawn() / 2,
                      qPrintable(QStringLiteral("%1 swaps for %2 frames").arg(view->swapsReported()).arg(view->framesDrawn())));
-            const double avsync = doubleProperty(core, "avsync");
+            double avsync = 0;
+            QCOMPARE(mpv_get_property(core, "avsync", MPV_FORMAT_DOUBLE, &avsync), 0);
+            qInfo("avsync %.1f ms, %d frames drawn, %d swaps", avsync * 1000, view->framesDrawn(), view->swapsReported());
             QVERIFY2(std::abs(avsync) < 0.2, qPrintable(QString::number(avsync)));
             const qint64 dropped = intProperty(core, "frame-drop-count") + intProperty(core, "decoder-frame-drop-count");
             QVERIFY2(dropped * 2 < view->framesDrawn(),

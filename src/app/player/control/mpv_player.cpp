@@ -10,7 +10,11 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -130,6 +134,19 @@ mpv_handle* createCore(bool renderVideo, const QList<QPair<QByteArray, QByteArra
     return core;
 }
 
+#if defined(__GLIBC__)
+// Every core runs a dozen threads (decoders, demuxer, audio, video output); the C library gives
+// each new thread a malloc arena of its own, up to eight per processor, and keeps the freed frame
+// buffers in them resident after the core is gone: every entry into the player left tens of
+// megabytes behind. A few shared arenas serve those threads as well. The limit is read once,
+// when the second thread allocates, so it is set as this library loads, before any thread runs;
+// a limit given in the environment (MALLOC_ARENA_MAX) is kept.
+const bool arenasLimited = [] {
+    if (std::getenv("MALLOC_ARENA_MAX")) return false;
+    return mallopt(M_ARENA_MAX, 4) == 1;
+}();
+#endif
+
 // Ending a core waits for its threads: never on the UI thread. The global pool is waited for
 // when the application object goes.
 void destroyCore(mpv_handle* core)
@@ -138,6 +155,10 @@ void destroyCore(mpv_handle* core)
     QThreadPool::globalInstance()->start([core] {
         mpv_terminate_destroy(core);
         ++coresDestroyed;
+#if defined(__GLIBC__)
+        // What the core's threads freed goes back to the system rather than stay resident.
+        malloc_trim(0);
+#endif
     });
 }
 
