@@ -105,6 +105,7 @@ void PlayCardListView::fillPage(int i)
     // The old rows go after the tap that may have led here has returned.
     if (QWidget* old = area->takeWidget()) old->deleteLater();
     area->setWidget(holder);
+    SidebarHelper::styleScrollArea(area);
 }
 
 void PlayCardListView::clickLabel(int i)
