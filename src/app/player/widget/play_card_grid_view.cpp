@@ -2,6 +2,7 @@
 
 #include "player/viewmodel/play_viewmodel.h"
 #include "player/widget/sidebar_grid_view.h"
+#include "player/widget/sidebar_helper.h"
 #include "player/widget/sidebar_label_strip.h"
 #include "tools/log.h"
 
@@ -21,6 +22,7 @@ QScrollArea* pageArea(QWidget* content, QWidget* parent)
     area->viewport()->setAutoFillBackground(false);
     area->setAutoFillBackground(false);
     area->setWidget(content);
+    SidebarHelper::styleScrollArea(area);
     return area;
 }
 } // namespace

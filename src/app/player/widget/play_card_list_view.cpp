@@ -102,9 +102,15 @@ void PlayCardListView::fillPage(int i)
     column->setContentsMargins(0, 0, 0, 14);
     column->addWidget(SidebarHelper::createListView(rows, holder));
     column->addStretch(1);
-    // The old rows go after the tap that may have led here has returned.
-    if (QWidget* old = area->takeWidget()) old->deleteLater();
+    // The old rows go after the tap that may have led here has returned; until then they stay
+    // in the page, so a row still finds the page it replaces.
+    if (QWidget* old = area->takeWidget()) {
+        old->setParent(area);
+        old->hide();
+        old->deleteLater();
+    }
     area->setWidget(holder);
+    SidebarHelper::styleScrollArea(area);
 }
 
 void PlayCardListView::clickLabel(int i)

@@ -32,6 +32,7 @@ void PlayerSidebarBaseList::build()
     inner->addWidget(createListView());
     inner->addStretch(1);
     m_area->setWidget(holder);
+    SidebarHelper::styleScrollArea(m_area);
     column->addWidget(m_area, 1);
 }
 

@@ -52,6 +52,7 @@ PlayerSidebarIntro::PlayerSidebarIntro(const PlayerPageScope& scope, QWidget* pa
     inner->addWidget(_createIntro());
     inner->addStretch(1);
     area->setWidget(list);
+    SidebarHelper::styleScrollArea(area);
     column->addWidget(area, 1);
 }
 

@@ -11,6 +11,7 @@
 
 class NetworkImageView;
 class HoverText;
+class QScrollArea;
 class PlayerHoverText;
 
 // The arguments of one list row, with the defaults of every list in the panel.
@@ -69,4 +70,6 @@ public:
     static void run(QWidget* context, const PlayerPageScope& scope, const sidepanel::RowTap& tap);
     // The background of every page.
     static void paintPanel(QWidget* page);
+    // A scrolling list of the panel: the content on the panel colour, a slim scroll bar.
+    static void styleScrollArea(QScrollArea* area);
 };

@@ -2,6 +2,7 @@
 
 #include "player/widget/player_gesture_dector.h"
 #include "player/widget/player_hover_views.h"
+#include "player/widget/sidebar_helper.h"
 #include "tools/log.h"
 #include "views/project/theme.h"
 
@@ -106,6 +107,9 @@ SidebarLabelStrip::SidebarLabelStrip(const QStringList& labels, int current, Sty
     }
     content->adjustSize();
     m_area->setWidget(content);
+    SidebarHelper::paintPanel(m_area);
+    SidebarHelper::paintPanel(m_area->viewport());
+    SidebarHelper::paintPanel(content);
     row->addWidget(m_area);
     if (many) {
         m_left = new StripArrow(false, this);

@@ -1,9 +1,27 @@
 #include "player/widget/sticky_section_list.h"
 
+#include "player/widget/sidebar_helper.h"
+
+#include "views/project/theme.h"
+
+#include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+// The scrolled column paints the panel colour itself, whatever palette it is handed.
+class PanelColumn : public QWidget {
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter p(this);
+        p.fillRect(event->rect(), Theme::sidePanel);
+    }
+};
+} // namespace
 
 StickySectionList::StickySectionList(QWidget* parent) : QScrollArea(parent)
 {
@@ -11,12 +29,13 @@ StickySectionList::StickySectionList(QWidget* parent) : QScrollArea(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
     viewport()->setAutoFillBackground(false);
-    m_column = new QWidget;
+    m_column = new PanelColumn;
     m_layout = new QVBoxLayout(m_column);
     m_layout->setContentsMargins(0, 0, 0, 14);
     m_layout->setSpacing(0);
     m_layout->addStretch(1);
     setWidget(m_column);
+    SidebarHelper::styleScrollArea(this);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &StickySectionList::updatePinned);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &StickySectionList::updatePinned);
 }

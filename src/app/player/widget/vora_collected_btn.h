@@ -26,6 +26,8 @@ public:
     // Reads the ids from the view model; a change asks for the state anew.
     void syncIds();
     void tap();
+    // Shows a state (what an answer brings).
+    void setCollected(bool collected);
 
 Q_SIGNALS:
     // An answer was taken (the state, or an add or remove).
@@ -33,7 +35,6 @@ Q_SIGNALS:
 
 private:
     void requestState();
-    void setCollected(bool collected);
 
     QPointer<PlayerViewModel> m_viewModel;
     bool m_isCollected = false;
