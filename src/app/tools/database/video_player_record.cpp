@@ -117,6 +117,8 @@ QString VideoPlayerRecord::toJson() const
     return QString::fromStdString(jsonv::print(JsonValue(std::move(object))));
 }
 
+std::vector<VideoPlayerRecord> VideoPlayerRecord::fromRows(const std::vector<sqlite::Row>& rows) { return records(rows); }
+
 VideoPlayerRecord VideoPlayerRecord::fromMap(const sqlite::Row& row)
 {
     VideoPlayerRecord r;

@@ -66,6 +66,8 @@ struct VideoPlayerRecord {
     // Reads a table row; a missing column keeps its default, a value of the other kind is
     // converted rather than failing the row.
     static VideoPlayerRecord fromMap(const sqlite::Row& row);
+    // Rows read from the table as records (safe on any thread).
+    static std::vector<VideoPlayerRecord> fromRows(const std::vector<sqlite::Row>& rows);
     // The ten cloud-upload pairs: uid, vid, cid, pid, nvid, vtype, htime, from, upgc, utime.
     QList<QPair<QString, QVariant>> toCloudMap() const;
 

@@ -3,7 +3,7 @@
 #include "models/ovcloud_record_model.h"
 
 #include <QHash>
-#include <QPixmap>
+#include <QImage>
 #include <QSet>
 #include <QWidget>
 #include <functional>
@@ -49,7 +49,7 @@ protected:
 private:
     int contentWidth() const;
     int cardAt(const QPoint& point) const;
-    QPixmap picture(const QString& url);
+    QImage picture(const QString& url);
 
     std::vector<OVCloudRecordItemModel> m_items;
     HorizontalPager* m_pager;
@@ -57,6 +57,6 @@ private:
     ShadowArrow* m_right;
     int m_hovered = -1;
     std::function<void(int)> m_onClick;
-    QHash<QString, QPixmap> m_pictures;
+    QHash<QString, QImage> m_pictures;
     QSet<QString> m_asked;
 };
