@@ -36,7 +36,7 @@ public:
     static constexpr int kCardWidth = 160;
     static constexpr int kImageHeight = 90;
     static constexpr int kGap = 16;
-    static constexpr int kMargin = 30;
+    static constexpr int kMargin = 0;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

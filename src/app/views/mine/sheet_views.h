@@ -8,7 +8,7 @@ class QObject;
 class QScrollArea;
 class QWidget;
 
-// Pieces the user centre's sheets share.
+// Views and helpers the user centre's sheets share.
 namespace sheet_views {
 
 // A centred spinner.
