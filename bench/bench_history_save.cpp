@@ -140,7 +140,10 @@ QCoro::Task<void> fullSave(VideoPlayerRecord fresh, qint64 position)
     static AsyncLock chain;
     auto guard = co_await chain.acquire();
     auto& store = VideoPlayerRecordUtils::instance();
-    std::optional<VideoPlayerRecord> record = co_await store.getLocalRecord(fresh.movie_id, fresh.videoKey);
+    const HistoryRecords found = co_await store.getLocalRecord(fresh.movie_id, fresh.videoKey);
+    if (!found) co_return;
+    std::optional<VideoPlayerRecord> record;
+    if (!found->empty()) record = found->front();
     if (!record) record = fresh;
     record->offset = position;
     record->updateTime = QDateTime::currentDateTime();

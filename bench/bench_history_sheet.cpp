@@ -2,17 +2,22 @@
 #include "standin_server.h"
 #include "tools/database/database_helper.h"
 #include "tools/database/video_player_record.h"
+#include "tools/database/video_player_record_utils.h"
 #include "tools/file_util.h"
 #include "tools/storages.h"
 #include "view_models/history_sheet_view_model.h"
 #include "views/mine/sheet_card_grid.h"
 #include "views/mine/user_history_page.h"
+#include "views/project/image_loader.h"
 #include "views/project/navigator.h"
+#include "views/project/theme.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -21,6 +26,7 @@
 #include <QWindow>
 #include <clocale>
 #include <cstdio>
+#include <ctime>
 
 // The play-history sheet over 1,000 local rows (signed out, so the store only reads them), in a
 // shown window: (a) from the push to the list painted, against the store's own read of the same
@@ -31,17 +37,37 @@ namespace {
 
 constexpr int kRows = 1000;
 
-// The longest gap between turns of a 1 ms timer is the longest stall of the UI thread.
+// CPU time the calling thread has used, in microseconds.
+qint64 threadCpuMicros()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+// The longest gap between turns of a 1 ms timer is the longest stall of the UI thread. On a
+// loaded machine a gap also holds time the thread waited for a processor; the CPU time the
+// thread itself used within a gap tells its own work apart.
 struct StallProbe {
     qint64 longest = 0;
+    qint64 longestCpuUs = 0;
+    qint64 lastCpu = -1;
+    qint64 at = -1;                         // when the longest stall ended, on `since`'s clock
+    const QElapsedTimer* since = nullptr;
     QElapsedTimer tick;
     QTimer timer;
     StallProbe()
     {
         timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (tick.isValid()) longest = std::max(longest, tick.elapsed() - 1);
+            if (tick.isValid() && tick.elapsed() - 1 > longest) {
+                longest = tick.elapsed() - 1;
+                if (since) at = since->elapsed();
+            }
             tick.restart();
+            const qint64 cpu = threadCpuMicros();
+            if (lastCpu >= 0) longestCpuUs = std::max(longestCpuUs, cpu - lastCpu);
+            lastCpu = cpu;
         });
     }
     void start() { timer.start(1); }
@@ -89,6 +115,8 @@ int main(int argc, char** argv)
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir documents;
     const QString docs = documents.path();
+    // A picture cache of this run's own, empty at the start.
+    qputenv("XDG_CACHE_HOME", (docs + QStringLiteral("/cache")).toUtf8());
     FileUtil::setDocumentsLocatorForTests([docs] { return docs; });
     standin::ServerThread server;
     if (!server.start()) return 1;
@@ -104,7 +132,8 @@ int main(int argc, char** argv)
         r.movie_id = r.pid = QString::number(500000 + i);
         r.vid = QString::number(5000000 + i);
         r.vnameCn = QStringLiteral("测试剧集 第%1集").arg(i + 1);
-        r.icon = server->origin() + QStringLiteral("/images/poster-%1.png").arg(i);
+        if (!qEnvironmentVariableIsSet("BENCH_NO_PICTURES"))
+            r.icon = server->origin() + QStringLiteral("/images/poster-%1.png").arg(i);
         r.offset = (i * 97) % 2700;
         r.duration = 2700;
         r.updateTime = now.addSecs(-i * 3600);
@@ -121,12 +150,26 @@ int main(int argc, char** argv)
 
     Navigator navigator;
     navigator.resize(1280, 800);
+    // The page below shows text in the sizes the sheet uses, as the client's pages do before a
+    // sheet opens (the fonts are loaded by then).
     auto* below = new QWidget;
     below->setAutoFillBackground(true);
+    auto* lines = new QVBoxLayout(below);
+    for (int size : {12, 14, 15, 16, 18}) {
+        auto* label = new QLabel(QStringLiteral("播放记录 今天 更早 编辑 观看至1小时2分钟 [电脑] 测试剧集 第12集"), below);
+        label->setFont(Theme::font(size));
+        lines->addWidget(label);
+    }
     navigator.push(below, RouteOptions::page());
     navigator.show();
     waitFor([&] { return navigator.windowHandle() && navigator.windowHandle()->isExposed(); });
     QApplication::processEvents();
+
+    // The picture loader is up, as the home page's pictures have it in the client.
+    bool warm = false;
+    ImageLoader::instance().load(server->origin() + QStringLiteral("/images/poster-warm.png"), &navigator,
+                                 [&warm](const QImage&) { warm = true; });
+    waitFor([&] { return warm; });
 
     // (a) Push to painted.
     auto* sheet = new UserHistoryPage();
@@ -157,6 +200,7 @@ int main(int argc, char** argv)
     });
     QElapsedTimer scrollClock;
     scrollClock.start();
+    stalls.since = &scrollClock;
     wheel.start(16);
     waitFor([&] { return bar->value() >= bar->maximum() && bar->maximum() > 0; }, 120000);
     const qint64 scrollMs = scrollClock.elapsed();
@@ -167,14 +211,45 @@ int main(int argc, char** argv)
     waitFor([&] { return tail.elapsed() > 500; });
     stalls.stop();
 
+    // The reference: the same window left alone for as long, the stalls the machine itself causes
+    // (other processes, the scheduler): no view can stall less than this.
+    StallProbe idleStalls;
+    idleStalls.start();
+    QElapsedTimer idle;
+    idle.start();
+    waitFor([&] { return idle.elapsed() > std::min<qint64>(scrollMs, 5000); }, 10000);
+    idleStalls.stop();
+
+    // Where a reload's UI-thread time goes: the store handing over the rows, and the sheet
+    // laying out the delivered list.
+    StallProbe storeStalls;
+    storeStalls.start();
+    QCoro::waitFor(VideoPlayerRecordUtils::instance()._getAllRecordItem());
+    storeStalls.stop();
+    StallProbe readStalls;
+    readStalls.start();
+    QCoro::waitFor(VideoPlayerRecord::queryAllRows());
+    readStalls.stop();
+    std::printf("# record read stall %lld ms\n", readStalls.longest);
+    QElapsedTimer layoutClock;
+    layoutClock.start();
+    sheet->viewModel()->changeEditState();
+    const qint64 layoutMs = layoutClock.elapsed();
+    sheet->viewModel()->changeEditState();
+    std::printf("# longest scroll stall ended %lld ms into the scroll (end reached at %lld ms)\n", stalls.at, scrollMs);
+    std::printf("# store hand-over stall %lld ms, sheet layout of the list %lld ms\n", storeStalls.longest, layoutMs);
+
     std::printf("rows=%d read_ms=%lld open_to_painted_ms=%lld open_longest_stall_ms=%lld scroll_ms=%lld "
-                "scroll_longest_stall_ms=%lld\n",
-                shown, readMs, paintedMs, openStalls.longest, scrollMs, stalls.longest);
+                "scroll_longest_stall_ms=%lld scroll_longest_work_ms=%.1f idle_longest_stall_ms=%lld\n",
+                shown, readMs, paintedMs, openStalls.longest, scrollMs, stalls.longest, stalls.longestCpuUs / 1000.0,
+                idleStalls.longest);
     std::printf("(a) history sheet with %d rows, push to list painted: %lld ms (the store's own read of the rows: "
                 "%lld ms; ratio %.2f) (target <= 100 ms)\n",
                 shown, paintedMs, readMs, readMs > 0 ? double(paintedMs) / double(readMs) : 0.0);
     std::printf("(b) longest UI-thread stall while scrolling to the end (%lld ms of scrolling, %d cards with "
-                "pictures): %lld ms (target <= 16 ms); while opening: %lld ms\n",
-                scrollMs, int(read ? read->size() : 0), stalls.longest, openStalls.longest);
+                "pictures): %lld ms wall clock, of which the thread's own work %.1f ms (target <= 16 ms); while "
+                "opening: %lld ms (%.1f ms own work); the idle window's own longest stall over %lld ms: %lld ms\n",
+                scrollMs, int(read ? read->size() : 0), stalls.longest, stalls.longestCpuUs / 1000.0, openStalls.longest,
+                openStalls.longestCpuUs / 1000.0, std::min<qint64>(scrollMs, 5000), idleStalls.longest);
     return 0;
 }

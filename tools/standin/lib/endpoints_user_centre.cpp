@@ -1,5 +1,6 @@
 #include "endpoints_user_centre.h"
 
+#include "endpoints_api.h"
 #include "standin_server.h"
 
 #include <QJsonArray>
@@ -51,8 +52,15 @@ Reply envelope(const QJsonObject& body)
 // Session tokens the stand-in accepts begin "tk-".
 bool signedIn(const Request& r) { return r.queryValue(QStringLiteral("sso_tk")).startsWith(QLatin1String("tk-")); }
 
+Reply badSignature()
+{
+    const QJsonObject header{{"status", "0"}, {"error", QJsonObject{{"code", 403}, {"content", "invalid tk"}}}};
+    return Reply::json(dump({{"header", header}}), 403);
+}
+
 Reply listFavourites(const Request& r)
 {
+    if (!apiTkValid(r)) return badSignature();
     if (!signedIn(r)) return envelope({{"code", 401}, {"msg", "not signed in"}});
     const int page = std::max(1, r.queryValue(QStringLiteral("page")).toInt());
     const int size = std::max(1, r.queryValue(QStringLiteral("pagesize")).toInt());
@@ -66,6 +74,7 @@ Reply listFavourites(const Request& r)
 
 Reply deleteFavourites(const Request& r)
 {
+    if (!apiTkValid(r)) return badSignature();
     if (!signedIn(r)) return envelope({{"code", 401}, {"msg", "not signed in"}});
     QMutexLocker lock(&mutex);
     const QString ids = r.queryValue(QStringLiteral("favorite_id"));

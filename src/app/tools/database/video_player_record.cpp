@@ -131,6 +131,8 @@ QString VideoPlayerRecord::toJson() const
     return QString::fromStdString(jsonv::print(JsonValue(std::move(object))));
 }
 
+HistoryRecords VideoPlayerRecord::fromRows(const std::vector<sqlite::Row>& rows) { return records(rows); }
+
 std::optional<VideoPlayerRecord> VideoPlayerRecord::fromMap(const sqlite::Row& row)
 {
     VideoPlayerRecord r;

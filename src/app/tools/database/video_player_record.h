@@ -72,6 +72,9 @@ struct VideoPlayerRecord {
     // Reads a table row; nothing when a column is missing, NULL or holds a value of the other
     // kind (text where an integer belongs, or the reverse): such a row is no record.
     static std::optional<VideoPlayerRecord> fromMap(const sqlite::Row& row);
+    // Rows read from the table as records, or nothing when one of them is unreadable (safe on
+    // any thread).
+    static HistoryRecords fromRows(const std::vector<sqlite::Row>& rows);
     // The ten cloud-upload pairs: uid, vid, cid, pid, nvid, vtype, htime, from, upgc, utime.
     QList<QPair<QString, QVariant>> toCloudMap() const;
 

@@ -9,6 +9,9 @@
 #include "tools/database/database_helper.h"
 #include "tools/log.h"
 
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
 namespace {
 
 constexpr int kBatchSize = 50;
@@ -267,12 +270,18 @@ QCoro::Task<std::vector<OVCloudRecordItemModel>> VideoPlayerRecordUtils::getReco
 
 QCoro::Task<std::vector<OVCloudRecordItemModel>> VideoPlayerRecordUtils::_getAllRecordItem()
 {
-    const auto records = co_await VideoPlayerRecord::queryAllRows();
-    std::vector<OVCloudRecordItemModel> items;
-    if (!records) co_return items; // unreadable history: the views show none of it
-    items.reserve(records->size());
-    for (const auto& record : *records) items.push_back(OVCloudRecordItemModel::createFromLocalPlayHistory(record));
-    co_return items;
+    auto rows = co_await DatabaseHelper::instance().queryAllRows();
+    // A long history is turned into items on a worker: the views' reloads cost the UI thread
+    // only the hand-over.
+    QFuture<std::vector<OVCloudRecordItemModel>> converted = QtConcurrent::run([rows = std::move(rows)] {
+        const auto records = VideoPlayerRecord::fromRows(rows);
+        std::vector<OVCloudRecordItemModel> items;
+        if (!records) return items; // unreadable history: the views show none of it
+        items.reserve(records->size());
+        for (const auto& record : *records) items.push_back(OVCloudRecordItemModel::createFromLocalPlayHistory(record));
+        return items;
+    });
+    co_return co_await converted;
 }
 
 QCoro::Task<void> VideoPlayerRecordUtils::deleteSelectedCloundAndLocalData(std::vector<OVCloudRecordItemModel> items,

@@ -4,6 +4,7 @@
 #include "view_models/user_page_view_model.h"
 #include "views/home/horizontal_pager.h"
 #include "views/project/app_assets.h"
+#include "views/mine/sheet_views.h"
 #include "views/project/image_loader.h"
 #include "views/project/shadow_arrow.h"
 #include "views/project/theme.h"
@@ -113,7 +114,7 @@ void HistoryStrip::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && at >= 0 && m_onClick) m_onClick(at);
 }
 
-QPixmap HistoryStrip::picture(const QString& url)
+QImage HistoryStrip::picture(const QString& url)
 {
     if (url.isEmpty()) return {};
     if (auto it = m_pictures.constFind(url); it != m_pictures.constEnd()) return *it;
@@ -123,14 +124,11 @@ QPixmap HistoryStrip::picture(const QString& url)
     const qreal ratio = devicePixelRatioF();
     ImageLoader::instance().load(url, this, [self, url, ratio](const QImage& image) {
         if (!self || image.isNull()) return;
-        const QSize box = QSize(kCardWidth, kImageHeight) * ratio;
-        QImage cover = image.scaled(box, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        cover = cover.copy((cover.width() - box.width()) / 2, (cover.height() - box.height()) / 2, box.width(),
-                           box.height());
-        QPixmap pixmap = QPixmap::fromImage(cover);
-        pixmap.setDevicePixelRatio(ratio);
-        self->m_pictures.insert(url, pixmap);
-        self->update();
+        // Cropped once to the card's box, so painting a scrolled list never scales.
+        sheet_views::coverImage(image, QSize(kCardWidth, kImageHeight), ratio, self, [self, url](const QImage& cover) {
+            self->m_pictures.insert(url, cover);
+            self->update();
+        });
     });
     return {};
 }
@@ -150,9 +148,9 @@ void HistoryStrip::paintEvent(QPaintEvent*)
         painter.save();
         painter.setClipPath(rounded);
         painter.fillRect(image, Theme::imageBackground);
-        const QPixmap loaded = picture(UserPageViewModel::stripPictureUrl(item));
+        const QImage loaded = picture(UserPageViewModel::stripPictureUrl(item));
         if (!loaded.isNull()) {
-            painter.drawPixmap(image.topLeft(), loaded);
+            painter.drawImage(image.topLeft(), loaded);
         } else {
             const QSize natural = AppAssets::naturalSize(kPlaceholder);
             const QSize logo = natural.isValid() ? natural.scaled(QSize(64, 32), Qt::KeepAspectRatio) : QSize(64, 32);

@@ -3,7 +3,7 @@
 #include "models/ovcloud_record_model.h"
 
 #include <QHash>
-#include <QPixmap>
+#include <QImage>
 #include <QSet>
 #include <QWidget>
 #include <functional>
@@ -36,7 +36,7 @@ public:
     static constexpr int kCardWidth = 160;
     static constexpr int kImageHeight = 90;
     static constexpr int kGap = 16;
-    static constexpr int kMargin = 30;
+    static constexpr int kMargin = 0;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -49,7 +49,7 @@ protected:
 private:
     int contentWidth() const;
     int cardAt(const QPoint& point) const;
-    QPixmap picture(const QString& url);
+    QImage picture(const QString& url);
 
     std::vector<OVCloudRecordItemModel> m_items;
     HorizontalPager* m_pager;
@@ -57,6 +57,6 @@ private:
     ShadowArrow* m_right;
     int m_hovered = -1;
     std::function<void(int)> m_onClick;
-    QHash<QString, QPixmap> m_pictures;
+    QHash<QString, QImage> m_pictures;
     QSet<QString> m_asked;
 };

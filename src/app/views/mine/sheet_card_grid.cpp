@@ -1,6 +1,7 @@
 #include "views/mine/sheet_card_grid.h"
 
 #include "views/project/app_assets.h"
+#include "views/mine/sheet_views.h"
 #include "views/project/image_loader.h"
 #include "views/project/theme.h"
 
@@ -125,7 +126,7 @@ void SheetCardGrid::mousePressEvent(QMouseEvent* event)
     m_onClick(m_sections[size_t(at.first)].cards[size_t(at.second)].item);
 }
 
-QPixmap SheetCardGrid::picture(const QString& url)
+QImage SheetCardGrid::picture(const QString& url)
 {
     if (url.isEmpty()) return {};
     if (auto it = m_pictures.constFind(url); it != m_pictures.constEnd()) return *it;
@@ -136,14 +137,10 @@ QPixmap SheetCardGrid::picture(const QString& url)
     ImageLoader::instance().load(url, this, [self, url, ratio](const QImage& image) {
         if (!self || image.isNull()) return;
         // Cropped once to the card's box, so painting a scrolled list never scales.
-        const QSize box = QSize(kCardWidth, kImageHeight) * ratio;
-        QImage cover = image.scaled(box, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        cover = cover.copy((cover.width() - box.width()) / 2, (cover.height() - box.height()) / 2, box.width(),
-                           box.height());
-        QPixmap pixmap = QPixmap::fromImage(cover);
-        pixmap.setDevicePixelRatio(ratio);
-        self->m_pictures.insert(url, pixmap);
-        self->update();
+        sheet_views::coverImage(image, QSize(kCardWidth, kImageHeight), ratio, self, [self, url](const QImage& cover) {
+            self->m_pictures.insert(url, cover);
+            self->update();
+        });
     });
     return m_pictures.value(url);
 }
@@ -181,9 +178,9 @@ void SheetCardGrid::paintCard(QPainter& painter, const SheetCard& card, const QR
     painter.save();
     painter.setClipPath(rounded);
     painter.fillRect(image, Theme::imageBackground);
-    const QPixmap loaded = picture(card.imageUrl);
+    const QImage loaded = picture(card.imageUrl);
     if (!loaded.isNull()) {
-        painter.drawPixmap(image.topLeft(), loaded);
+        painter.drawImage(image.topLeft(), loaded);
     } else {
         const QSize natural = AppAssets::naturalSize(kPlaceholder);
         const QSize logo = natural.isValid() ? natural.scaled(QSize(80, 40), Qt::KeepAspectRatio) : QSize(80, 40);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QHash>
-#include <QPixmap>
+#include <QImage>
 #include <QSet>
 #include <QString>
 #include <QWidget>
@@ -69,7 +69,7 @@ private:
     std::pair<int, int> cardAt(const QPoint& point) const;
     int sectionTop(int section) const;
     void paintCard(QPainter& painter, const SheetCard& card, const QRect& box, bool hovered);
-    QPixmap picture(const QString& url);
+    QImage picture(const QString& url);
 
     int m_cardHeight;
     bool m_editing = false;
@@ -77,6 +77,6 @@ private:
     std::vector<int> m_sectionTops;
     std::pair<int, int> m_hovered{-1, -1};
     std::function<void(int)> m_onClick;
-    QHash<QString, QPixmap> m_pictures; // cropped to the card's box
+    QHash<QString, QImage> m_pictures; // cropped to the card's box
     QSet<QString> m_asked;
 };

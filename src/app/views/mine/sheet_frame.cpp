@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPaintEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -125,7 +126,11 @@ QRect SheetFrame::panelRect() const
 
 void SheetFrame::closeSheet() { Navigator::popFrom(this, QStringLiteral("close")); }
 
-void SheetFrame::resizeEvent(QResizeEvent*) { m_panel->setGeometry(panelRect()); }
+void SheetFrame::resizeEvent(QResizeEvent*)
+{
+    m_panel->setGeometry(panelRect());
+    scaleBackdrop();
+}
 
 void SheetFrame::showEvent(QShowEvent*)
 {
@@ -147,16 +152,32 @@ void SheetFrame::captureBackdrop()
     }
     if (!below) return;
     m_backdrop = blurred(below->grab().toImage());
+    scaleBackdrop();
 }
 
-void SheetFrame::paintEvent(QPaintEvent*)
+void SheetFrame::scaleBackdrop()
+{
+    // Drawn at the frame's size once: the slide repaints it every frame.
+    if (m_backdrop.isNull() || size().isEmpty()) return;
+    const qreal ratio = devicePixelRatioF();
+    m_scaledBackdrop = m_backdrop.scaled(size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPainter veil(&m_scaledBackdrop);
+    veil.fillRect(m_scaledBackdrop.rect(), kVeil);
+    veil.end();
+    m_scaledBackdrop.setDevicePixelRatio(ratio);
+}
+
+void SheetFrame::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    if (!m_backdrop.isNull()) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect(), m_backdrop);
+    if (m_scaledBackdrop.isNull()) {
+        painter.fillRect(event->rect(), kVeil);
+        return;
     }
-    painter.fillRect(rect(), kVeil);
+    const qreal ratio = m_scaledBackdrop.devicePixelRatio();
+    const QRect area = event->rect();
+    painter.drawImage(area, m_scaledBackdrop,
+                      QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio));
 }
 
 void SheetFrame::mousePressEvent(QMouseEvent* event)

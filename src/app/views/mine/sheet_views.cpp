@@ -4,7 +4,9 @@
 #include "views/project/popup_parts.h"
 #include "views/project/theme.h"
 
+#include <QFutureWatcher>
 #include <QLabel>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -56,6 +58,26 @@ QScrollArea* scrollArea(QWidget* parent)
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}"));
     return scroll;
+}
+
+void coverImage(const QImage& image, QSize box, qreal ratio, QObject* receiver, std::function<void(const QImage&)> done)
+{
+    // Scaling a picture costs about a millisecond; a screenful arriving at once must not stall
+    // the scrolling list.
+    auto* watcher = new QFutureWatcher<QImage>(receiver);
+    QObject::connect(watcher, &QFutureWatcher<QImage>::finished, receiver, [watcher, done = std::move(done)] {
+        done(watcher->result());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run([image, box, ratio] {
+        const QSize pixels = box * ratio;
+        QImage cover = image.scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        cover = cover.copy((cover.width() - pixels.width()) / 2, (cover.height() - pixels.height()) / 2, pixels.width(),
+                           pixels.height());
+        cover = cover.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        cover.setDevicePixelRatio(ratio);
+        return cover;
+    }));
 }
 
 } // namespace sheet_views

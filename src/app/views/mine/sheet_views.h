@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
+#include <functional>
 
+class QObject;
 class QScrollArea;
 class QWidget;
 
-// Pieces the user centre's sheets share.
+// Views and helpers the user centre's sheets share.
 namespace sheet_views {
 
 // A centred spinner.
@@ -14,5 +17,9 @@ QWidget* loadingView(QWidget* parent);
 QWidget* emptyView(const QString& asset, const QString& text, QWidget* parent);
 // A vertical scroll area with a thin dark bar and a transparent background.
 QScrollArea* scrollArea(QWidget* parent);
+
+// `image` scaled to cover `box` (logical pixels at `ratio`) and cropped to it, on a worker
+// thread; `done` runs on `receiver`'s thread while it lives.
+void coverImage(const QImage& image, QSize box, qreal ratio, QObject* receiver, std::function<void(const QImage&)> done);
 
 } // namespace sheet_views

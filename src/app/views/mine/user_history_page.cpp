@@ -39,6 +39,7 @@ UserHistoryPage::UserHistoryPage(QWidget* parent)
     });
 
     m_reloadTimer.setSingleShot(true);
+    m_reloadTimer.setTimerType(Qt::PreciseTimer);
     m_reloadTimer.setInterval(kReloadAfterPlayMs);
     connect(&m_reloadTimer, &QTimer::timeout, m_model, &HistorySheetViewModel::resetAfterPlay);
     connect(m_model, &HistorySheetViewModel::changed, this, &UserHistoryPage::refresh);

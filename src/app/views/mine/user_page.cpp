@@ -382,7 +382,7 @@ UserPage::UserPage(QWidget* parent) : QWidget(parent), m_model(new UserPageViewM
     });
     auto* stripHolder = new QWidget(list);
     auto* stripRow = new QHBoxLayout(stripHolder);
-    stripRow->setContentsMargins(kSideMargin - HistoryStrip::kMargin, 0, kSideMargin - HistoryStrip::kMargin, 16);
+    stripRow->setContentsMargins(kSideMargin, 0, kSideMargin, 16);
     stripRow->addWidget(m_strip);
     stripHolder->setObjectName(QStringLiteral("historyStripHolder"));
     lines->addWidget(stripHolder);
@@ -435,6 +435,7 @@ UserPage::UserPage(QWidget* parent) : QWidget(parent), m_model(new UserPageViewM
     m_scroll->setWidget(list);
 
     m_refreshTimer.setSingleShot(true);
+    m_refreshTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_refreshTimer, &QTimer::timeout, this, &UserPage::refreshPage);
     connect(m_model, &UserPageViewModel::changed, this, &UserPage::refresh);
 
