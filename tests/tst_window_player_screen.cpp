@@ -277,7 +277,6 @@ private Q_SLOTS:
         } else {
             if (how == QLatin1String("button-fresh")) vm->lastPlayerValue.reset();
             QTest::mouseClick(screen->playerView()->controlBar()->nextButton(), Qt::LeftButton);
-            QVERIFY(logged(QStringLiteral("ReziVevidozUdedovov:播放下一集...vid:31415926,pid:20990001")));
         }
         QTRY_VERIFY_WITH_TIMEOUT(nav->top() != page, kWait);
         auto* replaced = qobject_cast<VoraPlayerPage*>(nav->top());
@@ -288,6 +287,8 @@ private Q_SLOTS:
         QTEST(handed->speed, "speed");
         QTEST(handed->volume, "volume");
         QCOMPARE(handed->codeType, playing);
+        if (how != QLatin1String("end"))
+            QVERIFY(logged(QStringLiteral("ReziVevidozUdedovov:播放下一集...vid:31415926,pid:20990001")));
     }
 };
 
