@@ -381,7 +381,11 @@ private Q_SLOTS:
         const QRect channels = column ? QRect(column->mapTo(m_app.get(), QPoint(0, 0)), column->size())
                                       : QRect(0, VoraNavigationBar::kHeight, 120, m_app->height());
         QVERIFY2(!panel.intersects(bar) && !panel.intersects(channels),
-                 qPrintable(QStringLiteral("panel %1,%2 %3x%4").arg(panel.x()).arg(panel.y()).arg(panel.width()).arg(panel.height())));
+                 qPrintable(QStringLiteral("panel %1,%2 %3x%4")
+                                .arg(panel.x())
+                                .arg(panel.y())
+                                .arg(panel.width())
+                                .arg(panel.height())));
         QCOMPARE(panel.width(), UserHistoryPage::kPanelWidth);
         QCOMPARE(panel.bottom(), m_app->height() - 1);
 

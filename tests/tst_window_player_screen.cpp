@@ -58,7 +58,8 @@ class TestWindowPlayerScreen : public QObject {
             QTRY_VERIFY_WITH_TIMEOUT((page = qobject_cast<VoraPlayerPage*>(nav->top())), kWait);
             QTRY_VERIFY_WITH_TIMEOUT((screen = page->playerView()->screen()), kWait);
             QTRY_VERIFY_WITH_TIMEOUT(screen->videoView() && screen->videoView()->framesDrawn() > 0, kWait);
-            QTRY_VERIFY_WITH_TIMEOUT(screen->mediaPlayerHelper() && screen->mediaPlayerHelper()->value().isPlaying, kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                screen->mediaPlayerHelper() && screen->mediaPlayerHelper()->value().isPlaying, kWait);
         }();
         *pageOut = page;
         return QTest::currentTestFailed() ? nullptr : screen;
