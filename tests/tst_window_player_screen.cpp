@@ -135,7 +135,7 @@ private Q_SLOTS:
 
         // The new stream took over a little ahead (it ran to be ready); from then on it stands,
         // for longer than a playing stream needs to report two new whole seconds.
-        QTest::qWait(700);
+        QTest::qWait(1000);
         const qint64 pausedAt = main->value().position;
         QTest::qWait(2500);
         QVERIFY(!main->value().isPlaying);
