@@ -7,6 +7,7 @@
 #include "tools/log.h"
 #include "tools/storages.h"
 #include "view_models/home_page_view_model.h"
+#include "views/mine/user_history_page.h"
 #include "views/project/history_overlay_view.h"
 #include "views/project/hover_icon_button.h"
 #include "views/project/navigation_bar.h"
@@ -357,6 +358,39 @@ private Q_SLOTS:
         QCOMPARE(colourAt(rows[0], QPoint(rows[0]->width() - 4, rows[0]->height() + 0)), panel); // the gap
         QCOMPARE(colourAt(rows[1], QPoint(rows[1]->width() - 4, rows[1]->height() + 20)), panel); // below the rows
         QCOMPARE(colourAt(view->footer(), QPoint(4, 4)), panel);
+    }
+
+    // The footer opens the full play history over the page: its panel leaves the navigation bar
+    // and the home page's channel column free, and a click beside it closes it.
+    void fullHistoryOverlapsNeitherBarNorChannelColumn()
+    {
+        moveTo(m_bar->historyButton());
+        auto* view = m_bar->popup()->findChild<HistoryOverLayView*>();
+        QTRY_VERIFY(view->isLoaded());
+        view->received({record(QStringLiteral("甲"), std::nullopt)});
+        QTRY_VERIFY(view->footer() && view->footer()->isVisible());
+        moveTo(view->footer());
+        QTest::mouseClick(view->footer(), Qt::LeftButton);
+        UserHistoryPage* page = nullptr;
+        QTRY_VERIFY((page = qobject_cast<UserHistoryPage*>(m_app->navigator()->top())));
+        QTRY_VERIFY(page->panel()->isVisible() && page->panel()->height() > 0);
+        QTest::qWait(300); // the slide in is over
+        const QRect panel(page->panel()->mapTo(m_app.get(), QPoint(0, 0)), page->panel()->size());
+        const QRect bar(0, 0, m_app->width(), VoraNavigationBar::kHeight);
+        QWidget* column = m_app->findChild<QWidget*>(QStringLiteral("channelColumn"));
+        const QRect channels = column ? QRect(column->mapTo(m_app.get(), QPoint(0, 0)), column->size())
+                                      : QRect(0, VoraNavigationBar::kHeight, 120, m_app->height());
+        QVERIFY2(!panel.intersects(bar) && !panel.intersects(channels),
+                 qPrintable(QStringLiteral("panel %1,%2 %3x%4")
+                                .arg(panel.x())
+                                .arg(panel.y())
+                                .arg(panel.width())
+                                .arg(panel.height())));
+        QCOMPARE(panel.width(), UserHistoryPage::kPanelWidth);
+        QCOMPARE(panel.bottom(), m_app->height() - 1);
+
+        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(panel.left() / 2, page->height() / 2));
+        QTRY_VERIFY(m_app->navigator()->top() != page);
     }
 
     void userPopupMemberLine_data()

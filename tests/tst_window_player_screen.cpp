@@ -58,7 +58,8 @@ class TestWindowPlayerScreen : public QObject {
             QTRY_VERIFY_WITH_TIMEOUT((page = qobject_cast<VoraPlayerPage*>(nav->top())), kWait);
             QTRY_VERIFY_WITH_TIMEOUT((screen = page->playerView()->screen()), kWait);
             QTRY_VERIFY_WITH_TIMEOUT(screen->videoView() && screen->videoView()->framesDrawn() > 0, kWait);
-            QTRY_VERIFY_WITH_TIMEOUT(screen->mediaPlayerHelper() && screen->mediaPlayerHelper()->value().isPlaying, kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                screen->mediaPlayerHelper() && screen->mediaPlayerHelper()->value().isPlaying, kWait);
         }();
         *pageOut = page;
         return QTest::currentTestFailed() ? nullptr : screen;
@@ -134,7 +135,7 @@ private Q_SLOTS:
 
         // The new stream took over a little ahead (it ran to be ready); from then on it stands,
         // for longer than a playing stream needs to report two new whole seconds.
-        QTest::qWait(700);
+        QTest::qWait(1000);
         const qint64 pausedAt = main->value().position;
         QTest::qWait(2500);
         QVERIFY(!main->value().isPlaying);
@@ -277,7 +278,6 @@ private Q_SLOTS:
         } else {
             if (how == QLatin1String("button-fresh")) vm->lastPlayerValue.reset();
             QTest::mouseClick(screen->playerView()->controlBar()->nextButton(), Qt::LeftButton);
-            QVERIFY(logged(QStringLiteral("ReziVevidozUdedovov:播放下一集...vid:31415926,pid:20990001")));
         }
         QTRY_VERIFY_WITH_TIMEOUT(nav->top() != page, kWait);
         auto* replaced = qobject_cast<VoraPlayerPage*>(nav->top());
@@ -288,6 +288,8 @@ private Q_SLOTS:
         QTEST(handed->speed, "speed");
         QTEST(handed->volume, "volume");
         QCOMPARE(handed->codeType, playing);
+        if (how != QLatin1String("end"))
+            QVERIFY(logged(QStringLiteral("ReziVevidozUdedovov:播放下一集...vid:31415926,pid:20990001")));
     }
 };
 

@@ -165,7 +165,8 @@ bool Util::openInBrowser(const QUrl& url)
     const bool web =
         url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
     if (web && QDesktopServices::openUrl(url)) return true;
-    Log::e(QStringLiteral("could not open a page in the browser (%1)").arg(web ? QStringLiteral("no browser") : QStringLiteral("not a web address")));
+    Log::e(QStringLiteral("could not open a page in the browser (%1)")
+               .arg(web ? QStringLiteral("no browser") : QStringLiteral("not a web address")));
     Toast::showToast(kBrowserFailedText);
     return false;
 }
