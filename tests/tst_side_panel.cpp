@@ -42,14 +42,6 @@ QStringList numbered(int count)
     return vids;
 }
 
-PlayCardVideoListModel::Video episode(const QString& vid, const QString& number)
-{
-    PlayCardVideoListModel::Video v;
-    v.vid = vid;
-    v.pid = kSeries;
-    v.episode = number;
-    return v;
-}
 } // namespace
 
 // The side panel: its decisions as tables, its pagers and favourite button against the stand-in.
