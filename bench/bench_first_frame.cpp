@@ -80,6 +80,8 @@ double libmpvAlone(const QString& url)
         loop.quit();
     });
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    // The core is made (on a worker) inside the measured time, as on the other side.
+    if (!QCoro::waitFor(player.start())) return -1;
     auto unpause = player.setProperty("pause", false);
     auto load = player.command({"loadfile", url});
     if (!restarted) loop.exec();
@@ -130,8 +132,9 @@ int main(int argc, char** argv)
     }
     const double p = median(pipeline), m = median(alone);
     std::printf("clip: %s\n", qPrintable(url));
-    std::printf("pipeline to first frame: %.1f ms (median of %d)\n", p, kRuns);
-    std::printf("libmpv alone:            %.1f ms (median of %d)\n", m, kRuns);
+    std::printf("pipeline to first frame: %.1f ms median, %.1f ms worst (%d alternating runs)\n", p,
+                *std::max_element(pipeline.begin(), pipeline.end()), kRuns);
+    std::printf("libmpv alone:            %.1f ms median, %.1f ms worst\n", m, *std::max_element(alone.begin(), alone.end()));
     std::printf("ratio:                   %.2f\n", p / m);
     std::printf("pipeline minus libmpv:   %.1f ms (the four local round trips and the client's work)\n", p - m);
     Storages::remove("userCenterUserInfo");
