@@ -2,6 +2,7 @@
 #include "generated/json/base/json_convert.h"
 #include "endpoints_history.h"
 #include "json_support.h"
+#include "log_capture.h"
 #include "test_env.h"
 #include "tools/clock.h"
 #include "tools/connectivity_util.h"
@@ -46,7 +47,7 @@ class TestDataReports : public QObject {
     std::unique_ptr<standin::Server> server;
     QTemporaryDir documents;
     QDateTime now;
-    QStringList logLines;
+    std::unique_ptr<LogCapture> logCapture;
 
     QString cacheDir() const { return documents.path() + "/cacheDataCenter"; }
     QStringList cached() const { return QDir(cacheDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
@@ -68,7 +69,7 @@ private Q_SLOTS:
         server = testenv::startStandin();
         QVERIFY(server);
         Clock::setForTests([this] { return now; });
-        Log::setSink([this](Log::Level, const QString& line) { logLines << line; });
+        logCapture = std::make_unique<LogCapture>();
     }
 
     void init()
@@ -76,7 +77,7 @@ private Q_SLOTS:
         testenv::resetPreferences();
         Storages::setString("deviceId", "dev-123");
         now = base();
-        logLines.clear();
+        logCapture->clear();
         ConnectivityUtil::setStateForTests(true);
         standin::history::reset();
         server->clearFailures();
@@ -281,7 +282,7 @@ private Q_SLOTS:
         QTRY_COMPARE(cached(), kept);
         static const QRegularExpression address(QStringLiteral("^统计上报url： http://[^/]+(/.*)&apprunid="));
         QStringList order;
-        for (const QString& line : logLines)
+        for (const QString& line : logCapture->lines())
             if (const auto m = address.match(line); m.hasMatch()) order << m.captured(1);
         QCOMPARE(order, sent);
         // Each delivered file went once; a kept one was tried and stays for the next resend.
@@ -316,8 +317,9 @@ private Q_SLOTS:
         wait(DataReportUtils::sendStatisticsWithType(Type::OVDataCenterStatisticsTypeKVPlay,
                                                      "ac=play&tk=playtoken42&sso_tk=ssotoken42&token=t42"));
         QTRY_COMPARE(standin::history::dataCenterReports().size(), 1);
-        QVERIFY(!logLines.isEmpty());
-        for (const QString& line : logLines) {
+        const QStringList lines = logCapture->lines();
+        QVERIFY(!lines.isEmpty());
+        for (const QString& line : lines) {
             QVERIFY2(!line.contains("playtoken42") && !line.contains("ssotoken42") && !line.contains("t42"),
                      qPrintable(line));
         }
@@ -362,7 +364,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        Log::setSink({});
+        logCapture.reset();
         Clock::setForTests({});
     }
 };

@@ -1,4 +1,5 @@
 #include "base/user_info_server.h"
+#include "log_capture.h"
 #include "my_app.h"
 #include "platform/platform_services.h"
 #include "platform/window_manager.h"
@@ -27,6 +28,7 @@
 namespace {
 
 int drags = 0;
+std::unique_ptr<LogCapture> logLines;
 class CountingDrag final : public platform::WindowDrag {
 public:
     bool startDragging(QWidget*) override
@@ -36,7 +38,6 @@ public:
     }
 };
 
-QStringList logLines;
 
 void signIn(bool member, const QString& vipEnd = QStringLiteral("1893456000000"))
 {
@@ -99,8 +100,11 @@ private Q_SLOTS:
         m_server = testenv::startStandin();
         QVERIFY(m_server);
         platform::Services::registerWindowDrag(std::make_unique<CountingDrag>());
-        Log::setSink([](Log::Level, const QString& line) { logLines << line; });
+        logLines = std::make_unique<LogCapture>();
     }
+
+    // The capture ends before the log's own statics go.
+    void cleanupTestCase() { logLines.reset(); }
 
     void init()
     {
@@ -114,7 +118,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_bar->width(), 1000);
         moveTo(QPoint(500, 400)); // off the bar
         drags = 0;
-        logLines.clear();
+        logLines->clear();
         WindowManager::setMovable(true);
     }
     void cleanup()
@@ -159,8 +163,8 @@ private Q_SLOTS:
         QPointer<QWidget> popup = m_bar->popup();
         QVERIFY(popup);
         QCOMPARE(popup->geometry(), QRect(1000 - 14 - 270, 50, 270, 367));
-        QVERIFY(logLines.contains(QStringLiteral("显示播放记录浮层")));
-        QVERIFY(logLines.contains(QStringLiteral("current hover state: VoraNavigationBarHoverState.playRecord")));
+        QVERIFY(logLines->contains(QStringLiteral("显示播放记录浮层")));
+        QVERIFY(logLines->contains(QStringLiteral("current hover state: VoraNavigationBarHoverState.playRecord")));
         auto* history = popup->findChild<HistoryOverLayView*>();
         QVERIFY(history);
         QVERIFY(history->isLoading());
@@ -206,7 +210,7 @@ private Q_SLOTS:
             QVERIFY(m_bar->popup()->findChild<UserOverLayView*>());
             QCOMPARE(m_bar->popup()->geometry().size(), QSize(270, 206));
         } else {
-            QVERIFY(!logLines.contains(QStringLiteral("显示用户信息浮层")));
+            QVERIFY(!logLines->contains(QStringLiteral("显示用户信息浮层")));
             QTRY_VERIFY(history.isNull()); // the leave check closes it
             QVERIFY(!m_bar->popup());
         }
@@ -268,17 +272,17 @@ private Q_SLOTS:
         QInputMethodEvent typed;
         typed.setCommitString(QStringLiteral("流浪地球"));
         QApplication::sendEvent(field, &typed);
-        QCOMPARE(logLines.count(QStringLiteral("得到焦点")), 1);
+        QCOMPARE(logLines->count(QStringLiteral("得到焦点")), 1);
 
         m_bar->setFocus(); // elsewhere
         field->clearFocus();
-        QCOMPARE(logLines.count(QStringLiteral("失去焦点")), 1);
+        QCOMPARE(logLines->count(QStringLiteral("失去焦点")), 1);
         QVERIFY(WindowManager::isMovable());
         QVERIFY(home->isSuggestListHidden());
         QCOMPARE(home->searchText(), QStringLiteral("流浪地球"));
 
         field->setFocus();
-        QCOMPARE(logLines.count(QStringLiteral("得到焦点")), 2);
+        QCOMPARE(logLines->count(QStringLiteral("得到焦点")), 2);
         QVERIFY(!WindowManager::isMovable());
 
         // Leaving the page while the field is focused hands the window back.
@@ -286,7 +290,7 @@ private Q_SLOTS:
         delete m_app->navigator()->top();
         QVERIFY(WindowManager::isMovable());
         QVERIFY(home->isSuggestListHidden());
-        QCOMPARE(logLines.count(QStringLiteral("失去焦点")), 2);
+        QCOMPARE(logLines->count(QStringLiteral("失去焦点")), 2);
     }
 
     void disposingTheBarRemovesItsPopupAndTimers()
@@ -373,9 +377,9 @@ private Q_SLOTS:
         QTest::mouseClick(view->footer(), Qt::LeftButton);
         UserHistoryPage* page = nullptr;
         QTRY_VERIFY((page = qobject_cast<UserHistoryPage*>(m_app->navigator()->top())));
-        QTRY_VERIFY(page->panel()->isVisible() && page->panel()->height() > 0);
+        QTRY_VERIFY(page->isVisible() && page->panelRect().height() > 0);
         QTest::qWait(300); // the slide in is over
-        const QRect panel(page->panel()->mapTo(m_app.get(), QPoint(0, 0)), page->panel()->size());
+        const QRect panel = page->panelRect().translated(page->mapTo(m_app.get(), QPoint(0, 0)));
         const QRect bar(0, 0, m_app->width(), VoraNavigationBar::kHeight);
         QWidget* column = m_app->findChild<QWidget*>(QStringLiteral("channelColumn"));
         const QRect channels = column ? QRect(column->mapTo(m_app.get(), QPoint(0, 0)), column->size())
@@ -386,7 +390,7 @@ private Q_SLOTS:
                                 .arg(panel.y())
                                 .arg(panel.width())
                                 .arg(panel.height())));
-        QCOMPARE(panel.width(), UserHistoryPage::kPanelWidth);
+        QCOMPARE(panel.width(), SheetFrame::kPanelWidth);
         QCOMPARE(panel.bottom(), m_app->height() - 1);
 
         QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(panel.left() / 2, page->height() / 2));
