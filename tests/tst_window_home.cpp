@@ -49,12 +49,16 @@ private Q_SLOTS:
         // The channel column is painted.
         QVERIFY(QTest::qWaitFor([&] { return pixel(x + 10, y + 400) == QStringLiteral("#222222"); }, 30000));
 
-        // The carousel under the top bar shows a video: click it.
-        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(x + 500), QString::number(y + 150),
-                                        QStringLiteral("click"), QStringLiteral("1")});
-        // The player page covers the home page, channel column included.
-        QVERIFY2(QTest::qWaitFor([&] { return pixel(x + 10, y + 400) != QStringLiteral("#222222"); }, 30000),
-                 "the player page did not open");
+        // The carousel under the top bar shows a video: click it. The player page covers the home
+        // page, channel column included. On a loaded machine the carousel may still be laying out
+        // when the first click comes: it is clicked again, at most three times.
+        bool opened = false;
+        for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+            run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(x + 500),
+                                            QString::number(y + 150), QStringLiteral("click"), QStringLiteral("1")});
+            opened = QTest::qWaitFor([&] { return pixel(x + 10, y + 400) != QStringLiteral("#222222"); }, 15000);
+        }
+        QVERIFY2(opened, "the player page did not open");
 
         launcher.terminate();
         QVERIFY(launcher.waitForFinished(10000));

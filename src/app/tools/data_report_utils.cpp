@@ -20,6 +20,7 @@
 #include <QRandomGenerator>
 #include <QSysInfo>
 #include <chrono>
+#include <deque>
 
 namespace {
 
@@ -120,7 +121,11 @@ QCoro::Task<void> resendOnce()
         if (!DataReportUtils::basename(info.filePath()).isEmpty() && !info.isSymLink()) names << info.fileName();
     std::stable_sort(names.begin(), names.end(), olderFirst);
 
-    std::vector<QCoro::Task<void>> sends;
+    // A few sends at a time: the rest would wait in the network layer's per-host queue with
+    // their connect limits running, time out there and be kept (or, when the data centre had
+    // already taken them, be sent again at the next resend).
+    constexpr std::size_t kSendsAtOnce = 4;
+    std::deque<QCoro::Task<void>> sends;
     for (const QString& name : names) {
         const Type type = DataReportUtils::getStatisticsTypeByCachedFilename(name);
         if (type == Type::OVDataCenterStatisticsTypeError) continue;
@@ -137,6 +142,10 @@ QCoro::Task<void> resendOnce()
         if (type == Type::OVDataCenterStatisticsTypeKVPlay && !content.contains(QLatin1String("&ac="))) continue;
         DataReportUtils::Callback delivered = [path] { QFile::remove(path); };
         DataReportUtils::Callback kept = [] {};
+        if (sends.size() >= kSendsAtOnce) {
+            co_await sends.front();
+            sends.pop_front();
+        }
         sends.push_back(DataReportUtils::sendStatistics(type, content, std::move(delivered), std::move(kept)));
     }
     for (auto& send : sends) co_await send;
