@@ -4,6 +4,7 @@
 #include "base/app_config.h"
 #include "base/session_token_store.h"
 #include "base/user_info_server.h"
+#include "endpoints_favourites.h"
 #include "endpoints_history.h"
 #include "endpoints_user_centre.h"
 #include "test_env.h"
@@ -134,6 +135,7 @@ private Q_SLOTS:
         DatabaseHelper::instance().setAssetPathForTests({});
         QDir(documents.path() + QStringLiteral("/RuvuZave")).removeRecursively();
         standin::history::reset();
+        standin::favourites::reset();
         standin::usercentre::reset();
         server->clearRequests();
         server->clearFailures();
@@ -484,7 +486,7 @@ private Q_SLOTS:
         signIn();
         QList<QJsonObject> items;
         for (int i = 0; i < count; ++i) items << favourite(5000 + i, QStringLiteral("收藏%1").arg(i));
-        standin::usercentre::setFavourites(items);
+        standin::favourites::setItems(items);
         FavoriteSheetViewModel model;
         model.load();
         QTRY_VERIFY(model.isLoaded());
@@ -532,7 +534,7 @@ private Q_SLOTS:
     void favouritesDeleteKeepsWhatHasNoId()
     {
         signIn();
-        standin::usercentre::setFavourites({favourite(1, "甲"), favourite(std::nullopt, "无编号"), favourite(3, "丙"),
+        standin::favourites::setItems({favourite(1, "甲"), favourite(std::nullopt, "无编号"), favourite(3, "丙"),
                                             favourite(4, "丁"), favourite(5, "戊")});
         FavoriteSheetViewModel model;
         QSignalSpy toasts(&model, &FavoriteSheetViewModel::toastRequested);
@@ -545,7 +547,7 @@ private Q_SLOTS:
         QCOMPARE(model.editBar().deleteText, QStringLiteral("删除(3)"));
 
         // Refused by the service (body code 500): nothing changes but the toast.
-        standin::usercentre::setDeleteCode(500);
+        standin::favourites::setDeleteCode(500);
         model.deleClick();
         QTRY_COMPARE(toasts.size(), 1);
         QCOMPARE(toasts.front().front().toString(), QStringLiteral("删除收藏失败"));
@@ -553,13 +555,13 @@ private Q_SLOTS:
         QCOMPARE(model.editBar().deleteText, QStringLiteral("删除(3)"));
         QCOMPARE(model.favItems().size(), size_t(5));
 
-        standin::usercentre::setDeleteCode(200);
+        standin::favourites::setDeleteCode(200);
         model.deleClick();
         QTRY_VERIFY(!model.editBar().isEditing);
         QCOMPARE(titles(model.favItems()), (QStringList{"无编号", "丙", "戊"}));
         QCOMPARE(model.editBar().editText, QStringLiteral("编辑"));
-        QCOMPARE(standin::usercentre::deleteRequests().last(), QStringLiteral("1,4"));
-        QCOMPARE(standin::usercentre::favourites().size(), 3);
+        QCOMPARE(standin::favourites::deleteRequests().last(), QStringLiteral("1,4"));
+        QCOMPARE(standin::favourites::items().size(), 3);
         // No reload followed.
         QCOMPARE(server->requestsTo(QStringLiteral("/favorite/listfavorite")).size(), 1);
 
@@ -568,7 +570,7 @@ private Q_SLOTS:
         model.toggleSelected(0);
         model.deleClick();
         QCOMPARE(toasts.size(), 2);
-        QCOMPARE(standin::usercentre::deleteRequests().size(), 2);
+        QCOMPARE(standin::favourites::deleteRequests().size(), 2);
         QCOMPARE(model.favItems().size(), size_t(3));
     }
 
