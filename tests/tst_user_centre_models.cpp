@@ -155,6 +155,7 @@ private Q_SLOTS:
         QTest::newRow("under a minute") << qint64(59) << qint64(7200) << QStringLiteral("观看不足1分钟");
         QTest::newRow("start") << qint64(0) << qint64(7200) << QStringLiteral("观看结束");
         QTest::newRow("end marker") << qint64(-1) << qint64(7200) << QStringLiteral("观看结束");
+        QTest::newRow("before the start") << qint64(-5) << qint64(7200) << QStringLiteral("观看结束");
         QTest::newRow("at the duration") << qint64(7200) << qint64(7200) << QStringLiteral("观看结束");
         QTest::newRow("no duration") << qint64(125) << qint64(0) << QStringLiteral("观看结束");
     }
