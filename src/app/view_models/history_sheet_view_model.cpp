@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-HistorySheetViewModel::HistorySheetViewModel(QObject* parent) : QObject(parent)
+HistorySheetViewModel::HistorySheetViewModel(QObject* parent) : SelectableSheetViewModel(parent)
 {
     m_loader = [](int page, std::function<void(const Items&)> deliver) {
         VideoPlayerRecordUtils::instance().getRecordListFromClound(std::move(deliver), page);
@@ -117,26 +117,6 @@ void HistorySheetViewModel::resetAfterPlay()
     m_isLoading = true;
     Q_EMIT changed();
     load();
-}
-
-void HistorySheetViewModel::changeEditState()
-{
-    m_editBar.changeEditState(m_items);
-    Q_EMIT changed();
-}
-
-void HistorySheetViewModel::changeAllSelectState()
-{
-    m_editBar.changeAllSelectState(m_items);
-    Q_EMIT changed();
-}
-
-void HistorySheetViewModel::toggleSelected(int index)
-{
-    if (!m_editBar.isEditing || index < 0 || index >= int(m_items.size())) return;
-    m_items[size_t(index)].isSelected = !m_items[size_t(index)].isSelected;
-    m_editBar.itemChage(m_items);
-    Q_EMIT changed();
 }
 
 void HistorySheetViewModel::deleClick()
