@@ -1,6 +1,7 @@
 // The user centre's models (and its page) on the offscreen platform: position texts, day sections, the edit bar, the
 // update feed, paging and deleting, against the stand-in service and a real SQLite file.
 #include "api/knetwork_tool.h"
+#include "api/service/app_common_server.h"
 #include "base/app_config.h"
 #include "base/session_token_store.h"
 #include "base/user_info_server.h"
@@ -506,6 +507,32 @@ private Q_SLOTS:
             QTest::qWait(100);
             QCOMPARE(server->requestsTo(QStringLiteral("/favorite/listfavorite")).size(), 1);
         }
+    }
+
+    // The player's favourite button and the favourites sheet act on one list: an album added
+    // while playing is listed, and deleting it from the sheet clears every episode's state.
+    void favouriteFromThePlayerIsListedAndDeletedThere()
+    {
+        signIn();
+        standin::favourites::setItems({});
+        bool added = false;
+        QCoro::waitFor(APPCommonServer::addFavWithVideoInfo([&](bool v) { added = v; }, "338600", "18900001"));
+        QVERIFY(added);
+        FavoriteSheetViewModel model;
+        model.load();
+        QTRY_COMPARE(model.favItems().size(), size_t(1));
+        QCOMPARE(model.favItems().front().play_id, std::optional<qint64>(338600));
+        QCOMPARE(FavoriteSheetViewModel::playTarget(model.favItems().front()).vid, QStringLiteral("18900001"));
+        bool state = false;
+        QCoro::waitFor(APPCommonServer::getFavStateByVideoInfo([&](bool v) { state = v; }, "338600", "18900002"));
+        QVERIFY(state);
+
+        model.changeEditState();
+        model.toggleSelected(0);
+        model.deleClick();
+        QTRY_VERIFY(model.favItems().empty());
+        QCoro::waitFor(APPCommonServer::getFavStateByVideoInfo([&](bool v) { state = v; }, "338600", "18900002"));
+        QVERIFY(!state);
     }
 
     void favouritesPlayTargetAndPicture()
