@@ -34,8 +34,10 @@ QList<QJsonObject>& itemsLocked()
     auto& list = state().items;
     if (!list) {
         list = QList<QJsonObject>();
-        const auto fixture = QJsonDocument::fromJson(Server::fixture(QStringLiteral("fav_list.json"))).object();
-        const auto items = fixture.value("body").toObject().value("data").toObject().value("items").toArray();
+        const auto fixture =
+            QJsonDocument::fromJson(Server::fixture(QStringLiteral("fav_list.json"))).object();
+        const auto items =
+            fixture.value("body").toObject().value("data").toObject().value("items").toArray();
         for (const auto& item : items) list->append(item.toObject());
     }
     return *list;
@@ -63,7 +65,10 @@ QString keyOf(const QString& album, const QString& video)
                                                           : QStringLiteral("album/") + album;
 }
 
-QString keyOf(const QJsonObject& item) { return keyOf(idText(item.value("play_id")), idText(item.value("video_id"))); }
+QString keyOf(const QJsonObject& item)
+{
+    return keyOf(idText(item.value("play_id")), idText(item.value("video_id")));
+}
 
 QString keyOf(const Request& r)
 {
@@ -80,14 +85,18 @@ Reply envelope(const QJsonObject& body)
 
 Reply badSignature()
 {
-    const QJsonObject header{{"status", "0"}, {"error", QJsonObject{{"code", 403}, {"content", "invalid tk"}}}};
+    const QJsonObject header{{"status", "0"},
+                             {"error", QJsonObject{{"code", 403}, {"content", "invalid tk"}}}};
     return Reply::json(dump({{"header", header}}), 403);
 }
 
 Reply notSignedIn() { return envelope({{"code", 401}, {"msg", "not signed in"}}); }
 
 // Session tokens the stand-in accepts begin "tk-".
-bool signedIn(const Request& r) { return r.queryValue(QStringLiteral("sso_tk")).startsWith(QLatin1String("tk-")); }
+bool signedIn(const Request& r)
+{
+    return r.queryValue(QStringLiteral("sso_tk")).startsWith(QLatin1String("tk-"));
+}
 
 // A route that answers only to a valid API-form signature and a signed-in user.
 Server::Handler guarded(std::function<Reply(const Request&)> handler)
@@ -130,9 +139,11 @@ Reply isFavourite(const Request& r)
     QMutexLocker lock(&mutex);
     const auto& all = itemsLocked();
     const QString key = keyOf(r);
-    const bool found = std::any_of(all.begin(), all.end(), [&](const QJsonObject& item) { return keyOf(item) == key; });
+    const bool found =
+        std::any_of(all.begin(), all.end(), [&](const QJsonObject& item) { return keyOf(item) == key; });
     // This answer comes as text, JSON inside.
-    return Reply::text(dump({{"header", QJsonObject{{"status", "1"}}}, {"body", QJsonObject{{"code", found ? 200 : 404}}}}));
+    return Reply::text(dump({{"header", QJsonObject{{"status", "1"}}},
+                             {"body", QJsonObject{{"code", found ? 200 : 404}}}}));
 }
 
 Reply list(const Request& r)
@@ -142,7 +153,8 @@ Reply list(const Request& r)
     QMutexLocker lock(&mutex);
     const auto& all = itemsLocked();
     QJsonArray items;
-    for (qsizetype i = qsizetype(page - 1) * size; i < all.size() && items.size() < size; ++i) items.append(all[i]);
+    for (qsizetype i = qsizetype(page - 1) * size; i < all.size() && items.size() < size; ++i)
+        items.append(all[i]);
     const QJsonObject data{{"page", page}, {"pagesize", size}, {"total", int(all.size())}, {"items", items}};
     return envelope({{"data", data}, {"code", 200}});
 }
@@ -155,7 +167,8 @@ Reply multiDelete(const Request& r)
     if (state().deleteCode != 200) return envelope({{"code", state().deleteCode}, {"msg", "refused"}});
     const QStringList list = ids.split(QLatin1Char(','), Qt::SkipEmptyParts);
     const QSet<QString> gone(list.begin(), list.end());
-    itemsLocked().removeIf([&](const QJsonObject& item) { return gone.contains(idText(item.value("favorite_id"))); });
+    itemsLocked().removeIf(
+        [&](const QJsonObject& item) { return gone.contains(idText(item.value("favorite_id"))); });
     return envelope({{"code", 200}, {"msg", "ok"}});
 }
 

@@ -14,8 +14,8 @@ SheetListPage::SheetListPage(const Look& look, SheetViewModel* model, QWidget* p
     : SheetFrame(look.title, parent), m_sheetModel(model)
 {
     model->setParent(this);
-    m_editBar = new SheetEditBar([model] { model->changeEditState(); }, [model] { model->changeAllSelectState(); },
-                                 [model] { model->deleClick(); });
+    m_editBar = new SheetEditBar([model] { model->changeEditState(); },
+                                 [model] { model->changeAllSelectState(); }, [model] { model->deleClick(); });
     setHeaderLeft(m_editBar);
 
     m_stack = new QStackedWidget(contentArea());
@@ -34,7 +34,8 @@ SheetListPage::SheetListPage(const Look& look, SheetViewModel* model, QWidget* p
     });
 
     connect(model, &SheetViewModel::changed, this, &SheetListPage::refresh);
-    connect(model, &SheetViewModel::toastRequested, this, [](const QString& text) { Toast::showToast(text); });
+    connect(model, &SheetViewModel::toastRequested, this,
+            [](const QString& text) { Toast::showToast(text); });
 }
 
 QString SheetListPage::shownState() const

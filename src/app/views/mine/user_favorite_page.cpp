@@ -6,8 +6,8 @@
 #include <QPointer>
 
 UserFavoritePage::UserFavoritePage(QWidget* parent)
-    : SheetListPage({QStringLiteral("我的收藏"), QStringLiteral("assets/images/emptyfav.png"), QStringLiteral("暂无收藏视频"),
-                     QStringLiteral("favoriteSheetList"), kCardHeight},
+    : SheetListPage({QStringLiteral("我的收藏"), QStringLiteral("assets/images/emptyfav.png"),
+                     QStringLiteral("暂无收藏视频"), QStringLiteral("favoriteSheetList"), kCardHeight},
                     new FavoriteSheetViewModel, parent),
       m_model(static_cast<FavoriteSheetViewModel*>(sheetModel()))
 {
@@ -41,7 +41,8 @@ QCoro::Task<void> UserFavoritePage::play(int item)
     if (item < 0 || item >= int(m_model->favItems().size())) co_return;
     const auto target = FavoriteSheetViewModel::playTarget(m_model->favItems()[size_t(item)]);
     QPointer<UserFavoritePage> self(this);
-    const QVariant closed = co_await PlayerPageHelper::enterInPlayerPagesAsync(this, target.vid, target.pid, target.cid);
+    const QVariant closed =
+        co_await PlayerPageHelper::enterInPlayerPagesAsync(this, target.vid, target.pid, target.cid);
     Q_UNUSED(closed);
     if (self) self->m_model->resetAfterPlay();
 }

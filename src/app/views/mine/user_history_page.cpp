@@ -7,8 +7,8 @@
 #include <QPointer>
 
 UserHistoryPage::UserHistoryPage(QWidget* parent)
-    : SheetListPage({QStringLiteral("播放记录"), QStringLiteral("assets/images/emptyhistory.png"), QStringLiteral("暂无观看记录"),
-                     QStringLiteral("historySheetList"), kCardHeight},
+    : SheetListPage({QStringLiteral("播放记录"), QStringLiteral("assets/images/emptyhistory.png"),
+                     QStringLiteral("暂无观看记录"), QStringLiteral("historySheetList"), kCardHeight},
                     new HistorySheetViewModel, parent),
       m_model(static_cast<HistorySheetViewModel*>(sheetModel()))
 {
