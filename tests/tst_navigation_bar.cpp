@@ -7,6 +7,7 @@
 #include "tools/clock.h"
 #include "tools/log.h"
 #include "tools/storages.h"
+#include "view_models/history_sheet_view_model.h"
 #include "view_models/home_page_view_model.h"
 #include "views/mine/user_history_page.h"
 #include "views/project/history_overlay_view.h"
@@ -461,7 +462,7 @@ private Q_SLOTS:
         QFETCH(qint64, vtime);
         QFETCH(QString, text);
         QFETCH(qreal, fraction);
-        QCOMPARE(history_row::progressText(htime, vtime), text);
+        QCOMPARE(HistorySheetViewModel::getPlayHistoryShowInfo(htime, vtime), text);
         QCOMPARE(history_row::progressFraction(htime, vtime), fraction);
     }
 
@@ -469,8 +470,8 @@ private Q_SLOTS:
     {
         const QList<std::pair<std::optional<qint64>, QString>> table = {
             {2, "[手机]"}, {3, "[Pad]"}, {4, "[超级电视]"}, {5, "[电脑]"}, {9, "[Pc]"}, {1, "[网页]"}, {7, "[网页]"}, {std::nullopt, "[网页]"}};
-        for (const auto& [from, label] : table) QCOMPARE(history_row::deviceLabel(from), label);
-        QCOMPARE(history_row::progressText(std::nullopt, std::nullopt), QStringLiteral("观看结束"));
+        for (const auto& [from, label] : table) QCOMPARE(HistorySheetViewModel::deviceTag(from), label);
+        QCOMPARE(HistorySheetViewModel::getPlayHistoryShowInfo(std::nullopt, std::nullopt), QStringLiteral("观看结束"));
     }
 
     void daySections_data()
@@ -489,8 +490,8 @@ private Q_SLOTS:
     {
         QFETCH(qint64, utime);
         QFETCH(bool, today);
-        QCOMPARE(history_row::isToday(utime, QDateTime(QDate(2024, 3, 10), QTime(12, 0))), today);
-        QVERIFY(!history_row::isToday(std::nullopt, QDateTime::currentDateTime()));
+        QCOMPARE(HistorySheetViewModel::iSSameTime(utime, QDateTime(QDate(2024, 3, 10), QTime(12, 0))), today);
+        QVERIFY(!HistorySheetViewModel::iSSameTime(std::nullopt, QDateTime::currentDateTime()));
     }
 
     void pictureAddress()

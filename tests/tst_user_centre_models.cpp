@@ -1,9 +1,11 @@
 // The user centre's models (and its page) on the offscreen platform: position texts, day sections, the edit bar, the
 // update feed, paging and deleting, against the stand-in service and a real SQLite file.
 #include "api/knetwork_tool.h"
+#include "api/service/app_common_server.h"
 #include "base/app_config.h"
 #include "base/session_token_store.h"
 #include "base/user_info_server.h"
+#include "endpoints_favourites.h"
 #include "endpoints_history.h"
 #include "endpoints_user_centre.h"
 #include "test_env.h"
@@ -134,6 +136,7 @@ private Q_SLOTS:
         DatabaseHelper::instance().setAssetPathForTests({});
         QDir(documents.path() + QStringLiteral("/RuvuZave")).removeRecursively();
         standin::history::reset();
+        standin::favourites::reset();
         standin::usercentre::reset();
         server->clearRequests();
         server->clearFailures();
@@ -153,6 +156,7 @@ private Q_SLOTS:
         QTest::newRow("under a minute") << qint64(59) << qint64(7200) << QStringLiteral("观看不足1分钟");
         QTest::newRow("start") << qint64(0) << qint64(7200) << QStringLiteral("观看结束");
         QTest::newRow("end marker") << qint64(-1) << qint64(7200) << QStringLiteral("观看结束");
+        QTest::newRow("before the start") << qint64(-5) << qint64(7200) << QStringLiteral("观看结束");
         QTest::newRow("at the duration") << qint64(7200) << qint64(7200) << QStringLiteral("观看结束");
         QTest::newRow("no duration") << qint64(125) << qint64(0) << QStringLiteral("观看结束");
     }
@@ -484,7 +488,7 @@ private Q_SLOTS:
         signIn();
         QList<QJsonObject> items;
         for (int i = 0; i < count; ++i) items << favourite(5000 + i, QStringLiteral("收藏%1").arg(i));
-        standin::usercentre::setFavourites(items);
+        standin::favourites::setItems(items);
         FavoriteSheetViewModel model;
         model.load();
         QTRY_VERIFY(model.isLoaded());
@@ -503,6 +507,32 @@ private Q_SLOTS:
             QTest::qWait(100);
             QCOMPARE(server->requestsTo(QStringLiteral("/favorite/listfavorite")).size(), 1);
         }
+    }
+
+    // The player's favourite button and the favourites sheet act on one list: an album added
+    // while playing is listed, and deleting it from the sheet clears every episode's state.
+    void favouriteFromThePlayerIsListedAndDeletedThere()
+    {
+        signIn();
+        standin::favourites::setItems({});
+        bool added = false;
+        QCoro::waitFor(APPCommonServer::addFavWithVideoInfo([&](bool v) { added = v; }, "338600", "18900001"));
+        QVERIFY(added);
+        FavoriteSheetViewModel model;
+        model.load();
+        QTRY_COMPARE(model.favItems().size(), size_t(1));
+        QCOMPARE(model.favItems().front().play_id, std::optional<qint64>(338600));
+        QCOMPARE(FavoriteSheetViewModel::playTarget(model.favItems().front()).vid, QStringLiteral("18900001"));
+        bool state = false;
+        QCoro::waitFor(APPCommonServer::getFavStateByVideoInfo([&](bool v) { state = v; }, "338600", "18900002"));
+        QVERIFY(state);
+
+        model.changeEditState();
+        model.toggleSelected(0);
+        model.deleClick();
+        QTRY_VERIFY(model.favItems().empty());
+        QCoro::waitFor(APPCommonServer::getFavStateByVideoInfo([&](bool v) { state = v; }, "338600", "18900002"));
+        QVERIFY(!state);
     }
 
     void favouritesPlayTargetAndPicture()
@@ -532,7 +562,7 @@ private Q_SLOTS:
     void favouritesDeleteKeepsWhatHasNoId()
     {
         signIn();
-        standin::usercentre::setFavourites({favourite(1, "甲"), favourite(std::nullopt, "无编号"), favourite(3, "丙"),
+        standin::favourites::setItems({favourite(1, "甲"), favourite(std::nullopt, "无编号"), favourite(3, "丙"),
                                             favourite(4, "丁"), favourite(5, "戊")});
         FavoriteSheetViewModel model;
         QSignalSpy toasts(&model, &FavoriteSheetViewModel::toastRequested);
@@ -545,7 +575,7 @@ private Q_SLOTS:
         QCOMPARE(model.editBar().deleteText, QStringLiteral("删除(3)"));
 
         // Refused by the service (body code 500): nothing changes but the toast.
-        standin::usercentre::setDeleteCode(500);
+        standin::favourites::setDeleteCode(500);
         model.deleClick();
         QTRY_COMPARE(toasts.size(), 1);
         QCOMPARE(toasts.front().front().toString(), QStringLiteral("删除收藏失败"));
@@ -553,13 +583,13 @@ private Q_SLOTS:
         QCOMPARE(model.editBar().deleteText, QStringLiteral("删除(3)"));
         QCOMPARE(model.favItems().size(), size_t(5));
 
-        standin::usercentre::setDeleteCode(200);
+        standin::favourites::setDeleteCode(200);
         model.deleClick();
         QTRY_VERIFY(!model.editBar().isEditing);
         QCOMPARE(titles(model.favItems()), (QStringList{"无编号", "丙", "戊"}));
         QCOMPARE(model.editBar().editText, QStringLiteral("编辑"));
-        QCOMPARE(standin::usercentre::deleteRequests().last(), QStringLiteral("1,4"));
-        QCOMPARE(standin::usercentre::favourites().size(), 3);
+        QCOMPARE(standin::favourites::deleteRequests().last(), QStringLiteral("1,4"));
+        QCOMPARE(standin::favourites::items().size(), 3);
         // No reload followed.
         QCOMPARE(server->requestsTo(QStringLiteral("/favorite/listfavorite")).size(), 1);
 
@@ -568,7 +598,7 @@ private Q_SLOTS:
         model.toggleSelected(0);
         model.deleClick();
         QCOMPARE(toasts.size(), 2);
-        QCOMPARE(standin::usercentre::deleteRequests().size(), 2);
+        QCOMPARE(standin::favourites::deleteRequests().size(), 2);
         QCOMPARE(model.favItems().size(), size_t(3));
     }
 

@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-FavoriteSheetViewModel::FavoriteSheetViewModel(QObject* parent) : QObject(parent)
+FavoriteSheetViewModel::FavoriteSheetViewModel(QObject* parent) : SelectableSheetViewModel(parent)
 {
     m_loader = [](QString page, QString pageSize, Failure failure, Success success) {
         auto task = APPCommonServer::getUserCollection(page, pageSize, std::move(failure), std::move(success));
@@ -123,26 +123,6 @@ void FavoriteSheetViewModel::resetAfterPlay()
     m_items.clear();
     Q_EMIT changed();
     load();
-}
-
-void FavoriteSheetViewModel::changeEditState()
-{
-    m_editBar.changeEditState(m_items);
-    Q_EMIT changed();
-}
-
-void FavoriteSheetViewModel::changeAllSelectState()
-{
-    m_editBar.changeAllSelectState(m_items);
-    Q_EMIT changed();
-}
-
-void FavoriteSheetViewModel::toggleSelected(int index)
-{
-    if (!m_editBar.isEditing || index < 0 || index >= int(m_items.size())) return;
-    m_items[size_t(index)].isSelected = !m_items[size_t(index)].isSelected;
-    m_editBar.itemChage(m_items);
-    Q_EMIT changed();
 }
 
 void FavoriteSheetViewModel::deleClick()

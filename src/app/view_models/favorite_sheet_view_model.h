@@ -2,7 +2,7 @@
 
 #include "api/http_transport.h"
 #include "models/fav_model.h"
-#include "view_models/edit_bar_state.h"
+#include "view_models/sheet_view_model.h"
 
 #include <QObject>
 #include <functional>
@@ -10,10 +10,9 @@
 
 // The favourites sheet's state apart from its widgets: the pages loaded so far (20 a page), the
 // edit bar, deleting at the service and what a click plays.
-class FavoriteSheetViewModel : public QObject {
+class FavoriteSheetViewModel : public SelectableSheetViewModel<FavItemModel> {
     Q_OBJECT
 public:
-    using Items = std::vector<FavItemModel>;
     using Failure = std::function<void(int, const QString&)>;
     using Success = std::function<void(const HttpBody&)>;
     // The favourites list request (page, page size); exactly one callback runs.
@@ -46,48 +45,25 @@ public:
     static std::optional<bool> deleteAccepted(const HttpBody& reply);
 
     const Items& favItems() const { return m_items; }
-    const EditBarState& editBar() const { return m_editBar; }
-    int currentPage() const { return m_currentPage; }
-    bool loadIdle() const { return m_loadIdle; }
     bool hasMore() const { return m_hasMore; }
-    bool isLoaded() const { return m_isLoaded; }
-    bool isLoading() const { return m_isLoading; }
 
-    void load();
-    void scrolled(int offset, int maxOffset);
+    void load() override;
+    void scrolled(int offset, int maxOffset) override;
     // After a video played from the sheet was closed: empty, then page 1 again.
-    void resetAfterPlay();
+    void resetAfterPlay() override;
 
-    void changeEditState();
-    void changeAllSelectState();
-    void toggleSelected(int index);
-    void deleClick();
+    void deleClick() override;
 
     void setLoader(Loader loader) { m_loader = std::move(loader); }
     void setDeleter(Deleter deleter) { m_deleter = std::move(deleter); }
 
     static constexpr int kPageSize = 20;
-    static constexpr int kPagingSlack = 20;
-
-Q_SIGNALS:
-    void changed();
-    void toastRequested(const QString& text);
 
 private:
     void received(quint64 serial, const HttpBody& reply);
     void failed(quint64 serial);
 
-    Items m_items;
-    EditBarState m_editBar;
-    int m_currentPage = 1;
-    bool m_loadIdle = true;
     bool m_hasMore = true;
-    bool m_isLoaded = false;
-    bool m_isLoading = true;
-    bool m_deleting = false;
-    // Every load counts; only the latest one's answer is used, so a page of an earlier list
-    // never lands in a list started again.
-    quint64 m_loadSerial = 0;
     Loader m_loader;
     Deleter m_deleter;
 };

@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-HistorySheetViewModel::HistorySheetViewModel(QObject* parent) : QObject(parent)
+HistorySheetViewModel::HistorySheetViewModel(QObject* parent) : SelectableSheetViewModel(parent)
 {
     m_loader = [](int page, std::function<void(const Items&)> deliver) {
         VideoPlayerRecordUtils::instance().getRecordListFromClound(std::move(deliver), page);
@@ -20,12 +20,11 @@ QString HistorySheetViewModel::getPlayHistoryShowInfo(std::optional<qint64> htim
 {
     const qint64 p = htime.value_or(0);
     const qint64 d = vtime.value_or(0);
-    if (p == -1 || p >= d) return QStringLiteral("观看结束");
-    // Whole hours and minutes towards zero; the remainders never negative.
-    auto floorMod = [](qint64 a, qint64 b) { return ((a % b) + b) % b; };
+    // The end marker (-1), any other position before the start and one at or past the end.
+    if (p < 0 || p >= d) return QStringLiteral("观看结束");
     const qint64 h = p / 3600;
-    const qint64 m = floorMod(p, 3600) / 60;
-    const qint64 s = floorMod(p, 60);
+    const qint64 m = (p % 3600) / 60;
+    const qint64 s = p % 60;
     if (h > 0 && m > 0) return QStringLiteral("观看至%1小时%2分钟").arg(h).arg(m);
     if (h > 0) return QStringLiteral("观看至%1小时").arg(h);
     if (m > 0 && s > 0) return QStringLiteral("观看至%1分钟%2秒").arg(m).arg(s);
@@ -118,26 +117,6 @@ void HistorySheetViewModel::resetAfterPlay()
     m_isLoading = true;
     Q_EMIT changed();
     load();
-}
-
-void HistorySheetViewModel::changeEditState()
-{
-    m_editBar.changeEditState(m_items);
-    Q_EMIT changed();
-}
-
-void HistorySheetViewModel::changeAllSelectState()
-{
-    m_editBar.changeAllSelectState(m_items);
-    Q_EMIT changed();
-}
-
-void HistorySheetViewModel::toggleSelected(int index)
-{
-    if (!m_editBar.isEditing || index < 0 || index >= int(m_items.size())) return;
-    m_items[size_t(index)].isSelected = !m_items[size_t(index)].isSelected;
-    m_editBar.itemChage(m_items);
-    Q_EMIT changed();
 }
 
 void HistorySheetViewModel::deleClick()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/ovcloud_record_model.h"
-#include "view_models/edit_bar_state.h"
+#include "view_models/sheet_view_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -12,10 +12,9 @@
 
 // The play-history sheet's state apart from its widgets: the delivered local history, its day
 // sections, paging, the edit bar and deleting. Views draw it and call the operations below.
-class HistorySheetViewModel : public QObject {
+class HistorySheetViewModel : public SelectableSheetViewModel<OVCloudRecordItemModel> {
     Q_OBJECT
 public:
-    using Items = std::vector<OVCloudRecordItemModel>;
     // Delivers the whole local history after merging cloud page `page` (the history store).
     using Loader = std::function<void(int page, std::function<void(const Items&)> deliver)>;
     // Deletes in the cloud and locally; exactly one of the callbacks runs.
@@ -45,47 +44,23 @@ public:
     static Sections getHistorySection(const Items& items, const QDateTime& now);
 
     const Items& allItems() const { return m_items; }
-    const EditBarState& editBar() const { return m_editBar; }
-    int currentPage() const { return m_currentPage; }
-    bool loadIdle() const { return m_loadIdle; }
-    bool isLoaded() const { return m_isLoaded; }
-    bool isLoading() const { return m_isLoading; }
 
     // Starts a load of `currentPage` (nothing in edit mode).
-    void load();
+    void load() override;
     // The list was scrolled to `offset` of `maxOffset`: pages on near the end.
-    void scrolled(int offset, int maxOffset);
+    void scrolled(int offset, int maxOffset) override;
     // After a video played from the sheet was closed: page 1 again, behind the spinner.
-    void resetAfterPlay();
+    void resetAfterPlay() override;
 
-    void changeEditState();
-    void changeAllSelectState();
-    // Flips one item's selection (edit mode).
-    void toggleSelected(int index);
     // Deletes the selected items; only while something is selected.
-    void deleClick();
+    void deleClick() override;
 
     void setLoader(Loader loader) { m_loader = std::move(loader); }
     void setDeleter(Deleter deleter) { m_deleter = std::move(deleter); }
 
-    static constexpr int kPagingSlack = 20;
-
-Q_SIGNALS:
-    void changed();
-    void toastRequested(const QString& text);
-
 private:
     void received(quint64 serial, const Items& items);
 
-    Items m_items;
-    EditBarState m_editBar;
-    int m_currentPage = 1;
-    bool m_loadIdle = true;
-    bool m_isLoaded = false;
-    bool m_isLoading = true;
-    bool m_deleting = false;
-    // Every load counts; an answer that is not the latest one's is dropped.
-    quint64 m_loadSerial = 0;
     Loader m_loader;
     Deleter m_deleter;
 };

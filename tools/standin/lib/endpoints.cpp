@@ -3,6 +3,7 @@
 #include "endpoints_account.h"
 #include "endpoints_api.h"
 #include "endpoints_catalogue.h"
+#include "endpoints_favourites.h"
 #include "endpoints_images.h"
 #include "endpoints_history.h"
 #include "endpoints_hostile.h"
@@ -21,6 +22,7 @@ void registerDefaultEndpoints(Server& server)
     registerHistoryEndpoints(server);
     registerHostileEndpoints(server);
     registerAccountEndpoints(server);
+    registerFavouriteEndpoints(server);
     registerUserCentreEndpoints(server);
 }
 

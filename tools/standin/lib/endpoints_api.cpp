@@ -7,7 +7,6 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QSet>
 #include <algorithm>
 #include <boost/json.hpp>
 
@@ -75,11 +74,6 @@ std::optional<json> profileFor(const QString& token) {
     return bean;
 }
 
-QSet<QString>& favourites() {
-    static QSet<QString> set;
-    return set;
-}
-
 Reply dynamicPhp(const Request& r) {
     const QString mod = r.queryValue(QStringLiteral("mod")), ctl = r.queryValue(QStringLiteral("ctl")),
                   act = r.queryValue(QStringLiteral("act"));
@@ -114,25 +108,6 @@ Reply dynamicPhp(const Request& r) {
         return Reply::text(dump({{"errorCode", "0"}, {"status", "1"}, {"message", ""}, {"bean", *profile}}));
     }
     return envelope(nullptr, 404, QStringLiteral("unknown operation"));
-}
-
-Reply favourite(const Request& r, const QString& op) {
-    const QString ssoTk = r.queryValue(QStringLiteral("sso_tk"));
-    if (!profileFor(ssoTk)) return envelope({{"code", 401}, {"msg", "not signed in"}});
-    // Favourites are kept per album: any episode of a favourite album reads as one. A video
-    // without an album ("0") is kept by its own id.
-    const QString album = r.queryValue(QStringLiteral("play_id"));
-    const QString key = album.isEmpty() || album == QLatin1String("0")
-                            ? QStringLiteral("video/") + r.queryValue(QStringLiteral("video_id"))
-                            : QStringLiteral("album/") + album;
-    if (op == QLatin1String("add")) favourites().insert(key);
-    if (op == QLatin1String("delete")) favourites().remove(key);
-    if (op == QLatin1String("isfavorite")) {
-        // This answer comes as text, JSON inside.
-        const json body = favourites().contains(key) ? json{{"code", 200}} : json{{"code", 404}};
-        return Reply::text(dump({{"header", {{"status", "1"}}}, {"body", body}}));
-    }
-    return envelope({{"code", 200}, {"msg", "ok"}});
 }
 
 } // namespace
@@ -181,15 +156,6 @@ void registerApiEndpoints(Server& server) {
         return envelope(
             {{"90009", {{"message", "会员专享 首月仅需9.9元"}, {"type", "1"}}}, {"90010", "纯文本提示"}});
     });
-    for (const char* op : {"add", "delete", "isfavorite"})
-        server.route(
-            "GET", QStringLiteral("/favorite/") + QLatin1String(op),
-            signedApi([op = QString::fromLatin1(op)](const Request& r) { return favourite(r, op); }));
-    server.route("GET", QStringLiteral("/favorite/multidelete"), signedApi([](const Request&) {
-                     return envelope({{"code", 200}});
-                 }));
-    server.route("GET", QStringLiteral("/favorite/listfavorite"),
-                 signedApi([](const Request&) { return fixtureJson("fav_list.json"); }));
     server.route("GET", QStringLiteral("/web/profile/getUserkey"), [](const Request& r) {
         if (!profileFor(r.queryValue(QStringLiteral("sso_tk"))))
             return Reply::text(dump({{"errorCode", "1002"}, {"message", "未登录"}}));

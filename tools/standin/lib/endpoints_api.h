@@ -7,8 +7,7 @@ namespace standin {
 class Server;
 struct Request;
 
-// Endpoints of the catalogue, play, history, favourites, alert-message, passport and account
-// requests.
+// Endpoints of the catalogue, play, history, alert-message, passport and account requests.
 void registerApiEndpoints(Server& server);
 
 // The server-time answer (the whole body); by default the current time as text.

@@ -1,23 +1,14 @@
 #include "endpoints_user_centre.h"
 
-#include "endpoints_api.h"
 #include "standin_server.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QMutex>
-#include <QSet>
-#include <algorithm>
-#include <optional>
 
 namespace standin {
 
 namespace {
 
 struct State {
-    std::optional<QList<QJsonObject>> favourites; // absent: seeded from the fixture
-    int deleteCode = 200;
-    QStringList deletes;
     usercentre::Feed feed = usercentre::Feed::older;
 };
 
@@ -27,65 +18,6 @@ State& state()
 {
     static State s;
     return s;
-}
-
-QList<QJsonObject>& favouritesLocked()
-{
-    auto& list = state().favourites;
-    if (!list) {
-        list = QList<QJsonObject>();
-        const auto fixture = QJsonDocument::fromJson(Server::fixture(QStringLiteral("fav_list.json"))).object();
-        const auto items = fixture.value("body").toObject().value("data").toObject().value("items").toArray();
-        for (const auto& item : items) list->append(item.toObject());
-    }
-    return *list;
-}
-
-QByteArray dump(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
-
-Reply envelope(const QJsonObject& body)
-{
-    const QJsonObject header{{"status", "1"}, {"error", QJsonObject{{"code", 0}, {"content", ""}}}};
-    return Reply::json(dump({{"header", header}, {"body", body}}));
-}
-
-// Session tokens the stand-in accepts begin "tk-".
-bool signedIn(const Request& r) { return r.queryValue(QStringLiteral("sso_tk")).startsWith(QLatin1String("tk-")); }
-
-Reply badSignature()
-{
-    const QJsonObject header{{"status", "0"}, {"error", QJsonObject{{"code", 403}, {"content", "invalid tk"}}}};
-    return Reply::json(dump({{"header", header}}), 403);
-}
-
-Reply listFavourites(const Request& r)
-{
-    if (!apiTkValid(r)) return badSignature();
-    if (!signedIn(r)) return envelope({{"code", 401}, {"msg", "not signed in"}});
-    const int page = std::max(1, r.queryValue(QStringLiteral("page")).toInt());
-    const int size = std::max(1, r.queryValue(QStringLiteral("pagesize")).toInt());
-    QMutexLocker lock(&mutex);
-    const auto& all = favouritesLocked();
-    QJsonArray items;
-    for (qsizetype i = qsizetype(page - 1) * size; i < all.size() && items.size() < size; ++i) items.append(all[i]);
-    const QJsonObject data{{"page", page}, {"pagesize", size}, {"total", int(all.size())}, {"items", items}};
-    return envelope({{"data", data}, {"code", 200}});
-}
-
-Reply deleteFavourites(const Request& r)
-{
-    if (!apiTkValid(r)) return badSignature();
-    if (!signedIn(r)) return envelope({{"code", 401}, {"msg", "not signed in"}});
-    QMutexLocker lock(&mutex);
-    const QString ids = r.queryValue(QStringLiteral("favorite_id"));
-    state().deletes.append(ids);
-    if (state().deleteCode != 200) return envelope({{"code", state().deleteCode}, {"msg", "refused"}});
-    const QStringList list = ids.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    const QSet<QString> gone(list.begin(), list.end());
-    favouritesLocked().removeIf([&](const QJsonObject& item) {
-        return gone.contains(QString::number(qint64(item.value("favorite_id").toDouble())));
-    });
-    return envelope({{"code", 200}, {"msg", "ok"}});
 }
 
 Reply updateFeed(const Request& r)
@@ -108,8 +40,6 @@ Reply updateFeed(const Request& r)
 
 void registerUserCentreEndpoints(Server& server)
 {
-    server.route("GET", QStringLiteral("/favorite/listfavorite"), listFavourites);
-    server.route("GET", QStringLiteral("/favorite/multidelete"), deleteFavourites);
     server.route("GET", QStringLiteral("/android/index.php"), [](const Request& r) {
         if (r.queryValue(QStringLiteral("ctl")) == QLatin1String("download") &&
             r.queryValue(QStringLiteral("act")) == QLatin1String("getxml"))
@@ -124,30 +54,6 @@ void reset()
 {
     QMutexLocker lock(&mutex);
     state() = State();
-}
-
-QList<QJsonObject> favourites()
-{
-    QMutexLocker lock(&mutex);
-    return favouritesLocked();
-}
-
-void setFavourites(const QList<QJsonObject>& items)
-{
-    QMutexLocker lock(&mutex);
-    state().favourites = items;
-}
-
-void setDeleteCode(int code)
-{
-    QMutexLocker lock(&mutex);
-    state().deleteCode = code;
-}
-
-QStringList deleteRequests()
-{
-    QMutexLocker lock(&mutex);
-    return state().deletes;
 }
 
 void setFeed(Feed feed)

@@ -4,8 +4,6 @@
 #include "view_models/user_page_view_model.h"
 #include "views/home/horizontal_pager.h"
 #include "views/project/app_assets.h"
-#include "views/mine/sheet_views.h"
-#include "views/project/image_loader.h"
 #include "views/project/shadow_arrow.h"
 #include "views/project/theme.h"
 
@@ -19,7 +17,7 @@ const QString kPlaceholder = QStringLiteral("assets/images/image_placeholder_log
 const QColor kTrack = QColor(0xFF, 0xFF, 0xFF, 0x33);
 } // namespace
 
-HistoryStrip::HistoryStrip(QWidget* parent) : QWidget(parent)
+HistoryStrip::HistoryStrip(QWidget* parent) : QWidget(parent), m_covers(this, QSize(kCardWidth, kImageHeight))
 {
     setObjectName(QStringLiteral("historyStrip"));
     setFixedHeight(kHeight);
@@ -114,25 +112,6 @@ void HistoryStrip::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && at >= 0 && m_onClick) m_onClick(at);
 }
 
-QImage HistoryStrip::picture(const QString& url)
-{
-    if (url.isEmpty()) return {};
-    if (auto it = m_pictures.constFind(url); it != m_pictures.constEnd()) return *it;
-    if (m_asked.contains(url)) return {};
-    m_asked.insert(url);
-    QPointer<HistoryStrip> self(this);
-    const qreal ratio = devicePixelRatioF();
-    ImageLoader::instance().load(url, this, [self, url, ratio](const QImage& image) {
-        if (!self || image.isNull()) return;
-        // Cropped once to the card's box, so painting a scrolled list never scales.
-        sheet_views::coverImage(image, QSize(kCardWidth, kImageHeight), ratio, self, [self, url](const QImage& cover) {
-            self->m_pictures.insert(url, cover);
-            self->update();
-        });
-    });
-    return {};
-}
-
 void HistoryStrip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -148,7 +127,7 @@ void HistoryStrip::paintEvent(QPaintEvent*)
         painter.save();
         painter.setClipPath(rounded);
         painter.fillRect(image, Theme::imageBackground);
-        const QImage loaded = picture(UserPageViewModel::stripPictureUrl(item));
+        const QImage loaded = m_covers.picture(UserPageViewModel::stripPictureUrl(item));
         if (!loaded.isNull()) {
             painter.drawImage(image.topLeft(), loaded);
         } else {

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "models/ovcloud_record_model.h"
+#include "views/mine/sheet_views.h"
 
-#include <QHash>
 #include <QImage>
-#include <QSet>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -49,7 +48,6 @@ protected:
 private:
     int contentWidth() const;
     int cardAt(const QPoint& point) const;
-    QImage picture(const QString& url);
 
     std::vector<OVCloudRecordItemModel> m_items;
     HorizontalPager* m_pager;
@@ -57,6 +55,5 @@ private:
     ShadowArrow* m_right;
     int m_hovered = -1;
     std::function<void(int)> m_onClick;
-    QHash<QString, QImage> m_pictures;
-    QSet<QString> m_asked;
+    sheet_views::CoverCache m_covers;
 };

@@ -1,14 +1,11 @@
 #include "views/mine/sheet_card_grid.h"
 
 #include "views/project/app_assets.h"
-#include "views/mine/sheet_views.h"
-#include "views/project/image_loader.h"
 #include "views/project/theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 
 namespace {
 
@@ -19,7 +16,8 @@ constexpr int kRadius = 4;
 
 } // namespace
 
-SheetCardGrid::SheetCardGrid(int cardHeight, QWidget* parent) : QWidget(parent), m_cardHeight(cardHeight)
+SheetCardGrid::SheetCardGrid(int cardHeight, QWidget* parent)
+    : QWidget(parent), m_cardHeight(cardHeight), m_covers(this, QSize(kCardWidth, kImageHeight))
 {
     setObjectName(QStringLiteral("sheetCardGrid"));
     setMouseTracking(true);
@@ -126,25 +124,6 @@ void SheetCardGrid::mousePressEvent(QMouseEvent* event)
     m_onClick(m_sections[size_t(at.first)].cards[size_t(at.second)].item);
 }
 
-QImage SheetCardGrid::picture(const QString& url)
-{
-    if (url.isEmpty()) return {};
-    if (auto it = m_pictures.constFind(url); it != m_pictures.constEnd()) return *it;
-    if (m_asked.contains(url)) return {};
-    m_asked.insert(url);
-    QPointer<SheetCardGrid> self(this);
-    const qreal ratio = devicePixelRatioF();
-    ImageLoader::instance().load(url, this, [self, url, ratio](const QImage& image) {
-        if (!self || image.isNull()) return;
-        // Cropped once to the card's box, so painting a scrolled list never scales.
-        sheet_views::coverImage(image, QSize(kCardWidth, kImageHeight), ratio, self, [self, url](const QImage& cover) {
-            self->m_pictures.insert(url, cover);
-            self->update();
-        });
-    });
-    return m_pictures.value(url);
-}
-
 void SheetCardGrid::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
@@ -178,7 +157,7 @@ void SheetCardGrid::paintCard(QPainter& painter, const SheetCard& card, const QR
     painter.save();
     painter.setClipPath(rounded);
     painter.fillRect(image, Theme::imageBackground);
-    const QImage loaded = picture(card.imageUrl);
+    const QImage loaded = m_covers.picture(card.imageUrl);
     if (!loaded.isNull()) {
         painter.drawImage(image.topLeft(), loaded);
     } else {

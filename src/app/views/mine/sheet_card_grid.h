@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QHash>
+#include "views/mine/sheet_views.h"
+
 #include <QImage>
-#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -69,7 +69,6 @@ private:
     std::pair<int, int> cardAt(const QPoint& point) const;
     int sectionTop(int section) const;
     void paintCard(QPainter& painter, const SheetCard& card, const QRect& box, bool hovered);
-    QImage picture(const QString& url);
 
     int m_cardHeight;
     bool m_editing = false;
@@ -77,6 +76,5 @@ private:
     std::vector<int> m_sectionTops;
     std::pair<int, int> m_hovered{-1, -1};
     std::function<void(int)> m_onClick;
-    QHash<QString, QImage> m_pictures; // cropped to the card's box
-    QSet<QString> m_asked;
+    sheet_views::CoverCache m_covers;
 };

@@ -4,14 +4,12 @@
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 
 SheetTextButton::SheetTextButton(const QString& text, std::function<void()> onClick, QWidget* parent)
-    : QWidget(parent), m_text(text), m_colour(Theme::white), m_onClick(std::move(onClick))
+    : Pressable<QWidget>(std::move(onClick), parent), m_text(text), m_colour(Theme::white)
 {
     setFont(Theme::font(15));
-    setCursor(Qt::PointingHandCursor);
     setAccessibleName(text);
 }
 
@@ -31,29 +29,11 @@ void SheetTextButton::setColour(const QColor& colour, bool hoverRed)
     update();
 }
 
-QColor SheetTextButton::currentColour() const { return m_hovered && m_hoverRed ? Theme::accent : m_colour; }
+QColor SheetTextButton::currentColour() const { return isHovered() && m_hoverRed ? Theme::accent : m_colour; }
 
 QSize SheetTextButton::sizeHint() const
 {
     return QSize(QFontMetrics(font()).horizontalAdvance(m_text) + 16, 40);
-}
-
-void SheetTextButton::enterEvent(QEnterEvent*)
-{
-    m_hovered = true;
-    update();
-}
-
-void SheetTextButton::leaveEvent(QEvent*)
-{
-    m_hovered = false;
-    update();
-}
-
-void SheetTextButton::mousePressEvent(QMouseEvent* event)
-{
-    event->accept();
-    if (event->button() == Qt::LeftButton && m_onClick) m_onClick();
 }
 
 void SheetTextButton::paintEvent(QPaintEvent*)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "view_models/edit_bar_state.h"
+#include "views/project/pressable.h"
 
 #include <QWidget>
 #include <functional>
@@ -8,7 +9,7 @@
 class QHBoxLayout;
 
 // A text in the sheet header that turns red under the pointer and acts on a click.
-class SheetTextButton : public QWidget {
+class SheetTextButton : public Pressable<QWidget> {
     Q_OBJECT
 public:
     SheetTextButton(const QString& text, std::function<void()> onClick, QWidget* parent = nullptr);
@@ -20,17 +21,12 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QString m_text;
     QColor m_colour;
     bool m_hoverRed = true;
-    bool m_hovered = false;
-    std::function<void()> m_onClick;
 };
 
 // The edit bar at the left end of a sheet's header: "编辑"/"取消", and in edit mode "全选" and

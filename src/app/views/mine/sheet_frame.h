@@ -21,6 +21,7 @@ public:
     // The area below the header's divider; views add their content to its layout.
     QWidget* contentArea() const { return m_content; }
     QRect panelRect() const;
+    QWidget* panel() const { return m_panel; }
     QWidget* closeButton() const { return m_close; }
     // Pops the sheet's route (only while it is the top one).
     void closeSheet();

@@ -1,11 +1,13 @@
 #include "views/mine/sheet_views.h"
 
 #include "views/project/app_assets.h"
+#include "views/project/image_loader.h"
 #include "views/project/popup_parts.h"
 #include "views/project/theme.h"
 
 #include <QFutureWatcher>
 #include <QLabel>
+#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -78,6 +80,25 @@ void coverImage(const QImage& image, QSize box, qreal ratio, QObject* receiver, 
         cover.setDevicePixelRatio(ratio);
         return cover;
     }));
+}
+
+QImage CoverCache::picture(const QString& url)
+{
+    if (url.isEmpty()) return {};
+    if (auto it = m_pictures.constFind(url); it != m_pictures.constEnd()) return *it;
+    if (m_asked.contains(url)) return {};
+    m_asked.insert(url);
+    QPointer<QWidget> owner(m_owner);
+    const qreal ratio = m_owner->devicePixelRatioF();
+    ImageLoader::instance().load(url, m_owner, [this, owner, url, ratio](const QImage& image) {
+        if (!owner || image.isNull()) return;
+        // Cropped once to the card's box, so painting a scrolled list never scales.
+        coverImage(image, m_box, ratio, owner, [this, owner, url](const QImage& cover) {
+            m_pictures.insert(url, cover);
+            owner->update();
+        });
+    });
+    return {};
 }
 
 } // namespace sheet_views

@@ -18,6 +18,7 @@
 #include "views/project/navigation_bar.h"
 #include "views/project/navigator.h"
 #include "views/project/popup_parts.h"
+#include "views/project/pressable.h"
 #include "views/project/theme.h"
 
 #include <QDesktopServices>
@@ -55,45 +56,17 @@ QLabel* imageLabel(const QString& asset, QSize size, QWidget* parent)
 }
 
 // Anything that acts on a left click.
-class Clickable : public QWidget {
-public:
-    explicit Clickable(std::function<void()> onClick, QWidget* parent = nullptr)
-        : QWidget(parent), m_onClick(std::move(onClick))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        event->accept();
-        if (event->button() == Qt::LeftButton && m_onClick) m_onClick();
-    }
-
-private:
-    std::function<void()> m_onClick;
-};
+using Clickable = Pressable<QWidget>;
 
 // A text that acts on a left click.
-class ClickLabel final : public QLabel {
+class ClickLabel final : public Pressable<QLabel> {
 public:
     ClickLabel(const QString& text, std::function<void()> onClick, QWidget* parent)
-        : QLabel(text, parent), m_onClick(std::move(onClick))
+        : Pressable<QLabel>(std::move(onClick), text, parent)
     {
         setTextFormat(Qt::PlainText);
-        setCursor(Qt::PointingHandCursor);
         setAccessibleName(text);
     }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        event->accept();
-        if (event->button() == Qt::LeftButton && m_onClick) m_onClick();
-    }
-
-private:
-    std::function<void()> m_onClick;
 };
 
 // One entry of the list: an optional icon, the text, what the entry adds at its right, and an

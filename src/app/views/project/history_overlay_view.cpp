@@ -5,6 +5,7 @@
 #include "tools/clock.h"
 #include "tools/database/video_player_record_utils.h"
 #include "tools/log.h"
+#include "view_models/history_sheet_view_model.h"
 #include "views/mine/user_history_page.h"
 #include "views/project/app_assets.h"
 #include "views/project/cache_image.h"
@@ -24,45 +25,12 @@
 
 namespace history_row {
 
-QString progressText(std::optional<qint64> htimeValue, std::optional<qint64> vtimeValue)
-{
-    const qint64 htime = htimeValue.value_or(0);
-    const qint64 vtime = vtimeValue.value_or(0);
-    if (htime >= vtime || htime < 0) return QStringLiteral("观看结束");
-    const qint64 h = htime / 3600, m = (htime % 3600) / 60, s = htime % 60;
-    if (h > 0) return m > 0 ? QStringLiteral("观看至%1小时%2分钟").arg(h).arg(m) : QStringLiteral("观看至%1小时").arg(h);
-    if (m > 0) return s > 0 ? QStringLiteral("观看至%1分钟%2秒").arg(m).arg(s) : QStringLiteral("观看至%1分钟").arg(m);
-    if (s > 0) return QStringLiteral("观看不足1分钟");
-    return QStringLiteral("观看结束");
-}
-
 qreal progressFraction(std::optional<qint64> htime, std::optional<qint64> vtime)
 {
     if (htime == -1) return 1.0;
     const qint64 duration = vtime.value_or(0);
     if (duration < 1) return 0.0;
     return qBound(0.0, qreal(htime.value_or(0)) / qreal(duration), 1.0);
-}
-
-QString deviceLabel(std::optional<qint64> from)
-{
-    switch (from.value_or(-1)) {
-    case 2: return QStringLiteral("[手机]");
-    case 3: return QStringLiteral("[Pad]");
-    case 4: return QStringLiteral("[超级电视]");
-    case 5: return QStringLiteral("[电脑]");
-    case 9: return QStringLiteral("[Pc]");
-    default: return QStringLiteral("[网页]");
-    }
-}
-
-bool isToday(std::optional<qint64> utime, const QDateTime& now)
-{
-    if (!utime) return false;
-    // More than ten decimal digits: milliseconds.
-    const bool millis = QString::number(*utime).size() > 10;
-    const QDateTime played = millis ? QDateTime::fromMSecsSinceEpoch(*utime) : QDateTime::fromSecsSinceEpoch(*utime);
-    return played.toLocalTime().date() == now.toLocalTime().date();
 }
 
 QString pictureUrl(const OVCloudRecordItemModel& record)
@@ -106,8 +74,7 @@ public:
         auto* detail = new QLabel(this);
         detail->setTextFormat(Qt::PlainText);
         detail->setFont(Theme::font(12));
-        const QString text = history_row::deviceLabel(record.from) + QLatin1Char(' ') +
-                             history_row::progressText(record.htime, record.vtime);
+        const QString text = HistorySheetViewModel::detailText(record);
         detail->setText(QFontMetrics(detail->font()).elidedText(text, Qt::ElideRight, 144));
         detail->setGeometry(112, 26, 144, 17);
         detail->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -248,7 +215,7 @@ void HistoryOverLayView::rebuild()
 
     std::vector<const OVCloudRecordItemModel*> today, earlier;
     const QDateTime now = Clock::now();
-    for (const auto& record : m_records) (history_row::isToday(record.utime, now) ? today : earlier).push_back(&record);
+    for (const auto& record : m_records) (HistorySheetViewModel::iSSameTime(record.utime, now) ? today : earlier).push_back(&record);
 
     m_scroll = new QScrollArea(m_body);
     m_scroll->setObjectName(QStringLiteral("historyList"));

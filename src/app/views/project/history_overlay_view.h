@@ -11,17 +11,11 @@
 
 class QScrollArea;
 
-// Pieces of a history row, by the record's fields.
+// Pieces of a history row, by the record's fields (its texts and day are the history sheet's:
+// HistorySheetViewModel).
 namespace history_row {
-// "观看结束", "观看至1小时5分钟", "观看至2分钟5秒", "观看不足1分钟"…; absent values count as 0.
-QString progressText(std::optional<qint64> htime, std::optional<qint64> vtime);
 // How full the progress bar is, 0 to 1; the end marker (−1) fills it.
 qreal progressFraction(std::optional<qint64> htime, std::optional<qint64> vtime);
-// "[手机]", "[Pad]", "[超级电视]", "[电脑]", "[Pc]", else "[网页]".
-QString deviceLabel(std::optional<qint64> from);
-// Whether `utime` (seconds, or milliseconds when longer than ten digits) falls on `now`'s
-// local calendar day.
-bool isToday(std::optional<qint64> utime, const QDateTime& now);
 // The thumbnail address; empty for none.
 QString pictureUrl(const OVCloudRecordItemModel& record);
 } // namespace history_row

@@ -2,42 +2,20 @@
 
 #include "views/project/app_assets.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 ShadowArrow::ShadowArrow(ShadowArrowDirection direction, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), m_direction(direction), m_onTap(std::move(onTap))
+    : Pressable<QWidget>(std::move(onTap), parent), m_direction(direction)
 {
     setFixedWidth(kWidth);
-    setCursor(Qt::PointingHandCursor);
     setAccessibleName(direction == ShadowArrowDirection::left ? QStringLiteral("向左翻页") : QStringLiteral("向右翻页"));
 }
 
 QString ShadowArrow::currentImage() const
 {
     const bool left = m_direction == ShadowArrowDirection::left;
-    if (m_hovered) return left ? QStringLiteral("assets/images/arrow_left_red.png") : QStringLiteral("assets/images/arrow_right_red.png");
+    if (isHovered()) return left ? QStringLiteral("assets/images/arrow_left_red.png") : QStringLiteral("assets/images/arrow_right_red.png");
     return left ? QStringLiteral("assets/images/arrow_left.png") : QStringLiteral("assets/images/arrow_right.png");
-}
-
-void ShadowArrow::enterEvent(QEnterEvent* event)
-{
-    QWidget::enterEvent(event);
-    m_hovered = true;
-    update();
-}
-
-void ShadowArrow::leaveEvent(QEvent* event)
-{
-    QWidget::leaveEvent(event);
-    m_hovered = false;
-    update();
-}
-
-void ShadowArrow::mousePressEvent(QMouseEvent* event)
-{
-    event->accept();
-    if (event->button() == Qt::LeftButton && m_onTap) m_onTap();
 }
 
 void ShadowArrow::paintEvent(QPaintEvent*)
