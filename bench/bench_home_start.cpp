@@ -1,21 +1,18 @@
-#include "app_main.h"
-#include "platform/platform_services.h"
 #include "standin_server.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QWidget>
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
 #include <vector>
 
 #include <ctime>
 
-// Cold start of the client, from process start to the home page painted with its channel column
+// Cold start of the client (home_start_client: the launcher's start-up with a paint watch, linking
+// what the launcher links), from process start to the home page painted with its channel column
 // and the first channel's blocks (against the stand-in service), measured against a separate bare
 // Qt Widgets program (bare_qt_window, linking nothing of the client) started to its first paint,
 // in alternating rounds. Each start is a fresh process with fresh preferences and caches. Prints
@@ -27,46 +24,11 @@ namespace {
 
 constexpr int kRounds = 7;
 
-// Ends the process on the first paint of the widget named `name`.
-class FirstPaint : public QObject {
-public:
-    explicit FirstPaint(QString name) : m_name(std::move(name)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && watched->objectName() == m_name) {
-            std::fputs("painted\n", stdout);
-            std::fflush(stdout);
-            std::_Exit(0);
-        }
-        return false;
-    }
-private:
-    QString m_name;
-};
-
 qint64 monotonicNs()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-int homePage(int argc, char** argv)
-{
-    // What the launcher does, plus a watch for the first paint of the first channel's blocks
-    // (the channel column is built and shown in the same pass).
-    QApplication application(argc, argv);
-    std::printf("app=%lld\n", (long long)monotonicNs());
-    std::fflush(stdout);
-    QApplication::setOrganizationName(QStringLiteral("Vora"));
-    QApplication::setApplicationName(QStringLiteral("VoraDesktop"));
-    std::setlocale(LC_NUMERIC, "C");
-    FirstPaint watch(QStringLiteral("channelBody"));
-    application.installEventFilter(&watch);
-    platform::registerLinuxServices();
-    auto startup = app::main(QApplication::arguments());
-    Q_UNUSED(startup);
-    return application.exec();
 }
 
 struct Start {
@@ -136,26 +98,20 @@ double worst(const std::vector<double>& v) { return *std::max_element(v.begin(),
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && QByteArray(argv[1]) == "--home") {
-        std::printf("main=%lld\n", (long long)monotonicNs());
-        std::fflush(stdout);
-        return homePage(argc, argv);
-    }
-
     QCoreApplication app(argc, argv);
     standin::Server server;
     if (!server.listen()) {
         std::fputs("bench_home_start: the stand-in service could not listen\n", stderr);
         return 1;
     }
-    const QString self = QCoreApplication::applicationFilePath();
+    const QString client = QStringLiteral(HOME_START_CLIENT);
     const QString bareProgram = QStringLiteral(BARE_QT_WINDOW);
     std::vector<double> bare, home, mainAt, appAt, requestAt, bareMainAt;
     timeStart(server, bareProgram, {}); // warm the file cache of both
-    timeStart(server, self, {QStringLiteral("--home")});
+    timeStart(server, client, {});
     for (int i = 0; i < kRounds; ++i) {
         const Start b = timeStart(server, bareProgram, {});
-        const Start h = timeStart(server, self, {QStringLiteral("--home")});
+        const Start h = timeStart(server, client, {});
         if (b.paintedMs < 0 || h.paintedMs < 0) {
             std::fputs("bench_home_start: a start did not paint\n", stderr);
             return 1;
