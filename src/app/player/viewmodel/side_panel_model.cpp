@@ -116,10 +116,18 @@ QString currentVidOf(const PlayerViewModel* vm, const PlayCardVideoModel* card)
     return QString();
 }
 
+bool PagerState::select(const QString& vid)
+{
+    holdCurrentPage();
+    if (vid == currentVid) return false;
+    currentVid = vid;
+    return true;
+}
+
 // ---- grid pager ------------------------------------------------------------------------------
 
 GridPagerState::GridPagerState(std::shared_ptr<PlayCardVideoListModel> held, PlayCardPagesModel* pages)
-    : m_held(std::move(held)), m_pages(pages)
+    : PagerState(pages), m_held(std::move(held))
 {
     indicators = m_held && m_held->pagenavi ? *m_held->pagenavi : QStringList();
     currentPage = m_held ? m_held->getPagenum() : -1;
@@ -146,7 +154,7 @@ bool GridPagerState::labelClicked(int i)
     return m_pages && !m_pages->pageCache.contains(i + 1) && !m_pages->isPageLoading(i + 1);
 }
 
-bool GridPagerState::select(const QString& vid)
+void GridPagerState::holdCurrentPage()
 {
     if (m_held) {
         const QString page = QString::number(currentPage + 1);
@@ -161,15 +169,12 @@ bool GridPagerState::select(const QString& vid)
             else m_held->videoInfo.reset();
         }
     }
-    if (vid == currentVid) return false;
-    currentVid = vid;
-    return true;
 }
 
 // ---- year pager ------------------------------------------------------------------------------
 
 YearPagerState::YearPagerState(std::shared_ptr<PlayCardVarityShowVideoListModel> held, PlayCardPagesModel* pages)
-    : m_held(std::move(held)), m_pages(pages)
+    : PagerState(pages), m_held(std::move(held))
 {
     indicators = m_held ? m_held->yearList : QStringList();
     currentPage = heldPage();
@@ -199,7 +204,7 @@ bool YearPagerState::labelClicked(int i)
     return m_pages && !m_pages->yearCache.contains(year) && !m_pages->isYearLoading(year);
 }
 
-bool YearPagerState::select(const QString& vid)
+void YearPagerState::holdCurrentPage()
 {
     if (m_held && currentPage >= 0 && currentPage < indicators.size()) {
         const QString year = indicators.at(currentPage);
@@ -221,9 +226,6 @@ bool YearPagerState::select(const QString& vid)
                 m_held->videoListModel->videoInfo = std::vector<Video>();
         }
     }
-    if (vid == currentVid) return false;
-    currentVid = vid;
-    return true;
 }
 
 } // namespace sidepanel
