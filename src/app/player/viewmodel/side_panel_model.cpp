@@ -116,6 +116,13 @@ QString currentVidOf(const PlayerViewModel* vm, const PlayCardVideoModel* card)
     return QString();
 }
 
+bool PagerState::labelClicked(int i)
+{
+    if (i < 0 || i >= indicators.size()) return false;
+    currentPage = i;
+    return m_pages && !pageOnItsWay(i);
+}
+
 bool PagerState::select(const QString& vid)
 {
     holdCurrentPage();
@@ -147,11 +154,9 @@ const std::vector<Video>* GridPagerState::pageItems(int i) const
     return &*it->videoInfo;
 }
 
-bool GridPagerState::labelClicked(int i)
+bool GridPagerState::pageOnItsWay(int i) const
 {
-    if (i < 0 || i >= indicators.size()) return false;
-    currentPage = i;
-    return m_pages && !m_pages->pageCache.contains(i + 1) && !m_pages->isPageLoading(i + 1);
+    return m_pages->pageCache.contains(i + 1) || m_pages->isPageLoading(i + 1);
 }
 
 void GridPagerState::holdCurrentPage()
@@ -196,12 +201,10 @@ const std::vector<Video>* YearPagerState::pageItems(int i) const
     return &*it->videoListModel->videoInfo;
 }
 
-bool YearPagerState::labelClicked(int i)
+bool YearPagerState::pageOnItsWay(int i) const
 {
-    if (i < 0 || i >= indicators.size()) return false;
-    currentPage = i;
     const QString year = indicators.at(i);
-    return m_pages && !m_pages->yearCache.contains(year) && !m_pages->isYearLoading(year);
+    return m_pages->yearCache.contains(year) || m_pages->isYearLoading(year);
 }
 
 void YearPagerState::holdCurrentPage()

@@ -102,7 +102,7 @@ public:
     virtual const std::vector<Video>* pageItems(int i) const = 0;
     // A label was clicked: the page shows; true when its page must be requested (not loaded and
     // not already on its way).
-    virtual bool labelClicked(int i) = 0;
+    bool labelClicked(int i);
     // A row was chosen on the shown page: the held list becomes that page, so the next video is
     // chosen from it; the selection follows `vid`. True when the selection changed.
     bool select(const QString& vid);
@@ -111,6 +111,8 @@ protected:
     explicit PagerState(PlayCardPagesModel* pages) : m_pages(pages) {}
     // Makes the held list the shown page's.
     virtual void holdCurrentPage() = 0;
+    // Whether the pages model holds page `i` or is loading it.
+    virtual bool pageOnItsWay(int i) const = 0;
 
     QPointer<PlayCardPagesModel> m_pages;
 };
@@ -122,10 +124,10 @@ public:
 
     int heldPage() const override;
     const std::vector<Video>* pageItems(int i) const override;
-    bool labelClicked(int i) override;
 
 protected:
     void holdCurrentPage() override;
+    bool pageOnItsWay(int i) const override;
 
 private:
     std::shared_ptr<PlayCardVideoListModel> m_held;
@@ -138,10 +140,10 @@ public:
 
     int heldPage() const override;
     const std::vector<Video>* pageItems(int i) const override;
-    bool labelClicked(int i) override;
 
 protected:
     void holdCurrentPage() override;
+    bool pageOnItsWay(int i) const override;
 
 private:
     std::shared_ptr<PlayCardVarityShowVideoListModel> m_held;
