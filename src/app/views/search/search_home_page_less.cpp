@@ -6,7 +6,6 @@
 #include "view_models/search_page_view_model.h"
 #include "views/project/navigation_bar.h"
 #include "views/project/page_background.h"
-#include "views/project/theme.h"
 #include "views/search/search_box.h"
 
 #include <QVBoxLayout>
