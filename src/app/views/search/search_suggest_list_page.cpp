@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 
 SearchSuggestListPage::SearchSuggestListPage(SearchPageViewModel* model, QWidget* parent)
