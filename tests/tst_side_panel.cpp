@@ -12,12 +12,15 @@
 #include "player/widget/player_hover_views.h"
 #include "player/widget/player_page_side_bar.h"
 #include "player/widget/player_sidebar_common.h"
+#include "player/widget/player_sidebar_grid.h"
+#include "player/widget/player_sidebar_list.h"
 #include "player/widget/player_sidebar_intro.h"
 #include "player/widget/sidebar_grid_view.h"
 #include "player/widget/sidebar_helper.h"
 #include "player/widget/sticky_section_list.h"
 #include "player/widget/vora_collected_btn.h"
 #include "test_env.h"
+#include "views/project/theme.h"
 #include "view_models/user_view_model.h"
 
 #include <QCoro/QCoroTask>
@@ -539,6 +542,35 @@ private Q_SLOTS:
         QVERIFY(title);
         QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(20, 10));
         QCOMPARE(page->notifier->style, SidebarStyle::IntroStyle);
+    }
+
+    // The full pagers' pages stand on the panel colour down to the bottom, once shown.
+    void pagerPagesOnThePanelColour_data()
+    {
+        QTest::addColumn<QString>("pid");
+        QTest::addColumn<QString>("vid");
+        QTest::addColumn<bool>("grid");
+        QTest::newRow("episode grid") << kSeries << "27730020" << true;
+        QTest::newRow("dated list") << kDated << "28800020" << false;
+    }
+    void pagerPagesOnThePanelColour()
+    {
+        QFETCH(QString, pid);
+        QFETCH(QString, vid);
+        QFETCH(bool, grid);
+        auto page = openCard(pid, vid);
+        // Inside a style sheet, as in the player page: a widget moved in it is polished again.
+        QWidget host;
+        host.setObjectName("playerPage");
+        host.setStyleSheet("#playerPage { background: black; }");
+        host.resize(300, 1400);
+        QWidget* pager = grid ? static_cast<QWidget*>(new PlayerSidebarGrid(page->scope(), &host))
+                              : new PlayerSidebarList(page->scope(), &host);
+        pager->resize(host.size());
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const QImage picture = pager->grab().toImage();
+        QCOMPARE(QColor(picture.pixel(picture.width() / 2, picture.height() - 4)), Theme::sidePanel);
     }
 
     // The no-network card shows whatever the flag says, and goes once a connection returns.

@@ -12,6 +12,7 @@
 #include <QCommandLineParser>
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTextStream>
 #include <clocale>
@@ -44,6 +45,17 @@ void Stage::push(QWidget* page, bool transparent) const
 }
 
 void Stage::settle(int ms) { QTest::qWait(ms); }
+
+bool Stage::waitFor(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms) return false;
+        settle(50);
+    }
+    return true;
+}
 
 void Stage::signIn(bool member) const
 {

@@ -21,6 +21,8 @@ struct Stage {
     void push(QWidget* page, bool transparent = false) const;
     // Lets the event loop run `ms` milliseconds (pictures, fades, timers).
     static void settle(int ms = 400);
+    // Lets the event loop run until `done` holds; false when `ms` milliseconds pass first.
+    static bool waitFor(const std::function<bool()>& done, int ms = 20000);
     // Signs a sample user in (a member when asked).
     void signIn(bool member) const;
 };

@@ -11,11 +11,9 @@
 #include "player/widget/player_sidebar_common.h"
 #include "player/widget/player_view.h"
 #include "player/widget/vora_collected_btn.h"
+#include "player_stage.h"
 #include "scenes.h"
 #include "views/project/navigator.h"
-
-#include <QElapsedTimer>
-#include <functional>
 
 namespace {
 
@@ -24,35 +22,18 @@ const QString kSeriesPid = QStringLiteral("10086521");
 const QString kShowVid = QStringLiteral("28800020");
 const QString kShowPid = QStringLiteral("10090311");
 
-bool waitFor(const std::function<bool()>& done, int ms = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        Stage::settle(50);
-    }
-    return true;
-}
-
 // Opens the page, waits for its card and its first frame, and pauses it.
 VoraPlayerPage* openWithCard(Stage& stage, const QString& vid, const QString& pid)
 {
-    Navigator* navigator = stage.app->navigator();
-    PlayerPageHelper::enterInPlayerPage(navigator->top(), vid, pid, QStringLiteral("2"));
-    VoraPlayerPage* page = nullptr;
-    if (!waitFor([&] { return (page = qobject_cast<VoraPlayerPage*>(navigator->top())) != nullptr; })) return nullptr;
-    waitFor([&] { return page->scope().cardModel && page->scope().cardModel->cardBody.has_value(); });
+    VoraPlayerPage* page = enterPlayerPage(stage, vid, pid);
+    if (!page) return nullptr;
+    Stage::waitFor([&] { return page->scope().cardModel && page->scope().cardModel->cardBody.has_value(); });
     VoraPlayerScreen* screen = nullptr;
-    waitFor([&] {
+    Stage::waitFor([&] {
         screen = page->playerView()->screen();
         return screen && screen->isInited() && screen->mediaPlayerHelper()->value().position >= 1000;
     });
-    if (screen) {
-        auto task = screen->mediaPlayerHelper()->pause();
-        Q_UNUSED(task);
-        waitFor([&] { return !screen->mediaPlayerHelper()->value().isPlaying; }, 5000);
-    }
+    pausePlayer(screen);
     Stage::settle(600); // thumbnails
     return page;
 }
@@ -97,14 +78,14 @@ const bool added = addScenes({
      [](Stage& stage) {
          stage.signIn(false);
          VoraCollectedBtn* button = favourite(openWithCard(stage, kSeriesVid, kSeriesPid));
-         if (button) waitFor([&] { return !button->isBusy(); });
+         if (button) Stage::waitFor([&] { return !button->isBusy(); });
      }},
     {QStringLiteral("side_panel_favourite_on"),
      [](Stage& stage) {
          stage.signIn(false);
          VoraCollectedBtn* button = favourite(openWithCard(stage, kSeriesVid, kSeriesPid));
          if (!button) return;
-         waitFor([&] { return !button->isBusy(); });
+         Stage::waitFor([&] { return !button->isBusy(); });
          // The harness has no credential store to sign requests with: the added state is shown
          // as its answer would show it.
          button->setCollected(true);

@@ -73,13 +73,19 @@ bool isVariety(const Album& a) { return QLatin1String(a.category) == QLatin1Stri
 
 QString aidOf(int index) { return QString::number(880100 + index); }
 
+// The catalogue's album behind result `index` (the catalogue repeats past its end).
+const Album& albumAt(int index)
+{
+    const auto& all = catalogue();
+    return all[size_t(index % int(all.size()))];
+}
+
 // Page `n` of results: albums of the catalogue matching `query` first, then the rest renamed so
 // that every row carries the query.
 object album(const Request& r, int index, const QString& query)
 {
-    const auto& all = catalogue();
-    const Album& a = all[size_t(index % int(all.size()))];
-    const int round = index / int(all.size());
+    const Album& a = albumAt(index);
+    const int round = index / int(catalogue().size());
     QString name = QString::fromUtf8(a.name);
     if (!name.contains(query)) name = query + QStringLiteral(" ") + name;
     if (round > 0) name += QStringLiteral(" 第%1部").arg(round + 1);
@@ -199,9 +205,8 @@ Reply suggestAnswer(const Request& r)
 Reply guessLikeAnswer(const Request& r)
 {
     array data;
-    const auto& all = catalogue();
     for (int i = 0; i < 12; ++i) {
-        const Album& a = all[size_t(i % int(all.size()))];
+        const Album& a = albumAt(i);
         object e;
         e["aid"] = u(aidOf(i));
         e["cid"] = a.category;
@@ -228,9 +233,8 @@ std::optional<Reply> varietyAnswer(const Request& r)
     const QString pid = r.queryValue(QStringLiteral("pid"));
     if (!pid.startsWith(QLatin1String("8801"))) return std::nullopt;
     const int index = pid.toInt() - 880100;
-    const auto& all = catalogue();
     if (index < 0) return std::nullopt;
-    const Album& a = all[size_t(index % int(all.size()))];
+    const Album& a = albumAt(index);
     // A show of one year (the children's songs) and shows of three.
     const QStringList years = QLatin1String(a.category) == QLatin1String("34")
                                   ? QStringList{QStringLiteral("2022")}

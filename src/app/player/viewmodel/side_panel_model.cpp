@@ -116,10 +116,25 @@ QString currentVidOf(const PlayerViewModel* vm, const PlayCardVideoModel* card)
     return QString();
 }
 
+bool PagerState::labelClicked(int i)
+{
+    if (i < 0 || i >= indicators.size()) return false;
+    currentPage = i;
+    return m_pages && !pageOnItsWay(i);
+}
+
+bool PagerState::select(const QString& vid)
+{
+    holdCurrentPage();
+    if (vid == currentVid) return false;
+    currentVid = vid;
+    return true;
+}
+
 // ---- grid pager ------------------------------------------------------------------------------
 
 GridPagerState::GridPagerState(std::shared_ptr<PlayCardVideoListModel> held, PlayCardPagesModel* pages)
-    : m_held(std::move(held)), m_pages(pages)
+    : PagerState(pages), m_held(std::move(held))
 {
     indicators = m_held && m_held->pagenavi ? *m_held->pagenavi : QStringList();
     currentPage = m_held ? m_held->getPagenum() : -1;
@@ -139,14 +154,12 @@ const std::vector<Video>* GridPagerState::pageItems(int i) const
     return &*it->videoInfo;
 }
 
-bool GridPagerState::labelClicked(int i)
+bool GridPagerState::pageOnItsWay(int i) const
 {
-    if (i < 0 || i >= indicators.size()) return false;
-    currentPage = i;
-    return m_pages && !m_pages->pageCache.contains(i + 1) && !m_pages->isPageLoading(i + 1);
+    return m_pages->pageCache.contains(i + 1) || m_pages->isPageLoading(i + 1);
 }
 
-bool GridPagerState::select(const QString& vid)
+void GridPagerState::holdCurrentPage()
 {
     if (m_held) {
         const QString page = QString::number(currentPage + 1);
@@ -161,15 +174,12 @@ bool GridPagerState::select(const QString& vid)
             else m_held->videoInfo.reset();
         }
     }
-    if (vid == currentVid) return false;
-    currentVid = vid;
-    return true;
 }
 
 // ---- year pager ------------------------------------------------------------------------------
 
 YearPagerState::YearPagerState(std::shared_ptr<PlayCardVarityShowVideoListModel> held, PlayCardPagesModel* pages)
-    : m_held(std::move(held)), m_pages(pages)
+    : PagerState(pages), m_held(std::move(held))
 {
     indicators = m_held ? m_held->yearList : QStringList();
     currentPage = heldPage();
@@ -191,15 +201,13 @@ const std::vector<Video>* YearPagerState::pageItems(int i) const
     return &*it->videoListModel->videoInfo;
 }
 
-bool YearPagerState::labelClicked(int i)
+bool YearPagerState::pageOnItsWay(int i) const
 {
-    if (i < 0 || i >= indicators.size()) return false;
-    currentPage = i;
     const QString year = indicators.at(i);
-    return m_pages && !m_pages->yearCache.contains(year) && !m_pages->isYearLoading(year);
+    return m_pages->yearCache.contains(year) || m_pages->isYearLoading(year);
 }
 
-bool YearPagerState::select(const QString& vid)
+void YearPagerState::holdCurrentPage()
 {
     if (m_held && currentPage >= 0 && currentPage < indicators.size()) {
         const QString year = indicators.at(currentPage);
@@ -221,9 +229,6 @@ bool YearPagerState::select(const QString& vid)
                 m_held->videoListModel->videoInfo = std::vector<Video>();
         }
     }
-    if (vid == currentVid) return false;
-    currentVid = vid;
-    return true;
 }
 
 } // namespace sidepanel

@@ -85,49 +85,68 @@ QString currentVidOf(const PlayerViewModel* viewModel, const PlayCardVideoModel*
 
 using Video = PlayCardVideoListModel::Video;
 
-// The episode grid pager: one page per label; the held list (the card's own list object, which
-// the next-video choice also reads) fills the page it names, the pages model the others.
-class GridPagerState {
+// What the panel's two pagers share: one page per label, the held list (the card's own list
+// object, which the next-video choice also reads) fills the page it names, the pages model the
+// others; the selection follows the tapped video.
+class PagerState {
 public:
-    GridPagerState(std::shared_ptr<PlayCardVideoListModel> held, PlayCardPagesModel* pages);
+    virtual ~PagerState() = default;
 
     QStringList indicators;
     int currentPage = -1;
     QString currentVid;
 
     // The held list's page (counted from 0), -1 without one.
-    int heldPage() const;
+    virtual int heldPage() const = 0;
     // The items that page `i` shows; null when not loaded.
-    const std::vector<Video>* pageItems(int i) const;
+    virtual const std::vector<Video>* pageItems(int i) const = 0;
     // A label was clicked: the page shows; true when its page must be requested (not loaded and
     // not already on its way).
     bool labelClicked(int i);
-    // A cell was chosen on the shown page: the held list becomes that page, so the next video is
+    // A row was chosen on the shown page: the held list becomes that page, so the next video is
     // chosen from it; the selection follows `vid`. True when the selection changed.
     bool select(const QString& vid);
 
-private:
-    std::shared_ptr<PlayCardVideoListModel> m_held;
+protected:
+    explicit PagerState(PlayCardPagesModel* pages) : m_pages(pages) {}
+    // Makes the held list the shown page's.
+    virtual void holdCurrentPage() = 0;
+    // Whether the pages model holds page `i` or is loading it.
+    virtual bool pageOnItsWay(int i) const = 0;
+
     QPointer<PlayCardPagesModel> m_pages;
 };
 
+// The episode grid pager: one page per number.
+class GridPagerState : public PagerState {
+public:
+    GridPagerState(std::shared_ptr<PlayCardVideoListModel> held, PlayCardPagesModel* pages);
+
+    int heldPage() const override;
+    const std::vector<Video>* pageItems(int i) const override;
+
+protected:
+    void holdCurrentPage() override;
+    bool pageOnItsWay(int i) const override;
+
+private:
+    std::shared_ptr<PlayCardVideoListModel> m_held;
+};
+
 // The dated list pager: one page per year.
-class YearPagerState {
+class YearPagerState : public PagerState {
 public:
     YearPagerState(std::shared_ptr<PlayCardVarityShowVideoListModel> held, PlayCardPagesModel* pages);
 
-    QStringList indicators;
-    int currentPage = -1;
-    QString currentVid;
+    int heldPage() const override;
+    const std::vector<Video>* pageItems(int i) const override;
 
-    int heldPage() const;
-    const std::vector<Video>* pageItems(int i) const;
-    bool labelClicked(int i);
-    bool select(const QString& vid);
+protected:
+    void holdCurrentPage() override;
+    bool pageOnItsWay(int i) const override;
 
 private:
     std::shared_ptr<PlayCardVarityShowVideoListModel> m_held;
-    QPointer<PlayCardPagesModel> m_pages;
 };
 
 } // namespace sidepanel

@@ -3,91 +3,42 @@
 #include "player/viewmodel/play_viewmodel.h"
 #include "player/widget/sidebar_grid_view.h"
 #include "player/widget/sidebar_helper.h"
-#include "player/widget/sidebar_label_strip.h"
 #include "tools/log.h"
 
 #include <QScrollArea>
-#include <QStackedWidget>
-#include <QVBoxLayout>
 
 namespace {
 QString s(const char* text) { return QString::fromUtf8(text); }
 
-QScrollArea* pageArea(QWidget* content, QWidget* parent)
+std::unique_ptr<sidepanel::PagerState> gridState(const PlayerPageScope& scope, PlayCardPagesModel* pages)
 {
-    auto* area = new QScrollArea(parent);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidgetResizable(true);
-    area->viewport()->setAutoFillBackground(false);
-    area->setAutoFillBackground(false);
-    area->setWidget(content);
-    SidebarHelper::styleScrollArea(area);
-    return area;
+    Log::d(s("PlayCardGridView,initState..."));
+    PlayCardVideoModel* card = scope.cardModel;
+    std::shared_ptr<PlayCardVideoListModel> held;
+    if (card && card->videoList) held = card->videoList->getCommonVideoList();
+    return std::make_unique<sidepanel::GridPagerState>(held, pages);
 }
 } // namespace
 
 PlayCardGridView::PlayCardGridView(const PlayerPageScope& scope, PlayCardPagesModel* pages, QWidget* parent)
-    : QWidget(parent), m_scope(scope), m_pages(pages)
+    : PlayCardPagerView(QStringLiteral("PlayCardGridView"), scope, pages, gridState(scope, pages),
+                        SidebarLabelStrip::Style::Pages, parent)
 {
-    setObjectName(tag);
-    Log::d(s("PlayCardGridView,initState..."));
-    PlayCardVideoModel* card = m_scope.cardModel;
-    std::shared_ptr<PlayCardVideoListModel> held;
-    if (card && card->videoList) held = card->videoList->getCommonVideoList();
-    m_state = std::make_unique<sidepanel::GridPagerState>(held, pages);
-    const int start = m_state->currentPage;
-    Log::d(tag + s(":分页数据:") + m_state->indicators.join(QLatin1Char(',')) + s(",当前页数:") + QString::number(start));
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_strip = new SidebarLabelStrip(m_state->indicators, start, SidebarLabelStrip::Style::Pages, this);
-    m_strip->onLabelClicked = [this](int i) { clickLabel(i); };
-    column->addWidget(m_strip);
-    column->addSpacing(9);
-    m_stack = new QStackedWidget(this);
-    column->addWidget(m_stack, 1);
-    // One slot per label; a page's grid is made when it first shows.
-    const int count = std::max<int>(1, int(m_state->indicators.size()));
-    for (int i = 0; i < count; ++i) m_stack->addWidget(new QWidget(m_stack));
-    m_state->currentVid = sidepanel::currentVidOf(m_scope.viewModel, m_scope.cardModel);
-    if (start >= 0 && start < m_state->indicators.size()) {
-        onPageChanged(start);
-    } else {
-        // A list without its page number: page 0 shows, no label is current.
-        page(0);
-        if (QScrollArea* area = m_areas.value(0)) m_stack->setCurrentWidget(area);
-    }
-    if (pages) connect(pages, &PlayCardPagesModel::changed, this, [this] {
-        for (auto it = m_grids.cbegin(); it != m_grids.cend(); ++it) fillPage(it.key());
-    });
+    showStartPage();
 }
 
 SidebarGridView* PlayCardGridView::page(int i)
 {
-    if (i < 0 || i >= m_stack->count()) return nullptr;
-    if (SidebarGridView* grid = m_grids.value(i)) return grid;
+    pageArea(i);
+    return m_grids.value(i);
+}
+
+QScrollArea* PlayCardGridView::makePage(int i, QWidget* stack)
+{
     auto* grid = new SidebarGridView(m_scope);
-    grid->onTap = [this](const QString& vid) {
-        // The held list becomes the page picked from; the selection follows.
-        if (m_state->select(vid))
-            for (auto it = m_grids.cbegin(); it != m_grids.cend(); ++it) fillPage(it.key());
-    };
-    auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 14);
-    column->addWidget(grid);
-    column->addStretch(1);
-    QScrollArea* area = pageArea(holder, m_stack);
-    QWidget* slot = m_stack->widget(i);
-    m_stack->insertWidget(i, area);
-    m_stack->removeWidget(slot);
-    slot->deleteLater();
+    grid->onTap = [this](const QString& vid) { select(vid); };
     m_grids.insert(i, grid);
-    m_areas.insert(i, area);
-    fillPage(i);
-    return grid;
+    return SidebarHelper::scrollArea(SidebarHelper::pageContent(grid), stack);
 }
 
 void PlayCardGridView::fillPage(int i)
@@ -116,31 +67,9 @@ void PlayCardGridView::fillPage(int i)
     grid->setCells(std::move(cells));
 }
 
-void PlayCardGridView::clickLabel(int i)
+void PlayCardGridView::requestPage(int i)
 {
-    Log::d(tag + s(":点击分页标签...") + QString::number(i) + s(",currentPage:") + QString::number(m_state->currentPage));
-    const bool request = m_state->labelClicked(i);
-    onPageChanged(i);
-    if (request && m_pages) {
-        PlayerViewModel* vm = m_scope.viewModel;
-        auto task = m_pages->getEpisodeVListUrl(i + 1, vm && vm->pid ? *vm->pid : QString());
-        Q_UNUSED(task);
-    }
-}
-
-void PlayCardGridView::onPageChanged(int i)
-{
-    Log::d(tag + s(":_onPageChanged,page:") + QString::number(i));
-    m_state->currentPage = i;
-    page(i);
-    if (QScrollArea* area = m_areas.value(i)) m_stack->setCurrentWidget(area);
-    m_strip->setCurrent(i);
-}
-
-void PlayCardGridView::refresh()
-{
-    const QString vid = sidepanel::currentVidOf(m_scope.viewModel, m_scope.cardModel);
-    if (vid == m_state->currentVid) return;
-    m_state->currentVid = vid;
-    for (auto it = m_grids.cbegin(); it != m_grids.cend(); ++it) fillPage(it.key());
+    PlayerViewModel* vm = m_scope.viewModel;
+    auto task = m_pages->getEpisodeVListUrl(i + 1, vm && vm->pid ? *vm->pid : QString());
+    Q_UNUSED(task);
 }

@@ -21,18 +21,7 @@ void PlayerSidebarBaseList::build()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(createTitle(m_scope.sidebarNotifier));
-    m_area = new QScrollArea(this);
-    m_area->setFrameShape(QFrame::NoFrame);
-    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_area->setWidgetResizable(true);
-    m_area->viewport()->setAutoFillBackground(false);
-    auto* holder = new QWidget;
-    auto* inner = new QVBoxLayout(holder);
-    inner->setContentsMargins(0, 0, 0, 14);
-    inner->addWidget(createListView());
-    inner->addStretch(1);
-    m_area->setWidget(holder);
-    SidebarHelper::styleScrollArea(m_area);
+    m_area = SidebarHelper::scrollArea(SidebarHelper::pageContent(createListView()), this);
     column->addWidget(m_area, 1);
 }
 

@@ -36,18 +36,10 @@ QWidget* PlayerSidebarCmsList::createListView()
     if (b && b->list) {
         const auto& items = *b->list;
         for (size_t i = 0; i < items.size(); ++i) {
-            const auto& item = items[i];
-            ListItemArgs args;
-            args.imageUrl = item.getPicUrl();
-            args.paddingTop = i == 0 ? 0 : 7;
-            args.pid = item.pid.value_or(QString());
-            args.title = item.nameCn.value_or(QString());
-            args.vid = item.vid.value_or(QString());
-            args.maxLines = 1;
-            args.subName = item.subTitle.value_or(QString());
+            ListItemArgs args = SidebarHelper::cmsItemArgs(items[i], i);
             args.isSelected = args.vid == currentVid;
-            args.duration = item.duration.value_or(QString());
-            args.cid = item.cid.value_or(QString());
+            args.duration = items[i].duration.value_or(QString());
+            args.cid = items[i].cid.value_or(QString());
             rows << SidebarHelper::createListItem(m_scope, std::move(args));
         }
     }

@@ -308,15 +308,10 @@ QWidget* PlayerSidebarCommon::recContent()
         const auto& items = *card->relate->recData;
         for (size_t i = 0; i < items.size() && i < 3; ++i) {
             const auto& item = items[i];
-            ListItemArgs args;
-            args.imageUrl = item.pic400x225 && !item.pic400x225->isEmpty() ? *item.pic400x225
-                                                                          : item.pic320x200.value_or(QString());
-            args.paddingTop = i == 0 ? 0 : 7;
-            args.pid = item.pid ? *item.pid : vm && vm->pid ? *vm->pid : QString();
-            args.title = item.title.value_or(QString());
-            args.vid = item.vid ? *item.vid : vm && vm->vid ? *vm->vid : QString();
-            args.subName = item.subname.value_or(QString());
-            args.maxLines = 1;
+            ListItemArgs args = SidebarHelper::recItemArgs(item, i);
+            // A recommendation without its own ids stands for the playing video.
+            if (!item.pid) args.pid = vm && vm->pid ? *vm->pid : QString();
+            if (!item.vid) args.vid = vm && vm->vid ? *vm->vid : QString();
             rows << SidebarHelper::createListItem(m_scope, std::move(args));
         }
     }
@@ -331,16 +326,7 @@ QWidget* PlayerSidebarCommon::cmsContent(int block)
     if (blocks[size_t(block)].list) {
         const auto& items = *blocks[size_t(block)].list;
         for (size_t i = 0; i < items.size() && i < 3; ++i) {
-            const auto& item = items[i];
-            ListItemArgs args;
-            args.imageUrl = item.getPicUrl();
-            args.paddingTop = i == 0 ? 0 : 7;
-            args.pid = item.pid.value_or(QString());
-            args.title = item.nameCn.value_or(QString());
-            args.vid = item.vid.value_or(QString());
-            args.subName = item.subTitle.value_or(QString());
-            args.maxLines = 1;
-            rows << SidebarHelper::createListItem(m_scope, std::move(args));
+            rows << SidebarHelper::createListItem(m_scope, SidebarHelper::cmsItemArgs(items[i], i));
         }
     }
     return SidebarHelper::createListView(rows);

@@ -1,23 +1,18 @@
 #pragma once
 
-#include "player/player_page_scope.h"
-
-#include <QWidget>
+#include "player/widget/player_sidebar_paged.h"
 
 class PlayCardListView;
-class PlayCardPagesModel;
 
 // The issues of a dated show: the episode list's title over the years pager. Its pages model lives as
 // long as the page is shown.
-class PlayerSidebarList : public QWidget {
+class PlayerSidebarList : public PlayerSidebarPaged {
     Q_OBJECT
 public:
     explicit PlayerSidebarList(const PlayerPageScope& scope, QWidget* parent = nullptr);
     const QString name = QStringLiteral("PlayerSidebarList");
     PlayCardListView* pager() const { return m_pager; }
-    PlayCardPagesModel* pagesModel() const { return m_pages; }
 
 private:
-    PlayCardPagesModel* m_pages = nullptr;
     PlayCardListView* m_pager = nullptr;
 };

@@ -24,18 +24,9 @@ QWidget* PlayerSidebarRecList::createListView()
     if (card && card->relate && card->relate->recData) {
         const auto& items = *card->relate->recData;
         for (size_t i = 0; i < items.size(); ++i) {
-            const auto& item = items[i];
-            ListItemArgs args;
-            args.imageUrl = item.pic400x225 && !item.pic400x225->isEmpty() ? *item.pic400x225
-                                                                          : item.pic320x200.value_or(QString());
-            args.paddingTop = i == 0 ? 0 : 7;
-            args.pid = item.pid.value_or(QString());
-            args.title = item.title.value_or(QString());
-            args.vid = item.vid.value_or(QString());
-            args.maxLines = 1;
-            args.subName = item.subname.value_or(QString());
+            ListItemArgs args = SidebarHelper::recItemArgs(items[i], i);
             args.isSelected = args.vid == currentVid;
-            args.cid = item.cid.value_or(QString());
+            args.cid = items[i].cid.value_or(QString());
             rows << SidebarHelper::createListItem(m_scope, std::move(args));
         }
     }

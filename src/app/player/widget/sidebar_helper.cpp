@@ -2,6 +2,7 @@
 
 #include "generated/json/base/json_convert.h"
 #include "player/player_page_helper.h"
+#include "player/entity/play_card_entity.h"
 #include "player/viewmodel/play_viewmodel.h"
 #include "player/widget/format_duration.h"
 #include "player/widget/player_gesture_dector.h"
@@ -185,4 +186,50 @@ void SidebarHelper::styleScrollArea(QScrollArea* area)
         "QScrollBar::handle:vertical { background: #55555A; border-radius: 2px; min-height: 24px; }"
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+}
+
+QScrollArea* SidebarHelper::scrollArea(QWidget* content, QWidget* parent)
+{
+    auto* area = new QScrollArea(parent);
+    area->setWidgetResizable(true);
+    if (content) area->setWidget(content);
+    styleScrollArea(area);
+    return area;
+}
+
+QWidget* SidebarHelper::pageContent(QWidget* list)
+{
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 14);
+    column->addWidget(list);
+    column->addStretch(1);
+    return holder;
+}
+
+ListItemArgs SidebarHelper::cmsItemArgs(const PlayCardBodyCmsOperateCmsOperateListList& item, size_t i)
+{
+    ListItemArgs args;
+    args.imageUrl = item.getPicUrl();
+    args.paddingTop = i == 0 ? 0 : 7;
+    args.pid = item.pid.value_or(QString());
+    args.title = item.nameCn.value_or(QString());
+    args.vid = item.vid.value_or(QString());
+    args.subName = item.subTitle.value_or(QString());
+    args.maxLines = 1;
+    return args;
+}
+
+ListItemArgs SidebarHelper::recItemArgs(const PlayCardBodyRelateRecData& item, size_t i)
+{
+    ListItemArgs args;
+    args.imageUrl =
+        item.pic400x225 && !item.pic400x225->isEmpty() ? *item.pic400x225 : item.pic320x200.value_or(QString());
+    args.paddingTop = i == 0 ? 0 : 7;
+    args.pid = item.pid.value_or(QString());
+    args.title = item.title.value_or(QString());
+    args.vid = item.vid.value_or(QString());
+    args.subName = item.subname.value_or(QString());
+    args.maxLines = 1;
+    return args;
 }

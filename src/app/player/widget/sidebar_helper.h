@@ -10,6 +10,8 @@
 #include <functional>
 
 class NetworkImageView;
+struct PlayCardBodyCmsOperateCmsOperateListList;
+struct PlayCardBodyRelateRecData;
 class HoverText;
 class QScrollArea;
 class PlayerHoverText;
@@ -56,6 +58,10 @@ private:
 // Builders shared by the panel's pages.
 class SidebarHelper {
 public:
+    // The row of an operated block's item and of a recommendation, as every list of them shows it;
+    // `i` is the row's place in its list.
+    static ListItemArgs cmsItemArgs(const PlayCardBodyCmsOperateCmsOperateListList& item, size_t i);
+    static ListItemArgs recItemArgs(const PlayCardBodyRelateRecData& item, size_t i);
     static SidebarListItem* createListItem(const PlayerPageScope& scope, ListItemArgs args, QWidget* parent = nullptr);
     // The rows in a column as tall as they need.
     static QWidget* createListView(const QList<QWidget*>& rows, QWidget* parent = nullptr);
@@ -72,4 +78,8 @@ public:
     static void paintPanel(QWidget* page);
     // A scrolling list of the panel: the content on the panel colour, a slim scroll bar.
     static void styleScrollArea(QScrollArea* area);
+    // A styled scrolling area around `content` (none yet when null), as wide as the panel.
+    static QScrollArea* scrollArea(QWidget* content, QWidget* parent = nullptr);
+    // A page's scrolling content: `list` at the top, 14 pixels under it.
+    static QWidget* pageContent(QWidget* list);
 };

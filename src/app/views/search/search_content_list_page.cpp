@@ -2,6 +2,7 @@
 
 #include "view_models/search_content_view_model.h"
 #include "views/project/error_view.h"
+#include "views/project/page_background.h"
 #include "views/project/popup_parts.h"
 #include "views/project/theme.h"
 #include "views/search/search_content_view.h"
@@ -127,10 +128,7 @@ void CustomTabBarView::tapTab(int index)
 SearchContentPage::SearchContentPage(SearchContentViewModel* model, QWidget* parent) : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("searchContentPage"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Theme::pageBackground);
-    setPalette(pal);
+    fillPageBackground(this);
     m_refreshTimer.setSingleShot(true);
     m_refreshTimer.setInterval(0);
     connect(&m_refreshTimer, &QTimer::timeout, this, &SearchContentPage::refresh);

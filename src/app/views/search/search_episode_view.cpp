@@ -14,28 +14,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace {
-class Panel final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()), 12, 12);
-        p.fillPath(box, Theme::dialogPanel);
-    }
-};
-} // namespace
-
 namespace SearchDialogParts {
 
 QWidget* panel(QWidget* parent)
 {
-    auto* box = new Panel(parent);
+    auto* box = new SearchPanel(12, parent);
     box->setObjectName(QStringLiteral("searchDialogPanel"));
     box->setFixedSize(720, 550);
     return box;

@@ -5,7 +5,7 @@
 #include "view_models/search_content_view_model.h"
 #include "view_models/search_page_view_model.h"
 #include "views/project/navigation_bar.h"
-#include "views/project/theme.h"
+#include "views/project/page_background.h"
 #include "views/search/search_box.h"
 
 #include <QVBoxLayout>
@@ -14,10 +14,7 @@ SearchHomePageLess::SearchHomePageLess(QWidget* parent)
     : QWidget(parent), m_page(new SearchPageViewModel(this)), m_content(new SearchContentViewModel(this))
 {
     setObjectName(QStringLiteral("searchHomePage"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Theme::pageBackground);
-    setPalette(pal);
+    fillPageBackground(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -11,28 +11,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 
-namespace {
-class Panel final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()), 4, 4);
-        p.fillPath(box, Theme::dialogPanel);
-    }
-};
-} // namespace
-
 SearchSuggestListPage::SearchSuggestListPage(SearchPageViewModel* model, QWidget* parent)
-    : QWidget(parent), m_model(model), m_panel(new Panel(this))
+    : QWidget(parent), m_model(model), m_panel(new SearchPanel(4, this))
 {
     setObjectName(QStringLiteral("searchSuggestList"));
     m_panel->setObjectName(QStringLiteral("suggestPanel"));

@@ -1,9 +1,11 @@
 #include "views/search/search_tile.h"
 
 #include "views/project/app_assets.h"
+#include "views/project/theme.h"
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
 
 SearchTile::SearchTile(const QString& text, Painter painter, std::function<void()> onClick, QWidget* parent)
     : QAbstractButton(parent), m_painter(std::move(painter))
@@ -50,6 +52,17 @@ void SearchOverlay::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_painter) m_painter(painter, *this);
+}
+
+SearchPanel::SearchPanel(qreal radius, QWidget* parent) : QWidget(parent), m_radius(radius) {}
+
+void SearchPanel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+    p.fillPath(box, Theme::dialogPanel);
 }
 
 namespace SearchPaint {

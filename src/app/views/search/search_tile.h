@@ -42,6 +42,18 @@ private:
     Painter m_painter;
 };
 
+// A panel of the search screens: the dialog colour in a box with rounded corners.
+class SearchPanel final : public QWidget {
+public:
+    SearchPanel(qreal radius, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qreal m_radius;
+};
+
 namespace SearchPaint {
 // One line of `text` in `rect`, cut with an ellipsis when it does not fit.
 void elided(QPainter& painter, const QRect& rect, const QString& text, const QFont& font, const QColor& colour,

@@ -9,6 +9,7 @@
 #include "views/home/channel_view.h"
 #include "views/project/navigation_bar.h"
 #include "views/project/no_data_view.h"
+#include "views/project/page_background.h"
 #include "views/project/theme.h"
 
 #include <QLabel>
@@ -164,10 +165,7 @@ SubChannelFilterView::SubChannelFilterView(VideoFilterViewModel* model, QWidget*
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->verticalScrollBar()->setSingleStep(40);
     m_grid = new ChannelCardGrid(219, 1.2710843373493976);
-    QPalette pal = m_grid->palette();
-    pal.setColor(QPalette::Window, Theme::pageBackground);
-    m_grid->setPalette(pal);
-    m_grid->setAutoFillBackground(true);
+    fillPageBackground(m_grid);
     m_scroll->setWidget(m_grid);
     m_listing->addWidget(m_spinner);
     m_listing->addWidget(m_empty);
@@ -232,10 +230,7 @@ VideoFilterPage::VideoFilterPage(VideoFilterViewModel* model, QWidget* parent) :
 {
     setObjectName(QStringLiteral("videoFilterPage"));
     m_model->setParent(this);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Theme::pageBackground);
-    setPalette(pal);
+    fillPageBackground(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
