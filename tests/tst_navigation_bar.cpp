@@ -378,9 +378,10 @@ private Q_SLOTS:
         QTest::mouseClick(view->footer(), Qt::LeftButton);
         UserHistoryPage* page = nullptr;
         QTRY_VERIFY((page = qobject_cast<UserHistoryPage*>(m_app->navigator()->top())));
-        QTRY_VERIFY(page->isVisible() && page->panelRect().height() > 0);
-        QTest::qWait(300); // the slide in is over
-        const QRect panel = page->panelRect().translated(page->mapTo(m_app.get(), QPoint(0, 0)));
+        const auto panelInWindow = [&] { return page->panelRect().translated(page->mapTo(m_app.get(), QPoint(0, 0))); };
+        // The slide in is over once the panel reaches the window's bottom.
+        QTRY_COMPARE(panelInWindow().bottom(), m_app->height() - 1);
+        const QRect panel = panelInWindow();
         const QRect bar(0, 0, m_app->width(), VoraNavigationBar::kHeight);
         QWidget* column = m_app->findChild<QWidget*>(QStringLiteral("channelColumn"));
         const QRect channels = column ? QRect(column->mapTo(m_app.get(), QPoint(0, 0)), column->size())

@@ -197,6 +197,10 @@ private Q_SLOTS:
         VoraPlayerPage* page = nullptr;
         VoraPlayerScreen* screen = play(QStringLiteral("31415926"), &page);
         QVERIFY(screen);
+        // The clip lasts 10 s and its end replaces the page with the next video: slowed down, it
+        // plays on while the tip comes and goes, however loaded the machine.
+        QVERIFY(!QCoro::waitFor(screen->mediaPlayerHelper()->setPlaybackSpeed(0.25)).has_value());
+        const QPointer<VoraPlayerPage> alive(page);
         PlayerViewModel* vm = page->scope().viewModel;
         const VideoCodeType before = vm->codeType;
         QVERIFY(vm->switchBiterateCode(code));
@@ -211,7 +215,8 @@ private Q_SLOTS:
         QVERIFY(!vm->isSwitchingCode);
         QCOMPARE(vm->codeType, before);
         QVERIFY(screen->mediaPlayerHelper()->value().isPlaying);
-        QTRY_VERIFY_WITH_TIMEOUT(bottomTip(page) != tip, kWait); // gone after its 3 s
+        QTRY_VERIFY_WITH_TIMEOUT(!alive || bottomTip(page) != tip, kWait); // gone after its 3 s
+        QVERIFY2(alive, "the page was replaced before the tip went");
     }
 
     // The screen is rebuilt on every notification of its view model: after a refused switch the
