@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTest>
 
 namespace {
@@ -154,7 +155,9 @@ private Q_SLOTS:
         click(page->tabButton(1));
         QCOMPARE(sms->mobileField()->edit()->text(), QString("13800138000"));
         auto* accounts = static_cast<LoginAccounts*>(page->tabPage(2));
-        QCOMPARE(accounts->passwordField()->edit()->echoMode(), QLineEdit::Password);
+        QLineEdit* password = accounts->passwordField()->edit();
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        QCOMPARE(password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, password), 0x2022);
 
         click(page->closeButton());
         QTRY_COMPARE(nav()->depth(), 1);
