@@ -36,6 +36,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTest>
@@ -199,7 +200,9 @@ private Q_SLOTS:
         QCOMPARE(server->requestsTo("/SdkAccount/clientSendCode").last().queryValue("captchaValue"), QString("97"));
         QTRY_VERIFY(toasts(app.get()).contains("短信已发至您手机"));
         QVERIFY(!sms->codeField()->linkButton()->isEnabled());
-        QTRY_COMPARE_WITH_TIMEOUT(sms->codeField()->linkButton()->text(), QString("重新获取(59s)"), 5000);
+        // The countdown runs: "重新获取(59s)" a second after the code was sent, then on down.
+        QTRY_VERIFY_WITH_TIMEOUT(QRegularExpression("^重新获取\\(5\\ds\\)$").match(sms->codeField()->linkButton()->text()).hasMatch(),
+                                 kWait);
 
         const QString code = standin::accountState().codes.value("13800138000");
         secrets << code;
