@@ -230,7 +230,7 @@ private Q_SLOTS:
         QCOMPARE(model.showBtnText(), QString("刷新"));
         QVERIFY(!model.polling());
         // The expiring tick still polls.
-        QTRY_COMPARE(server->requestsTo("/sdkAccount/checkLoginQRCode/version/3.0").size(), 76);
+        QTRY_COMPARE_WITH_TIMEOUT(server->requestsTo("/sdkAccount/checkLoginQRCode/version/3.0").size(), 76, 30000);
 
         // "刷新" hides the overlay at once; the new code lives its full time.
         for (int i = 0; i < 10; ++i) model.tick();

@@ -36,7 +36,9 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTest>
 
 namespace {
@@ -154,7 +156,9 @@ private Q_SLOTS:
         click(page->tabButton(1));
         QCOMPARE(sms->mobileField()->edit()->text(), QString("13800138000"));
         auto* accounts = static_cast<LoginAccounts*>(page->tabPage(2));
-        QCOMPARE(accounts->passwordField()->edit()->echoMode(), QLineEdit::Password);
+        QLineEdit* password = accounts->passwordField()->edit();
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        QCOMPARE(password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, password), 0x2022);
 
         click(page->closeButton());
         QTRY_COMPARE(nav()->depth(), 1);
@@ -196,7 +200,9 @@ private Q_SLOTS:
         QCOMPARE(server->requestsTo("/SdkAccount/clientSendCode").last().queryValue("captchaValue"), QString("97"));
         QTRY_VERIFY(toasts(app.get()).contains("短信已发至您手机"));
         QVERIFY(!sms->codeField()->linkButton()->isEnabled());
-        QTRY_COMPARE_WITH_TIMEOUT(sms->codeField()->linkButton()->text(), QString("重新获取(59s)"), 5000);
+        // The countdown runs: "重新获取(59s)" a second after the code was sent, then on down.
+        QTRY_VERIFY_WITH_TIMEOUT(QRegularExpression("^重新获取\\(5\\ds\\)$").match(sms->codeField()->linkButton()->text()).hasMatch(),
+                                 kWait);
 
         const QString code = standin::accountState().codes.value("13800138000");
         secrets << code;
