@@ -387,8 +387,12 @@ private Q_SLOTS:
         int grabs = 0, black = 0;
         QTimer sampler;
         connect(&sampler, &QTimer::timeout, this, [&] {
+            // Only a view that is on screen with its GL set up shows anything: grabbing another
+            // one would set it up from here, outside its own paint cycle.
+            auto* view = screen->videoView();
+            if (!view || !view->isVisible() || !view->isValid()) return;
             ++grabs;
-            if (!showsPicture(screen->videoView()->grabFramebuffer())) ++black;
+            if (!showsPicture(view->grabFramebuffer())) ++black;
         });
         sampler.start(40);
         QSignalSpy swapped(screen, &VoraPlayerScreen::switchSwapped);
