@@ -8,17 +8,23 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 using namespace x11probe;
 
 // The real launcher on the Xvfb display: the home page comes up with the service's channels and
 // a click on a video opens the player page.
 class TestWindowHome : public QObject {
     Q_OBJECT
+    std::unique_ptr<PrivateDisplay> display;
+
 private Q_SLOTS:
     void initTestCase()
     {
         testenv::init();
         if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs the Xvfb display that scripts/test provides");
+        display = std::make_unique<PrivateDisplay>();
+        QVERIFY2(display->isValid(), "Xvfb did not start");
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) QSKIP("needs xdotool (scripts/setup)");
     }
 

@@ -8,16 +8,22 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 using namespace x11probe;
 
 // The real launcher on the Xvfb display, pointed at a stand-in service through service.ini.
 class TestWindowLauncher : public QObject {
     Q_OBJECT
+    std::unique_ptr<PrivateDisplay> display;
+
 private Q_SLOTS:
     void initTestCase()
     {
         testenv::init();
         if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs the Xvfb display that scripts/test provides");
+        display = std::make_unique<PrivateDisplay>();
+        QVERIFY2(display->isValid(), "Xvfb did not start");
     }
 
     void opensTheMainWindow()

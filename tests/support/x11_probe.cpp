@@ -56,4 +56,27 @@ bool startLauncher(QProcess& launcher, const QString& home)
     return launcher.waitForStarted();
 }
 
+PrivateDisplay::PrivateDisplay() : m_previous(qgetenv("DISPLAY"))
+{
+    // -displayfd picks a free display number and writes it to our standard output.
+    m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                            QStringLiteral("0"), QStringLiteral("1920x1080x24"),
+                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!m_server.waitForStarted(10000)) return;
+    QByteArray out;
+    while (!out.contains('\n') && m_server.waitForReadyRead(10000)) out += m_server.readAllStandardOutput();
+    const QString number = QString::fromLatin1(out).trimmed();
+    if (number.isEmpty()) return;
+    m_name = QLatin1Char(':') + number;
+    qputenv("DISPLAY", m_name.toLatin1());
+}
+
+PrivateDisplay::~PrivateDisplay()
+{
+    if (isValid()) qputenv("DISPLAY", m_previous);
+    m_server.terminate();
+    if (!m_server.waitForFinished(5000)) m_server.kill();
+    m_server.waitForFinished(1000);
+}
+
 } // namespace x11probe

@@ -18,4 +18,21 @@ QString pixel(int x, int y);
 // Starts the real launcher on the display with its settings, data and caches under `home`.
 bool startLauncher(QProcess& launcher, const QString& home);
 
+// An X server of the test's own (Xvfb, 1920x1080): the tests run in parallel on one shared
+// display, where another test's window can cover the launcher's, take its clicks or hide its
+// pixels. While it lives, DISPLAY names it for this process and every program it starts.
+class PrivateDisplay {
+public:
+    PrivateDisplay();
+    ~PrivateDisplay();
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+    bool isValid() const { return !m_name.isEmpty(); }
+
+private:
+    QProcess m_server;
+    QByteArray m_previous;
+    QString m_name;
+};
+
 } // namespace x11probe
