@@ -868,10 +868,13 @@ void VoraPlayerScreen::wireControlBar()
     });
     connect(m_view, &VoraPlayerWithControls::sidebarToggleClicked, this, [this] {
         if (!m_scope.sidebarVisibility) return;
-        // Back to the common page when another one shows.
+        const bool show = !m_scope.sidebarVisibility->visible;
+        // Back to the common page when another one shows. Closing hides first and opening
+        // shows last, so the panel never builds the common page only to drop it at once.
+        if (!show) m_scope.sidebarVisibility->changeVisibility(false);
         if (m_scope.sidebarNotifier && m_scope.sidebarNotifier->style != SidebarStyle::CommonStyle)
             m_scope.sidebarNotifier->changeSidebarStyle(SidebarStyle::CommonStyle);
-        m_scope.sidebarVisibility->changeVisibility(!m_scope.sidebarVisibility->visible);
+        if (show) m_scope.sidebarVisibility->changeVisibility(true);
     });
     connect(m_view->header(), &PlayerPageHeader::backHomeClicked, this, [this] { closePage(); });
 }
