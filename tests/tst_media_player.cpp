@@ -171,6 +171,23 @@ private Q_SLOTS:
         QCoro::waitFor(h.stop());
     }
 
+    void volumeSetWhileTheCoreIsMadeIsApplied() {
+        // The volume bar may move while the core is still being made on its worker: the level
+        // reaches libmpv once the core is up, and the core's first report does not undo it.
+        MediaPlayerHelper h(clip("clip_360"), "mediaPlayerHelper", 1.0, -1);
+        Recorder r;
+        h.addVoraListener(&r);
+        QCoro::Task<VideoOutput*> init = h.init();
+        h.setVolume(40);
+        QCoro::waitFor(std::move(init));
+        QCoro::waitFor(h.open());
+        QCoro::waitFor(h.play());
+        QTRY_VERIFY_WITH_TIMEOUT(h.value().isPrepare && h.value().isPlaying, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(mpvDouble(h, "volume"), 40.0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(h.value().volume, 40.0, 10000);
+        QCoro::waitFor(h.stop());
+    }
+
     void onlyNetworkAddressesLoad_data() {
         QTest::addColumn<QString>("address");
         QTest::newRow("local file") << "file:///etc/hostname";

@@ -432,7 +432,7 @@ void VoraPlayerScreen::onPosition(const VideoPlayerValue& value)
         Util::operatorMovieJumpHeadTipIsAllowed() && info && info->videoInfo, etime.value_or(QStringLiteral("0")));
     const bool hasNext = m_scope.cardModel && m_scope.cardModel->nextInfo();
     if (!m_leftForNext && VoraPlayerAuth::creditsReached(tail, p, int(value.duration / 1000), hasNext))
-        leaveForNext(value);
+        leaveForNext(value.playbackSpeed, value.volume);
 }
 
 void VoraPlayerScreen::onCompleted(const VideoPlayerValue& value)
@@ -441,7 +441,7 @@ void VoraPlayerScreen::onCompleted(const VideoPlayerValue& value)
     keepValue(value);
     if (!value.isCompleted || m_leftForNext) return;
     if (m_scope.cardModel && m_scope.cardModel->nextInfo()) {
-        leaveForNext(value);
+        leaveForNext(value.playbackSpeed, value.volume);
         return;
     }
     m_leftForNext = true;
@@ -462,15 +462,15 @@ void VoraPlayerScreen::closePage()
     }(self);
 }
 
-void VoraPlayerScreen::leaveForNext(const VideoPlayerValue& value)
+void VoraPlayerScreen::leaveForNext(double speed, double volume)
 {
     PlayerViewModel* vm = m_scope.viewModel;
     const std::shared_ptr<VoraPlayNextInfo> next = m_scope.cardModel ? m_scope.cardModel->nextInfo() : nullptr;
     if (!vm || !next) return;
     m_leftForNext = true;
     next->codeType = vm->codeType;
-    next->speed = value.playbackSpeed;
-    next->volume = value.volume;
+    next->speed = speed;
+    next->volume = volume;
     if (next->pid == currentPid()) {
         vm->switchWideoWith(next->vid, next->pid);
         return;
@@ -487,15 +487,8 @@ void VoraPlayerScreen::onNextClicked()
     Log::d(QStringLiteral("ReziVevidozUdedovov:播放下一集...vid:") + next->vid + QStringLiteral(",pid:") + next->pid);
     // The settings of the last event the screen kept; before any, normal speed and the
     // receiving player's own volume.
-    next->codeType = vm->codeType;
-    next->speed = vm->lastPlayerValue ? vm->lastPlayerValue->playbackSpeed : 1;
-    next->volume = vm->lastPlayerValue ? vm->lastPlayerValue->volume : -1;
-    m_leftForNext = true;
-    if (next->pid == currentPid()) {
-        vm->switchWideoWith(next->vid, next->pid);
-        return;
-    }
-    PlayerPageHelper::replacePlayerPage(this, next->vid, next->pid, QString(), 0, next);
+    const std::optional<VideoPlayerValue>& last = vm->lastPlayerValue;
+    leaveForNext(last ? last->playbackSpeed : 1, last ? last->volume : -1);
 }
 
 void VoraPlayerScreen::onError(const VideoPlayerValue& value)
@@ -875,10 +868,13 @@ void VoraPlayerScreen::wireControlBar()
     });
     connect(m_view, &VoraPlayerWithControls::sidebarToggleClicked, this, [this] {
         if (!m_scope.sidebarVisibility) return;
-        // Back to the common page when another one shows.
+        const bool show = !m_scope.sidebarVisibility->visible;
+        // Back to the common page when another one shows. Closing hides first and opening
+        // shows last, so the panel never builds the common page only to drop it at once.
+        if (!show) m_scope.sidebarVisibility->changeVisibility(false);
         if (m_scope.sidebarNotifier && m_scope.sidebarNotifier->style != SidebarStyle::CommonStyle)
             m_scope.sidebarNotifier->changeSidebarStyle(SidebarStyle::CommonStyle);
-        m_scope.sidebarVisibility->changeVisibility(!m_scope.sidebarVisibility->visible);
+        if (show) m_scope.sidebarVisibility->changeVisibility(true);
     });
     connect(m_view->header(), &PlayerPageHeader::backHomeClicked, this, [this] { closePage(); });
 }

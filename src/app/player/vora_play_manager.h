@@ -108,7 +108,8 @@ private:
     // The offset (s) the main player is to start from, with whether the preview rules let it
     // seek there; onPrepare takes the first value's side effects.
     int startSeconds() const;
-    void leaveForNext(const VideoPlayerValue& value);
+    // On to the next video, which gets the quality played here and the speed and volume given.
+    void leaveForNext(double speed, double volume);
     // The control bar's next button: the next video with the settings of the last kept event.
     void onNextClicked();
     void closePage();

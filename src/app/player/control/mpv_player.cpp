@@ -223,8 +223,10 @@ QCoro::Task<bool> MpvPlayer::start()
 void MpvPlayer::adopt(mpv_handle* core)
 {
     m_core = core;
+    const auto early = std::exchange(m_early, {});
     if (!m_core) return;
     mpv_set_wakeup_callback(m_core, &MpvPlayer::wakeup, this);
+    for (const auto& [name, value] : early) setPropertyLater(name, value);
     // Events that came before the callback was set.
     QMetaObject::invokeMethod(this, "drain", Qt::QueuedConnection);
 }
@@ -233,6 +235,7 @@ void MpvPlayer::release()
 {
     if (m_released) return;
     m_released = true;
+    m_early.clear();
     if (m_slot) {
         mpv_handle* pending = nullptr;
         {
@@ -351,7 +354,12 @@ QCoro::Task<int> MpvPlayer::setProperty(const QString& name, const QVariant& val
 
 void MpvPlayer::setPropertyLater(const QString& name, const QVariant& value)
 {
-    if (!m_core) return;
+    if (!m_core) {
+        if (m_released) return;
+        m_early.removeIf([&name](const auto& set) { return set.first == name; });
+        m_early.append({name, value});
+        return;
+    }
     QByteArray storage;
     mpv_node node = toNode(value, storage);
     mpv_set_property_async(m_core, 0, name.toUtf8().constData(), MPV_FORMAT_NODE, &node);

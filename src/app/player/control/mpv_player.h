@@ -36,7 +36,8 @@ public:
     // core has carried it out, or with an error when the core went away first.
     QCoro::Task<int> command(QStringList args);
     QCoro::Task<int> setProperty(const QString& name, const QVariant& value);
-    // A property set whose reply is not awaited.
+    // A property set whose reply is not awaited. Before the core is up it is kept, and applied
+    // as the core is taken (a later set of the same property replaces it).
     void setPropertyLater(const QString& name, const QVariant& value);
     // Sets an option before loading (synchronous; for the start-up values of a file).
     void setOptionNow(const QString& name, const QString& value);
@@ -74,6 +75,7 @@ private:
     bool m_released = false;
     // Hand-over of the core made on the worker; shared with it, as this object may go first.
     std::shared_ptr<Slot> m_slot;
+    QList<QPair<QString, QVariant>> m_early;
     quint64 m_nextId = 1;
     class Pending;
     QHash<quint64, QPointer<Pending>> m_pending;

@@ -223,15 +223,20 @@ QWidget* PlayerSidebarCommon::gridContent()
     grid->setCells(std::move(cells));
     const QPointer<PlayerSidebarCommon> self(this);
     grid->onTap = [self](const QString& vid) {
-        if (!self) return;
-        Log::d(s("回调 selectVid:") + vid + s(",currentVid:") + self->m_currentVid);
-        if (vid == self->m_currentVid) return;
-        self->m_currentVid = vid;
-        // After the tap has returned: the grid that runs it is rebuilt.
-        QMetaObject::invokeMethod(self, [self] { if (self) self->rebuild(); }, Qt::QueuedConnection);
+        if (self) self->select(vid);
     };
     m_grid = grid;
     return grid;
+}
+
+void PlayerSidebarCommon::select(const QString& vid)
+{
+    Log::d(s("回调 selectVid:") + vid + s(",currentVid:") + m_currentVid);
+    if (vid == m_currentVid) return;
+    m_currentVid = vid;
+    // After the tap has returned: the row or cell that runs it is rebuilt. A post to this page
+    // is dropped with it.
+    QMetaObject::invokeMethod(this, &PlayerSidebarCommon::rebuild, Qt::QueuedConnection);
 }
 
 QWidget* PlayerSidebarCommon::listContent()
@@ -262,11 +267,7 @@ QWidget* PlayerSidebarCommon::listContent()
         const QString vid = args.vid;
         const QPointer<PlayerSidebarCommon> self(this);
         args.onPressed = [self, vid] {
-            if (!self) return;
-            Log::d(s("回调 selectVid:") + vid + s(",currentVid:") + self->m_currentVid);
-            if (vid == self->m_currentVid) return;
-            self->m_currentVid = vid;
-            QMetaObject::invokeMethod(self, [self] { if (self) self->rebuild(); }, Qt::QueuedConnection);
+            if (self) self->select(vid);
         };
         rows << SidebarHelper::createListItem(m_scope, std::move(args));
     }

@@ -30,6 +30,8 @@ public:
     StickySectionList* list() const { return m_list; }
 
 private:
+    // A grid cell or list row was tapped: the selection follows it.
+    void select(const QString& vid);
     QWidget* sectionHeader(const QString& title, const QString& link, std::function<void()> onTap);
     QWidget* titleHeader();
     QWidget* titleContent();

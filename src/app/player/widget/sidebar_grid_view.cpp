@@ -171,7 +171,8 @@ void SidebarGridView::tapCell(int i)
     Log::d(QStringLiteral("点击选集...") + cell.title);
     const QPointer<SidebarGridView> self(this);
     if (onTap) onTap(cell.vid);
+    // The callback may have taken this grid down with its page.
+    if (!self) return;
     // The episode always switches inside the page.
     if (m_scope.viewModel) m_scope.viewModel->switchWideoWith(cell.vid, cell.pid, cell.cid);
-    Q_UNUSED(self);
 }
