@@ -7,12 +7,7 @@
 
 LoginMessageModel::LoginMessageModel(QObject* parent)
     : LoginModelBase(parent), m_sender(new SmsCodeSender({QStringLiteral("shortloginreg"), false}, this)) {
-    connect(m_sender, &SmsCodeSender::changed, this, &LoginMessageModel::changed);
-    connect(m_sender, &SmsCodeSender::toast, this, &LoginMessageModel::toast);
-    connect(m_sender, &SmsCodeSender::sent, this, [this] {
-        m_sender->createTimer();
-        showToast(QStringLiteral("短信已发至您手机"));
-    });
+    relaySmsCodes(m_sender);
 }
 
 LoginMessageModel::~LoginMessageModel() {

@@ -4,6 +4,7 @@
 #include "tools/log.h"
 #include "tools/toast.h"
 #include "view_models/login_completion.h"
+#include "view_models/sms_code_sender.h"
 
 QString LoginModelBase::withoutChinese(const QString& text) {
     QString out;
@@ -16,6 +17,15 @@ QString LoginModelBase::withoutChinese(const QString& text) {
 void LoginModelBase::showToast(const std::optional<QString>& text) {
     Toast::showToast(text);
     if (text && !text->isEmpty()) Q_EMIT toast(*text);
+}
+
+void LoginModelBase::relaySmsCodes(SmsCodeSender* sender) {
+    connect(sender, &SmsCodeSender::changed, this, &LoginModelBase::changed);
+    connect(sender, &SmsCodeSender::toast, this, &LoginModelBase::toast);
+    connect(sender, &SmsCodeSender::sent, this, [this, sender] {
+        sender->createTimer();
+        showToast(QStringLiteral("短信已发至您手机"));
+    });
 }
 
 void LoginModelBase::showRefusal(const AccountReply& reply) {

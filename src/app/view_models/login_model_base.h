@@ -9,6 +9,7 @@
 #include "view_models/user_view_model.h"
 
 struct AccountReply;
+class SmsCodeSender;
 
 // What the sign-in models share: the frame's user holder, toasts shown and signalled, and the
 // last step of a sign-in once the service has handed out a session token.
@@ -29,6 +30,8 @@ Q_SIGNALS:
 
 protected:
     void showToast(const std::optional<QString>& text);
+    // The sender's state and toasts become the model's; a sent code starts its countdown.
+    void relaySmsCodes(SmsCodeSender* sender);
     // A reply the service refused: its message is logged and shown.
     void showRefusal(const AccountReply& reply);
     // Signs in with `token`, also when the model is gone by then (the holder belongs to the frame,

@@ -9,12 +9,7 @@ LoginSmsVerifyModel::LoginSmsVerifyModel(QString mobile, QString password, QStri
     : LoginModelBase(parent), m_mobile(std::move(mobile)), m_password(std::move(password)),
       m_sender(new SmsCodeSender({QStringLiteral("reg"), true}, this)) {
     m_sender->setCaptcha(captchaId, captchaValue);
-    connect(m_sender, &SmsCodeSender::changed, this, &LoginSmsVerifyModel::changed);
-    connect(m_sender, &SmsCodeSender::toast, this, &LoginSmsVerifyModel::toast);
-    connect(m_sender, &SmsCodeSender::sent, this, [this] {
-        m_sender->createTimer();
-        showToast(QStringLiteral("短信已发至您手机"));
-    });
+    relaySmsCodes(m_sender);
     Log::d(QStringLiteral("进入短信验证页"));
 }
 
