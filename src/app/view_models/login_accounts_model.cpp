@@ -3,24 +3,10 @@
 #include "api/service/account_service.h"
 #include "tools/log.h"
 #include "tools/toast.h"
-#include "view_models/login_completion.h"
 #include "view_models/user_view_model.h"
 
 LoginAccountsModel::~LoginAccountsModel() {
     clearSecrets();
-}
-
-QString LoginAccountsModel::withoutChinese(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text)
-        if (c.unicode() < 0x4E00 || c.unicode() > 0x9FA5) out.append(c);
-    return out;
-}
-
-void LoginAccountsModel::showToast(const std::optional<QString>& text) {
-    Toast::showToast(text);
-    if (text && !text->isEmpty()) Q_EMIT toast(*text);
 }
 
 void LoginAccountsModel::setLoginname(const QString& name) {
@@ -69,19 +55,10 @@ QCoro::Task<void> LoginAccountsModel::loginsdk() {
         }
     } else if (reply.counts() && reply.numberIs("errorCode", 0)) {
         const QString token = reply.text("sso_tk");
-        if (!token.isEmpty()) {
-            const QString answer = co_await LoginCompletion::complete(token, users);
-            if (!self) co_return;
-            if (answer == QLatin1String("success")) {
-                Q_EMIT signedIn();
-            } else {
-                Log::d(QStringLiteral("获取用户错误信息==%1").arg(answer));
-                showToast(QStringLiteral("登录失败"));
-            }
-        }
+        if (!token.isEmpty())
+            co_await finishSignIn(self.data(), token, users, QStringLiteral("获取用户错误信息==%1"));
     } else if (reply.counts() && self) {
-        Log::d(QStringLiteral("请求错误参数=%1").arg(reply.message().value_or(QString())));
-        showToast(reply.message());
+        showRefusal(reply);
     }
     if (!self) co_return;
     m_inFlight = false;

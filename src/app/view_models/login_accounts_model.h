@@ -5,16 +5,14 @@
 #include <QPointer>
 #include <QString>
 
-#include "view_models/user_view_model.h"
+#include "view_models/login_model_base.h"
 
 // The password sign-in tab: account name and password through the passport call "newLogin".
-class LoginAccountsModel : public QObject {
+class LoginAccountsModel : public LoginModelBase {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    using LoginModelBase::LoginModelBase;
     ~LoginAccountsModel() override;
-
-    void setUserProvider(UserViewModel* users) { m_users = users; }
 
     void setLoginname(const QString& name);
     void setPassword(const QString& password);
@@ -30,22 +28,12 @@ public:
     bool isShowPwd() const { return m_isShowPwd; }
     bool isLoginEnabled() const { return m_isLoginEnabled && !m_inFlight; }
 
-    // Characters from U+4E00 to U+9FA5 are dropped from what is typed.
-    static QString withoutChinese(const QString& text);
-
-Q_SIGNALS:
-    void changed();
-    void signedIn();
-    void toast(const QString& text);
-
 private:
     void dealLoginBtnState();
-    void showToast(const std::optional<QString>& text);
 
     QString m_loginname, m_password;
     bool m_isShowPwd = false;
     bool m_isLoginEnabled = false;
     bool m_isAgree = false;
     bool m_inFlight = false;
-    QPointer<UserViewModel> m_users;
 };

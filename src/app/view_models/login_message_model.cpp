@@ -3,26 +3,15 @@
 #include "api/service/account_service.h"
 #include "tools/log.h"
 #include "tools/toast.h"
-#include "view_models/login_completion.h"
 #include "view_models/user_view_model.h"
 
 LoginMessageModel::LoginMessageModel(QObject* parent)
-    : QObject(parent), m_sender(new SmsCodeSender({QStringLiteral("shortloginreg"), false}, this)) {
-    connect(m_sender, &SmsCodeSender::changed, this, &LoginMessageModel::changed);
-    connect(m_sender, &SmsCodeSender::toast, this, &LoginMessageModel::toast);
-    connect(m_sender, &SmsCodeSender::sent, this, [this] {
-        m_sender->createTimer();
-        showToast(QStringLiteral("短信已发至您手机"));
-    });
+    : LoginModelBase(parent), m_sender(new SmsCodeSender({QStringLiteral("shortloginreg"), false}, this)) {
+    relaySmsCodes(m_sender);
 }
 
 LoginMessageModel::~LoginMessageModel() {
     m_code.fill(QChar(u'\0'));
-}
-
-void LoginMessageModel::showToast(const std::optional<QString>& text) {
-    Toast::showToast(text);
-    if (text && !text->isEmpty()) Q_EMIT toast(*text);
 }
 
 void LoginMessageModel::setMobile(const QString& mobile) {
@@ -93,14 +82,10 @@ QCoro::Task<void> LoginMessageModel::doLogin() {
         const QString token = reply.text("sso_tk");
         if (!token.isEmpty()) {
             // A reply after the dialog closed still signs the user in; it pops nothing.
-            const QString answer = co_await LoginCompletion::complete(token, users);
-            if (!self) co_return;
-            if (answer == QLatin1String("success")) Q_EMIT signedIn();
-            else showToast(QStringLiteral("登录失败"));
+            co_await finishSignIn(self.data(), token, users, QString());
         }
     } else if (reply.counts() && self) {
-        Log::d(QStringLiteral("请求错误参数=%1").arg(reply.message().value_or(QString())));
-        showToast(reply.message());
+        showRefusal(reply);
     }
     if (!self) co_return;
     m_loginInFlight = false;

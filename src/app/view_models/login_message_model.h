@@ -7,17 +7,15 @@
 #include <QPointer>
 #include <QString>
 
-#include "view_models/user_view_model.h"
+#include "view_models/login_model_base.h"
 
 // The SMS sign-in tab: number, code, agreement; a registered number gets a sign-in code, an
 // unknown one goes to registration.
-class LoginMessageModel : public QObject {
+class LoginMessageModel : public LoginModelBase {
     Q_OBJECT
 public:
     explicit LoginMessageModel(QObject* parent = nullptr);
     ~LoginMessageModel() override;
-
-    void setUserProvider(UserViewModel* users) { m_users = users; }
 
     void setMobile(const QString& mobile);
     void setCode(const QString& code);
@@ -36,14 +34,10 @@ public:
     SmsCodeSender* sender() const { return m_sender; }
 
 Q_SIGNALS:
-    void changed();
-    void signedIn();
     void registerRequested(const QString& mobile);
-    void toast(const QString& text);
 
 private:
     void dealLoginBtnState();
-    void showToast(const std::optional<QString>& text);
 
     QString m_mobile, m_code;
     bool m_isAgree = false;
@@ -51,5 +45,4 @@ private:
     bool m_loginInFlight = false;
     bool m_checkInFlight = false;
     SmsCodeSender* m_sender;
-    QPointer<UserViewModel> m_users;
 };

@@ -2,11 +2,10 @@
 
 #include "api/service/account_service.h"
 #include "tools/log.h"
-#include "tools/toast.h"
 #include "view_models/login_completion.h"
 #include "view_models/user_view_model.h"
 
-LoginScansModel::LoginScansModel(QObject* parent) : QObject(parent) {
+LoginScansModel::LoginScansModel(QObject* parent) : LoginModelBase(parent) {
     m_pollTimer.setInterval(kPollMs);
     m_pollTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_pollTimer, &QTimer::timeout, this, &LoginScansModel::tick);
@@ -14,11 +13,6 @@ LoginScansModel::LoginScansModel(QObject* parent) : QObject(parent) {
 
 LoginScansModel::~LoginScansModel() {
     m_pollTimer.stop();
-}
-
-void LoginScansModel::showToast(const std::optional<QString>& text) {
-    Toast::showToast(text);
-    if (text && !text->isEmpty()) Q_EMIT toast(*text);
 }
 
 void LoginScansModel::retryShowTextBtn(bool show, const QString& text, const QString& button) {

@@ -6,11 +6,11 @@
 #include <QString>
 #include <QTimer>
 
-#include "view_models/user_view_model.h"
+#include "view_models/login_model_base.h"
 
 // The QR sign-in: asks the account service for a code, polls it every 4 s, and lets it expire on
 // the 76th tick (more than 300 s counted). A confirmed scan completes the sign-in.
-class LoginScansModel : public QObject {
+class LoginScansModel : public LoginModelBase {
     Q_OBJECT
 public:
     explicit LoginScansModel(QObject* parent = nullptr);
@@ -18,8 +18,6 @@ public:
 
     static constexpr int kPollMs = 4000;
     static constexpr int kExpirySeconds = 300;
-
-    void setUserProvider(UserViewModel* users) { m_users = users; }
 
     // `create`: ask for a new code; otherwise poll the current one.
     QCoro::Task<void> requestTimestamp(bool create);
@@ -37,14 +35,8 @@ public:
     bool polling() const { return m_pollTimer.isActive(); }
     QTimer& pollTimer() { return m_pollTimer; }
 
-Q_SIGNALS:
-    void changed();
-    void signedIn();
-    void toast(const QString& text);
-
 private:
     void retryShowTextBtn(bool show, const QString& text = QString(), const QString& button = QString());
-    void showToast(const std::optional<QString>& text);
     QCoro::Task<void> getUserInfoRequest(QString token);
 
     QString m_guid, m_qrImg;
@@ -53,6 +45,5 @@ private:
     QString m_showBtnText = QStringLiteral("刷新");
     int m_timeCount = 0;
     QTimer m_pollTimer;
-    QPointer<UserViewModel> m_users;
     bool m_completing = false;
 };

@@ -2,21 +2,14 @@
 
 #include "api/service/account_service.h"
 #include "tools/log.h"
-#include "tools/toast.h"
-#include "view_models/login_completion.h"
 #include "view_models/user_view_model.h"
 
-LoginSmsVerifyModel::LoginSmsVerifyModel(QString mobile, QString password, QString captchaId, QString captchaValue,
-                                         QObject* parent)
-    : QObject(parent), m_mobile(std::move(mobile)), m_password(std::move(password)),
+LoginSmsVerifyModel::LoginSmsVerifyModel(QString mobile, QString password, QString captchaId,
+                                         QString captchaValue, QObject* parent)
+    : LoginModelBase(parent), m_mobile(std::move(mobile)), m_password(std::move(password)),
       m_sender(new SmsCodeSender({QStringLiteral("reg"), true}, this)) {
     m_sender->setCaptcha(captchaId, captchaValue);
-    connect(m_sender, &SmsCodeSender::changed, this, &LoginSmsVerifyModel::changed);
-    connect(m_sender, &SmsCodeSender::toast, this, &LoginSmsVerifyModel::toast);
-    connect(m_sender, &SmsCodeSender::sent, this, [this] {
-        m_sender->createTimer();
-        showToast(QStringLiteral("短信已发至您手机"));
-    });
+    relaySmsCodes(m_sender);
     Log::d(QStringLiteral("进入短信验证页"));
 }
 
@@ -36,11 +29,6 @@ QString LoginSmsVerifyModel::maskedMobile(const QString& mobile) {
     if (mobile.size() <= 3) return mobile + QStringLiteral("****");
     const qsizetype covered = std::min<qsizetype>(4, mobile.size() - 3);
     return mobile.left(3) + QStringLiteral("****") + mobile.mid(3 + covered);
-}
-
-void LoginSmsVerifyModel::showToast(const std::optional<QString>& text) {
-    Toast::showToast(text);
-    if (text && !text->isEmpty()) Q_EMIT toast(*text);
 }
 
 void LoginSmsVerifyModel::setCode(const QString& code) {
@@ -64,19 +52,10 @@ QCoro::Task<void> LoginSmsVerifyModel::doRegister() {
     const AccountReply reply = co_await AccountService::doRegister(m_mobile, m_password, m_code);
     if (reply.counts() && reply.numberIs("errorCode", 0)) {
         const QString token = reply.beanText("sso_tk");
-        if (!token.isEmpty()) {
-            const QString answer = co_await LoginCompletion::complete(token, users);
-            if (!self) co_return;
-            if (answer == QLatin1String("success")) {
-                Q_EMIT signedIn();
-            } else {
-                Log::d(QStringLiteral("登录错误信息==%1").arg(answer));
-                showToast(QStringLiteral("登录失败"));
-            }
-        }
+        if (!token.isEmpty())
+            co_await finishSignIn(self.data(), token, users, QStringLiteral("登录错误信息==%1"));
     } else if (reply.counts() && self) {
-        Log::d(QStringLiteral("请求错误参数=%1").arg(reply.message().value_or(QString())));
-        showToast(reply.message());
+        showRefusal(reply);
     }
     if (!self) co_return;
     m_inFlight = false;

@@ -7,18 +7,16 @@
 #include <QPointer>
 #include <QString>
 
-#include "view_models/user_view_model.h"
+#include "view_models/login_model_base.h"
 
 // The second registration step: the registration code, then the account with the encrypted
 // password; its session token completes the sign-in.
-class LoginSmsVerifyModel : public QObject {
+class LoginSmsVerifyModel : public LoginModelBase {
     Q_OBJECT
 public:
     LoginSmsVerifyModel(QString mobile, QString password, QString captchaId, QString captchaValue,
                         QObject* parent = nullptr);
     ~LoginSmsVerifyModel() override;
-
-    void setUserProvider(UserViewModel* users) { m_users = users; }
 
     void setCode(const QString& code);
     QCoro::Task<void> resend();
@@ -34,17 +32,9 @@ public:
     // what it has and shows the asterisks for the missing part.
     static QString maskedMobile(const QString& mobile);
 
-Q_SIGNALS:
-    void changed();
-    void signedIn();
-    void toast(const QString& text);
-
 private:
-    void showToast(const std::optional<QString>& text);
-
     QString m_mobile, m_password, m_code;
     bool m_isNextEnabled = false;
     bool m_inFlight = false;
     SmsCodeSender* m_sender;
-    QPointer<UserViewModel> m_users;
 };

@@ -13,14 +13,8 @@
 
 LoginAccounts::LoginAccounts(QWidget* parent) : QWidget(parent), m_model(new LoginAccountsModel(this)) {
     setObjectName(QStringLiteral("loginAccounts"));
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* form = new QWidget(this);
-    form->setFixedWidth(420);
-    outer->addWidget(form, 0, Qt::AlignHCenter);
-    auto* layout = new QVBoxLayout(form);
-    layout->setContentsMargins(0, 40, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = loginTabForm(this);
+    QWidget* form = layout->parentWidget();
 
     m_name = new LoginTextField({QStringLiteral("请输入手机号"), 30, false, false, QString(), QStringLiteral("账号")}, form);
     layout->addWidget(m_name);
@@ -61,11 +55,6 @@ LoginAccounts::LoginAccounts(QWidget* parent) : QWidget(parent), m_model(new Log
     connect(m_password, &LoginTextField::cleared, m_model, [this] { m_model->setPassword(QString()); });
     connect(m_password->eyeButton(), &QPushButton::clicked, m_model, &LoginAccountsModel::toggleShowPwd);
     connect(m_agreement, &LoginAgreementRow::toggled, m_model, &LoginAccountsModel::toggleAgree);
-    connect(m_agreement->link(), &QPushButton::clicked, this, [] {
-        Log::d(QStringLiteral("点"));
-        auto open = Util::jumpLaunchURL(AccountService::termsUrl());
-        Q_UNUSED(open);
-    });
     connect(m_forgot, &QPushButton::clicked, this, [] {
         Log::d(QStringLiteral("重设密码"));
         auto open = Util::jumpLaunchURL(AccountService::backPasswordUrl());

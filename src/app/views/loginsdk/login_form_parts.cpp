@@ -1,5 +1,8 @@
 #include "views/loginsdk/login_form_parts.h"
 
+#include "api/service/account_service.h"
+#include "tools/log.h"
+#include "tools/util.h"
 #include "views/project/app_assets.h"
 #include "views/project/theme.h"
 
@@ -8,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpressionValidator>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -173,6 +177,11 @@ LoginAgreementRow::LoginAgreementRow(QColor linkColour, QWidget* parent) : QWidg
     layout->addWidget(m_link);
     layout->addStretch();
     connect(m_box, &QPushButton::clicked, this, &LoginAgreementRow::toggled);
+    connect(m_link, &QPushButton::clicked, this, [] {
+        Log::d(QStringLiteral("点"));
+        auto open = Util::jumpLaunchURL(AccountService::termsUrl());
+        Q_UNUSED(open);
+    });
 }
 
 void LoginAgreementRow::setTicked(bool ticked) {
@@ -210,4 +219,36 @@ QWidget* registrationHeader(QWidget* parent, QPushButton** back, QPushButton** c
     layout->addWidget(title, 1);
     layout->addWidget(*close);
     return header;
+}
+
+QVBoxLayout* loginTabForm(QWidget* page) {
+    auto* outer = new QHBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* form = new QWidget(page);
+    form->setFixedWidth(420);
+    outer->addWidget(form, 0, Qt::AlignHCenter);
+    auto* layout = new QVBoxLayout(form);
+    layout->setContentsMargins(0, 40, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+QVBoxLayout* registrationForm(QWidget* page, const QString& accessibleName, int top, QPushButton** back,
+                              QPushButton** close) {
+    page->setProperty("loginRoute", true);
+    page->setAccessibleName(accessibleName);
+    page->setFixedSize(LoginPanel::kWidth, LoginPanel::kHeight);
+    auto* panel = new LoginPanel(page);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(registrationHeader(panel, back, close));
+    layout->addWidget(loginDivider(panel));
+    auto* form = new QWidget(panel);
+    form->setFixedWidth(420);
+    auto* formLayout = new QVBoxLayout(form);
+    formLayout->setContentsMargins(0, top, 0, 0);
+    formLayout->setSpacing(0);
+    layout->addWidget(form, 1, Qt::AlignHCenter);
+    return formLayout;
 }

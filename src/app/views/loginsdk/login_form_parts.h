@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QLabel;
+class QVBoxLayout;
 
 // The form elements the sign-in tabs and the registration pages share.
 
@@ -61,7 +62,7 @@ private:
     QColor m_disabledFill;
 };
 
-// "同意澜昱的 服务条款细则及隐私政策" with its tick box.
+// "同意澜昱的 服务条款细则及隐私政策" with its tick box; the link opens the terms.
 class LoginAgreementRow : public QWidget {
     Q_OBJECT
 public:
@@ -96,3 +97,9 @@ QPushButton* loginImageButton(const QString& asset, QSize size, const QString& a
 QWidget* loginDivider(QWidget* parent);
 // The registration pages' header: back, the title "设置密码", close.
 QWidget* registrationHeader(QWidget* parent, QPushButton** back, QPushButton** close);
+// A sign-in tab's column: 420 wide, centred in `page`, 40 from the top; its layout.
+QVBoxLayout* loginTabForm(QWidget* page);
+// A registration page: the panel with its header and divider, then the form column (420 wide,
+// centred, `top` from the divider); yields the column's layout.
+QVBoxLayout* registrationForm(QWidget* page, const QString& accessibleName, int top, QPushButton** back,
+                              QPushButton** close);

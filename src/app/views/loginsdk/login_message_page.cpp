@@ -1,8 +1,5 @@
 #include "views/loginsdk/login_message_page.h"
 
-#include "api/service/account_service.h"
-#include "tools/log.h"
-#include "tools/util.h"
 #include "view_models/login_message_model.h"
 #include "views/loginsdk/login_form_parts.h"
 #include "views/loginsdk/login_page.h"
@@ -31,14 +28,8 @@ void connectCaptcha(QWidget* page, SmsCodeSender* sender) {
 
 LoginMessage::LoginMessage(QWidget* parent) : QWidget(parent), m_model(new LoginMessageModel(this)) {
     setObjectName(QStringLiteral("loginMessage"));
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* form = new QWidget(this);
-    form->setFixedWidth(420);
-    outer->addWidget(form, 0, Qt::AlignHCenter);
-    auto* layout = new QVBoxLayout(form);
-    layout->setContentsMargins(0, 40, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = loginTabForm(this);
+    QWidget* form = layout->parentWidget();
 
     m_mobile = new LoginTextField({QStringLiteral("请输入手机号"), 11, true, false, QString(), QStringLiteral("手机号")}, form);
     layout->addWidget(m_mobile);
@@ -60,11 +51,6 @@ LoginMessage::LoginMessage(QWidget* parent) : QWidget(parent), m_model(new Login
     connect(m_code, &LoginTextField::edited, m_model, &LoginMessageModel::setCode);
     connect(m_code, &LoginTextField::cleared, m_model, [this] { m_model->setCode(QString()); });
     connect(m_agreement, &LoginAgreementRow::toggled, m_model, &LoginMessageModel::toggleAgree);
-    connect(m_agreement->link(), &QPushButton::clicked, this, [] {
-        Log::d(QStringLiteral("点"));
-        auto open = Util::jumpLaunchURL(AccountService::termsUrl());
-        Q_UNUSED(open);
-    });
     connect(m_code->linkButton(), &QPushButton::clicked, m_model, [this] {
         auto check = m_model->getCheckMobileUrl();
         Q_UNUSED(check);

@@ -1,5 +1,6 @@
 #include "views/loginsdk/login_setpassword_page.h"
 
+#include "view_models/login_model_base.h"
 #include "view_models/login_setpassword_model.h"
 #include "views/loginsdk/login_form_parts.h"
 #include "views/loginsdk/login_message_page.h"
@@ -70,21 +71,8 @@ protected:
 LoginSetpassword::LoginSetpassword(const QString& mobile, QWidget* parent)
     : QWidget(parent), m_model(new LoginSetpasswordModel(mobile, this)) {
     setObjectName(QStringLiteral("loginSetpassword"));
-    setProperty("loginRoute", true);
-    setAccessibleName(QStringLiteral("设置密码"));
-    setFixedSize(LoginPanel::kWidth, LoginPanel::kHeight);
-    auto* panel = new LoginPanel(this);
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(registrationHeader(panel, &m_back, &m_close));
-    layout->addWidget(loginDivider(panel));
-
-    auto* form = new QWidget(panel);
-    form->setFixedWidth(420);
-    auto* formLayout = new QVBoxLayout(form);
-    formLayout->setContentsMargins(0, 40, 0, 0);
-    formLayout->setSpacing(0);
+    QVBoxLayout* formLayout = registrationForm(this, QStringLiteral("设置密码"), 40, &m_back, &m_close);
+    QWidget* form = formLayout->parentWidget();
     m_password = new LoginTextField({QStringLiteral("请输入密码"), 16, false, true, QString(), QStringLiteral("密码")}, form);
     formLayout->addWidget(m_password);
     formLayout->addSpacing(13);
@@ -140,12 +128,9 @@ LoginSetpassword::LoginSetpassword(const QString& mobile, QWidget* parent)
     m_next = new LoginMainButton(QStringLiteral("下一步"), 17, QColor(0xFF, 0xFF, 0xFF, 0x19), form);
     formLayout->addWidget(m_next);
     formLayout->addStretch();
-    layout->addWidget(form, 1, Qt::AlignHCenter);
 
     connect(m_password, &LoginTextField::edited, m_model, [this](const QString& text) {
-        QString clean;
-        for (QChar c : text)
-            if (c.unicode() < 0x4E00 || c.unicode() > 0x9FA5) clean.append(c);
+        const QString clean = LoginModelBase::withoutChinese(text);
         m_password->setCleanText(clean);
         m_model->setPassword(clean);
     });

@@ -14,21 +14,8 @@ LoginSmsVerify::LoginSmsVerify(const QString& mobile, const QString& password, c
                                const QString& captchaValue, QWidget* parent)
     : QWidget(parent), m_model(new LoginSmsVerifyModel(mobile, password, captchaId, captchaValue, this)) {
     setObjectName(QStringLiteral("loginSmsVerify"));
-    setProperty("loginRoute", true);
-    setAccessibleName(QStringLiteral("短信验证"));
-    setFixedSize(LoginPanel::kWidth, LoginPanel::kHeight);
-    auto* panel = new LoginPanel(this);
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(registrationHeader(panel, &m_back, &m_close));
-    layout->addWidget(loginDivider(panel));
-
-    auto* form = new QWidget(panel);
-    form->setFixedWidth(420);
-    auto* formLayout = new QVBoxLayout(form);
-    formLayout->setContentsMargins(0, 30, 0, 0);
-    formLayout->setSpacing(0);
+    QVBoxLayout* formLayout = registrationForm(this, QStringLiteral("短信验证"), 30, &m_back, &m_close);
+    QWidget* form = formLayout->parentWidget();
     auto* sentTo = new QHBoxLayout;
     sentTo->setSpacing(0);
     auto* prefix = new QLabel(QStringLiteral("验证码已发送至："), form);
@@ -52,7 +39,6 @@ LoginSmsVerify::LoginSmsVerify(const QString& mobile, const QString& password, c
     m_next = new LoginMainButton(QStringLiteral("下一步"), 16, QColor(0x24, 0x97, 0xE9, 0x7F), form);
     formLayout->addWidget(m_next);
     formLayout->addStretch();
-    layout->addWidget(form, 1, Qt::AlignHCenter);
 
     connect(m_code, &LoginTextField::edited, m_model, &LoginSmsVerifyModel::setCode);
     connect(m_code, &LoginTextField::cleared, m_model, [this] { m_model->setCode(QString()); });

@@ -193,25 +193,20 @@ void SlideDialog::refresh() {
         m_refresh->setIcon(QIcon(AppAssets::pixmap(QStringLiteral("assets/images/sliderrefresh.png"), QSize(24, 24), 2.0)));
     }
     const SlideImage& image = m_model->slideImage();
-    QPointer<SlideDialog> self(this);
-    if (image.b && *image.b != m_backgroundUrl) {
-        m_backgroundUrl = *image.b;
-        m_background = QImage();
-        ImageLoader::instance().load(m_backgroundUrl, this, [self, url = m_backgroundUrl](const QImage& loaded) {
-            if (!self || url != self->m_backgroundUrl) return;
-            self->m_background = loaded;
+    // A new address drops the old picture; only the answer for the address still wanted is kept.
+    const auto load = [this](const std::optional<QString>& wanted, QString& url, QImage& picture) {
+        if (!wanted || *wanted == url) return;
+        url = *wanted;
+        picture = QImage();
+        QPointer<SlideDialog> self(this);
+        ImageLoader::instance().load(url, this, [self, &url, &picture, sent = url](const QImage& loaded) {
+            if (!self || sent != url) return;
+            picture = loaded;
             self->m_puzzle->update();
         });
-    }
-    if (image.s && *image.s != m_pieceUrl) {
-        m_pieceUrl = *image.s;
-        m_piece = QImage();
-        ImageLoader::instance().load(m_pieceUrl, this, [self, url = m_pieceUrl](const QImage& loaded) {
-            if (!self || url != self->m_pieceUrl) return;
-            self->m_piece = loaded;
-            self->m_puzzle->update();
-        });
-    }
+    };
+    load(image.b, m_backgroundUrl, m_background);
+    load(image.s, m_pieceUrl, m_piece);
     m_puzzle->update();
 }
 
