@@ -173,12 +173,8 @@ private Q_SLOTS:
         historyRow.reset();
         signIn(QString());
         server->clearRequests();
-        nav = std::make_unique<Navigator>();
-        nav->resize(960, 540);
-        home = new QWidget;
-        nav->push(home, {RouteOptions::Transition::None});
-        nav->show();
-        QVERIFY(QTest::qWaitForWindowExposed(nav.get()));
+        nav = testenv::shownNavigator({960, 540}, home);
+        QVERIFY(nav);
     }
     void cleanup()
     {

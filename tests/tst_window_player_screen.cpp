@@ -100,12 +100,8 @@ private Q_SLOTS:
     {
         testenv::resetPreferences();
         signIn(QString());
-        nav = std::make_unique<Navigator>();
-        nav->resize(960, 540);
-        home = new QWidget;
-        nav->push(home, {RouteOptions::Transition::None});
-        nav->show();
-        QVERIFY(QTest::qWaitForWindowExposed(nav.get()));
+        nav = testenv::shownNavigator({960, 540}, home);
+        QVERIFY(nav);
     }
     void cleanup()
     {

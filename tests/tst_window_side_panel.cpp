@@ -44,12 +44,8 @@ private Q_SLOTS:
     }
     void init()
     {
-        nav = std::make_unique<Navigator>();
-        nav->resize(1280, 720);
-        home = new QWidget;
-        nav->push(home, {RouteOptions::Transition::None});
-        nav->show();
-        QVERIFY(QTest::qWaitForWindowExposed(nav.get()));
+        nav = testenv::shownNavigator({1280, 720}, home);
+        QVERIFY(nav);
     }
     void cleanup()
     {

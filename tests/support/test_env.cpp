@@ -2,6 +2,7 @@
 
 #include "base/service_config.h"
 #include "tools/storages.h"
+#include "views/project/navigator.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -37,6 +38,17 @@ std::unique_ptr<standin::Server> startStandin()
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     ServiceConfig::instance().reload(server->writeServiceIni(folder));
     return server;
+}
+
+std::unique_ptr<Navigator> shownNavigator(QSize size, QPointer<QWidget>& home)
+{
+    auto nav = std::make_unique<Navigator>();
+    nav->resize(size);
+    home = new QWidget;
+    nav->push(home, {RouteOptions::Transition::None});
+    nav->show();
+    if (!QTest::qWaitForWindowExposed(nav.get())) return nullptr;
+    return nav;
 }
 
 } // namespace testenv

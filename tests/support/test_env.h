@@ -2,8 +2,13 @@
 
 #include "standin_server.h"
 
+#include <QPointer>
+#include <QSize>
 #include <QString>
 #include <memory>
+
+class Navigator;
+class QWidget;
 
 // Puts a test process into a sandbox: test-mode standard paths, a fresh preferences store and
 // no real home folder. Call once from initTestCase().
@@ -17,5 +22,9 @@ std::unique_ptr<standin::Server> startStandin();
 
 // Clears every stored preference and loads the store again.
 void resetPreferences();
+
+// A shown navigator of `size` with an empty page under it (set into `home`), as the frame holds
+// one: pages such as the player's are pushed over it. Null when the window was not exposed.
+std::unique_ptr<Navigator> shownNavigator(QSize size, QPointer<QWidget>& home);
 
 } // namespace testenv
