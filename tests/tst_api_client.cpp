@@ -348,6 +348,21 @@ private Q_SLOTS:
             QTest::newRow(key.toUtf8() + " is kept in a query") << "query" << "a=1&" + key + "=v-1" << "a=1&" + key + "=v-1";
             QTest::newRow(key.toUtf8() + " is kept in JSON") << "answer" << "{\"" + key + "\":\"v-1\"}" << "{\"" + key + "\":\"v-1\"}";
         }
+        // An envelope's status number stays readable; the SMS code under the same name does not,
+        // wherever it goes out, and a text code of an answer is still replaced.
+        QTest::newRow("envelope code number") << "answer" << R"({"error":{"code":1001,"msg":"x"},"code":-2})"
+                                              << R"({"error":{"code":1001,"msg":"x"},"code":-2})";
+        QTest::newRow("envelope code beside a secret")
+            << "answer" << R"({"code":0,"data":{"token":"t-1"}})" << R"({"code":0,"data":{"token":"******"}})";
+        QTest::newRow("envelope code in JSON inside a text")
+            << "answer" << "{\"data\":\"{\\\"code\\\":0}\"}" << "{\"data\":\"{\\\"code\\\":0}\"}";
+        QTest::newRow("SMS code number in a form") << "query" << "mobile=1&code=246810&a=1" << "mobile=******&code=******&a=1";
+        QTest::newRow("SMS code number in JSON of a form value")
+            << "query" << QString("data=" + QUrl::toPercentEncoding(R"({"code":246810,"a":1})"))
+            << QString("data=" + QUrl::toPercentEncoding(R"({"code":"******","a":1})", "*"));
+        QTest::newRow("code object in an answer") << "answer" << R"({"code":{"v":1}})" << R"({"code":"******"})";
+        QTest::newRow("smsCode number beside a code number")
+            << "answer" << R"({"code":0,"smsCode":246810})" << R"({"code":0,"smsCode":"******"})";
         QTest::newRow("number value") << "answer" << R"({"userid":1,"token":123456,"n":2})" << R"({"userid":1,"token":"******","n":2})";
         QTest::newRow("object value") << "answer" << R"({"ticket":{"id":"t-9","n":[1,2]},"n":2})" << R"({"ticket":"******","n":2})";
         QTest::newRow("cut inside a secret") << "answer" << "{\"a\":1,\"token\":\"abcd" << "{\"a\":1,\"token\":\"******\"";
