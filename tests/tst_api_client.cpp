@@ -498,6 +498,38 @@ private Q_SLOTS:
         }
     }
 
+    // A 307 sends the form again: one that carries a password or an SMS code stays with its
+    // own host, like a request with a token header.
+    void redirectedForms_data() {
+        QTest::addColumn<QByteArray>("form");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("password form") << QByteArray("loginname=n-1&password=p-secret&plat=x") << false;
+        QTest::newRow("SMS code form") << QByteArray("mobile=m-secret&code=246810") << false;
+        QTest::newRow("harmless form") << QByteArray("a=1&b=2") << true;
+    }
+    void redirectedForms() {
+        QFETCH(QByteArray, form);
+        QFETCH(bool, followed);
+        auto other = testenv::startStandin();
+        QVERIFY(other);
+        ServiceConfig::instance().reload(server->writeServiceIni(
+            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
+        other->route("POST", "/taken", [](const standin::Request&) { return standin::Reply::text("taken"); });
+        const QString to = other->origin() + "/taken";
+        server->route("POST", "/moved", [to](const standin::Request&) {
+            auto reply = standin::Reply::text("moved", 307);
+            reply.headers.append({QByteArray("Location"), to.toUtf8()});
+            return reply;
+        });
+        HttpTransport transport(HttpTransport::Logging::None);
+        const QList<QPair<QByteArray, QByteArray>> headers{
+            {"Content-Type", "application/x-www-form-urlencoded"}};
+        const auto result = QCoro::waitFor(transport.send("POST", QUrl(server->origin() + "/moved"), headers, form));
+        QCOMPARE(!result.failed, followed);
+        QCOMPARE(other->requests().size(), followed ? 1 : 0);
+        if (followed) QCOMPARE(other->requests().first().body, form);
+    }
+
     void failuresBecomeEnvelopes() {
         auto& transport = ApiBase::sharedInstance().transport();
         const HttpTimeouts saved = transport.timeouts();
