@@ -348,6 +348,21 @@ private Q_SLOTS:
             QTest::newRow(key.toUtf8() + " is kept in a query") << "query" << "a=1&" + key + "=v-1" << "a=1&" + key + "=v-1";
             QTest::newRow(key.toUtf8() + " is kept in JSON") << "answer" << "{\"" + key + "\":\"v-1\"}" << "{\"" + key + "\":\"v-1\"}";
         }
+        // An envelope's status number stays readable; the SMS code under the same name does not,
+        // wherever it goes out, and a text code of an answer is still replaced.
+        QTest::newRow("envelope code number") << "answer" << R"({"error":{"code":1001,"msg":"x"},"code":-2})"
+                                              << R"({"error":{"code":1001,"msg":"x"},"code":-2})";
+        QTest::newRow("envelope code beside a secret")
+            << "answer" << R"({"code":0,"data":{"token":"t-1"}})" << R"({"code":0,"data":{"token":"******"}})";
+        QTest::newRow("envelope code in JSON inside a text")
+            << "answer" << "{\"data\":\"{\\\"code\\\":0}\"}" << "{\"data\":\"{\\\"code\\\":0}\"}";
+        QTest::newRow("SMS code number in a form") << "query" << "mobile=1&code=246810&a=1" << "mobile=******&code=******&a=1";
+        QTest::newRow("SMS code number in JSON of a form value")
+            << "query" << QString("data=" + QUrl::toPercentEncoding(R"({"code":246810,"a":1})"))
+            << QString("data=" + QUrl::toPercentEncoding(R"({"code":"******","a":1})", "*"));
+        QTest::newRow("code object in an answer") << "answer" << R"({"code":{"v":1}})" << R"({"code":"******"})";
+        QTest::newRow("smsCode number beside a code number")
+            << "answer" << R"({"code":0,"smsCode":246810})" << R"({"code":0,"smsCode":"******"})";
         QTest::newRow("number value") << "answer" << R"({"userid":1,"token":123456,"n":2})" << R"({"userid":1,"token":"******","n":2})";
         QTest::newRow("object value") << "answer" << R"({"ticket":{"id":"t-9","n":[1,2]},"n":2})" << R"({"ticket":"******","n":2})";
         QTest::newRow("cut inside a secret") << "answer" << "{\"a\":1,\"token\":\"abcd" << "{\"a\":1,\"token\":\"******\"";
@@ -481,6 +496,38 @@ private Q_SLOTS:
             QCOMPARE(m.code, -1);
             QCOMPARE(other->requests().size(), followed ? 1 : 0);
         }
+    }
+
+    // A 307 sends the form again: one that carries a password or an SMS code stays with its
+    // own host, like a request with a token header.
+    void redirectedForms_data() {
+        QTest::addColumn<QByteArray>("form");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("password form") << QByteArray("loginname=n-1&password=p-secret&plat=x") << false;
+        QTest::newRow("SMS code form") << QByteArray("mobile=m-secret&code=246810") << false;
+        QTest::newRow("harmless form") << QByteArray("a=1&b=2") << true;
+    }
+    void redirectedForms() {
+        QFETCH(QByteArray, form);
+        QFETCH(bool, followed);
+        auto other = testenv::startStandin();
+        QVERIFY(other);
+        ServiceConfig::instance().reload(server->writeServiceIni(
+            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
+        other->route("POST", "/taken", [](const standin::Request&) { return standin::Reply::text("taken"); });
+        const QString to = other->origin() + "/taken";
+        server->route("POST", "/moved", [to](const standin::Request&) {
+            auto reply = standin::Reply::text("moved", 307);
+            reply.headers.append({QByteArray("Location"), to.toUtf8()});
+            return reply;
+        });
+        HttpTransport transport(HttpTransport::Logging::None);
+        const QList<QPair<QByteArray, QByteArray>> headers{
+            {"Content-Type", "application/x-www-form-urlencoded"}};
+        const auto result = QCoro::waitFor(transport.send("POST", QUrl(server->origin() + "/moved"), headers, form));
+        QCOMPARE(!result.failed, followed);
+        QCOMPARE(other->requests().size(), followed ? 1 : 0);
+        if (followed) QCOMPARE(other->requests().first().body, form);
     }
 
     void failuresBecomeEnvelopes() {

@@ -125,6 +125,17 @@ private Q_SLOTS:
         QCOMPARE(view->state(), loads ? State::loaded : State::failed);
     }
 
+    // A picture dripping in a byte every 100 ms never falls silent long enough for the transfer
+    // limit; the whole-picture deadline (1.5 s here, 60 s in the product) cuts it off.
+    void picturesHaveADeadline()
+    {
+        ImageLoader::instance().setPictureDeadlineForTests(1500);
+        const auto restore = qScopeGuard([] { ImageLoader::instance().setPictureDeadlineForTests(ImageLoader::kPictureDeadlineMs); });
+        auto view = poster(m_server->origin() + QStringLiteral("/hostile/drip?ms=100"));
+        QTRY_VERIFY_WITH_TIMEOUT(view->state() != State::loading, 20000);
+        QCOMPARE(view->state(), State::failed);
+    }
+
     void viewGoneBeforeThePictureArrives()
     {
         standin::Failure slow;

@@ -123,6 +123,12 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url,
         request.setRawHeader(name, value.isNull() ? QByteArray("") : value);
         carriesSecrets |= LogMask::isSecretKey(QString::fromLatin1(name));
     }
+    // A 307 or 308 redirect sends the body again: a password or SMS code in a form counts as
+    // much as a token in a header.
+    if (body && !carriesSecrets) {
+        const QString text = QString::fromUtf8(*body);
+        carriesSecrets = LogMask::maskQuery(text) != text;
+    }
     // A redirect takes the request's headers along: a token, signature or cookie must never
     // reach another host, so a request carrying one follows redirects only to the same scheme,
     // host and port. Downgrades to http and other schemes are refused either way.

@@ -61,7 +61,8 @@ struct HttpResult {
 
 // Sends requests on one QNetworkAccessManager with the connect, receive and whole-answer time
 // limits and the answer size limit, logging each request and answer with secrets masked. A
-// request that carries a secret header follows redirects only within its own origin.
+// request that carries a secret, in a header or in its body, follows redirects only within its
+// own origin.
 class HttpTransport {
 public:
     enum class Logging { None, Headers, HeadersAndBody };

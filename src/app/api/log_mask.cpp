@@ -3,12 +3,41 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 // Texts nested in texts (an address in a JSON string in a form value...) are followed this deep.
 constexpr int kMaxNesting = 4;
 
-QString maskText(const QString& text, int depth);
+// `answer`: the text is (part of) an answer, not a request.
+QString maskText(const QString& text, int depth, bool answer);
+
+bool nameMatches(const LogMask::SecretName& secret, QStringView name)
+{
+    const QLatin1String text(secret.text);
+    return secret.wholeNameOnly ? name.compare(text, Qt::CaseInsensitive) == 0
+                                : name.contains(text, Qt::CaseInsensitive);
+}
+
+// Every row that makes `name` secret lets an answer show a number under it.
+bool answerNumberKept(QStringView name)
+{
+    bool kept = false;
+    for (const LogMask::SecretName& secret : LogMask::kSecretNames) {
+        if (!nameMatches(secret, name)) continue;
+        if (!secret.answerNumberKept) return false;
+        kept = true;
+    }
+    return kept;
+}
+
+// A JSON number: digits with an optional sign, fraction and exponent.
+bool isJsonNumber(QStringView v)
+{
+    static const QRegularExpression numberRe(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?([eE][+-]?[0-9]+)?$"));
+    return numberRe.match(v).hasMatch();
+}
 
 QString maskedValue() { return QLatin1Char('"') + QLatin1String(LogMask::kMask) + QLatin1Char('"'); }
 
@@ -104,7 +133,7 @@ qsizetype valueEnd(const QString& t, qsizetype from)
 
 // JSON (or a cut piece of it): every value of a secret key is replaced; a string value that is
 // itself JSON or holds an address is masked in turn.
-QString maskJson(const QString& t, int depth)
+QString maskJson(const QString& t, int depth, bool answer)
 {
     QString out;
     out.reserve(t.size());
@@ -126,8 +155,11 @@ QString maskJson(const QString& t, int depth)
             out += QStringView(t).mid(i, k - i);
             i = k;
             if (LogMask::isSecretKey(key) && i < t.size()) {
-                out += maskedValue();
-                i = valueEnd(t, i);
+                const qsizetype end = valueEnd(t, i);
+                const QStringView value = QStringView(t).mid(i, end - i);
+                const bool kept = answer && isJsonNumber(value) && answerNumberKept(key);
+                out += kept ? value.toString() : maskedValue();
+                i = end;
             }
             continue;
         }
@@ -136,7 +168,7 @@ QString maskJson(const QString& t, int depth)
         if (closed && depth < kMaxNesting) {
             const QString inner = unescapeJson(token.mid(1, token.size() - 2));
             if (inner.contains(QLatin1Char('=')) || inner.contains(QLatin1Char('"'))) {
-                const QString masked = maskText(inner, depth + 1);
+                const QString masked = maskText(inner, depth + 1, answer);
                 if (masked != inner) {
                     out += escapeJson(masked);
                     continue;
@@ -150,7 +182,7 @@ QString maskJson(const QString& t, int depth)
 
 // "key=value" pairs (queries, form bodies, cookie lists): every value of a secret key is
 // replaced; an encoded value that holds pairs or JSON of its own is masked in turn.
-QString maskPairs(const QString& t, int depth)
+QString maskPairs(const QString& t, int depth, bool answer)
 {
     static const QRegularExpression pairRe(QStringLiteral("(^|[?&;\\s])([^=&?#;\\s\"]+)=([^&#\\s\"]*)"));
     QString out;
@@ -167,7 +199,7 @@ QString maskPairs(const QString& t, int depth)
             replacement = QLatin1String(LogMask::kMask);
         } else if (depth < kMaxNesting && value.contains(QLatin1Char('%'))) {
             const QString inner = QUrl::fromPercentEncoding(value.toUtf8());
-            const QString masked = maskText(inner, depth + 1);
+            const QString masked = maskText(inner, depth + 1, answer);
             if (masked != inner) replacement = QString::fromLatin1(QUrl::toPercentEncoding(masked, "*"));
         }
         if (replacement == value) continue;
@@ -180,10 +212,10 @@ QString maskPairs(const QString& t, int depth)
     return out;
 }
 
-QString maskText(const QString& text, int depth)
+QString maskText(const QString& text, int depth, bool answer)
 {
     const bool maybeJson = text.contains(QLatin1Char('"'));
-    return maskPairs(maybeJson ? maskJson(text, depth) : text, depth);
+    return maskPairs(maybeJson ? maskJson(text, depth, answer) : text, depth, answer);
 }
 
 } // namespace
@@ -192,13 +224,8 @@ namespace LogMask {
 
 bool isSecretKey(QStringView name)
 {
-    for (const SecretName& secret : kSecretNames) {
-        const QLatin1String text(secret.text);
-        if (secret.wholeNameOnly ? name.compare(text, Qt::CaseInsensitive) == 0
-                                 : name.contains(text, Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
+    return std::any_of(std::begin(kSecretNames), std::end(kSecretNames),
+                       [name](const SecretName& secret) { return nameMatches(secret, name); });
 }
 
 QString maskQuery(const QString& text)
@@ -210,7 +237,7 @@ QString maskQuery(const QString& text)
     // The account service's mobile check carries the number as its last path segment.
     static const QRegularExpression mobilePathRe(QStringLiteral("(/checkMobileExists/mobile/)[^/?#\\s]*"));
     out.replace(mobilePathRe, QStringLiteral("\\1") + QLatin1String(kMask));
-    return maskText(out, 0);
+    return maskText(out, 0, false);
 }
 
 QString maskHeader(const QByteArray& name, const QString& value)
@@ -219,7 +246,7 @@ QString maskHeader(const QByteArray& name, const QString& value)
     return maskQuery(value);
 }
 
-QString maskAnswer(const QString& text) { return maskText(text, 0); }
+QString maskAnswer(const QString& text) { return maskText(text, 0, true); }
 
 QString answerExcerpt(const QByteArray& body)
 {

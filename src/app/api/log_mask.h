@@ -21,6 +21,10 @@ struct SecretName {
     const char* text;
     // Only the whole name counts: the text is also part of harmless names ("code" in "pcode").
     bool wholeNameOnly = false;
+    // In an answer's JSON a number under this name is a status ("code":0 of an envelope), kept
+    // readable; a text or any other value is still replaced. The secret of this name only ever
+    // goes out, in a query or form, where it is always replaced.
+    bool answerNumberKept = false;
 };
 
 inline constexpr SecretName kSecretNames[] = {
@@ -39,7 +43,7 @@ inline constexpr SecretName kSecretNames[] = {
     {"captcha"},        // captchaId, captchaValue of the slide captcha
     {"mobile"},         // the typed mobile number of SMS sign-in and registration
     {"loginname"},      // the account name of registration
-    {"code", true},     // the SMS code of sign-in and registration
+    {"code", true, true}, // the SMS code of sign-in and registration
     {"smscode"},        // the same under its longer names
     {"sms_code"},
 };

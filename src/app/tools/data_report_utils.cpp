@@ -293,15 +293,15 @@ QCoro::Task<void> DataReportUtils::sendStatistics(Type type, QString content, Ca
         co_return;
     }
     const QString runId = co_await Util::getVirtualLoginUUID();
-    const QString query = content + QStringLiteral("&apprunid=") + runId;
-    const QString address = OVDataCenter::base(type) + path + query;
+    const QString address = OVDataCenter::base(type) + path + content + QStringLiteral("&apprunid=") + runId;
     Log::d(QStringLiteral("统计上报url： ") + LogMask::maskQuery(address));
     // The address is sent as formatted ("&" and "=" inside values included, as the service reads
     // them); the HTTP layer escapes what is left (blanks and the like). A "#" would start a
-    // fragment and cut the rest of the query, apprunid included, off the request: it goes escaped.
-    QString escapedQuery = query;
-    escapedQuery.replace(QLatin1Char('#'), QLatin1String("%23"));
-    const QUrl url(OVDataCenter::base(type) + path + escapedQuery, QUrl::TolerantMode);
+    // fragment and cut the rest of the query, apprunid included, off the request: it goes escaped
+    // (the base and path hold none).
+    QString wire = address;
+    wire.replace(QLatin1Char('#'), QLatin1String("%23"));
+    const QUrl url(wire, QUrl::TolerantMode);
     const QList<QPair<QByteArray, QByteArray>> headers;
     const HttpResult result = co_await transport().send(QByteArrayLiteral("GET"), url, headers);
     const QString body = result.body ? LogMask::maskAnswer(result.body->toText()) : QString();

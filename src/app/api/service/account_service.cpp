@@ -19,8 +19,9 @@ bool isNumber(const JsonValue& v, qint64 n) {
     return false;
 }
 
+// What a request yields: its answer or failure, and until one comes, the unknown failure.
 struct Capture {
-    AccountReply reply;
+    AccountReply reply = AccountReply::fromFailure(-1, s("未知异常"));
     SuccessBlock success() {
         return [this](const HttpBody& body) { reply = AccountReply::fromBody(body); };
     }
@@ -37,7 +38,6 @@ HeaderMap accountHeaders(const ParamMap& map, const QString& address) {
 QCoro::Task<AccountReply> ssoGet(QString path, ParamMap query) {
     const QString address = AccountService::ssoUrl(path);
     Capture capture;
-    capture.reply = AccountReply::fromFailure(-1, s("未知异常"));
     co_await KHttpNetWork::get(accountHeaders(query, address), address, query, capture.success(), capture.failure());
     co_return capture.reply;
 }
@@ -45,7 +45,6 @@ QCoro::Task<AccountReply> ssoGet(QString path, ParamMap query) {
 QCoro::Task<AccountReply> ssoPost(QString path, ParamMap form) {
     const QString address = AccountService::ssoUrl(path);
     Capture capture;
-    capture.reply = AccountReply::fromFailure(-1, s("未知异常"));
     co_await KHttpNetWork::post(form, accountHeaders(form, address), address, capture.success(), capture.failure());
     co_return capture.reply;
 }
@@ -163,7 +162,6 @@ QCoro::Task<AccountReply> AccountService::doRegister(QString mobile, QString pas
 
 QCoro::Task<AccountReply> AccountService::postGeetestShow() {
     Capture capture;
-    capture.reply = AccountReply::fromFailure(-1, s("未知异常"));
     co_await APPCommonLoginServer::postGeetestShow(capture.failure(), capture.success());
     co_return capture.reply;
 }
@@ -191,7 +189,6 @@ QCoro::Task<AccountReply> AccountService::passwordLogin(QString loginname, QStri
     // The API form over the query alone: the body is not signed.
     const HeaderMap headers{{s("TK"), KGeneratorApp::generateNew(query)}};
     Capture capture;
-    capture.reply = AccountReply::fromFailure(-1, s("未知异常"));
     co_await KHttpNetWork::post(form, headers, CommonParams::userRequestUrl(), capture.success(), capture.failure(),
                                 query);
     co_return capture.reply;

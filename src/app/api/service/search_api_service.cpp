@@ -50,10 +50,7 @@ QCoro::Task<ParamMap> commonPairs(bool withPaging)
 
 QCoro::Task<std::optional<JsonValue>> fetchObject(QUrl url)
 {
-    if (!url.isValid() || url.host().isEmpty()) {
-        Log::e(s("search request without a host"));
-        co_return std::nullopt;
-    }
+    // An address without a host (no search host configured) is refused by the transport.
     HttpResult result = co_await transport().send("GET", url, {});
     if (result.failed || !result.body) {
         Log::e(s("search request failed: ") + result.errorText);

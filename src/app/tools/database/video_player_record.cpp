@@ -188,8 +188,6 @@ std::optional<VideoPlayerRecord> VideoPlayerRecord::fromMap(const sqlite::Row& r
     } else {
         r.updateTime = QDateTime::fromMSecsSinceEpoch(0);
     }
-    r.picUrl.clear();
-    r.skipCredits = false;
     return r;
 }
 

@@ -12,6 +12,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <QtConcurrent>
 
@@ -101,10 +102,10 @@ void ImageLoader::load(const QString& url, QObject* receiver, Callback callback)
     request.setTransferTimeout(30000);
     QNetworkReply* reply = m_network->get(request);
     reply->setProperty("imageKey", url); // the address as asked, before any normalising
-    watchSize(reply);
+    watchLimits(reply);
 }
 
-void ImageLoader::watchSize(QNetworkReply* reply)
+void ImageLoader::watchLimits(QNetworkReply* reply)
 {
     // A host that announces or sends more than any picture needs is cut off: checked from the
     // header and again as the bytes arrive, so memory never holds more than the limit.
@@ -115,6 +116,13 @@ void ImageLoader::watchSize(QNetworkReply* reply)
         // Queued: the reply must not finish inside its own signal.
         QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
     };
+    // The transfer limit only catches silence: a host dripping a byte now and then would hold
+    // the connection (and every view waiting on it) for ever. The timer goes with the reply.
+    QTimer::singleShot(m_pictureDeadlineMs, reply, [reply] {
+        if (reply->isFinished()) return;
+        reply->setProperty("overdue", true);
+        reply->abort();
+    });
     connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, tooLarge] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > limit) tooLarge();
@@ -131,6 +139,11 @@ void ImageLoader::finished(QNetworkReply* reply)
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->property("tooLarge").toBool()) {
         Log::e(QStringLiteral("picture larger than %1 bytes abandoned").arg(m_maxPictureBytes));
+        deliver(url, QImage());
+        return;
+    }
+    if (reply->property("overdue").toBool()) {
+        Log::e(QStringLiteral("picture not complete within %1 s abandoned").arg(m_pictureDeadlineMs / 1000.0));
         deliver(url, QImage());
         return;
     }

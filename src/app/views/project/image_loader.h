@@ -42,6 +42,9 @@ public:
     static constexpr qint64 kMaxPictureBytes = 16 * 1024 * 1024;
     // Tests use a smaller limit than the product's.
     void setMaxPictureBytesForTests(qint64 bytes) { m_maxPictureBytes = bytes; }
+    // No picture takes longer than this, however steadily it trickles in.
+    static constexpr int kPictureDeadlineMs = 60000;
+    void setPictureDeadlineForTests(int ms) { m_pictureDeadlineMs = ms; }
     static constexpr qint64 kDiskCacheBytes = 200 * 1024 * 1024;
 
 private:
@@ -54,10 +57,11 @@ private:
         QPointer<QObject> receiver;
         Callback callback;
     };
-    void watchSize(QNetworkReply* reply);
+    void watchLimits(QNetworkReply* reply);
 
     QNetworkAccessManager* m_network = nullptr;
     qint64 m_maxPictureBytes = kMaxPictureBytes;
+    int m_pictureDeadlineMs = kPictureDeadlineMs;
     QCache<QString, QImage> m_memory;
     QHash<QString, QList<Waiter>> m_inFlight;
 };
