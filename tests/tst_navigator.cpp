@@ -88,6 +88,17 @@ private Q_SLOTS:
         QCOMPARE(m_nav->depth(), 2);
     }
 
+    // A route whose frame is deleted from outside (not popped) leaves the stack, and the page it
+    // covered shows again.
+    void routeDeletedFromOutsideUncoversThePageBelow()
+    {
+        m_nav->push(namedPage(QStringLiteral("player")));
+        QTRY_COMPARE(shown(), QStringList({"player"}));
+        delete m_nav->top()->parentWidget();
+        QCOMPARE(m_nav->depth(), 1);
+        QCOMPARE(shown(), QStringList({"home"}));
+    }
+
     void pushAndWaitYieldsThePoppedValue()
     {
         auto task = m_nav->pushAndWait(namedPage(QStringLiteral("login")));

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTextStream>
+#include <algorithm>
 #include <clocale>
 
 std::vector<Scene>& allScenes()
@@ -76,6 +77,9 @@ void resetStage(Stage& stage)
     for (QWidget* entry : navigator->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (entry->objectName() != QLatin1String("route")) delete entry;
     Storages::remove(QString::fromLatin1(UserInfoServer::kUserInfoKey));
+    // A full-screen player scene leaves the window full screen: every scene starts at one size.
+    if (WindowManager::isFullScreen()) QCoro::waitFor(WindowManager::setFullScreen(false));
+    if (stage.window->size() != QSize(1280, 800)) stage.window->resize(1280, 800);
     QTest::mouseMove(stage.window->windowHandle(), QPoint(stage.window->width() / 2, stage.window->height() - 5));
     Stage::settle(300);
 }
@@ -94,7 +98,7 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the pictures."), QStringLiteral("folder")});
     parser.addOption({QStringLiteral("origin"), QStringLiteral("The stand-in service's address."), QStringLiteral("url")});
-    parser.addOption({QStringLiteral("only"), QStringLiteral("Only scenes whose name contains this."), QStringLiteral("text")});
+    parser.addOption({QStringLiteral("only"), QStringLiteral("Only scenes whose name contains this (repeatable: any of them)."), QStringLiteral("text")});
     parser.process(application);
     const QDir out(parser.value(QStringLiteral("out")));
     if (!out.exists() && !QDir().mkpath(out.path())) return 2;
@@ -117,7 +121,9 @@ int main(int argc, char* argv[])
 
     int failures = 0;
     for (const Scene& scene : allScenes()) {
-        if (parser.isSet(QStringLiteral("only")) && !scene.name.contains(parser.value(QStringLiteral("only")))) continue;
+        const QStringList only = parser.values(QStringLiteral("only"));
+        if (!only.isEmpty() && std::none_of(only.begin(), only.end(), [&](const QString& text) { return scene.name.contains(text); }))
+            continue;
         resetStage(stage);
         scene.arrange(stage);
         Stage::settle(500);

@@ -291,10 +291,12 @@ void Navigator::childEvent(QChildEvent* event)
 {
     QWidget::childEvent(event);
     if (event->type() == QEvent::ChildRemoved) {
-        // A route whose frame is deleted from outside leaves the stack.
+        // A route whose frame is deleted from outside leaves the stack, and what it covered shows.
         for (int i = 0; i < m_routes.size(); ++i)
             if (static_cast<QObject*>(m_routes.at(i)) == event->child()) {
                 m_routes.removeAt(i);
+                updateVisibility();
+                Q_EMIT routesChanged();
                 break;
             }
     }
