@@ -9,6 +9,7 @@
 #include "views/project/error_view.h"
 #include "views/project/navigation_bar.h"
 #include "views/project/navigator.h"
+#include "views/project/page_background.h"
 #include "views/project/popup_parts.h"
 #include "views/project/theme.h"
 
@@ -24,10 +25,7 @@ ChannelView::ChannelView(ChannelViewModel* model, QWidget* parent) : QWidget(par
 {
     setObjectName(QStringLiteral("channelView"));
     m_model->setParent(this);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Theme::pageBackground);
-    setPalette(pal);
+    fillPageBackground(this);
     m_states = new QStackedLayout(this);
     m_error = new ErrorView(
         [this] {
@@ -128,10 +126,7 @@ QScrollArea* ChannelView::buildScrollView(ChannelViewModel* model, QWidget* pare
     styleScrollBar(scroll);
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("channelBody"));
-    QPalette pal = body->palette();
-    pal.setColor(QPalette::Window, Theme::pageBackground);
-    body->setPalette(pal);
-    body->setAutoFillBackground(true);
+    fillPageBackground(body);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 24);
     column->setSpacing(0);

@@ -28,6 +28,15 @@ void setTextColor(QLabel* label, const QColor& colour)
     label->setPalette(palette);
 }
 
+QLabel* plainLabel(const QString& text, int size, const QColor& colour, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(Theme::font(size));
+    setTextColor(label, colour);
+    return label;
+}
+
 Footer::Footer(const QString& text, std::function<void()> onClick, QWidget* parent)
     : QWidget(parent), m_label(new QLabel(text, this)), m_onClick(std::move(onClick))
 {

@@ -52,4 +52,7 @@ private:
 
 void setTextColor(QLabel* label, const QColor& colour);
 
+// A label showing `text` as plain text, in the app font at `size` pixels and in `colour`.
+QLabel* plainLabel(const QString& text, int size, const QColor& colour, QWidget* parent);
+
 } // namespace popup_parts
