@@ -33,7 +33,7 @@ ChannelView::ChannelView(ChannelViewModel* model, QWidget* parent) : QWidget(par
             Q_UNUSED(request);
         },
         this);
-    m_spinner = centredSpinner(this);
+    m_spinner = popup_parts::centredSpinner(this);
     m_content = new QWidget(this);
     auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -62,14 +62,6 @@ void ChannelView::styleScrollBar(QAbstractScrollArea* scroll)
         "QScrollBar::handle:vertical{background:#4A4A4A;border-radius:3px;min-height:24px}"
         "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0}"
         "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent}"));
-}
-
-QWidget* ChannelView::centredSpinner(QWidget* parent)
-{
-    auto* holder = new QWidget(parent);
-    auto* layout = new QVBoxLayout(holder);
-    layout->addWidget(new popup_parts::Spinner(holder), 0, Qt::AlignCenter);
-    return holder;
 }
 
 void ChannelView::showRefreshNotice(QWidget* anyWidgetOfTheWindow)

@@ -13,6 +13,7 @@
 #include "views/project/navigation_bar.h"
 #include "views/project/navigator.h"
 #include "views/project/page_background.h"
+#include "views/project/popup_parts.h"
 #include "views/project/theme.h"
 
 #include <QEnterEvent>
@@ -47,7 +48,7 @@ HomePage::HomePage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("homePage"));
     m_states = new QStackedLayout(this);
-    m_spinner = ChannelView::centredSpinner(this);
+    m_spinner = popup_parts::centredSpinner(this);
     fillPageBackground(m_spinner);
     m_states->addWidget(m_spinner);
     attach();

@@ -248,12 +248,7 @@ UserPage::UserPage(QWidget* parent) : QWidget(parent), m_model(new UserPageViewM
     fillPageBackground(this);
 
     m_stack = new QStackedLayout(this);
-    auto* loading = new QWidget(this);
-    auto* loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addStretch();
-    loadingColumn->addWidget(new popup_parts::Spinner(loading), 0, Qt::AlignCenter);
-    loadingColumn->addStretch();
-    m_stack->addWidget(loading);
+    m_stack->addWidget(popup_parts::centredSpinner(this));
 
     auto* shown = new QWidget(this);
     auto* column = new QVBoxLayout(shown);
