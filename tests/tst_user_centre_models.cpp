@@ -473,6 +473,32 @@ private Q_SLOTS:
         QCOMPARE(toasts.size(), 1);
     }
 
+    void historyDeleteNotDoneLocally()
+    {
+        // The store answers that the rows could not be deleted: no success, nothing reloaded.
+        HistorySheetViewModel model;
+        QSignalSpy toasts(&model, &HistorySheetViewModel::toastRequested);
+        int loads = 0;
+        model.setLoader([&loads](int, std::function<void(const HistorySheetViewModel::Items&)> deliver) {
+            ++loads;
+            HistorySheetViewModel::Items items(2);
+            items[0].vid = QStringLiteral("1");
+            items[1].vid = QStringLiteral("2");
+            deliver(items);
+        });
+        model.setDeleter([](auto, auto, std::function<void(bool)> done) { done(false); });
+        model.load();
+        QVERIFY(model.isLoaded());
+        model.changeEditState();
+        model.toggleSelected(1);
+        model.deleClick();
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.front().front().toString(), QStringLiteral("删除播放记录失败"));
+        QVERIFY(model.editBar().isEditing);
+        QCOMPARE(model.editBar().deleteText, QStringLiteral("删除(1)"));
+        QCOMPARE(loads, 1);
+    }
+
     void favouritesPaging_data()
     {
         QTest::addColumn<int>("count");

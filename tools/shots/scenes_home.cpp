@@ -22,24 +22,17 @@
 
 namespace {
 
-// Waits for `ready`; a scene that times out is still pictured, showing where it stopped.
-template <typename F>
-void waitFor(F ready, int ms = 10000)
-{
-    if (!QTest::qWaitFor(ready, ms)) qWarning("shots: a home scene did not get ready");
-}
-
 HomePage* homePage(Stage& s) { return qobject_cast<HomePage*>(s.app->navigator()->page(0)); }
 
 // Shows channel `index` (closing any expand view) and waits for its page and pictures.
 ChannelView* showChannel(Stage& s, int index)
 {
     HomePageViewModel* state = s.app->homePageViewModel();
-    waitFor([&] { return state->channelList().has_value(); }, 10000);
+    Stage::waitFor([&] { return state->channelList().has_value(); });
     state->changeSelectChannelIndex(index);
     auto* page = qobject_cast<ChannelView*>(homePage(s)->pageStack()->widget(index));
     if (!page) return nullptr;
-    waitFor([&] { return page->model()->loaded() && page->scrollArea(); }, 10000);
+    Stage::waitFor([&] { return page->model()->loaded() && page->scrollArea(); });
     Stage::settle(800);
     return page;
 }
@@ -98,16 +91,16 @@ const bool added = addScenes({
      }},
     {QStringLiteral("home_filter_page"), [](Stage& s) {
          auto* filter = qobject_cast<VideoFilterPage*>(openEntrance(s, 0));
-         if (filter) waitFor([&] { return filter->model()->videoListLoaded(); }, 10000);
+         if (filter) Stage::waitFor([&] { return filter->model()->videoListLoaded(); });
          Stage::settle(800);
      }},
     {QStringLiteral("home_filter_page_vip_library"), [](Stage& s) { openEntrance(s, 1); }},
     {QStringLiteral("home_filter_page_collapsed"), [](Stage& s) {
          auto* filter = qobject_cast<VideoFilterPage*>(openEntrance(s, 0));
          if (!filter) return;
-         waitFor([&] { return filter->model()->videoListLoaded(); }, 10000);
+         Stage::waitFor([&] { return filter->model()->videoListLoaded(); });
          QScrollBar* bar = filter->body()->scrollArea()->verticalScrollBar();
-         waitFor([&] { return bar->maximum() > 0; }, 5000);
+         Stage::waitFor([&] { return bar->maximum() > 0; }, 5000);
          bar->setValue(bar->maximum() / 3);
          Stage::settle(800);
      }},

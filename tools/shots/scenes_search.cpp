@@ -30,12 +30,6 @@
 
 namespace {
 
-template <typename F>
-void waitFor(F ready, int ms = 10000)
-{
-    if (!QTest::qWaitFor(ready, ms)) qWarning("shots: a search scene did not get ready");
-}
-
 void setHistory(const QStringList& entries)
 {
     if (entries.isEmpty()) Storages::remove(QString::fromLatin1(SearchHistory::kKey));
@@ -46,14 +40,14 @@ void setHistory(const QStringList& entries)
 SearchHomePageLess* openSearch(Stage& s)
 {
     HomePageViewModel* home = s.app->homePageViewModel();
-    waitFor([&] { return home->channelList().has_value(); });
+    Stage::waitFor([&] { return home->channelList().has_value(); });
     // Each scene starts from a closed search page (its field's text is emptied as it ends).
     home->removeHomePageExpandView();
     Stage::settle(300);
     home->addHomePageExpandView(HomePageExpandViewType::search, new SearchHomePageLess());
     auto* page = qobject_cast<SearchHomePageLess*>(home->expandView());
     if (!page) return nullptr;
-    waitFor([&] { return page->box() && !page->box()->guessLikeGrid()->cards().empty(); });
+    Stage::waitFor([&] { return page->box() && !page->box()->guessLikeGrid()->cards().empty(); });
     Stage::settle(800);
     return page;
 }
@@ -73,7 +67,7 @@ CustomTabBarView* search(SearchHomePageLess* page, const QString& text)
     type(page, text);
     QTest::keyClick(field(page), Qt::Key_Return);
     SearchContentViewModel* model = page->contentModel();
-    waitFor([&] { return model->hasData && model->allCategoryResult && page->box()->resultPage() &&
+    Stage::waitFor([&] { return model->hasData && model->allCategoryResult && page->box()->resultPage() &&
                          page->box()->resultPage()->tabView() && page->box()->resultPage()->tabView()->names().size() > 1; });
     Stage::settle(1200);
     return page->box()->resultPage()->tabView();
@@ -109,7 +103,7 @@ const bool added = addScenes({
          SearchHomePageLess* page = openSearch(s);
          if (!page) return;
          type(page, QStringLiteral("繁花"));
-         waitFor([&] { return page->box()->suggestList()->rows().size() > 1; });
+         Stage::waitFor([&] { return page->box()->suggestList()->rows().size() > 1; });
          Stage::settle(300);
          s.hover(page->box()->suggestList()->rows()[1]);
      }},
@@ -139,7 +133,7 @@ const bool added = addScenes({
          CustomTabBarView* view = search(page, QStringLiteral("繁花"));
          if (!view || view->tabs().size() < 5) return;
          view->tabs()[4]->click(); // 动漫: the stand-in fails this category
-         waitFor([&] { return page->contentModel()->categoryFailed(); });
+         Stage::waitFor([&] { return page->contentModel()->categoryFailed(); });
          Stage::settle(800);
      }},
     {QStringLiteral("search_episode_picker"), [](Stage& s) {
@@ -161,9 +155,9 @@ const bool added = addScenes({
          auto* picker = new SearchVarietyEpisode(show ? show->aid.value_or(QString()) : QString(),
                                                  new SearchVarietyShowViewModel);
          s.push(picker, true);
-         waitFor([&] { return picker->model()->loaded && picker->yearButtons().size() == 3; });
+         Stage::waitFor([&] { return picker->model()->loaded && picker->yearButtons().size() == 3; });
          picker->yearButtons()[1]->click();
-         waitFor([&] { return picker->model()->loaded && picker->model()->currentYear == QStringLiteral("2023"); });
+         Stage::waitFor([&] { return picker->model()->loaded && picker->model()->currentYear == QStringLiteral("2023"); });
          Stage::settle(1200);
          if (picker->issueRows().size() > 1) s.hover(picker->issueRows()[1]);
      }},

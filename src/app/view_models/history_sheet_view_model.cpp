@@ -134,9 +134,14 @@ void HistorySheetViewModel::deleClick()
             self->m_deleting = false;
             Q_EMIT self->toastRequested(QStringLiteral("删除播放记录失败"));
         },
-        [self](bool) {
+        [self](bool deleted) {
             if (!self) return;
             self->m_deleting = false;
+            if (!deleted) {
+                // The rows stayed in the local table: a failure, in edit mode with the selection.
+                Q_EMIT self->toastRequested(QStringLiteral("删除播放记录失败"));
+                return;
+            }
             if (self->m_editBar.isEditing) self->m_editBar.changeEditState(self->m_items);
             self->m_currentPage = 1;
             Q_EMIT self->changed();

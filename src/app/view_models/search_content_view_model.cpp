@@ -128,20 +128,18 @@ void SearchContentViewModel::requestSearchContentAllCategory(const QString& quer
     Q_UNUSED(task);
 }
 
-void SearchContentViewModel::requestGuessYouLikeList(const QString& albumId, std::function<void()> onDone)
+void SearchContentViewModel::requestGuessYouLikeList(const QString& albumId)
 {
     guessLikeRequested = true;
     const quint64 serial = ++m_guessSerial;
-    auto run = [](QPointer<SearchContentViewModel> self, quint64 serial, QString albumId,
-                  std::function<void()> onDone) -> QCoro::Task<void> {
+    auto run = [](QPointer<SearchContentViewModel> self, quint64 serial, QString albumId) -> QCoro::Task<void> {
         std::optional<JsonValue> body = co_await SearchApiService::requestGuessLike(albumId);
         if (!self || serial != self->m_guessSerial || !body) co_return;
         self->guessLikeResult = SearchGuessLikeModelEntity::fromJson(*body);
         ++self->m_guessVersion;
         Q_EMIT self->changed();
-        if (onDone) onDone();
     };
-    auto task = run(QPointer<SearchContentViewModel>(this), serial, albumId, std::move(onDone));
+    auto task = run(QPointer<SearchContentViewModel>(this), serial, albumId);
     Q_UNUSED(task);
 }
 

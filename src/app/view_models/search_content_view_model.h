@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -60,7 +59,7 @@ public:
 
     void requestSearchContent(const QString& query, const std::optional<QString>& cg);
     void requestSearchContentAllCategory(const QString& query);
-    void requestGuessYouLikeList(const QString& albumId, std::function<void()> onDone = {});
+    void requestGuessYouLikeList(const QString& albumId);
     void saveCategoryIndex(int index);
     void setCurrentCgValue();
     // Marks the results stale (no notification); a failure is forgotten, so they are asked again.

@@ -72,13 +72,11 @@ void SearchPageViewModel::sendSuggest(const QString& text)
 void SearchPageViewModel::requestGuessYouLikeList()
 {
     guessLikeRequested = true;
-    m_guessLikeInFlight = true;
     const quint64 serial = ++m_guessLikeSerial;
     QPointer<SearchPageViewModel> self(this);
     auto run = [](QPointer<SearchPageViewModel> self, quint64 serial) -> QCoro::Task<void> {
         std::optional<JsonValue> body = co_await SearchApiService::requestGuessLike(QStringLiteral("0"));
         if (!self || serial != self->m_guessLikeSerial) co_return;
-        self->m_guessLikeInFlight = false;
         if (!body) co_return;
         self->guessLikeList = SearchGuessLikeModelEntity::fromJson(*body);
         ++self->guessLikeVersion;

@@ -36,7 +36,6 @@ public:
     {
         return m_suggestInFlight && (m_suggestAsked == text || m_suggestPending == text);
     }
-    bool isGuessLikeRequestRunning() const { return m_guessLikeInFlight; }
 
     std::optional<SearchSuggeslistModelEntity> suggestList;
     QString suggestListText; // the text `suggestList` answers
@@ -59,6 +58,5 @@ private:
     bool m_suggestInFlight = false;
     QString m_suggestAsked;   // text of the request in flight
     QString m_suggestPending; // text typed while it was out
-    bool m_guessLikeInFlight = false;
     quint64 m_guessLikeSerial = 0;
 };

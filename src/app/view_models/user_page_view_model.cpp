@@ -84,13 +84,6 @@ std::optional<QUrl> UserPageViewModel::openableAddress(const QString& text)
     return url;
 }
 
-QString UserPageViewModel::stripPictureUrl(const OVCloudRecordItemModel& item)
-{
-    if (item.picAll && item.picAll->x400x225 && !item.picAll->x400x225->isEmpty()) return *item.picAll->x400x225;
-    if (item.img && !item.img->isEmpty()) return *item.img;
-    return {};
-}
-
 int UserPageViewModel::stripTarget(bool right, int offset, int maxOffset, int listWidth)
 {
     const int step = listWidth > 0 ? listWidth : 300;

@@ -38,8 +38,6 @@ public:
     static bool isNewerVersion(const QString& version);
     // `text` as an address to open in the browser, only when it is http or https.
     static std::optional<QUrl> openableAddress(const QString& text);
-    // The strip card's picture: "400*225" when not empty, else `img`, else "".
-    static QString stripPictureUrl(const OVCloudRecordItemModel& item);
     // Where a strip arrow scrolls to from `offset`: one list width (300 before the list has a
     // size) towards its end, held within 0..maxOffset.
     static int stripTarget(bool right, int offset, int maxOffset, int listWidth);

@@ -9,6 +9,7 @@
 #include "views/project/error_view.h"
 #include "views/project/navigation_bar.h"
 #include "views/project/navigator.h"
+#include "views/project/page_background.h"
 #include "views/project/popup_parts.h"
 #include "views/project/theme.h"
 
@@ -24,10 +25,7 @@ ChannelView::ChannelView(ChannelViewModel* model, QWidget* parent) : QWidget(par
 {
     setObjectName(QStringLiteral("channelView"));
     m_model->setParent(this);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Theme::pageBackground);
-    setPalette(pal);
+    fillPageBackground(this);
     m_states = new QStackedLayout(this);
     m_error = new ErrorView(
         [this] {
@@ -35,7 +33,7 @@ ChannelView::ChannelView(ChannelViewModel* model, QWidget* parent) : QWidget(par
             Q_UNUSED(request);
         },
         this);
-    m_spinner = centredSpinner(this);
+    m_spinner = popup_parts::centredSpinner(this);
     m_content = new QWidget(this);
     auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -64,14 +62,6 @@ void ChannelView::styleScrollBar(QAbstractScrollArea* scroll)
         "QScrollBar::handle:vertical{background:#4A4A4A;border-radius:3px;min-height:24px}"
         "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0}"
         "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent}"));
-}
-
-QWidget* ChannelView::centredSpinner(QWidget* parent)
-{
-    auto* holder = new QWidget(parent);
-    auto* layout = new QVBoxLayout(holder);
-    layout->addWidget(new popup_parts::Spinner(holder), 0, Qt::AlignCenter);
-    return holder;
 }
 
 void ChannelView::showRefreshNotice(QWidget* anyWidgetOfTheWindow)
@@ -128,10 +118,7 @@ QScrollArea* ChannelView::buildScrollView(ChannelViewModel* model, QWidget* pare
     styleScrollBar(scroll);
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("channelBody"));
-    QPalette pal = body->palette();
-    pal.setColor(QPalette::Window, Theme::pageBackground);
-    body->setPalette(pal);
-    body->setAutoFillBackground(true);
+    fillPageBackground(body);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 24);
     column->setSpacing(0);

@@ -24,8 +24,6 @@ public:
     static void _buildChannelBlockSlivers(ChannelViewModel* model, QVBoxLayout* column, QWidget* parent);
     static QScrollArea* buildScrollView(ChannelViewModel* model, QWidget* parent);
     static void styleScrollBar(QAbstractScrollArea* scroll);
-    // A red spinner centred in the space it is given.
-    static QWidget* centredSpinner(QWidget* parent);
     // The floating notice after a successful refresh, over the window's overlay layer.
     static void showRefreshNotice(QWidget* anyWidgetOfTheWindow);
     static constexpr int kNoticeMs = 1500;

@@ -12,6 +12,8 @@
 #include "views/project/error_view.h"
 #include "views/project/navigation_bar.h"
 #include "views/project/navigator.h"
+#include "views/project/page_background.h"
+#include "views/project/popup_parts.h"
 #include "views/project/theme.h"
 
 #include <QEnterEvent>
@@ -46,11 +48,8 @@ HomePage::HomePage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("homePage"));
     m_states = new QStackedLayout(this);
-    m_spinner = ChannelView::centredSpinner(this);
-    m_spinner->setAutoFillBackground(true);
-    QPalette pal = m_spinner->palette();
-    pal.setColor(QPalette::Window, Theme::pageBackground);
-    m_spinner->setPalette(pal);
+    m_spinner = popup_parts::centredSpinner(this);
+    fillPageBackground(m_spinner);
     m_states->addWidget(m_spinner);
     attach();
 }
@@ -195,10 +194,7 @@ HomePagePlaceholder::HomePagePlaceholder(std::function<void()> retry, QWidget* p
     row->setSpacing(0);
     row->addWidget(channelColumn(this));
     auto* right = new QWidget(this);
-    right->setAutoFillBackground(true);
-    QPalette pal = right->palette();
-    pal.setColor(QPalette::Window, Theme::pageBackground);
-    right->setPalette(pal);
+    fillPageBackground(right);
     auto* column = new QVBoxLayout(right);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

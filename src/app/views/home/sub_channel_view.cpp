@@ -9,6 +9,7 @@
 #include "views/home/channel_block_card.h"
 #include "views/home/channel_view.h"
 #include "views/project/navigation_bar.h"
+#include "views/project/page_background.h"
 #include "views/project/theme.h"
 #include "views/video_filter/video_filter_page.h"
 
@@ -28,10 +29,7 @@ SubChannelLeaderBoard::SubChannelLeaderBoard(FilterLeaderBoardViewModel* model, 
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_grid = new ChannelCardGrid(219, 1.2710843373493976);
-    QPalette pal = m_grid->palette();
-    pal.setColor(QPalette::Window, Theme::pageBackground);
-    m_grid->setPalette(pal);
-    m_grid->setAutoFillBackground(true);
+    fillPageBackground(m_grid);
     QPointer<ChannelCardGrid> grid(m_grid);
     for (int i = 0; i < model->videosCount(); ++i) {
         ChannelCardData data{16.0 / 9.0, model->videoImageURLAt(i), model->videoTitleAt(i), model->videoSubtitleAt(i),
@@ -52,10 +50,7 @@ SubChannelView::SubChannelView(const QString& title, ChannelViewModel* channel, 
     setObjectName(QStringLiteral("subChannelView"));
     for (QObject* model : {static_cast<QObject*>(channel), static_cast<QObject*>(filter), static_cast<QObject*>(ranking)})
         model->setParent(this);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Theme::pageBackground);
-    setPalette(pal);
+    fillPageBackground(this);
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);

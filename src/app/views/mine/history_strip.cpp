@@ -27,10 +27,8 @@ HistoryStrip::HistoryStrip(QWidget* parent) : QWidget(parent), m_covers(this, QS
     connect(m_pager, &HorizontalPager::offsetChanged, this, [this] { update(); });
     m_left = new ShadowArrow(ShadowArrowDirection::left, [this] { page(false); }, this);
     m_left->setObjectName(QStringLiteral("stripLeftArrow"));
-    m_left->setAccessibleName(QStringLiteral("向左翻页"));
     m_right = new ShadowArrow(ShadowArrowDirection::right, [this] { page(true); }, this);
     m_right->setObjectName(QStringLiteral("stripRightArrow"));
-    m_right->setAccessibleName(QStringLiteral("向右翻页"));
     m_left->hide();
     m_right->hide();
 }
@@ -127,7 +125,7 @@ void HistoryStrip::paintEvent(QPaintEvent*)
         painter.save();
         painter.setClipPath(rounded);
         painter.fillRect(image, Theme::imageBackground);
-        const QImage loaded = m_covers.picture(UserPageViewModel::stripPictureUrl(item));
+        const QImage loaded = m_covers.picture(HistorySheetViewModel::pictureUrl(item));
         if (!loaded.isNull()) {
             painter.drawImage(image.topLeft(), loaded);
         } else {

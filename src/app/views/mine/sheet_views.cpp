@@ -17,12 +17,8 @@ namespace sheet_views {
 
 QWidget* loadingView(QWidget* parent)
 {
-    auto* view = new QWidget(parent);
+    QWidget* view = popup_parts::centredSpinner(parent);
     view->setObjectName(QStringLiteral("sheetLoading"));
-    auto* column = new QVBoxLayout(view);
-    column->addStretch();
-    column->addWidget(new popup_parts::Spinner(view), 0, Qt::AlignCenter);
-    column->addStretch();
     return view;
 }
 

@@ -35,12 +35,9 @@ UserAboutPage::UserAboutPage(QWidget* parent) : SheetFrame(QStringLiteral("å…³äº
     lines->addWidget(logo, 0, Qt::AlignHCenter);
     lines->addSpacing(20 - lines->spacing());
     for (const QString& text : {productLine(), codeLine()}) {
-        auto* label = new QLabel(text, column);
+        QLabel* label = popup_parts::plainLabel(text, 14, Theme::secondaryText, column);
         label->setObjectName(QStringLiteral("aboutLine"));
-        label->setTextFormat(Qt::PlainText);
-        label->setFont(Theme::font(14));
         label->setAlignment(Qt::AlignHCenter);
-        popup_parts::setTextColor(label, Theme::secondaryText);
         lines->addWidget(label);
     }
     lines->addStretch();

@@ -17,6 +17,7 @@
 #include "views/project/cache_image.h"
 #include "views/project/navigation_bar.h"
 #include "views/project/navigator.h"
+#include "views/project/page_background.h"
 #include "views/project/popup_parts.h"
 #include "views/project/pressable.h"
 #include "views/project/theme.h"
@@ -37,15 +38,6 @@ namespace {
 constexpr int kSideMargin = 40;
 const QString kArrow = QStringLiteral("assets/images/myarrow.png");
 const QString kArrowHovered = QStringLiteral("assets/images/myarrowsel.png");
-
-QLabel* textLabel(const QString& text, int size, const QColor& colour, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(Theme::font(size));
-    popup_parts::setTextColor(label, colour);
-    return label;
-}
 
 QLabel* imageLabel(const QString& asset, QSize size, QWidget* parent)
 {
@@ -84,7 +76,7 @@ public:
         m_row->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
         m_row->setSpacing(10);
         if (!icon.isEmpty()) m_row->addWidget(imageLabel(icon, QSize(20, 20), this));
-        m_row->addWidget(textLabel(text, 16, Theme::white, this));
+        m_row->addWidget(popup_parts::plainLabel(text, 16, Theme::white, this));
         m_extras = new QHBoxLayout();
         m_extras->setSpacing(10);
         m_row->addLayout(m_extras, 1);
@@ -253,18 +245,10 @@ QWidget* divider(QWidget* parent)
 UserPage::UserPage(QWidget* parent) : QWidget(parent), m_model(new UserPageViewModel(this))
 {
     setObjectName(QStringLiteral("userPage"));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Theme::pageBackground);
-    setPalette(palette);
+    fillPageBackground(this);
 
     m_stack = new QStackedLayout(this);
-    auto* loading = new QWidget(this);
-    auto* loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addStretch();
-    loadingColumn->addWidget(new popup_parts::Spinner(loading), 0, Qt::AlignCenter);
-    loadingColumn->addStretch();
-    m_stack->addWidget(loading);
+    m_stack->addWidget(popup_parts::centredSpinner(this));
 
     auto* shown = new QWidget(this);
     auto* column = new QVBoxLayout(shown);
@@ -299,14 +283,14 @@ UserPage::UserPage(QWidget* parent) : QWidget(parent), m_model(new UserPageViewM
     middleColumn->setContentsMargins(0, 0, 0, 0);
     middleColumn->setSpacing(6);
     middleColumn->addStretch();
-    m_name = textLabel(QString(), 20, Theme::white, middle);
+    m_name = popup_parts::plainLabel(QString(), 20, Theme::white, middle);
     m_name->setObjectName(QStringLiteral("userName"));
     m_name->setMinimumWidth(10);
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     middleColumn->addWidget(m_name);
     auto* uidRow = new QHBoxLayout();
     uidRow->setSpacing(14);
-    m_uid = textLabel(QString(), 13, Theme::secondaryText, middle);
+    m_uid = popup_parts::plainLabel(QString(), 13, Theme::secondaryText, middle);
     m_uid->setObjectName(QStringLiteral("userUid"));
     uidRow->addWidget(m_uid);
     auto* renew = new Clickable([] {
@@ -318,7 +302,7 @@ UserPage::UserPage(QWidget* parent) : QWidget(parent), m_model(new UserPageViewM
     auto* renewRow = new QHBoxLayout(renew);
     renewRow->setContentsMargins(0, 0, 0, 0);
     renewRow->setSpacing(2);
-    renewRow->addWidget(textLabel(QStringLiteral("管理自动续费"), 13, Theme::membership, renew));
+    renewRow->addWidget(popup_parts::plainLabel(QStringLiteral("管理自动续费"), 13, Theme::membership, renew));
     renewRow->addWidget(imageLabel(QStringLiteral("assets/images/yellowarrow.png"), QSize(12, 12), renew));
     m_autoRenew = renew;
     uidRow->addWidget(renew);
@@ -397,7 +381,7 @@ UserPage::UserPage(QWidget* parent) : QWidget(parent), m_model(new UserPageViewM
     m_badge->setAccessibleName(QStringLiteral("有新版本"));
     update->extras()->addWidget(m_badge);
     update->extras()->addStretch();
-    m_latest = textLabel(QStringLiteral("当前已是最新版本"), 14, Theme::secondaryText, update);
+    m_latest = popup_parts::plainLabel(QStringLiteral("当前已是最新版本"), 14, Theme::secondaryText, update);
     m_latest->setObjectName(QStringLiteral("latestVersionText"));
     update->extras()->addWidget(m_latest);
     lines->addWidget(update);

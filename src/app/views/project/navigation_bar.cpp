@@ -1,7 +1,7 @@
 #include "views/project/navigation_bar.h"
 
+#include "base/app_holders.h"
 #include "base/user_info_server.h"
-#include "my_app.h"
 #include "platform/window_manager.h"
 #include "tools/log.h"
 #include "view_models/home_page_view_model.h"
@@ -206,8 +206,8 @@ VoraNavigationBar::VoraNavigationBar(bool showBack, bool searchMode, TextAction 
     if ((m_field = m_searchBar->field())) m_field->installEventFilter(this);
 
     // Rebuilt on every change of the user and of the home page's state.
-    if (auto* users = MyApp::of<UserViewModel>(this)) connect(users, &UserViewModel::changed, this, &VoraNavigationBar::refresh);
-    if (auto* home = MyApp::of<HomePageViewModel>(this)) connect(home, &HomePageViewModel::changed, this, &VoraNavigationBar::refresh);
+    if (auto* users = AppHolders::users(this)) connect(users, &UserViewModel::changed, this, &VoraNavigationBar::refresh);
+    if (auto* home = AppHolders::homePage(this)) connect(home, &HomePageViewModel::changed, this, &VoraNavigationBar::refresh);
     refresh();
 }
 
@@ -225,7 +225,7 @@ QWidget* VoraNavigationBar::avatarButton() const { return m_avatar; }
 void VoraNavigationBar::refresh()
 {
     m_avatar->setHeadImage(UserInfoServer::isLogin() ? UserInfoServer::getHeadImg() : QString());
-    if (auto* home = MyApp::of<HomePageViewModel>(this); home && home->searchText() != m_shownSearchText) {
+    if (auto* home = AppHolders::homePage(this); home && home->searchText() != m_shownSearchText) {
         m_shownSearchText = home->searchText();
         m_searchBar->setText(m_shownSearchText);
     }
@@ -271,7 +271,7 @@ void VoraNavigationBar::focusGained()
     m_fieldFocused = true;
     Log::d(QStringLiteral("得到焦点"));
     WindowManager::setMovable(false);
-    if (auto* home = MyApp::of<HomePageViewModel>(this)) home->showChangeSuggestListView(false);
+    if (auto* home = AppHolders::homePage(this)) home->showChangeSuggestListView(false);
 }
 
 void VoraNavigationBar::focusLost()
@@ -279,7 +279,7 @@ void VoraNavigationBar::focusLost()
     m_fieldFocused = false;
     Log::d(QStringLiteral("失去焦点"));
     WindowManager::setMovable(true);
-    auto* home = MyApp::of<HomePageViewModel>(this);
+    auto* home = AppHolders::homePage(this);
     if (!home) return;
     const SearchPageViewModel* search = SearchPageViewModel::of(this);
     const QString typed = search ? search->currentText : (m_field ? m_field->text() : QString());
@@ -295,7 +295,7 @@ void VoraNavigationBar::avatarPressed()
         return;
     }
     changeHoverState(VoraNavigationBarHoverState::none);
-    if (auto* home = MyApp::of<HomePageViewModel>(this))
+    if (auto* home = AppHolders::homePage(this))
         home->addHomePageExpandView(HomePageExpandViewType::userInfo, new UserPageLess());
 }
 

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 
 namespace popup_parts {
 
@@ -26,6 +27,23 @@ void setTextColor(QLabel* label, const QColor& colour)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
+}
+
+QWidget* centredSpinner(QWidget* parent)
+{
+    auto* holder = new QWidget(parent);
+    auto* layout = new QVBoxLayout(holder);
+    layout->addWidget(new Spinner(holder), 0, Qt::AlignCenter);
+    return holder;
+}
+
+QLabel* plainLabel(const QString& text, int size, const QColor& colour, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(Theme::font(size));
+    setTextColor(label, colour);
+    return label;
 }
 
 Footer::Footer(const QString& text, std::function<void()> onClick, QWidget* parent)

@@ -50,6 +50,12 @@ private:
     int m_timer = 0;
 };
 
+// A spinner centred in a widget of its own, which fills whatever space it is given.
+QWidget* centredSpinner(QWidget* parent);
+
 void setTextColor(QLabel* label, const QColor& colour);
+
+// A label showing `text` as plain text, in the app font at `size` pixels and in `colour`.
+QLabel* plainLabel(const QString& text, int size, const QColor& colour, QWidget* parent);
 
 } // namespace popup_parts

@@ -49,16 +49,6 @@ private:
     QImage m_image;
 };
 
-QLabel* plainLabel(const QString& text, int size, const QColor& colour, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(Theme::font(size));
-    label->setText(text);
-    popup_parts::setTextColor(label, colour);
-    return label;
-}
-
 } // namespace
 
 UserOverLayView::UserOverLayView(std::function<void()> close, QWidget* parent) : QWidget(parent), m_close(std::move(close))
@@ -76,12 +66,12 @@ UserOverLayView::UserOverLayView(std::function<void()> close, QWidget* parent) :
     auto* names = new QVBoxLayout();
     names->setSpacing(4);
     names->addStretch();
-    QLabel* nickname = plainLabel(QString(), 15, Theme::white, this);
+    QLabel* nickname = popup_parts::plainLabel(QString(), 15, Theme::white, this);
     nickname->setObjectName(QStringLiteral("nickname"));
     nickname->setText(QFontMetrics(nickname->font()).elidedText(UserInfoServer::getName(), Qt::ElideRight, 180));
     nickname->setMaximumWidth(180);
     names->addWidget(nickname);
-    QLabel* uid = plainLabel(QStringLiteral("UID:") + UserInfoServer::getUid(), 13, Theme::secondaryText, this);
+    QLabel* uid = popup_parts::plainLabel(QStringLiteral("UID:") + UserInfoServer::getUid(), 13, Theme::secondaryText, this);
     uid->setObjectName(QStringLiteral("uid"));
     names->addWidget(uid);
     names->addStretch();

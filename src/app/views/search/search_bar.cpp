@@ -1,6 +1,6 @@
 #include "views/search/search_bar.h"
 
-#include "my_app.h"
+#include "base/app_holders.h"
 #include "tools/log.h"
 #include "view_models/home_page_view_model.h"
 #include "view_models/search_content_view_model.h"
@@ -110,7 +110,7 @@ void SearchBar::search(const QString& text)
 
 void SearchBar::openSearchPage()
 {
-    auto* home = MyApp::of<HomePageViewModel>(this);
+    auto* home = AppHolders::homePage(this);
     if (!home) return;
     home->addHomePageExpandView(HomePageExpandViewType::search, new SearchHomePageLess());
 }

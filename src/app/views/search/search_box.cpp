@@ -1,11 +1,12 @@
 #include "views/search/search_box.h"
 
-#include "my_app.h"
+#include "base/app_holders.h"
 #include "tools/log.h"
 #include "view_models/home_page_view_model.h"
 #include "view_models/search_content_view_model.h"
 #include "view_models/search_page_view_model.h"
 #include "views/project/app_assets.h"
+#include "views/project/popup_parts.h"
 #include "views/project/theme.h"
 #include "views/search/search_content_list_page.h"
 #include "views/search/search_guess_like_grid.h"
@@ -24,17 +25,6 @@ namespace {
 constexpr int kChipHeight = 38;
 constexpr int kChipGap = 12;
 constexpr int kChipPadding = 18;
-
-QLabel* heading(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(Theme::font(18));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, Theme::white);
-    label->setPalette(pal);
-    return label;
-}
 } // namespace
 
 SearchChipArea::SearchChipArea(QWidget* parent) : QWidget(parent)
@@ -125,7 +115,7 @@ SearchBox::SearchBox(SearchPageViewModel* page, SearchContentViewModel* content,
     m_historyHeader = new QWidget(list);
     auto* headerRow = new QHBoxLayout(m_historyHeader);
     headerRow->setContentsMargins(24, 18, 24, 0);
-    headerRow->addWidget(heading(QStringLiteral("搜索历史"), m_historyHeader));
+    headerRow->addWidget(popup_parts::plainLabel(QStringLiteral("搜索历史"), 18, Theme::white, m_historyHeader));
     headerRow->addStretch();
     auto* clear = new SearchTile(QStringLiteral("清空搜索历史"), [](QPainter& p, const SearchTile& tile) {
         p.drawPixmap(tile.rect(), AppAssets::pixmap(QStringLiteral("assets/images/shanchu.png"), tile.size(),
@@ -143,7 +133,7 @@ SearchBox::SearchBox(SearchPageViewModel* page, SearchContentViewModel* content,
     chipLayout->addWidget(m_chips);
     column->addWidget(chipBox);
 
-    m_recommendHeader = heading(QStringLiteral("搜索推荐"), list);
+    m_recommendHeader = popup_parts::plainLabel(QStringLiteral("搜索推荐"), 18, Theme::white, list);
     m_recommendHeader->setObjectName(QStringLiteral("recommendHeader"));
     column->addWidget(m_recommendHeader);
     m_grid = new SearchGuessLikeGrid(list);
@@ -168,7 +158,7 @@ void SearchBox::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!m_home) {
         // The home page's state is reachable once the page sits under the frame.
-        m_home = MyApp::of<HomePageViewModel>(this);
+        m_home = AppHolders::homePage(this);
         if (m_home) connect(m_home, &HomePageViewModel::changed, this, &SearchBox::scheduleRefresh);
     }
     scheduleRefresh();

@@ -14,19 +14,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace {
-QLabel* plainLabel(const QString& text, int size, const QColor& colour, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(Theme::font(size));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
-    return label;
-}
-} // namespace
-
 CustomTabBarView::CustomTabBarView(SearchContentViewModel* model, int initialIndex, const QStringList& names,
                                    QWidget* parent)
     : QWidget(parent), m_model(model), m_names(names), m_index(initialIndex)
@@ -91,7 +78,7 @@ CustomTabBarView::CustomTabBarView(SearchContentViewModel* model, int initialInd
     rows->setSpacing(0);
     const bool twoTabs = names.size() == 2;
     if (twoTabs) {
-        m_noResult = plainLabel(QStringLiteral("亲，未能找到相关内容"), 14, Theme::secondaryText, list);
+        m_noResult = popup_parts::plainLabel(QStringLiteral("亲，未能找到相关内容"), 14, Theme::secondaryText, list);
         m_noResult->setObjectName(QStringLiteral("noResult"));
         m_noResult->setContentsMargins(24, 10, 24, 10);
         rows->addWidget(m_noResult);
@@ -103,7 +90,7 @@ CustomTabBarView::CustomTabBarView(SearchContentViewModel* model, int initialInd
         }
     }
     if (model->guessLikeResult) {
-        auto* heading = plainLabel(QStringLiteral("搜索推荐"), 18, Theme::white, list);
+        auto* heading = popup_parts::plainLabel(QStringLiteral("搜索推荐"), 18, Theme::white, list);
         heading->setObjectName(QStringLiteral("recommendHeader"));
         heading->setContentsMargins(24, 10, 24, 0);
         rows->addWidget(heading);

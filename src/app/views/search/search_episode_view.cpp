@@ -4,6 +4,7 @@
 #include "view_models/search_content_view_model.h"
 #include "views/project/app_assets.h"
 #include "views/project/navigator.h"
+#include "views/project/popup_parts.h"
 #include "views/project/theme.h"
 #include "views/search/search_tile.h"
 
@@ -28,13 +29,8 @@ QWidget* header(const QString& title, QWidget* parent)
 {
     auto* head = new QWidget(parent);
     head->setFixedHeight(60);
-    auto* label = new QLabel(title, head);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(Theme::font(17));
+    QLabel* label = popup_parts::plainLabel(title, 17, Theme::white, head);
     label->setAlignment(Qt::AlignCenter);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, Theme::white);
-    label->setPalette(pal);
     label->setGeometry(0, 0, 720, 60);
     auto* close = new SearchTile(QStringLiteral("关闭"), [](QPainter& p, const SearchTile& tile) {
         p.drawPixmap(tile.rect(), AppAssets::pixmap(QStringLiteral("assets/images/epispde_close_icon.png"), tile.size(),

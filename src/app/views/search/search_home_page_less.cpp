@@ -1,6 +1,6 @@
 #include "views/search/search_home_page_less.h"
 
-#include "my_app.h"
+#include "base/app_holders.h"
 #include "view_models/home_page_view_model.h"
 #include "view_models/search_content_view_model.h"
 #include "view_models/search_page_view_model.h"
@@ -34,7 +34,7 @@ void SearchHomePageLess::showEvent(QShowEvent* event)
 void SearchHomePageLess::build()
 {
     // Built once the page sits under the frame: the top bar follows the home page's state.
-    m_home = MyApp::of<HomePageViewModel>(this);
+    m_home = AppHolders::homePage(this);
     m_bar = new VoraNavigationBar(true, true, {}, {}, [this] { refreshPressed(); },
                                   [this] {
                                       if (m_home) m_home->removeHomePageExpandView();

@@ -1,6 +1,6 @@
 #include "views/search/search_suggest_list_page.h"
 
-#include "my_app.h"
+#include "base/app_holders.h"
 #include "view_models/home_page_view_model.h"
 #include "view_models/search_content_view_model.h"
 #include "view_models/search_page_view_model.h"
@@ -84,7 +84,7 @@ void SearchSuggestListPage::mousePressEvent(QMouseEvent* event)
 void SearchSuggestListPage::rowClicked(const QString& name)
 {
     SearchContentViewModel* content = SearchContentViewModel::of(this);
-    HomePageViewModel* home = MyApp::of<HomePageViewModel>(this);
+    HomePageViewModel* home = AppHolders::homePage(this);
     m_model->getIsClick(true);
     m_model->getSuggestContentList(name);
     if (home) home->changeCurrentSearchText(name);

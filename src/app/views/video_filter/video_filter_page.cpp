@@ -10,6 +10,7 @@
 #include "views/project/navigation_bar.h"
 #include "views/project/no_data_view.h"
 #include "views/project/page_background.h"
+#include "views/project/popup_parts.h"
 #include "views/project/theme.h"
 
 #include <QLabel>
@@ -155,7 +156,7 @@ SubChannelFilterView::SubChannelFilterView(VideoFilterViewModel* model, QWidget*
     column->addWidget(m_summary);
     auto* listing = new QWidget(this);
     m_listing = new QStackedLayout(listing);
-    m_spinner = ChannelView::centredSpinner(listing);
+    m_spinner = popup_parts::centredSpinner(listing);
     m_empty = new NoDataView(listing);
     m_scroll = new QScrollArea(listing);
     ChannelView::styleScrollBar(m_scroll);
