@@ -368,20 +368,27 @@ QImage presented(VoraVideoView* view)
     return screen->grabWindow(top->winId(), at.x(), at.y(), view->width(), view->height()).toImage();
 }
 
-int childPage()
+// The page is entered from the home page, whose (Chinese) text is on screen by then; the window
+// is shown and the graphics warmed up as the client does once its window shows (the bare side's
+// window is up before its clock too).
+QLabel* showHome(Navigator& navigator)
 {
-    auto server = startService();
-    if (!server) return 1;
-    Navigator navigator;
     navigator.resize(1280, 720);
-    // The page is entered from the home page, whose (Chinese) text is on screen by then.
     auto* home = new QLabel(QStringLiteral("首页 电视剧 电影 综艺 动漫 纪录片"));
     navigator.push(home, {RouteOptions::Transition::None});
     navigator.show();
     while (!navigator.windowHandle() || !navigator.windowHandle()->isExposed()) QApplication::processEvents();
     QApplication::processEvents();
-    // What the client does once its window shows (the bare side's window is up before its clock too).
     QCoro::waitFor(platform::warmUpGraphics());
+    return home;
+}
+
+int childPage()
+{
+    auto server = startService();
+    if (!server) return 1;
+    Navigator navigator;
+    QLabel* home = showHome(navigator);
 
     QElapsedTimer clock;
     qint64 firstFrameMs = -1;
@@ -467,13 +474,7 @@ int childEntries()
     auto server = startService();
     if (!server) return 1;
     Navigator navigator;
-    navigator.resize(1280, 720);
-    auto* home = new QLabel(QStringLiteral("首页 电视剧 电影 综艺 动漫 纪录片"));
-    navigator.push(home, {RouteOptions::Transition::None});
-    navigator.show();
-    while (!navigator.windowHandle() || !navigator.windowHandle()->isExposed()) QApplication::processEvents();
-    QApplication::processEvents();
-    QCoro::waitFor(platform::warmUpGraphics());
+    QLabel* home = showHome(navigator);
     const auto spin = [](int ms, const std::function<bool()>& until = {}) { runUntil(ms, until); };
     TurnProbe entries;
     for (int i = 1; i <= 10; ++i) {

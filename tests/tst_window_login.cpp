@@ -85,6 +85,18 @@ class TestWindowLogin : public QObject {
         [&] { QTRY_VERIFY_WITH_TIMEOUT((page = qobject_cast<LoginPage*>(nav()->top())), kWait); }();
         return page;
     }
+    // Opens the dialog on the password tab with the registered number, its password and the
+    // agreement ticked; the login button is left for the caller.
+    LoginAccounts* filledPasswordTab() {
+        auto* page = openDialog();
+        if (!page) return nullptr;
+        click(page->tabButton(2));
+        auto* accounts = static_cast<LoginAccounts*>(page->tabPage(2));
+        type(accounts->nameField(), "13800138000");
+        type(accounts->passwordField(), "Abc_123456");
+        click(accounts->agreement()->box());
+        return accounts;
+    }
     template <typename T> T* waitTop() {
         T* page = nullptr;
         [&] { QTRY_VERIFY_WITH_TIMEOUT((page = qobject_cast<T*>(nav()->top())), kWait); }();
@@ -310,12 +322,8 @@ private Q_SLOTS:
     // A sign-out while the profile answer is on its way wins: nobody is signed in afterwards.
     void signOutRacesAPendingProfile() {
         Recorder recorder;
-        auto* page = openDialog();
-        click(page->tabButton(2));
-        auto* accounts = static_cast<LoginAccounts*>(page->tabPage(2));
-        type(accounts->nameField(), "13800138000");
-        type(accounts->passwordField(), "Abc_123456");
-        click(accounts->agreement()->box());
+        auto* accounts = filledPasswordTab();
+        QVERIFY(accounts);
         // Both the sign-in and the profile answer late; sign out once the profile is asked for.
         server->injectFailure("/android/dynamic.php", {standin::Failure::Kind::Slow, 500, 1500, 2});
         click(accounts->loginButton());
@@ -342,12 +350,8 @@ private Q_SLOTS:
         QVERIFY(channel);
         QTRY_VERIFY_WITH_TIMEOUT(channel->model()->loaded(), kWait);
         const int version = channel->model()->dataVersion();
-        auto* page = openDialog();
-        click(page->tabButton(2));
-        auto* accounts = static_cast<LoginAccounts*>(page->tabPage(2));
-        type(accounts->nameField(), "13800138000");
-        type(accounts->passwordField(), "Abc_123456");
-        click(accounts->agreement()->box());
+        auto* accounts = filledPasswordTab();
+        QVERIFY(accounts);
         click(accounts->loginButton());
         QTRY_VERIFY_WITH_TIMEOUT(UserInfoServer::isLogin(), kWait);
         QVERIFY(channel->model()->dataVersion() > version); // re-filtered for the signed-in user
@@ -366,12 +370,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((screen = player->playerView()->screen()), kWait);
         QTRY_VERIFY_WITH_TIMEOUT(screen->mediaPlayerHelper()->value().isPlaying, kWait);
         QCOMPARE(screen->mainPlayersMade(), 1);
-        auto* page = openDialog();
-        click(page->tabButton(2));
-        auto* accounts = static_cast<LoginAccounts*>(page->tabPage(2));
-        type(accounts->nameField(), "13800138000");
-        type(accounts->passwordField(), "Abc_123456");
-        click(accounts->agreement()->box());
+        auto* accounts = filledPasswordTab();
+        QVERIFY(accounts);
         click(accounts->loginButton());
         QTRY_VERIFY_WITH_TIMEOUT(UserInfoServer::isLogin(), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(nav()->top(), static_cast<QWidget*>(player), kWait);
