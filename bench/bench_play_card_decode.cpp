@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QCoro/QCoroTask>
 #include <benchmark/benchmark.h>
+#include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/parser.hpp>
 #include <algorithm>
@@ -23,10 +24,12 @@
 #include <string>
 
 // Parsing and decoding a large play card, measured in one run against bare parses of the same
-// bytes: Boost.JSON's own parse (what the client's parse is built on) and simdjson's DOM parse
-// (the fastest parse a user could otherwise get). The sides run in alternating rounds; each
-// prints its median and worst:
+// bytes: Boost.JSON's own parse (what the client's parse is built on), into an arena of its own
+// per document as the client's parse allocates, and simdjson's DOM parse (the fastest parse a
+// user could otherwise get). The sides run in alternating rounds; each prints its median and worst:
 //   client parse + decode / bare Boost.JSON parse                     (target <= 2)
+//   client parse + decode + the episode model the page builds from it
+//                         / bare Boost.JSON parse                     (target <= 2)
 // Then the UI thread's wait while the client loads that card from the stand-in through its own
 // card request (parse and decode on a worker), median and worst over alternating rounds with a
 // bare fetch of the same answer (target: longest turn <= 16 ms).
@@ -377,12 +380,20 @@ void BM_DecodeParsed(benchmark::State& state) {
     }
 }
 
+// Boost.JSON's parse into an arena of its own per document, as the client's parse allocates.
+JsonValue bareParse(const boost::json::parse_options& options) {
+    boost::json::error_code ec;
+    JsonValue v = boost::json::parse(cardText(), ec,
+                                     boost::json::make_shared_resource<boost::json::monotonic_resource>(), options);
+    if (ec) std::printf("Boost.JSON refused the card\n");
+    return v;
+}
+
 void BM_BoostParse(benchmark::State& state) {
     boost::json::parse_options options;
     options.max_depth = jsonv::kMaxDepth;
     for (auto _ : state) {
-        boost::json::error_code ec;
-        JsonValue v = boost::json::parse(cardText(), ec, {}, options);
+        JsonValue v = bareParse(options);
         benchmark::DoNotOptimize(v);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(cardText().size()));
@@ -432,13 +443,22 @@ struct Figures {
 
 constexpr int kRounds = 9;
 
-// Times one parse or parse+decode of the card per side and round, the sides taking turns.
+// "<figure> (target <= 2): target met" or "... missed".
+void printRatio(const char* what, double client, double bare)
+{
+    const double ratio = bare > 0 ? client / bare : 0;
+    std::printf("  %s %.2f (target <= 2): target %s\n", what, ratio, bare > 0 && ratio <= 2.0 ? "met" : "missed");
+}
+
+// Times one parse, parse + decode, or parse + decode + episode model of the card per side and
+// round, the sides taking turns.
 void alternatingDecode()
 {
     boost::json::parse_options options;
     options.max_depth = jsonv::kMaxDepth;
     simdjson::dom::parser parser;
-    Figures client, boost, simd;
+    Figures client, clientModel, boost, simd;
+    bool modelBuilt = true;
     for (int round = 0; round < kRounds; ++round) {
         auto t0 = Clock::now();
         {
@@ -449,11 +469,20 @@ void alternatingDecode()
         client.values.push_back(msSince(t0));
         t0 = Clock::now();
         {
-            boost::json::error_code ec;
-            JsonValue v = boost::json::parse(cardText(), ec, {}, options);
+            JsonValue v = bareParse(options);
             benchmark::DoNotOptimize(v);
         }
         boost.values.push_back(msSince(t0));
+        t0 = Clock::now();
+        {
+            // The side panel asks for the episode model when it first shows the card.
+            auto parsed = jsonv::parse(cardText());
+            PlayCardBody body = PlayCardBody::fromJson(std::move(*parsed));
+            auto model = body.videoList ? body.videoList->getCommonVideoList() : nullptr;
+            modelBuilt = modelBuilt && model && model->videoInfo && model->videoInfo->size() == size_t(kEpisodes);
+            benchmark::DoNotOptimize(model);
+        }
+        clientModel.values.push_back(msSince(t0));
         t0 = Clock::now();
         {
             // The text is copied into simdjson's padded buffer inside the timing: it needs one.
@@ -465,12 +494,17 @@ void alternatingDecode()
         simd.values.push_back(msSince(t0));
     }
     std::printf("\nalternating rounds (%d per side), %.1f MB card:\n", kRounds, double(cardText().size()) / (1024.0 * 1024.0));
-    std::printf("  client parse + decode    median %7.2f ms  worst %7.2f ms\n", client.median(), client.worst());
-    std::printf("  bare Boost.JSON parse    median %7.2f ms  worst %7.2f ms\n", boost.median(), boost.worst());
-    std::printf("  simdjson DOM parse       median %7.2f ms  worst %7.2f ms\n", simd.median(), simd.worst());
-    const double ratio = boost.median() > 0 ? client.median() / boost.median() : 0;
-    std::printf("  client / Boost.JSON      %.2f (target <= 2): target %s\n", ratio, ratio <= 2.0 ? "met" : "missed");
-    std::printf("  client / simdjson        %.2f (for reference)\n", simd.median() > 0 ? client.median() / simd.median() : 0);
+    std::printf("  client parse + decode                    median %7.2f ms  worst %7.2f ms\n", client.median(),
+                client.worst());
+    std::printf("  client parse + decode + episode model    median %7.2f ms  worst %7.2f ms%s\n", clientModel.median(),
+                clientModel.worst(), modelBuilt ? "" : " (EPISODE MODEL NOT BUILT)");
+    std::printf("  bare Boost.JSON parse (arena)            median %7.2f ms  worst %7.2f ms\n", boost.median(),
+                boost.worst());
+    std::printf("  simdjson DOM parse                       median %7.2f ms  worst %7.2f ms\n", simd.median(), simd.worst());
+    printRatio("client parse + decode / Boost.JSON                  ", client.median(), boost.median());
+    printRatio("client parse + decode + episode model / Boost.JSON  ", clientModel.median(), boost.median());
+    std::printf("  client parse + decode / simdjson                    %.2f (for reference)\n",
+                simd.median() > 0 ? client.median() / simd.median() : 0);
 }
 
 // The longest gap between turns of a 1 ms timer while `work` runs.

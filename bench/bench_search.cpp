@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStandardPaths>
@@ -28,8 +29,9 @@
 
 // Search while typing, against the stand-in on a thread of its own (as a remote service):
 // (a) a keystroke in the search field to the suggestion rows of the new text painted, against a
-//     bare request of the same suggestion address on a QNetworkAccessManager and a parse of its
-//     body (the least any client must do for the same rows); target <= 1.5x plus one frame;
+//     bare request of the same suggestion address on a QNetworkAccessManager, a parse of its body
+//     and its rows painted in a plain QListWidget of a window of the page's size (the least any
+//     client must do for the same rows on screen); target <= 1.5x;
 // (b) the longest stall of the UI thread while 20 characters are typed at 10 a second, the
 //     suggestions coming in meanwhile; target <= 16 ms.
 // The search page is the real one below its bar (the field, the box, the suggestion list).
@@ -37,7 +39,6 @@
 namespace {
 
 constexpr int kRounds = 30;
-constexpr double kFrameMs = 1000.0 / 60.0;
 
 // The longest gap between turns of a 1 ms timer is the longest stall of the UI thread. On a busy
 // machine a gap may be the scheduler's, not ours: the thread's own CPU time across the same gap
@@ -116,18 +117,59 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-QCoro::Task<double> bareRequest(QNetworkAccessManager& nam, QUrl url)
+// The bare client: one request, a parse, the names of the answer's rows.
+QCoro::Task<QStringList> bareFetch(QNetworkAccessManager& nam, QUrl url)
 {
-    QElapsedTimer clock;
-    clock.start();
     QNetworkReply* reply = co_await nam.get(QNetworkRequest(url));
     const QByteArray body = reply->readAll();
     reply->deleteLater();
     boost::system::error_code error;
     boost::json::value parsed = boost::json::parse(std::string_view(body.constData(), size_t(body.size())), error);
-    if (error || !parsed.is_object() || !parsed.as_object().contains("data_list")) std::printf("bare: bad answer\n");
-    co_return double(clock.nsecsElapsed()) / 1e6;
+    QStringList names;
+    const boost::json::array* rows = nullptr;
+    if (!error && parsed.is_object())
+        if (const boost::json::value* list = parsed.as_object().if_contains("data_list")) rows = list->if_array();
+    if (!rows) std::printf("bare: bad answer\n");
+    for (const boost::json::value& row : rows ? *rows : boost::json::array()) {
+        const boost::json::value* name = row.is_object() ? row.as_object().if_contains("name") : nullptr;
+        if (name && name->is_string())
+            names.push_back(QString::fromUtf8(name->get_string().data(), qsizetype(name->get_string().size())));
+    }
+    co_return names;
 }
+
+// The bare client's screen: a window of the page's size with a plain list as wide as the
+// suggestion panel, its rows as high as the panel's; notes the list's first paint once armed.
+struct BareList : QWidget {
+    QListWidget* list = new QListWidget(this);
+    bool armed = false;
+    bool painted = false;
+    BareList()
+    {
+        resize(1054, 660);
+        QFont font = list->font();
+        font.setPixelSize(14);
+        list->setFont(font);
+        list->viewport()->installEventFilter(this);
+    }
+    void showRows(const QStringList& names)
+    {
+        list->clear();
+        for (const QString& name : names) {
+            auto* item = new QListWidgetItem(name, list);
+            item->setSizeHint(QSize(300, SearchSuggestListPage::kRowHeight));
+        }
+        list->setGeometry((width() - SearchSuggestListPage::kPanelWidth) / 2, 52, SearchSuggestListPage::kPanelWidth,
+                          int(names.size()) * SearchSuggestListPage::kRowHeight + 15);
+        painted = false;
+        armed = true;
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (armed && event->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -160,6 +202,10 @@ int main(int argc, char** argv)
     const QString letters = QStringLiteral("繁花似锦向往的生活狂飙漫长的季节三体莲花楼长相思中国奇谭舌尖上的中国");
     std::vector<double> client, bare;
     QNetworkAccessManager nam;
+    BareList bareList;
+    bareList.move(page.x() + page.width() + 10, page.y());
+    bareList.show();
+    while (warm.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     for (int i = 0; i < kRounds; ++i) {
         const QString text = field->text() + letters.at(i % letters.size());
         paints.painted = false;
@@ -171,13 +217,23 @@ int main(int argc, char** argv)
         client.push_back(double(clock.nsecsElapsed()) / 1e6);
         paints.waitingFor.clear();
         const QUrl url = QCoro::waitFor(SearchApiService::suggestUrl(text));
-        bare.push_back(QCoro::waitFor(bareRequest(nam, url)));
+        clock.restart();
+        const QStringList names = QCoro::waitFor(bareFetch(nam, url));
+        bareList.showRows(names);
+        while (!bareList.painted && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        bare.push_back(double(clock.nsecsElapsed()) / 1e6);
+        bareList.armed = false;
+        if (names.size() != qsizetype(paints.list->rows().size()))
+            std::printf("bare: %lld rows, the page %zu\n", qlonglong(names.size()), paints.list->rows().size());
     }
+    bareList.hide();
     const double c = median(client), b = median(bare);
-    std::printf("(a) keystroke to suggestion rows painted: median %.2f ms (max %.2f); bare request + parse %.2f ms; "
-                "ratio %.2f; allowed 1.5 x bare + one frame = %.2f ms: %s\n",
-                c, *std::max_element(client.begin(), client.end()), b, b > 0 ? c / b : 0.0, 1.5 * b + kFrameMs,
-                c <= 1.5 * b + kFrameMs ? "met" : "NOT met");
+    const double ratio = b > 0 ? c / b : 0.0;
+    std::printf("(a) keystroke to suggestion rows painted: median %.2f ms (max %.2f); bare request + parse + rows "
+                "painted in a plain list %.2f ms (max %.2f); ratio %.2f (target <= 1.5): target %s\n",
+                c, *std::max_element(client.begin(), client.end()), b, *std::max_element(bare.begin(), bare.end()),
+                ratio, b > 0 && ratio <= 1.5 ? "met" : "missed");
 
     // (b) Twenty characters at ten a second from an empty field; before it, the same probe over
     // the same time with nothing typed, for the machine's own noise.
@@ -202,9 +258,10 @@ int main(int argc, char** argv)
     run.restart();
     while (run.elapsed() < 3500) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     stalls.stop();
-    std::printf("(b) longest UI-thread stall while typing 20 characters at 10/s: %lld ms (target <= 16 ms), of which "
-                "UI-thread work at most %lld ms; idle reference over the same time: %lld ms; suggestions shown for "
-                "the last text: %s\n",
-                stalls.longest, stalls.longestBusy, idle.longest, page.model->suggestionsFor(field->text()) ? "yes" : "no");
+    std::printf("(b) longest UI-thread stall while typing 20 characters at 10/s: %lld ms (target <= 16 ms): target %s; "
+                "of which UI-thread work at most %lld ms; idle reference over the same time: %lld ms; suggestions "
+                "shown for the last text: %s\n",
+                stalls.longest, stalls.longest <= 16 ? "met" : "missed", stalls.longestBusy, idle.longest,
+                page.model->suggestionsFor(field->text()) ? "yes" : "no");
     return 0;
 }

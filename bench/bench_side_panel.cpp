@@ -17,18 +17,24 @@
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 #include <boost/json.hpp>
 #include <cstdio>
+#include <vector>
 
 // The side panel over a 2,000-episode card (40 page labels, 100 recommendations and surrounding
 // videos, 8 CMS blocks of 12), in one run:
-// (a) from the card's arrival (its answer text in hand) to the common view painted, next to the
-//     bare parse and decode of the same answer, which any client must do first;
+// (a) from the card's arrival (its answer text in hand) to the common view painted, the client's
+//     parse and decode included (the viewer waits for them): target <= 50 ms, median and slowest
+//     round. The reference, in alternating rounds: a straightforward client of the same answer,
+//     Boost.JSON's parse into an arena and the common view's rows read from it into a plain
+//     QListWidget of the panel's size, painted;
 // (b) the longest stall of the UI thread while the grid page pages through all 40 labels (each
 //     unloaded page fetched from the stand-in service on its own thread) and while the common
 //     view and the 2,000-cell page scroll end to end. A 60 Hz frame is the limit: 16 ms.
@@ -163,6 +169,100 @@ void scrollEndToEnd(QScrollBar* bar)
     }
 }
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double worst(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
+const char* verdict(bool met) { return met ? "met" : "missed"; }
+
+QString textAt(const bj::value* v, std::string_view key)
+{
+    const bj::object* o = v ? v->if_object() : nullptr;
+    const bj::value* f = o ? o->if_contains(key) : nullptr;
+    return f && f->is_string() ? QString::fromUtf8(f->get_string().data(), qsizetype(f->get_string().size())) : QString();
+}
+
+const bj::value* at(const bj::value* v, std::initializer_list<std::string_view> path)
+{
+    for (std::string_view key : path) {
+        const bj::object* o = v ? v->if_object() : nullptr;
+        v = o ? o->if_contains(key) : nullptr;
+    }
+    return v;
+}
+
+const bj::array& arrayAt(const bj::value* v, std::initializer_list<std::string_view> path)
+{
+    static const bj::array none;
+    const bj::value* a = at(v, path);
+    return a && a->is_array() ? a->get_array() : none;
+}
+
+// What a straightforward client of the same answer would do: one parse, then the rows the common
+// view shows (title, play count and score, banner, the 15 episodes around the playing one, three
+// surrounding videos, three recommendations, three items of each CMS block) read from it into a
+// plain list, the panel's size, until the list has painted.
+struct BareClient : QWidget {
+    QListWidget* list = new QListWidget(this);
+    bool armed = false;
+    bool painted = false;
+    double parseMs = 0;
+    BareClient()
+    {
+        resize(300, 720);
+        list->setGeometry(rect());
+        list->viewport()->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (armed && event->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+    void take(const std::string& answer, std::string_view playing)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        bj::error_code ec;
+        bj::parse_options options;
+        options.max_depth = 512;
+        const bj::value doc = bj::parse(answer, ec, bj::make_shared_resource<bj::monotonic_resource>(), options);
+        parseMs = double(clock.nsecsElapsed()) / 1e6;
+        if (ec) std::printf("bare: the answer did not parse\n");
+        const auto add = [this](const QString& text) { list->addItem(text); };
+        add(textAt(at(&doc, {"albumInfo"}), "nameCn"));
+        add(textAt(at(&doc, {"videoInfo"}), "playCount") + QStringLiteral("次播放  ") +
+            textAt(at(&doc, {"albumInfo"}), "score") + QStringLiteral("分"));
+        add(textAt(at(&doc, {"vipBanner"}), "nameCn"));
+        add(textAt(at(&doc, {"videoList"}), "title"));
+        const bj::array& episodes = arrayAt(&doc, {"videoList", "videoList", "videoInfo"});
+        int index = 0;
+        for (size_t i = 0; i < episodes.size(); ++i) {
+            const bj::value* vid = at(&episodes[i], {"vid"});
+            if (vid && vid->is_string() && std::string_view(vid->get_string()) == playing) index = int(i);
+        }
+        const int first = std::clamp(index - 7, 0, std::max(int(episodes.size()) - 15, 0));
+        for (int i = first; i < std::min(first + 15, int(episodes.size())); ++i)
+            add(textAt(&episodes[size_t(i)], "episode"));
+        const auto addThree = [&](const bj::array& items, std::string_view key) {
+            for (size_t i = 0; i < items.size() && i < 3; ++i) add(textAt(&items[i], key));
+        };
+        add(textAt(at(&doc, {"outerVideoList"}), "title"));
+        addThree(arrayAt(&doc, {"outerVideoList", "otherVideos", "videoInfo"}), "nameCn");
+        add(textAt(at(&doc, {"relate"}), "title"));
+        addThree(arrayAt(&doc, {"relate", "recData"}), "title");
+        for (const bj::value& block : arrayAt(&doc, {"cmsOperate", "cmsOperateList"})) {
+            add(textAt(&block, "blockname"));
+            addThree(arrayAt(&block, {"list"}), "nameCn");
+        }
+        painted = false;
+        armed = true;
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -182,18 +282,8 @@ int main(int argc, char** argv)
 
     const std::string answer = largeCard();
 
-    // The reference: parse and decode of the same answer.
     QElapsedTimer clock;
-    constexpr int kRounds = 5;
-    qint64 decodeTotal = 0;
-    for (int i = 0; i < kRounds; ++i) {
-        clock.start();
-        auto parsed = jsonv::parse(answer);
-        PlayCardBody body = PlayCardBody::fromJson(std::move(*parsed));
-        decodeTotal += clock.nsecsElapsed();
-    }
-    const double decodeMs = double(decodeTotal) / kRounds / 1e6;
-
+    constexpr int kRounds = 9;
     PlayerViewModel vm(QStringLiteral("27820003"), QStringLiteral("10089001"), QStringLiteral("2"), 0, nullptr);
     VoraSidebarNotifier notifier;
     VoraSidebarVisibilityNotifier visibility;
@@ -201,32 +291,42 @@ int main(int argc, char** argv)
     PaintWatch watch;
     app.installEventFilter(&watch);
 
-    // (a) a fresh page per round: the card arrives, the common view is painted.
-    double panelTotal = 0, worstPanel = 0;
+    // (a) a fresh page per round: the card arrives, the common view is painted; a fresh bare
+    // client right after it.
+    std::vector<double> client, clientPanel, bare, bareParse;
     for (int i = 0; i < kRounds; ++i) {
-        PlayCardVideoModel card(QStringLiteral("2"), QStringLiteral("10089001"), QStringLiteral("27820003"));
-        PlayerPageScope scope;
-        scope.viewModel = &vm;
-        scope.cardModel = &card;
-        scope.sidebarNotifier = &notifier;
-        scope.sidebarVisibility = &visibility;
-        scope.uiController = &ui;
-        PlayerPageSideBar bar(scope);
-        bar.resize(300, 720);
-        bar.show();
+        {
+            PlayCardVideoModel card(QStringLiteral("2"), QStringLiteral("10089001"), QStringLiteral("27820003"));
+            PlayerPageScope scope;
+            scope.viewModel = &vm;
+            scope.cardModel = &card;
+            scope.sidebarNotifier = &notifier;
+            scope.sidebarVisibility = &visibility;
+            scope.uiController = &ui;
+            PlayerPageSideBar bar(scope);
+            bar.resize(300, 720);
+            bar.show();
+            runFor(200);
+            watch.seen = false;
+            clock.start();
+            auto parsed = jsonv::parse(answer);
+            takeCard(card, PlayCardBody::fromJson(std::move(*parsed)));
+            const qint64 decoded = clock.nsecsElapsed();
+            Q_EMIT card.changed();
+            while (!watch.seen && clock.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 1);
+            client.push_back(double(clock.nsecsElapsed()) / 1e6);
+            clientPanel.push_back(double(clock.nsecsElapsed() - decoded) / 1e6);
+        }
+        BareClient reference;
+        reference.move(320, 0);
+        reference.show();
         runFor(200);
-        watch.seen = false;
         clock.start();
-        auto parsed = jsonv::parse(answer);
-        takeCard(card, PlayCardBody::fromJson(std::move(*parsed)));
-        const qint64 decoded = clock.nsecsElapsed();
-        Q_EMIT card.changed();
-        while (!watch.seen && clock.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 1);
-        const double panel = double(clock.nsecsElapsed() - decoded) / 1e6;
-        panelTotal += panel;
-        worstPanel = std::max(worstPanel, panel);
+        reference.take(answer, "27820003");
+        while (!reference.painted && clock.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 1);
+        bare.push_back(double(clock.nsecsElapsed()) / 1e6);
+        bareParse.push_back(reference.parseMs);
     }
-    const double panelMs = panelTotal / kRounds;
 
     // (b) one page kept for paging and scrolling.
     PlayCardVideoModel card(QStringLiteral("2"), QStringLiteral("10089001"), QStringLiteral("27820003"));
@@ -294,13 +394,22 @@ int main(int argc, char** argv)
         gridScrollStall = stalls.longest;
     }
 
-    std::printf("(a) card arrival to the panel painted (2,000 episodes): %.1f ms, of which the panel %.1f ms "
-                "(worst %.1f ms; target <= 50 ms); bare parse and decode of the same answer %.1f ms\n",
-                decodeMs + panelMs, panelMs, worstPanel, decodeMs);
+    const double c = median(client), b = median(bare);
+    std::printf("(a) card arrival to the panel painted (2,000 episodes), %d alternating rounds: client median %.1f ms, "
+                "slowest %.1f ms (of which the panel after the decode: median %.1f ms, slowest %.1f ms); bare "
+                "reference (Boost.JSON parse %.1f ms, rows read into a plain list, painted) median %.1f ms, slowest "
+                "%.1f ms; ratio %.2f (for reference)\n",
+                kRounds, c, worst(client), median(clientPanel), worst(clientPanel), median(bareParse), b, worst(bare),
+                b > 0 ? c / b : 0.0);
+    std::printf("    target <= 50 ms: median %s, slowest round %s; rounds in order (client / bare, ms):", verdict(c <= 50),
+                verdict(worst(client) <= 50));
+    for (size_t i = 0; i < client.size(); ++i) std::printf(" %.1f / %.1f", client[i], bare[i]);
+    std::printf("\n");
+    const qint64 longest = std::max({pagingStall, openGridStall, commonScrollStall, gridScrollStall});
     std::printf("(b) longest UI-thread stall: paging through %d labels (%d pages shown) %lld ms, opening the grid "
                 "page %lld ms, scrolling the common view end to end %lld ms, scrolling the 2,000-cell page end to "
-                "end %lld ms (target <= 16 ms)\n",
+                "end %lld ms (target <= 16 ms): target %s\n",
                 gridPage ? int(gridPage->pager()->state().indicators.size()) : 0, loaded, pagingStall, openGridStall,
-                commonScrollStall, gridScrollStall);
+                commonScrollStall, gridScrollStall, verdict(gridPage && longest <= 16));
     return 0;
 }
