@@ -12,6 +12,7 @@
 #include "views/project/painted_button.h"
 #include "views/search/search_content_list_page.h"
 #include "views/search/search_content_view.h"
+#include "views/search/search_guess_like_grid.h"
 #include "views/search/search_tile.h"
 #include "views/search/search_variety_episode_view.h"
 
@@ -416,6 +417,36 @@ private Q_SLOTS:
         QCOMPARE(server->requestsTo(QStringLiteral("/play/vlist")).size(), 3);
     }
 
+    // The rows come from the year keys, every key but the last, whatever the last one holds.
+    void varietyRows_data()
+    {
+        QTest::addColumn<QByteArray>("videoList"); // "" for a body without one
+        QTest::addColumn<QStringList>("years");
+        QTest::addColumn<QStringList>("rows");
+        const QByteArray a = R"([{"subTitle":"a1"},{"subTitle":"a2"}])", b = R"([{"subTitle":"b1"}])";
+        QTest::newRow("three years, text last") << "{\"2024\":" + a + ",\"2023\":[],\"2022\":" + b + ",\"varietyShow\":\"\"}"
+                                                << QStringList{"2024", "2023", "2022"} << QStringList{"a1", "a2", "b1"};
+        QTest::newRow("list under the last key") << "{\"2024\":" + a + ",\"varietyShow\":" + b + "}" << QStringList{"2024"}
+                                                 << QStringList{"a1", "a2"};
+        QTest::newRow("year not a list") << "{\"2024\":\"x\",\"2023\":" + b + ",\"more\":" + a + "}"
+                                         << QStringList{"2024", "2023"} << QStringList{"b1"};
+        QTest::newRow("one key only") << "{\"varietyShow\":" + a + "}" << QStringList{} << QStringList{};
+        QTest::newRow("empty map") << QByteArray("{}") << QStringList{} << QStringList{};
+        QTest::newRow("no videoList") << QByteArray() << QStringList{} << QStringList{};
+    }
+    void varietyRows()
+    {
+        QFETCH(QByteArray, videoList);
+        QFETCH(QStringList, years);
+        QFETCH(QStringList, rows);
+        SearchVarietyShowViewModel model;
+        model.varietyResult.body = parse(videoList.isEmpty() ? QByteArray("{}") : "{\"videoList\":" + videoList + "}");
+        QCOMPARE(model.years(), years);
+        QStringList shown;
+        for (const SearchVarietyIssue& issue : model.issues()) shown << issue.subTitle;
+        QCOMPARE(shown, rows);
+    }
+
     void playCount_data()
     {
         QTest::addColumn<qint64>("count");
@@ -435,6 +466,72 @@ private Q_SLOTS:
         QFETCH(qint64, count);
         QFETCH(QString, text);
         QCOMPARE(formatPlayCount(count), text);
+    }
+
+    // The poster's badges: the first top-right rule that holds; the membership badge needs
+    // ispay "1" and a value under "141015".
+    void badges_data()
+    {
+        QTest::addColumn<QByteArray>("album");
+        QTest::addColumn<QString>("topRight"); // asset name without folder and ".png"
+        QTest::addColumn<bool>("vip");
+        QTest::newRow("exclusive") << QByteArray(R"({"src":"1","playMark":"1"})") << "alone_possess_icon" << false;
+        QTest::newRow("exclusive before subject") << QByteArray(R"({"src":"1","playMark":"1","dataType":"4"})")
+                                                  << "alone_possess_icon" << false;
+        QTest::newRow("external") << QByteArray(R"({"src":"2","playMark":"1","isHomemade":1,"dataType":"4"})")
+                                  << "extarnal_icon" << false;
+        QTest::newRow("home made") << QByteArray(R"({"src":"1","isHomemade":1,"dataType":"4"})") << "home_made" << false;
+        QTest::newRow("subject") << QByteArray(R"({"src":"1","playMark":"","dataType":"4"})") << "subject_icon" << false;
+        QTest::newRow("playMark 4 is no subject") << QByteArray(R"({"src":"1","playMark":"4","dataType":""})") << "" << false;
+        QTest::newRow("subject needs src 1") << QByteArray(R"({"src":"3","dataType":"4","playMark":"1","isHomemade":1})")
+                                             << "" << false;
+        QTest::newRow("nothing") << QByteArray("{}") << "" << false;
+        QTest::newRow("member") << QByteArray(R"({"ispay":"1","payPlatform":{"141015":"1"}})") << "" << true;
+        QTest::newRow("member, empty value") << QByteArray(R"({"ispay":"1","payPlatform":{"141015":""}})") << "" << false;
+        QTest::newRow("member, other platforms only")
+            << QByteArray(R"({"ispay":"1","payPlatform":{"141001":"1","141011":"1","141012":"1","141014":"1"}})") << "" << false;
+        QTest::newRow("member, no platforms") << QByteArray(R"({"ispay":"1"})") << "" << false;
+        QTest::newRow("not paid") << QByteArray(R"({"ispay":"0","payPlatform":{"141015":"1"}})") << "" << false;
+        QTest::newRow("paid empty") << QByteArray(R"({"ispay":"","payPlatform":{"141015":"1"}})") << "" << false;
+        QTest::newRow("both badges") << QByteArray(R"({"src":"1","dataType":"4","ispay":"1","payPlatform":{"141015":"2"}})")
+                                     << "subject_icon" << true;
+    }
+    void badges()
+    {
+        QFETCH(QByteArray, album);
+        QFETCH(QString, topRight);
+        QFETCH(bool, vip);
+        const SearchContentModelAlbumList a = albumOf(album);
+        QCOMPARE(SearchContentView::topRightBadgeOf(a),
+                 topRight.isEmpty() ? QString() : QStringLiteral("assets/images/%1.png").arg(topRight));
+        QCOMPARE(SearchContentView::vipBadgeOf(a), vip);
+    }
+
+    // The recommendation area: h - 70 high when h ÷ 220 is exactly 3, h + 45 otherwise;
+    // (h ÷ 220 - 1) × (w ÷ 190) cells.
+    void guessLikeArea_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("cells");
+        QTest::newRow("1054 × 660") << QSize(1054, 660) << 590 << 10;
+        QTest::newRow("h ÷ 220 = 2, top") << QSize(1070, 659) << 704 << 5;
+        QTest::newRow("h ÷ 220 = 2, bottom") << QSize(1070, 440) << 485 << 5;
+        QTest::newRow("h ÷ 220 = 3, bottom") << QSize(1070, 660) << 590 << 10;
+        QTest::newRow("h ÷ 220 = 3, top") << QSize(1070, 879) << 809 << 10;
+        QTest::newRow("h ÷ 220 = 4, bottom") << QSize(1070, 880) << 925 << 15;
+        QTest::newRow("h ÷ 220 = 4") << QSize(1900, 1000) << 1045 << 30;
+        QTest::newRow("h ÷ 220 = 5") << QSize(1070, 1100) << 1145 << 20;
+        QTest::newRow("h ÷ 220 = 1") << QSize(1070, 300) << 345 << 0;
+        QTest::newRow("w ÷ 190 boundary") << QSize(189, 660) << 590 << 0;
+    }
+    void guessLikeArea()
+    {
+        QFETCH(QSize, window);
+        QFETCH(int, height);
+        QFETCH(int, cells);
+        QCOMPARE(SearchGuessLikeGrid::areaHeight(window), height);
+        QCOMPARE(SearchGuessLikeGrid::cellCount(window), cells);
     }
 
     // The rows of a stand-in answer: both layouts, the strip and the issue grid, badges.

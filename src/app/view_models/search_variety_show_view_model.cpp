@@ -3,6 +3,7 @@
 #include "api/service/app_api_service.h"
 
 #include <QPointer>
+#include <iterator>
 
 namespace {
 const JsonObject* videoList(const ApiBaseModel& envelope)
@@ -59,8 +60,11 @@ std::vector<SearchVarietyIssue> SearchVarietyShowViewModel::issues() const
 {
     std::vector<SearchVarietyIssue> out;
     const JsonObject* list = videoList(varietyResult);
-    if (!list) return out;
-    for (const auto& entry : *list) {
+    if (!list || list->empty()) return out;
+    // The last key is no year (such as "varietyShow"): whatever it holds adds no rows.
+    const auto yearsEnd = std::prev(list->end());
+    for (auto it = list->begin(); it != yearsEnd; ++it) {
+        const auto& entry = *it;
         if (!entry.value().is_array()) continue;
         for (const JsonValue& item : entry.value().as_array()) {
             if (!item.is_object()) continue;

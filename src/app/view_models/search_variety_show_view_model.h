@@ -32,7 +32,7 @@ public:
     QStringList keysList() const;
     // The years: every key but the last.
     QStringList years() const;
-    // The issues of every year whose list is not empty, in key order.
+    // The issues of every year whose list is not empty, in key order (the last key adds none).
     std::vector<SearchVarietyIssue> issues() const;
 
     bool loaded = false;

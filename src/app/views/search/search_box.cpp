@@ -25,6 +25,7 @@ namespace {
 constexpr int kChipHeight = 38;
 constexpr int kChipGap = 12;
 constexpr int kChipPadding = 18;
+constexpr int kChipSide = 24;
 } // namespace
 
 SearchChipArea::SearchChipArea(QWidget* parent) : QWidget(parent)
@@ -128,7 +129,7 @@ SearchBox::SearchBox(SearchPageViewModel* page, SearchContentViewModel* content,
 
     auto* chipBox = new QWidget(list);
     auto* chipLayout = new QVBoxLayout(chipBox);
-    chipLayout->setContentsMargins(24, 14, 24, 0);
+    chipLayout->setContentsMargins(kChipSide, 14, kChipSide, 0);
     m_chips = new SearchChipArea(chipBox);
     chipLayout->addWidget(m_chips);
     column->addWidget(chipBox);
@@ -213,16 +214,17 @@ void SearchBox::placeLayers()
 void SearchBox::resizeEvent(QResizeEvent*)
 {
     placeLayers();
-    const QSize windowSize = window()->size();
-    if (windowSize != m_windowSize) {
-        // A new window size cuts the history anew.
-        m_windowSize = windowSize;
+    // The cut follows the width the chips are laid out in: the box is first shown at a
+    // provisional size and laid out afterwards, and a resized window gives it a new width too.
+    if (chipWidth() != m_fitWidth) {
         m_history.resetCut();
         showHistory();
     } else {
         fitChips();
     }
 }
+
+int SearchBox::chipWidth() const { return std::max(1, width() - 2 * kChipSide); }
 
 void SearchBox::showHistory()
 {
@@ -233,7 +235,8 @@ void SearchBox::showHistory()
 void SearchBox::fitChips()
 {
     // Entries come off the end of what is shown until the chips fit their height.
-    const int width = std::max(1, this->width() - 48);
+    const int width = chipWidth();
+    m_fitWidth = width;
     while (!m_history.shown().isEmpty() && SearchChipArea::flowHeight(m_history.shown(), width) > kChipAreaMaxHeight)
         m_history.load(true);
     const QStringList shown = m_history.shown();

@@ -70,6 +70,7 @@ private:
     void refresh();
     void showHistory();
     void fitChips();
+    int chipWidth() const;
     void chipClicked(const QString& text);
     void clearHistory();
     void placeLayers();
@@ -82,7 +83,7 @@ private:
     QString m_holder;    // the result page's query
     QString m_suggestContent;
     int m_guessShown = -1;
-    QSize m_windowSize;
+    int m_fitWidth = -1; // the chip width the shown history was cut for
 
     QTimer m_refreshTimer;
     QScrollArea* m_start;

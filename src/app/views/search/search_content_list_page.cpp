@@ -73,6 +73,9 @@ CustomTabBarView::CustomTabBarView(SearchContentViewModel* model, int initialInd
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto* list = new QWidget;
+    // Always as wide as the list's view, so that nothing scrolls sideways: the episode strip
+    // and the issue box keep their sizes and are clipped at the right edge instead.
+    list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
