@@ -9,6 +9,7 @@
 #include "tools/ov_alert_msg_manager.h"
 #include "tools/util.h"
 #include "view_models/user_page_view_model.h"
+#include "views/home/channel_view.h"
 #include "views/mine/history_strip.h"
 #include "views/mine/user_about_page.h"
 #include "views/mine/user_favorite_page.h"
@@ -259,6 +260,7 @@ UserPage::UserPage(QWidget* parent) : QWidget(parent), m_model(new UserPageViewM
     m_scroll->setObjectName(QStringLiteral("userPageList"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ChannelView::styleScrollBar(m_scroll);
     m_scroll->setWidgetResizable(true);
     m_scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
@@ -273,6 +275,9 @@ UserPage::UserPage(QWidget* parent) : QWidget(parent), m_model(new UserPageViewM
     // 1. The header.
     auto* header = new QWidget(list);
     header->setObjectName(QStringLiteral("userHeader"));
+    // Its middle column centres with stretches: without this the header would take a share of
+    // the room a tall window leaves below the entries.
+    header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(kSideMargin, 0, kSideMargin, 24);
     headerRow->setSpacing(18);
