@@ -23,7 +23,6 @@
 #include "views/project/pressable.h"
 #include "views/project/theme.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -489,7 +488,7 @@ void UserPage::checkUpdate()
 #endif
     // Where no update framework answers, the feed's download page opens in the browser; the
     // client downloads and runs nothing itself.
-    if (const auto address = m_model->updateTapAddress()) QDesktopServices::openUrl(*address);
+    if (const auto address = m_model->updateTapAddress()) Util::openInBrowser(*address);
 }
 
 void UserPage::jumpLogin()
