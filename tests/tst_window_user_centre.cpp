@@ -186,15 +186,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("history");
         QTest::addColumn<bool>("scrolls");
-        QTest::newRow("default size, signed in") << QSize(1070, 660) << true << true;
-        QTest::newRow("2560 × 1440, signed in") << QSize(2560, 1440) << true << false;
-        QTest::newRow("1280 × 800, signed out") << QSize(1280, 800) << false << false;
+        QTest::newRow("default size, signed in") << QSize(1070, 660) << true << true << true;
+        QTest::newRow("2560 × 1440, signed in") << QSize(2560, 1440) << true << true << false;
+        QTest::newRow("1280 × 800, signed out") << QSize(1280, 800) << false << false << false;
     }
     void userPageLayout()
     {
         QFETCH(QSize, size);
         QFETCH(bool, signedIn);
+        QFETCH(bool, history);
         QFETCH(bool, scrolls);
         if (signedIn) {
             QVERIFY(wait(SessionTokenStore::save(kToken)));
@@ -204,14 +206,17 @@ private Q_SLOTS:
             QVERIFY(wait(SessionTokenStore::remove()));
             Storages::remove(QString::fromLatin1(UserInfoServer::kUserInfoKey));
         }
-        VideoPlayerRecord local;
-        local.movie_id = local.pid = QStringLiteral("900002");
-        local.vid = QStringLiteral("9000021");
-        local.vnameCn = QStringLiteral("本地的另一集");
-        local.offset = 30;
-        local.duration = 2700;
-        local.updateTime = QDateTime::currentDateTime();
-        wait(local.update());
+        wait(DatabaseHelper::instance().deleteAllLocalData());
+        if (history) {
+            VideoPlayerRecord local;
+            local.movie_id = local.pid = QStringLiteral("900002");
+            local.vid = QStringLiteral("9000021");
+            local.vnameCn = QStringLiteral("本地的另一集");
+            local.offset = 30;
+            local.duration = 2700;
+            local.updateTime = QDateTime::currentDateTime();
+            wait(local.update());
+        }
 
         MyApp app;
         app.resize(size);
@@ -228,11 +233,15 @@ private Q_SLOTS:
         QPointer<UserPage> page = less->page();
         QTRY_VERIFY(page && page->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(page->shownState(), QStringLiteral("shown"), 10000);
-        QTRY_VERIFY(page->historyStrip()->isVisible());
+        QTRY_COMPARE(page->historyStrip()->isVisible(), history);
         QCOMPARE(page->headerTexts().contains(QStringLiteral("点击登录")), !signedIn);
         auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("userPageList"));
         QVERIFY(scroll);
-        QTRY_VERIFY(scroll->viewport()->height() > 300 && scroll->widget()->height() >= scroll->viewport()->height());
+        // Laid out: the list fills the view, or is as tall as it needs to be.
+        QTRY_VERIFY(scroll->viewport()->height() > 300 &&
+                    scroll->widget()->height() ==
+                        std::max(scroll->viewport()->height(), scroll->widget()->sizeHint().height()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 
         // Header and entries at their own heights, one after the other.
         QWidget* header = page->findChild<QWidget*>(QStringLiteral("userHeader"));
