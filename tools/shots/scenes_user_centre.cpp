@@ -95,6 +95,13 @@ const bool added = addScenes({
          UserPage* page = openUserPage(s);
          s.hover(page->historyStrip());
      }},
+    // At the window's default size the page scrolls: the client's dark bar at its right.
+    {QStringLiteral("user_page_default_size"), [](Stage& s) {
+         fillHistory(s, 8);
+         s.signIn(true);
+         s.window->resize(1070, 660);
+         openUserPage(s);
+     }},
     {QStringLiteral("user_page_not_member"), [](Stage& s) {
          fillHistory(s, 3);
          s.signIn(false);
