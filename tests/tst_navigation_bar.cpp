@@ -456,6 +456,10 @@ private Q_SLOTS:
         QTest::newRow("end marker") << qint64(-1) << qint64(7200) << "观看结束" << 1.0;
         QTest::newRow("no duration") << qint64(30) << qint64(0) << "观看结束" << 0.0;
         QTest::newRow("past the duration") << qint64(9000) << qint64(7200) << "观看结束" << 1.0;
+        // Unlike the full history, the pop-up reads every negative position as finished.
+        QTest::newRow("-61 of 100") << qint64(-61) << qint64(100) << "观看结束" << 0.0;
+        QTest::newRow("-5") << qint64(-5) << qint64(7200) << "观看结束" << 0.0;
+        QTest::newRow("-3661") << qint64(-3661) << qint64(7200) << "观看结束" << 0.0;
     }
     void rowTexts()
     {
@@ -463,8 +467,52 @@ private Q_SLOTS:
         QFETCH(qint64, vtime);
         QFETCH(QString, text);
         QFETCH(qreal, fraction);
-        QCOMPARE(HistorySheetViewModel::getPlayHistoryShowInfo(htime, vtime), text);
+        QCOMPARE(history_row::progressText(htime, vtime), text);
         QCOMPARE(history_row::progressFraction(htime, vtime), fraction);
+        OVCloudRecordItemModel r = record(QStringLiteral("甲"), std::nullopt, htime, vtime, 5);
+        QCOMPARE(history_row::detailText(r), QStringLiteral("[电脑] ") + text);
+    }
+
+    // The bar lies over the thumbnail's bottom edge: its red fill is as long as the position
+    // reached, on top of the picture.
+    void rowProgressBarShows_data()
+    {
+        QTest::addColumn<qint64>("htime");
+        QTest::addColumn<qint64>("vtime");
+        QTest::addColumn<int>("red"); // pixels of the 86
+        QTest::newRow("3 s of 10 s") << qint64(3) << qint64(10) << 26;
+        QTest::newRow("half") << qint64(5) << qint64(10) << 43;
+        QTest::newRow("end marker") << qint64(-1) << qint64(10) << 86;
+        QTest::newRow("not started") << qint64(0) << qint64(10) << 0;
+    }
+    void rowProgressBarShows()
+    {
+        QFETCH(qint64, htime);
+        QFETCH(qint64, vtime);
+        QFETCH(int, red);
+        moveTo(m_bar->historyButton());
+        auto* view = m_bar->popup()->findChild<HistoryOverLayView*>();
+        QTRY_VERIFY(view->isLoaded());
+        view->received({record(QStringLiteral("甲"), std::nullopt, htime, vtime)});
+        QWidget* row = nullptr;
+        QTRY_VERIFY(view->rows().size() == 1 && (row = view->rows().front())->isVisible() && row->height() == 60);
+        const auto isRed = [](QColor c) { return c.red() > 160 && c.green() < 90 && c.blue() < 90; };
+        // The bar's top line, 46 px down the row, across the thumbnail (14 to 99).
+        const QImage image = row->grab().toImage();
+        int filled = 0;
+        for (int x = 14; x < 100; ++x) filled += isRed(image.pixelColor(x, 46)) ? 1 : 0;
+        QVERIFY2(qAbs(filled - red) <= 1, qPrintable(QStringLiteral("%1 red pixels").arg(filled)));
+        // The fill starts at the thumbnail's left edge; the rest is the light track over the picture.
+        if (red > 2) QVERIFY(isRed(image.pixelColor(14, 46)) && isRed(image.pixelColor(16, 47)));
+        if (red < 85) {
+            const QColor track = image.pixelColor(99 - 1, 46);
+            const QColor picture = image.pixelColor(99 - 1, 40);
+            QVERIFY(!isRed(track));
+            QVERIFY2(track.lightness() > picture.lightness(),
+                     qPrintable(QStringLiteral("track %1 over picture %2").arg(track.name(), picture.name())));
+        }
+        // Nothing red beyond the bar's line.
+        for (int x = 0; x < image.width(); ++x) QVERIFY(!isRed(image.pixelColor(x, 44)));
     }
 
     void deviceLabels()
@@ -472,7 +520,7 @@ private Q_SLOTS:
         const QList<std::pair<std::optional<qint64>, QString>> table = {
             {2, "[手机]"}, {3, "[Pad]"}, {4, "[超级电视]"}, {5, "[电脑]"}, {9, "[Pc]"}, {1, "[网页]"}, {7, "[网页]"}, {std::nullopt, "[网页]"}};
         for (const auto& [from, label] : table) QCOMPARE(HistorySheetViewModel::deviceTag(from), label);
-        QCOMPARE(HistorySheetViewModel::getPlayHistoryShowInfo(std::nullopt, std::nullopt), QStringLiteral("观看结束"));
+        QCOMPARE(history_row::progressText(std::nullopt, std::nullopt), QStringLiteral("观看结束"));
     }
 
     void daySections_data()

@@ -45,6 +45,13 @@ public:
     }
 };
 
+void recordUserKind()
+{
+    Log::setSink([](Log::Level, const QString& line) {
+        if (line == QStringLiteral("新装机用户") || line == QStringLiteral("老用户")) calls << line;
+    });
+}
+
 void recordSeams()
 {
     auto& seams = AppSeams::instance();
@@ -102,9 +109,7 @@ private Q_SLOTS:
         platform::Services::registerWebViewTitleBar(std::move(titleBar));
         platform::Services::registerUpdateChannel(std::make_unique<RecordingUpdateChannel>());
         recordSeams();
-        Log::setSink([](Log::Level, const QString& line) {
-            if (line == QStringLiteral("新装机用户") || line == QStringLiteral("老用户")) calls << line;
-        });
+        recordUserKind();
         Clock::setForTests([] { return noon(); });
     }
     void init()
@@ -140,6 +145,20 @@ private Q_SLOTS:
         QCOMPARE(window->palette().color(QPalette::Window).alpha(), 0);
         // Linux has no update framework to tell about the feed.
         QVERIFY(!calls.join(QLatin1Char('\n')).contains(QStringLiteral("update channel")));
+    }
+
+    // From start-up on the toolkit's own warnings are lines of the log, masked like requests.
+    void toolkitMessagesGoThroughTheLog()
+    {
+        QVERIFY(startApp());
+        QStringList lines;
+        Log::setSink([&lines](Log::Level level, const QString& line) {
+            if (level == Log::Level::Error) lines << line;
+        });
+        qWarning("Unable to detect a web browser to launch 'https://a.test/sysCookie?userkey=uk-1&plat=pc'");
+        recordUserKind();
+        QCOMPARE(lines, QStringList{"qt: Unable to detect a web browser to launch "
+                                    "'https://a.test/sysCookie?userkey=******&plat=pc'"});
     }
 
     void secondLaunchIsAnOldUserOnTheSameDay()

@@ -156,9 +156,17 @@ private Q_SLOTS:
         QTest::newRow("under a minute") << qint64(59) << qint64(7200) << QStringLiteral("观看不足1分钟");
         QTest::newRow("start") << qint64(0) << qint64(7200) << QStringLiteral("观看结束");
         QTest::newRow("end marker") << qint64(-1) << qint64(7200) << QStringLiteral("观看结束");
-        QTest::newRow("before the start") << qint64(-5) << qint64(7200) << QStringLiteral("观看结束");
+        QTest::newRow("end marker, no duration") << qint64(-1) << qint64(-5) << QStringLiteral("观看结束");
         QTest::newRow("at the duration") << qint64(7200) << qint64(7200) << QStringLiteral("观看结束");
         QTest::newRow("no duration") << qint64(125) << qint64(0) << QStringLiteral("观看结束");
+        // Any other negative position is spelt out, its remainders never negative.
+        QTest::newRow("-61 of 100") << qint64(-61) << qint64(100) << QStringLiteral("观看至58分钟59秒");
+        QTest::newRow("-5") << qint64(-5) << qint64(7200) << QStringLiteral("观看至59分钟55秒");
+        QTest::newRow("-2, no duration") << qint64(-2) << qint64(0) << QStringLiteral("观看至59分钟58秒");
+        QTest::newRow("-60") << qint64(-60) << qint64(7200) << QStringLiteral("观看至59分钟");
+        QTest::newRow("-3600: nothing left") << qint64(-3600) << qint64(7200) << QStringLiteral("观看结束");
+        QTest::newRow("-3661: hours below 0") << qint64(-3661) << qint64(7200) << QStringLiteral("观看至58分钟59秒");
+        QTest::newRow("-61 at or past a shorter duration") << qint64(-61) << qint64(-100) << QStringLiteral("观看结束");
     }
     void positionText()
     {
@@ -273,6 +281,32 @@ private Q_SLOTS:
         model.scrolled(990, 1000);
         model.scrolled(995, 1000);
         QCOMPARE(model.currentPage(), 3);
+    }
+
+    // Scrolling pages on only once the offset passes the largest offset minus 20.
+    void historyPagingBoundary_data()
+    {
+        QTest::addColumn<int>("fromEnd");
+        QTest::addColumn<bool>("pagesOn");
+        QTest::newRow("21 px from the end") << 21 << false;
+        QTest::newRow("20 px from the end") << 20 << false;
+        QTest::newRow("19 px from the end") << 19 << true;
+        QTest::newRow("at the end") << 0 << true;
+    }
+    void historyPagingBoundary()
+    {
+        QFETCH(int, fromEnd);
+        QFETCH(bool, pagesOn);
+        HistorySheetViewModel model;
+        QList<int> asked;
+        model.setLoader([&asked](int page, std::function<void(const HistorySheetViewModel::Items&)> deliver) {
+            asked << page;
+            deliver({item(QString::number(page))});
+        });
+        model.load();
+        model.scrolled(1000 - fromEnd, 1000);
+        QCOMPARE(model.currentPage(), pagesOn ? 2 : 1);
+        QCOMPARE(asked, (pagesOn ? QList<int>{1, 2} : QList<int>{1}));
     }
 
     void feedVersions_data()

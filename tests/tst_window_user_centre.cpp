@@ -14,6 +14,7 @@
 #include "tools/file_util.h"
 #include "tools/storages.h"
 #include "view_models/history_sheet_view_model.h"
+#include "view_models/home_page_view_model.h"
 #include "view_models/user_page_view_model.h"
 #include "views/home/home_page.h"
 #include "views/mine/history_strip.h"
@@ -21,14 +22,19 @@
 #include "views/mine/sheet_edit_bar.h"
 #include "views/mine/user_history_page.h"
 #include "views/mine/user_page.h"
+#include "views/mine/user_page_less.h"
 #include "views/project/navigation_bar.h"
 #include "views/project/navigator.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -172,6 +178,93 @@ private Q_SLOTS:
         QTRY_VERIFY(reloads.size() >= 2); // the spinner, then the list
         QTRY_COMPARE(page->shownState(), QStringLiteral("shown"));
         QVERIFY(!vids(page->viewModel()->historyItems()).contains(goneVid));
+    }
+
+    // The page scrolls with the client's thin dark bar; in a window taller than the page the
+    // header and entries keep their height and the room is left below them.
+    void userPageLayout_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("history");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("default size, signed in") << QSize(1070, 660) << true << true << true;
+        QTest::newRow("2560 × 1440, signed in") << QSize(2560, 1440) << true << true << false;
+        QTest::newRow("1280 × 800, signed out") << QSize(1280, 800) << false << false << false;
+    }
+    void userPageLayout()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, signedIn);
+        QFETCH(bool, history);
+        QFETCH(bool, scrolls);
+        if (signedIn) {
+            QVERIFY(wait(SessionTokenStore::save(kToken)));
+            Storages::setString(QString::fromLatin1(UserInfoServer::kUserInfoKey),
+                                QStringLiteral(R"({"uid":"%1","nickname":"追剧小能手","isvip":0})").arg(kUid));
+        } else {
+            QVERIFY(wait(SessionTokenStore::remove()));
+            Storages::remove(QString::fromLatin1(UserInfoServer::kUserInfoKey));
+        }
+        wait(DatabaseHelper::instance().deleteAllLocalData());
+        if (history) {
+            VideoPlayerRecord local;
+            local.movie_id = local.pid = QStringLiteral("900002");
+            local.vid = QStringLiteral("9000021");
+            local.vnameCn = QStringLiteral("本地的另一集");
+            local.offset = 30;
+            local.duration = 2700;
+            local.updateTime = QDateTime::currentDateTime();
+            wait(local.update());
+        }
+
+        MyApp app;
+        app.resize(size);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        // The home page has its channels (showing one replaces the expand slot).
+        auto* home = app.findChild<HomePage*>();
+        QVERIFY(home);
+        QTRY_VERIFY_WITH_TIMEOUT(std::ranges::any_of(home->findChildren<VoraNavigationBar*>(),
+                                                     [](QWidget* bar) { return bar->isVisible(); }),
+                                 10000);
+        auto* less = new UserPageLess();
+        app.homePageViewModel()->addHomePageExpandView(HomePageExpandViewType::userInfo, less);
+        QPointer<UserPage> page = less->page();
+        QTRY_VERIFY(page && page->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(page->shownState(), QStringLiteral("shown"), 10000);
+        QTRY_COMPARE(page->historyStrip()->isVisible(), history);
+        QCOMPARE(page->headerTexts().contains(QStringLiteral("点击登录")), !signedIn);
+        auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("userPageList"));
+        QVERIFY(scroll);
+        // Laid out: the list fills the view, or is as tall as it needs to be.
+        QTRY_VERIFY(scroll->viewport()->height() > 300 &&
+                    scroll->widget()->height() ==
+                        std::max(scroll->viewport()->height(), scroll->widget()->sizeHint().height()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+        // Header and entries at their own heights, one after the other.
+        QWidget* header = page->findChild<QWidget*>(QStringLiteral("userHeader"));
+        QWidget* first = page->entry(QStringLiteral("播放记录"));
+        QWidget* last = page->entry(QStringLiteral("检查版本更新"));
+        QVERIFY(header && first && last);
+        QCOMPARE(header->height(), header->sizeHint().height());
+        QCOMPARE(first->y(), header->geometry().bottom() + 1);
+        QCOMPARE(first->height(), first->minimumHeight());
+        QCOMPARE(last->height(), last->minimumHeight());
+        const int below = scroll->widget()->height() - (last->geometry().bottom() + 1);
+        if (!scrolls) QVERIFY2(below > 100, qPrintable(QStringLiteral("%1 px below the entries").arg(below)));
+
+        // The bar: thin and dark, no light trough, no arrow buttons.
+        QScrollBar* bar = scroll->verticalScrollBar();
+        QCOMPARE(bar->isVisible(), scrolls);
+        if (!scrolls) return;
+        QVERIFY2(bar->width() <= 8, qPrintable(QStringLiteral("%1 px wide").arg(bar->width())));
+        const QImage image = bar->grab().toImage();
+        int light = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) light += image.pixelColor(x, y).lightness() > 0xC0 ? 1 : 0;
+        QCOMPARE(light, 0);
     }
 };
 

@@ -72,7 +72,9 @@ void initMediaLibrary()
 
 QCoro::Task<void> main(QStringList arguments)
 {
-    // 1. The toolkit is up: the launcher made the QApplication.
+    // 1. The toolkit is up: the launcher made the QApplication. Its own messages go through the
+    // log's masking from here on (the platform quotes the addresses it could not open).
+    Log::installQtMessageHandler();
     loadLocalisations();
 
     // 2. A web-view title-bar sub-window runs only that.

@@ -4,6 +4,7 @@
 #include "platform/platform_services.h"
 #include "platform/window_manager.h"
 #include "scenes.h"
+#include "tools/database/database_helper.h"
 #include "tools/storages.h"
 #include "view_models/user_view_model.h"
 #include "views/project/navigator.h"
@@ -69,9 +70,12 @@ void Stage::signIn(bool member) const
 
 namespace {
 
-// Back to the home page, signed out, pointer away.
+// Back to the home page, signed out, with no play history, pointer away.
 void resetStage(Stage& stage)
 {
+    // A scene that played a video or filled the history leaves rows behind: the history pop-up
+    // and the user page of the next scene would show them.
+    QCoro::waitFor(DatabaseHelper::instance().deleteAllLocalData());
     Navigator* navigator = stage.app->navigator();
     while (navigator->depth() > 1) delete navigator->top()->parentWidget();
     for (QWidget* entry : navigator->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))

@@ -8,7 +8,7 @@
 class MyApp;
 
 // What a scene works with: the client's frame in its main window, showing the home page, signed
-// out, with the pointer off the window.
+// out, with an empty play history and the pointer off the window.
 struct Stage {
     MyApp* app = nullptr;
     QWidget* window = nullptr;

@@ -3,7 +3,6 @@
 #include "base/app_config.h"
 #include "my_app.h"
 #include "scenes.h"
-#include "tools/database/database_helper.h"
 #include "tools/database/video_player_record.h"
 #include "view_models/favorite_sheet_view_model.h"
 #include "view_models/history_sheet_view_model.h"
@@ -23,12 +22,9 @@
 
 namespace {
 
-void clearHistory() { QCoro::waitFor(DatabaseHelper::instance().deleteAllLocalData()); }
-
-// Local rows played today and earlier, with the stand-in's pictures.
+// Local rows played today and earlier, with the stand-in's pictures (each scene starts with none).
 void fillHistory(const Stage& s, int count)
 {
-    clearHistory();
     const QStringList titles{QStringLiteral("流浪地球2"), QStringLiteral("繁花 第6集"), QStringLiteral("长安三万里"),
                              QStringLiteral("狂飙 第12集"), QStringLiteral("向往的生活 第八季 第3期"),
                              QStringLiteral("封神第一部：朝歌风云 导演剪辑特别版超长标题"), QStringLiteral("漫长的季节 第9集"),
@@ -92,15 +88,19 @@ void fillFavourites(Stage& s, UserFavoritePage* sheet, int count)
 }
 
 const bool added = addScenes({
-    {QStringLiteral("user_page_signed_out"), [](Stage& s) {
-         clearHistory();
-         openUserPage(s);
-     }},
+    {QStringLiteral("user_page_signed_out"), [](Stage& s) { openUserPage(s); }},
     {QStringLiteral("user_page_member"), [](Stage& s) {
          fillHistory(s, 8);
          s.signIn(true);
          UserPage* page = openUserPage(s);
          s.hover(page->historyStrip());
+     }},
+    // At the window's default size the page scrolls: the client's dark bar at its right.
+    {QStringLiteral("user_page_default_size"), [](Stage& s) {
+         fillHistory(s, 8);
+         s.signIn(true);
+         s.window->resize(1070, 660);
+         openUserPage(s);
      }},
     {QStringLiteral("user_page_not_member"), [](Stage& s) {
          fillHistory(s, 3);
@@ -118,10 +118,7 @@ const bool added = addScenes({
          QCoro::waitFor(std::move(check));
          Stage::settle(300);
      }},
-    {QStringLiteral("sheet_history_empty"), [](Stage& s) {
-         clearHistory();
-         pushSheet<UserHistoryPage>(s);
-     }},
+    {QStringLiteral("sheet_history_empty"), [](Stage& s) { pushSheet<UserHistoryPage>(s); }},
     {QStringLiteral("sheet_history_full"), [](Stage& s) {
          fillHistory(s, 11);
          auto* sheet = pushSheet<UserHistoryPage>(s);

@@ -1,5 +1,7 @@
 #include "tools/log.h"
 
+#include "api/log_mask.h"
+
 #include <QDateTime>
 #include <QMutex>
 #include <cstdio>
@@ -11,7 +13,20 @@ Log::Sink &sinkRef()
     static Log::Sink sink;
     return sink;
 }
+void qtMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    // A line written while one is being written (the log itself warning) is dropped, not looped.
+    thread_local bool writing = false;
+    if (writing) return;
+    writing = true;
+    const QString line = QStringLiteral("qt: ") + LogMask::maskQuery(message);
+    if (type == QtDebugMsg || type == QtInfoMsg) Log::d(line);
+    else Log::e(line);
+    writing = false;
+}
 } // namespace
+
+void Log::installQtMessageHandler() { qInstallMessageHandler(qtMessage); }
 
 void Log::d(const QString& message) { write(Level::Debug, message); }
 void Log::e(const QString& message) { write(Level::Error, message); }

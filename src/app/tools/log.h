@@ -17,6 +17,11 @@ public:
     // Replaces the console output with `sink` (an empty function restores the console).
     static void setSink(Sink sink);
 
+    // Sends the toolkit's own messages (its warnings and the platform's, which may quote an
+    // address we handed over) through this log, masked like every request line, instead of
+    // straight to the console. Set once, as the application starts.
+    static void installQtMessageHandler();
+
 private:
     static void write(Level level, const QString& message);
 };

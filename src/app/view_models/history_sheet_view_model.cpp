@@ -20,11 +20,13 @@ QString HistorySheetViewModel::getPlayHistoryShowInfo(std::optional<qint64> htim
 {
     const qint64 p = htime.value_or(0);
     const qint64 d = vtime.value_or(0);
-    // The end marker (-1), any other position before the start and one at or past the end.
-    if (p < 0 || p >= d) return QStringLiteral("观看结束");
+    // Only the end marker reads as finished before the duration test; any other negative
+    // position is spelt out like a positive one, its remainders taken as never negative.
+    if (p == -1 || p >= d) return QStringLiteral("观看结束");
+    const auto mod = [](qint64 value, qint64 by) { return (value % by + by) % by; };
     const qint64 h = p / 3600;
-    const qint64 m = (p % 3600) / 60;
-    const qint64 s = p % 60;
+    const qint64 m = mod(p, 3600) / 60;
+    const qint64 s = mod(p, 60);
     if (h > 0 && m > 0) return QStringLiteral("观看至%1小时%2分钟").arg(h).arg(m);
     if (h > 0) return QStringLiteral("观看至%1小时").arg(h);
     if (m > 0 && s > 0) return QStringLiteral("观看至%1分钟%2秒").arg(m).arg(s);

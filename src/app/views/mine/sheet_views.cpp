@@ -1,5 +1,6 @@
 #include "views/mine/sheet_views.h"
 
+#include "views/home/channel_view.h"
 #include "views/project/app_assets.h"
 #include "views/project/image_loader.h"
 #include "views/project/popup_parts.h"
@@ -10,7 +11,6 @@
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace sheet_views {
@@ -47,11 +47,7 @@ QScrollArea* scrollArea(QWidget* parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // it can always be scrolled
-    scroll->verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical{background:transparent;width:6px;margin:0}"
-        "QScrollBar::handle:vertical{background:#4A4A4A;border-radius:3px;min-height:24px}"
-        "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0}"
-        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent}"));
+    ChannelView::styleScrollBar(scroll);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}"));

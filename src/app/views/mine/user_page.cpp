@@ -9,6 +9,7 @@
 #include "tools/ov_alert_msg_manager.h"
 #include "tools/util.h"
 #include "view_models/user_page_view_model.h"
+#include "views/home/channel_view.h"
 #include "views/mine/history_strip.h"
 #include "views/mine/user_about_page.h"
 #include "views/mine/user_favorite_page.h"
@@ -22,7 +23,6 @@
 #include "views/project/pressable.h"
 #include "views/project/theme.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -259,6 +259,7 @@ UserPage::UserPage(QWidget* parent) : QWidget(parent), m_model(new UserPageViewM
     m_scroll->setObjectName(QStringLiteral("userPageList"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ChannelView::styleScrollBar(m_scroll);
     m_scroll->setWidgetResizable(true);
     m_scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
@@ -273,6 +274,9 @@ UserPage::UserPage(QWidget* parent) : QWidget(parent), m_model(new UserPageViewM
     // 1. The header.
     auto* header = new QWidget(list);
     header->setObjectName(QStringLiteral("userHeader"));
+    // Its middle column centres with stretches: without this the header would take a share of
+    // the room a tall window leaves below the entries.
+    header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(kSideMargin, 0, kSideMargin, 24);
     headerRow->setSpacing(18);
@@ -484,7 +488,7 @@ void UserPage::checkUpdate()
 #endif
     // Where no update framework answers, the feed's download page opens in the browser; the
     // client downloads and runs nothing itself.
-    if (const auto address = m_model->updateTapAddress()) QDesktopServices::openUrl(*address);
+    if (const auto address = m_model->updateTapAddress()) Util::openInBrowser(*address);
 }
 
 void UserPage::jumpLogin()

@@ -33,6 +33,26 @@ qreal progressFraction(std::optional<qint64> htime, std::optional<qint64> vtime)
     return qBound(0.0, qreal(htime.value_or(0)) / qreal(duration), 1.0);
 }
 
+QString progressText(std::optional<qint64> htime, std::optional<qint64> vtime)
+{
+    const qint64 position = htime.value_or(0);
+    if (position < 0 || position >= vtime.value_or(0)) return QStringLiteral("观看结束");
+    const qint64 hours = position / 3600;
+    const qint64 minutes = position % 3600 / 60;
+    const qint64 seconds = position % 60;
+    if (hours > 0 && minutes > 0) return QStringLiteral("观看至%1小时%2分钟").arg(hours).arg(minutes);
+    if (hours > 0) return QStringLiteral("观看至%1小时").arg(hours);
+    if (minutes > 0 && seconds > 0) return QStringLiteral("观看至%1分钟%2秒").arg(minutes).arg(seconds);
+    if (minutes > 0) return QStringLiteral("观看至%1分钟").arg(minutes);
+    if (seconds > 0) return QStringLiteral("观看不足1分钟");
+    return QStringLiteral("观看结束");
+}
+
+QString detailText(const OVCloudRecordItemModel& record)
+{
+    return HistorySheetViewModel::deviceTag(record.from) + QLatin1Char(' ') + progressText(record.htime, record.vtime);
+}
+
 QString pictureUrl(const OVCloudRecordItemModel& record)
 {
     if (!record.picAll || !record.picAll->x400x225) return {};
@@ -46,13 +66,41 @@ namespace {
 
 const QString kSmallPlaceholder = QStringLiteral("assets/images/smallimage_placeholder_logo.png");
 
+// The 86 × 2 progress bar that lies across the thumbnail's bottom edge, over the picture.
+class ThumbnailProgressBar final : public QWidget {
+public:
+    ThumbnailProgressBar(qreal fraction, QWidget* parent) : QWidget(parent), m_fraction(fraction)
+    {
+        setObjectName(QStringLiteral("historyProgress"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // Square on top, bottom corners rounded by 2.
+        const QRectF box(rect());
+        QPainterPath shape;
+        shape.addRoundedRect(box, 2, 2);
+        QPainterPath top;
+        top.addRect(QRectF(box.left(), box.top(), box.width(), box.height() / 2));
+        painter.setClipPath(shape.united(top));
+        painter.fillRect(box, QColor(255, 255, 255, 0x4C));
+        painter.fillRect(QRectF(box.topLeft(), QSizeF(box.width() * m_fraction, box.height())), Theme::accent);
+    }
+
+private:
+    qreal m_fraction;
+};
+
 // One record, 270 × 60: thumbnail with its progress bar, title, device and progress text.
 class HistoryRow final : public QWidget {
 public:
     HistoryRow(const OVCloudRecordItemModel& record, std::function<void(bool)> hover, std::function<void()> click,
                QWidget* parent)
-        : QWidget(parent), m_hover(std::move(hover)), m_click(std::move(click)),
-          m_fraction(history_row::progressFraction(record.htime, record.vtime))
+        : QWidget(parent), m_hover(std::move(hover)), m_click(std::move(click))
     {
         setObjectName(QStringLiteral("historyRow"));
         setCursor(Qt::PointingHandCursor);
@@ -62,6 +110,9 @@ public:
         m_thumbnail = new CachedNetImg(history_row::pictureUrl(record), kSmallPlaceholder, kSmallPlaceholder, this, 3);
         m_thumbnail->setGeometry(14, 0, 86, 48);
         m_thumbnail->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Made after the thumbnail, so it is drawn over it.
+        auto* bar = new ThumbnailProgressBar(history_row::progressFraction(record.htime, record.vtime), this);
+        bar->setGeometry(14, 46, 86, 2);
 
         m_title = new QLabel(this);
         m_title->setTextFormat(Qt::PlainText);
@@ -74,7 +125,7 @@ public:
         auto* detail = new QLabel(this);
         detail->setTextFormat(Qt::PlainText);
         detail->setFont(Theme::font(12));
-        const QString text = HistorySheetViewModel::detailText(record);
+        const QString text = history_row::detailText(record);
         detail->setText(QFontMetrics(detail->font()).elidedText(text, Qt::ElideRight, 144));
         detail->setGeometry(112, 26, 144, 17);
         detail->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -104,23 +155,10 @@ protected:
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_click) m_click();
     }
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-    void paintEvent(QPaintEvent*) override
-    {
-        // The progress bar across the thumbnail's bottom edge.
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF track(14, 46, 86, 2);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(14, 0, 86, 48), 3, 3);
-        painter.setClipPath(clip);
-        painter.fillRect(track, QColor(255, 255, 255, 0x4C));
-        painter.fillRect(QRectF(track.topLeft(), QSizeF(track.width() * m_fraction, track.height())), Theme::accent);
-    }
 
 private:
     std::function<void(bool)> m_hover;
     std::function<void()> m_click;
-    qreal m_fraction;
     CachedNetImg* m_thumbnail = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_detail = nullptr;

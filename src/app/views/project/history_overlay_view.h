@@ -11,11 +11,16 @@
 
 class QScrollArea;
 
-// Pieces of a history row, by the record's fields (its texts and day are the history sheet's:
-// HistorySheetViewModel).
+// Pieces of a history row, by the record's fields (its device label and day are the history
+// sheet's: HistorySheetViewModel).
 namespace history_row {
 // How full the progress bar is, 0 to 1; the end marker (−1) fills it.
 qreal progressFraction(std::optional<qint64> htime, std::optional<qint64> vtime);
+// "观看结束", "观看至1小时5分钟", "观看至2分钟5秒", "观看不足1分钟"…; absent values count as 0
+// and every negative position reads as finished (the sheet reads only −1 so).
+QString progressText(std::optional<qint64> htime, std::optional<qint64> vtime);
+// The line under a row's title: the device label, a space and the progress text.
+QString detailText(const OVCloudRecordItemModel& record);
 // The thumbnail address; empty for none.
 QString pictureUrl(const OVCloudRecordItemModel& record);
 } // namespace history_row
