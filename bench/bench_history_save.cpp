@@ -31,11 +31,11 @@ VideoPlayerRecord sample(int i)
     VideoPlayerRecord r;
     r.movie_id = r.pid = QString::number(100000 + i);
     r.vid = QString::number(200000 + i);
-    r.nameCn = QStringLiteral("繁花");
-    r.vnameCn = QStringLiteral("繁花 第%1集").arg(i % 40 + 1);
-    r.subTitle = QStringLiteral("胡歌主演 沪上传奇");
+    r.nameCn = QStringLiteral("梧巷");
+    r.vnameCn = QStringLiteral("梧巷 第%1集").arg(i % 40 + 1);
+    r.subTitle = QStringLiteral("顾言主演 沪上传奇");
     r.icon = r.vicon = QStringLiteral("https://img.example.com/150x200/%1.jpg").arg(i);
-    r.desc = QStringLiteral("九十年代的上海，阿宝在黄河路上闯出了自己的天地。").repeated(4);
+    r.desc = QStringLiteral("九十年代的上海，阿岚在长乐街上闯出了自己的天地。").repeated(4);
     r.duration = 2712;
     r.offset = i % 2700;
     r.videoKey = QStringLiteral("180001");

@@ -199,7 +199,7 @@ int main(int argc, char** argv)
     while (warm.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
     // (a) Each keystroke adds one character, so every text is new to the list.
-    const QString letters = QStringLiteral("繁花似锦向往的生活狂飙漫长的季节三体莲花楼长相思中国奇谭舌尖上的中国");
+    const QString letters = QStringLiteral("梧巷似锦田园的日子疾潮迟来的雪季晶环竹影楼云中书纸上奇谭灶台边的味道");
     std::vector<double> client, bare;
     QNetworkAccessManager nam;
     BareList bareList;

@@ -74,7 +74,7 @@ std::string largeCard()
                                      {"cid", "2"},
                                      {"type", "3"},
                                      {"title", "雪落江湖 第1集"},
-                                     {"subname", "一剑霜寒十四州"},
+                                     {"subname", "一剑寒光照九州"},
                                      {"pic400*225", "https://img.vora.test/r/" + std::to_string(n) + ".jpg"}});
         surround.push_back(video(5000 + n, false));
     }

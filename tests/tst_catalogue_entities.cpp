@@ -357,8 +357,8 @@ private Q_SLOTS:
         row("suggest: vid number", sg, R"({"data_list": [{"vid": 123}]})", "/data_list/0/vid", R"("123")");
         row("suggest: video_list is text", sg, R"({"data_list": [{"video_list": [1]}]})",
             "/data_list/0/video_list", R"("[1]")");
-        row("suggest: bad element", sg, R"({"data_list": [{"name": "繁花"}, 5]})", "/data_list", "[]");
-        row("suggest: object not list", sg, R"({"data_list": {"name": "繁花"}})", "/data_list", "[]");
+        row("suggest: bad element", sg, R"({"data_list": [{"name": "梧巷"}, 5]})", "/data_list", "[]");
+        row("suggest: object not list", sg, R"({"data_list": {"name": "梧巷"}})", "/data_list", "[]");
 
         const char* sc = "SearchContentModelEntity";
         row("result: star_list untyped", sc, R"({"star_list": [1, 2]})", "/star_list", "[]");
@@ -433,8 +433,8 @@ private Q_SLOTS:
             R"("url":null,"album_id":null,"category":null,"poster":null}],"card_id":42,"section_name":null,)"
             R"("child_position":null,"experiment_bucket":null})");
         row("home: video_type text", sh,
-            R"({"data": {"card_data_list": [{"data_list": [{"video_type": "x", "name": "繁花"}]}]}})",
-            "/data/card_data_list/0/data_list/0/name", R"("繁花")");
+            R"({"data": {"card_data_list": [{"data_list": [{"video_type": "x", "name": "梧巷"}]}]}})",
+            "/data/card_data_list/0/data_list/0/name", R"("梧巷")");
         row("home: poster numbers", sh,
             R"({"data": {"card_data_list": [{"data_list": [{"poster": [{"height": 540, "width": 960}]}]}]}})",
             "/data/card_data_list/0/data_list/0/poster/0",
@@ -520,8 +520,8 @@ private Q_SLOTS:
             "null");
         row("fav: play record text", fm, R"({"body": {"data": {"items": [{"play_record": "x"}]}}})",
             "/body/data/items/0/play_record", kAbsent);
-        row("fav: sub_title", fm, R"({"body": {"data": {"items": [{"sub_title": "胡歌"}]}}})",
-            "/body/data/items/0/sub_title", R"("胡歌")");
+        row("fav: sub_title", fm, R"({"body": {"data": {"items": [{"sub_title": "顾言"}]}}})",
+            "/body/data/items/0/sub_title", R"("顾言")");
 
         const char* cm = "OVCloudRecordModel";
         row("cloud: empty items", cm, R"({"page": 1, "pagesize": 20, "total": 0, "items": []})", "",

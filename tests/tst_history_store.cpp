@@ -183,7 +183,7 @@ private Q_SLOTS:
 
     void cloudItemConversions()
     {
-        const auto item = OVCloudRecordItemModel::fromJson(testjson::parse("{ \"pid\": 123, \"vid\": \"9001\", \"cid\": \"2\", \"title\": \"繁花 第6集\", \"img\": \"https://i/200.jpg\", \"utime\": 1712345678, \"htime\": -1, \"vtime\": 2712, \"nc\": 6, \"videoType\": \"180001\", \"from\": 3, \"picAll\": {\"400*225\": \"https://i/400x225.jpg\", \"400*250\": \"https://i/400x250.jpg\"}}"));
+        const auto item = OVCloudRecordItemModel::fromJson(testjson::parse("{ \"pid\": 123, \"vid\": \"9001\", \"cid\": \"2\", \"title\": \"梧巷 第6集\", \"img\": \"https://i/200.jpg\", \"utime\": 1712345678, \"htime\": -1, \"vtime\": 2712, \"nc\": 6, \"videoType\": \"180001\", \"from\": 3, \"picAll\": {\"400*225\": \"https://i/400x225.jpg\", \"400*250\": \"https://i/400x250.jpg\"}}"));
         const auto r = VideoPlayerRecord::localPlayHistoryFromCloudRecordItem(item);
         QCOMPARE(r.movie_id, QString("123"));
         QCOMPARE(r.icon, QString("https://i/400x250.jpg"));
@@ -244,7 +244,7 @@ private Q_SLOTS:
     void builderIds()
     {
         const auto album = PlayInfoModelAlbumInfo::fromJson(
-            testjson::parse("{\"pid\": \"0\", \"nameCn\": \"繁花\", \"at\": \"x\", \"picCollections\": {\"150*200\": \"p\"}}"));
+            testjson::parse("{\"pid\": \"0\", \"nameCn\": \"梧巷\", \"at\": \"x\", \"picCollections\": {\"150*200\": \"p\"}}"));
         const auto v = video(testjson::parse(
             "{\"vid\": \"9001\", \"pid\": \"\", \"episode\": \"\", \"porder\": \"7\", \"picAll\": {\"120*90\": \"s\"}}"));
         QVERIFY(!VideoPlayerRecord::locoalPlayHistoryFrom(std::nullopt, v));

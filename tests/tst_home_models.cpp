@@ -217,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(home->selectedIndex(), 0);
         QCOMPARE(home->selectedChannelId(), QStringLiteral("3000"));
 
-        home->changeCurrentSearchText(QStringLiteral("繁花"));
+        home->changeCurrentSearchText(QStringLiteral("梧巷"));
         home->disposeCurrentSearchText();
         QCOMPARE(home->searchText(), QString());
     }

@@ -271,7 +271,7 @@ private Q_SLOTS:
         home->changeCurrentSearchText(QString());
         home->showChangeSuggestListView(false);
         QInputMethodEvent typed;
-        typed.setCommitString(QStringLiteral("流浪地球"));
+        typed.setCommitString(QStringLiteral("远星方舟"));
         QApplication::sendEvent(field, &typed);
         QCOMPARE(logLines->count(QStringLiteral("得到焦点")), 1);
 
@@ -280,7 +280,7 @@ private Q_SLOTS:
         QCOMPARE(logLines->count(QStringLiteral("失去焦点")), 1);
         QVERIFY(WindowManager::isMovable());
         QVERIFY(home->isSuggestListHidden());
-        QCOMPARE(home->searchText(), QStringLiteral("流浪地球"));
+        QCOMPARE(home->searchText(), QStringLiteral("远星方舟"));
 
         field->setFocus();
         QCOMPARE(logLines->count(QStringLiteral("得到焦点")), 2);

@@ -173,8 +173,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("details");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("filled") << QStringList({"流浪地球", "1", "3", "2025-01-01"})
-                                << QStringList({"影片名称：流浪地球", "本次使用：1张", "剩余观影券：3张", "观影有效期至：2025-01-01"});
+        QTest::newRow("filled") << QStringList({"远星方舟", "1", "3", "2025-01-01"})
+                                << QStringList({"影片名称：远星方舟", "本次使用：1张", "剩余观影券：3张", "观影有效期至：2025-01-01"});
         QTest::newRow("empty name and date") << QStringList({"", "1", "0", ""})
                                              << QStringList({"影片名称：", "本次使用：1张", "剩余观影券：0张", "观影有效期至："});
         QTest::newRow("markup in the name stays text")

@@ -524,7 +524,7 @@ private Q_SLOTS:
         QCOMPARE(zt.indexOfSubjectVideoWithVid("28900003"), 2);
         QCOMPARE(zt.indexOfSubjectVideoWithVid(""), -1);
         QVERIFY(!zt.nextValidSubjectVideoWithVid("28900001"));
-        QCOMPARE(zt.nextValidSubjectAlbumWithPid("10091002")->nameCn, QStringLiteral("暗夜行者"));
+        QCOMPARE(zt.nextValidSubjectAlbumWithPid("10091002")->nameCn, QStringLiteral("夜路追凶"));
         QVERIFY(!zt.nextValidSubjectAlbumWithPid("10091003"));
         QCOMPARE(zt.firstValidSubjectAlbumWithPid()->pid, QStringLiteral("10091002"));
     }

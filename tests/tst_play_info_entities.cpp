@@ -209,7 +209,7 @@ private Q_SLOTS:
         const JsonValue body = *testjson::at(parse(standin::Server::fixture(QStringLiteral("play_info.json"))), "/body");
         const PlayInfoModelEntity info = PlayInfoModelEntity::fromJson(body);
         QVERIFY(info.videoInfo && info.albumInfo && info.videofile && info.videofile->infos);
-        QCOMPARE(info.videoInfo->nameCn, QStringLiteral("山海情 第1集"));
+        QCOMPARE(info.videoInfo->nameCn, QStringLiteral("沙洲暖 第1集"));
         QCOMPARE(info.videoInfo->album_pay, qint64(0));
         QCOMPARE(info.videoInfo->brListGsize->mp4_1300, qint64(301234567));
         QCOMPARE(info.videoInfo->picAll->pic400x225,

@@ -68,9 +68,9 @@ private Q_SLOTS:
         const auto cdn =
             CdnUrlEntity::fromJson(parseDocument(standin::Server::fixture(QStringLiteral("cdn_url.json"))));
         QVERIFY(
-            cdn.playableLocation()->startsWith(QLatin1String("http://111.206.210.15/175/49/1300_h265.mp4?")));
+            cdn.playableLocation()->startsWith(QLatin1String("http://198.51.100.15/175/49/1300_h265.mp4?")));
         QCOMPARE(cdn.nodelist->size(), size_t(2));
-        QCOMPARE(cdn.nodelist->at(1).name, QStringLiteral("天津联通"));
+        QCOMPARE(cdn.nodelist->at(1).name, QStringLiteral("天津青禾"));
         QCOMPARE(cdn.nodelist->at(1).aid, qint64(12));
 
         const auto coerced = CdnUrlEntity::fromJson(parse("{'status':'200','timeshift':0}"));
@@ -179,7 +179,7 @@ private Q_SLOTS:
     void recommendationFixture() {
         const auto rec = PlayerRecommendEntity::fromJson(
             *testjson::at(parseDocument(standin::Server::fixture(QStringLiteral("player_recommend.json"))), "/body"));
-        QCOMPARE(rec.nextValidRecommendItem()->nameCn, QStringLiteral("大江大河 第1集"));
+        QCOMPARE(rec.nextValidRecommendItem()->nameCn, QStringLiteral("长川逐浪 第1集"));
         // "blockname" is kept as sent, a number included.
         QCOMPARE(testjson::qdump(*testjson::at(rec.block->at(1).toJson(), "/blockname")),
                  QStringLiteral("2"));

@@ -91,7 +91,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QStringList>("keys");
-        const QString specials = QStringLiteral("a&b=c #d+e%2F 100% 繁花");
+        const QString specials = QStringLiteral("a&b=c #d+e%2F 100% 梧巷");
         QTest::newRow("suggest") << "suggest" << specials << "/zomir/apisuggest_json.so"
                                  << QStringList{"from", "uid", "lang", "device_id", "city_info", "version", "ph", "t",
                                                 "contentRating", "splatid", "q", "jf"};
@@ -100,7 +100,7 @@ private Q_SLOTS:
         QTest::newRow("category cg empty") << "cg=" << specials << "/zomir/apiso_json.so" << QStringList{"wd", "cg"} + kCommon;
         QTest::newRow("category cg absent") << "nocg" << specials << "/zomir/apiso_json.so" << QStringList{"wd"} + kCommon;
         QTest::newRow("all categories") << "all" << specials << "/zomir/apiso_json.so" << kCommon + QStringList{"wd"};
-        QTest::newRow("plain blank") << "all" << QStringLiteral(" 向往 的 生活 ") << "/zomir/apiso_json.so"
+        QTest::newRow("plain blank") << "all" << QStringLiteral(" 田园 的 日子 ") << "/zomir/apiso_json.so"
                                      << kCommon + QStringList{"wd"};
         QTest::newRow("recommendations") << "guess" << QString() << "/android/dynamic.php"
                                          << QStringList{"mod", "ctl", "act", "goflag", "albumid", "uid", "devid", "num"};
@@ -249,8 +249,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("red");
         QTest::newRow("ABCAB / AB") << "ABCAB" << "AB" << "ABCAB" << "AB";
         QTest::newRow("empty query") << "ABCAB" << "" << "ABCAB" << "";
-        QTest::newRow("no match") << "繁花" << "狂飙" << "繁花" << "";
-        QTest::newRow("markup in title") << "<b>繁花</b><img src=x>" << "繁花" << "<b>繁花</b><img src=x>" << "繁花";
+        QTest::newRow("no match") << "梧巷" << "疾潮" << "梧巷" << "";
+        QTest::newRow("markup in title") << "<b>梧巷</b><img src=x>" << "梧巷" << "<b>梧巷</b><img src=x>" << "梧巷";
         QTest::newRow("markup in query") << "a<i>b" << "<i>" << "a<i>b" << "<i>";
     }
     void highlightEscapes()
@@ -315,25 +315,25 @@ private Q_SLOTS:
         connect(&model, &SearchPageViewModel::changed, &model, [&] { answered << model.suggestListText; });
         server->injectFailure(QStringLiteral("/zomir/apisuggest_json.so"),
                               {standin::Failure::Kind::Slow, 0, 800, 1});
-        model.setCurrentText(QStringLiteral("繁"));
-        model.requestSearchSuggestList(QStringLiteral("繁"));
+        model.setCurrentText(QStringLiteral("梧"));
+        model.requestSearchSuggestList(QStringLiteral("梧"));
         QTRY_COMPARE(server->requests().size(), 1);
-        model.setCurrentText(QStringLiteral("繁花"));
-        model.requestSearchSuggestList(QStringLiteral("繁花"));
-        model.setCurrentText(QStringLiteral("繁花似"));
-        model.requestSearchSuggestList(QStringLiteral("繁花似"));
-        QVERIFY(model.isAsking(QStringLiteral("繁花似")));
+        model.setCurrentText(QStringLiteral("梧巷"));
+        model.requestSearchSuggestList(QStringLiteral("梧巷"));
+        model.setCurrentText(QStringLiteral("梧巷似"));
+        model.requestSearchSuggestList(QStringLiteral("梧巷似"));
+        QVERIFY(model.isAsking(QStringLiteral("梧巷似")));
         QCOMPARE(server->requests().size(), 1); // the later texts wait for the one out
-        QTRY_VERIFY_WITH_TIMEOUT(model.suggestionsFor(QStringLiteral("繁花似")), 10000);
-        QVERIFY(!model.suggestionsFor(QStringLiteral("繁")));
-        QCOMPARE(answered.filter(QStringLiteral("繁花似")).size(), answered.size() - answered.count(QString()));
-        QVERIFY(!answered.contains(QStringLiteral("繁")));
+        QTRY_VERIFY_WITH_TIMEOUT(model.suggestionsFor(QStringLiteral("梧巷似")), 10000);
+        QVERIFY(!model.suggestionsFor(QStringLiteral("梧")));
+        QCOMPARE(answered.filter(QStringLiteral("梧巷似")).size(), answered.size() - answered.count(QString()));
+        QVERIFY(!answered.contains(QStringLiteral("梧")));
         const auto sent = server->requests();
         QCOMPARE(sent.size(), 2);
-        QCOMPARE(sent.last().queryValue("q"), QStringLiteral("繁花似"));
-        const auto* list = model.suggestionsFor(QStringLiteral("繁花似"));
+        QCOMPARE(sent.last().queryValue("q"), QStringLiteral("梧巷似"));
+        const auto* list = model.suggestionsFor(QStringLiteral("梧巷似"));
         QVERIFY(list->data_list && !list->data_list->empty());
-        QCOMPARE(list->data_list->front().name.value_or(QString()), QStringLiteral("繁花似"));
+        QCOMPARE(list->data_list->front().name.value_or(QString()), QStringLiteral("梧巷似"));
     }
 
     // A failing category ends in the error view, asks nothing more on its own, and a retry loads.
@@ -344,7 +344,7 @@ private Q_SLOTS:
         page.resize(934, 600);
         page.show();
         server->injectFailure(QStringLiteral("/zomir/apiso_json.so"), {standin::Failure::Kind::Status, 500, 0, 2});
-        model.searchText = QStringLiteral("狂飙");
+        model.searchText = QStringLiteral("疾潮");
         model.setCurrentCgValue(); // notifies: the page asks
         QTRY_VERIFY(page.tabView() && page.tabView()->findChild<ErrorView*>());
         QCOMPARE(searchRequests().size(), 2);
@@ -386,9 +386,9 @@ private Q_SLOTS:
         int notified = 0;
         connect(&model, &SearchContentViewModel::changed, &model, [&] { ++notified; });
         server->injectFailure(QStringLiteral("/zomir/apiso_json.so"), {standin::Failure::Kind::Slow, 0, 800, 1});
-        model.requestSearchContent(QStringLiteral("繁花"), QStringLiteral("2"));
+        model.requestSearchContent(QStringLiteral("梧巷"), QStringLiteral("2"));
         QTRY_COMPARE(searchRequests().size(), 1);
-        model.requestSearchContent(QStringLiteral("繁花"), QStringLiteral("11"));
+        model.requestSearchContent(QStringLiteral("梧巷"), QStringLiteral("11"));
         QTRY_VERIFY(model.hasData);
         QTest::qWait(1200);
         QCOMPARE(notified, 1);
@@ -538,7 +538,7 @@ private Q_SLOTS:
     void resultRows()
     {
         SearchContentViewModel model;
-        model.requestSearchContent(QStringLiteral("繁花"), QString());
+        model.requestSearchContent(QStringLiteral("梧巷"), QString());
         QTRY_VERIFY(model.hasData);
         auto row = [&](int i) { return std::make_unique<SearchContentView>(&model, i); };
         auto series = row(0); // 30 episodes, 3 paid

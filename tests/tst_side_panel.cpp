@@ -17,6 +17,7 @@
 #include "player/widget/player_sidebar_intro.h"
 #include "player/widget/sidebar_grid_view.h"
 #include "player/widget/sidebar_helper.h"
+#include "player/widget/sidebar_label_strip.h"
 #include "player/widget/sticky_section_list.h"
 #include "player/widget/vora_collected_btn.h"
 #include "test_env.h"
@@ -24,6 +25,8 @@
 #include "view_models/user_view_model.h"
 
 #include <QCoro/QCoroTask>
+#include <QLayout>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -150,6 +153,14 @@ private Q_SLOTS:
         QTest::newRow("90 s") << "90" << "01:30";
         QTest::newRow("5400 s") << "5400" << "01:30:00";
         QTest::newRow("a date") << "2024-03-01" << "2024-03-01";
+        QTest::newRow("leading zeros") << "0090" << "01:30";
+        QTest::newRow("zeros only") << "000" << "000";
+        QTest::newRow("plus sign") << "+5400" << "01:30:00";
+        QTest::newRow("blanks around") << " 65 " << "01:05";
+        QTest::newRow("a fraction as it is") << "90.5" << "90.5";
+        // Server text at the edge of the range: formatted, never scaled past it.
+        QTest::newRow("largest") << "9223372036854775807" << "2562047788015215:30:07";
+        QTest::newRow("past the largest") << "9223372036854775808" << "9223372036854775808";
     }
     void cornerText()
     {
@@ -383,6 +394,40 @@ private Q_SLOTS:
         QCOMPARE(held->selectedIndex, std::optional<int>(other));
         QCOMPARE(held->videoListModel->year, std::optional<QString>(state.indicators.at(other)));
         QVERIFY(held->videoListModel->videoInfo && held->videoListModel->videoInfo->empty());
+    }
+
+    // From five labels on the strip narrows for the arrows; the year strip also moves its padding
+    // to the right.
+    void labelStrip_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("years");
+        QTest::addColumn<bool>("arrows");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QMargins>("padding");
+        QTest::newRow("4 pages") << 4 << false << false << 286 << QMargins();
+        QTest::newRow("5 pages") << 5 << false << true << 238 << QMargins();
+        QTest::newRow("6 pages") << 6 << false << true << 238 << QMargins();
+        QTest::newRow("4 years") << 4 << true << false << 286 << QMargins(14, 0, 0, 0);
+        QTest::newRow("5 years") << 5 << true << true << 238 << QMargins(0, 0, 14, 0);
+        QTest::newRow("6 years") << 6 << true << true << 238 << QMargins(0, 0, 14, 0);
+    }
+    void labelStrip()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, years);
+        QFETCH(bool, arrows);
+        QFETCH(int, width);
+        QFETCH(QMargins, padding);
+        QStringList labels;
+        for (int i = 0; i < count; ++i) labels << QString::number(2024 - i);
+        SidebarLabelStrip strip(labels, 0, years ? SidebarLabelStrip::Style::Years : SidebarLabelStrip::Style::Pages);
+        QCOMPARE(strip.hasArrows(), arrows);
+        QCOMPARE(strip.stripWidth(), width);
+        auto* area = strip.findChild<QScrollArea*>();
+        QVERIFY(area);
+        QCOMPARE(area->width(), width);
+        QCOMPARE(strip.labelAt(0)->parentWidget()->layout()->contentsMargins(), padding);
     }
 
     // The year index counts among the years, not among every key of the answer.

@@ -236,7 +236,7 @@ private Q_SLOTS:
     void historyOneRowAndResume()
     {
         const auto restore = useRealHistory();
-        // 流浪地球2 of the channel page.
+        // 远星方舟2 of the channel page.
         const QString vid = QStringLiteral("17500321"), pid = QStringLiteral("330087");
         VoraPlayerPage* page = nullptr;
         QPointer<VoraPlayerScreen> screen = play(vid, &page, pid);

@@ -123,7 +123,7 @@ private Q_SLOTS:
         QVERIFY(server);
         MpvPlayer::extraOptions() = {{"ao", "null"}};
         Storages::setBool(QStringLiteral("PrivateProtocolShowed"), true);
-        Storages::setStringList(QString::fromLatin1(SearchHistory::kKey), {QStringLiteral("狂飙")});
+        Storages::setStringList(QString::fromLatin1(SearchHistory::kKey), {QStringLiteral("疾潮")});
     }
 
     void typePickOpenPlay()
@@ -154,24 +154,24 @@ private Q_SLOTS:
         // A history chip searches its text and puts it in the field.
         QTest::mouseClick(page->box()->chipArea()->chips().front(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(page->box()->resultPage() && page->contentModel()->hasData, kWait);
-        QCOMPARE(page->contentModel()->searchText, QStringLiteral("狂飙"));
-        QTRY_COMPARE_WITH_TIMEOUT(field->text(), QStringLiteral("狂飙"), kWait);
+        QCOMPARE(page->contentModel()->searchText, QStringLiteral("疾潮"));
+        QTRY_COMPARE_WITH_TIMEOUT(field->text(), QStringLiteral("疾潮"), kWait);
         QVERIFY(!page->box()->suggestList()->isVisible());
 
         // Typing (an input-method commit, as Chinese text arrives) shows the highlighted suggestions.
         field->setFocus();
         field->selectAll();
         QInputMethodEvent typed;
-        typed.setCommitString(QStringLiteral("繁花"));
+        typed.setCommitString(QStringLiteral("梧巷"));
         QApplication::sendEvent(field, &typed);
         SearchSuggestListPage* list = page->box()->suggestList();
         QTRY_VERIFY_WITH_TIMEOUT(list->isVisible() && list->rows().size() == 5, kWait);
         auto* label = list->rows()[1]->findChild<QLabel*>(QStringLiteral("suggestText"));
-        QVERIFY(label->text().contains(QStringLiteral("#e91808\">繁花</span>")));
+        QVERIFY(label->text().contains(QStringLiteral("#e91808\">梧巷</span>")));
 
         // Picking a suggestion hides the list, searches it and keeps it in the history.
         QTest::mouseClick(list->rows()[1], Qt::LeftButton);
-        const QString picked = QStringLiteral("繁花 第二季");
+        const QString picked = QStringLiteral("梧巷 第二季");
         QTRY_VERIFY_WITH_TIMEOUT(!list->isVisible(), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(field->text(), picked, kWait);
         auto lastQuery = [&] {
@@ -184,7 +184,7 @@ private Q_SLOTS:
                                  kWait);
         QCOMPARE(page->contentModel()->searchText, picked);
         QCOMPARE(Storages::getStringList(QString::fromLatin1(SearchHistory::kKey)).value_or(QStringList()),
-                 (QStringList{picked, QStringLiteral("狂飙")}));
+                 (QStringList{picked, QStringLiteral("疾潮")}));
 
         // A strip cell of the first result opens the player on that episode, and it plays.
         SearchContentView* row = page->box()->resultPage()->tabView()->rows().front();

@@ -16,7 +16,7 @@ QCoro::Task<void> saveForever()
     VideoPlayerRecord record;
     record.movie_id = record.pid = QStringLiteral("338512");
     record.vid = QStringLiteral("18837270");
-    record.vnameCn = QStringLiteral("繁花 第6集");
+    record.vnameCn = QStringLiteral("梧巷 第6集");
     record.duration = 2712;
     // The first save inserts; the row is then found again and updated, as during playback.
     co_await record.update();

@@ -88,21 +88,21 @@ const bool added = addScenes({
          openSearch(s);
      }},
     {QStringLiteral("search_start_history"), [](Stage& s) {
-         setHistory({QStringLiteral("繁花"), QStringLiteral("向往的生活"), QStringLiteral("流浪地球2"), QStringLiteral("狂飙"),
-                     QStringLiteral("庆余年 第二季"), QStringLiteral("<b>不是粗体</b>"), QStringLiteral("漫长的季节"),
-                     QStringLiteral("三体"), QStringLiteral("莲花楼"), QStringLiteral("长相思 第一季 全集"),
-                     QStringLiteral("中国奇谭"), QStringLiteral("舌尖上的中国"), QStringLiteral("奔跑吧"),
-                     QStringLiteral("长安三万里"), QStringLiteral("去有风的地方"), QStringLiteral("人世间"),
-                     QStringLiteral("觉醒年代"), QStringLiteral("山海情"), QStringLiteral("琅琊榜"),
-                     QStringLiteral("父母爱情"), QStringLiteral("大江大河"), QStringLiteral("风起陇西"),
-                     QStringLiteral("雪中悍刀行"), QStringLiteral("苍兰诀"), QStringLiteral("梦华录")});
+         setHistory({QStringLiteral("梧巷"), QStringLiteral("田园的日子"), QStringLiteral("远星方舟2"), QStringLiteral("疾潮"),
+                     QStringLiteral("安平岁 第二季"), QStringLiteral("<b>不是粗体</b>"), QStringLiteral("迟来的雪季"),
+                     QStringLiteral("晶环"), QStringLiteral("竹影楼"), QStringLiteral("云中书 第一季 全集"),
+                     QStringLiteral("纸上奇谭"), QStringLiteral("灶台边的味道"), QStringLiteral("一起跑"),
+                     QStringLiteral("西京千重山"), QStringLiteral("去看海的小镇"), QStringLiteral("烟火巷"),
+                     QStringLiteral("星火年华"), QStringLiteral("沙洲暖"), QStringLiteral("青锋录"),
+                     QStringLiteral("老屋往事"), QStringLiteral("长川逐浪"), QStringLiteral("云起西岭"),
+                     QStringLiteral("霜里孤剑行"), QStringLiteral("月兰引"), QStringLiteral("茶香记")});
          if (SearchHomePageLess* page = openSearch(s)) s.hover(page->box()->chipArea()->chips().front());
      }},
     {QStringLiteral("search_suggestions"), [](Stage& s) {
-         setHistory({QStringLiteral("狂飙")});
+         setHistory({QStringLiteral("疾潮")});
          SearchHomePageLess* page = openSearch(s);
          if (!page) return;
-         type(page, QStringLiteral("繁花"));
+         type(page, QStringLiteral("梧巷"));
          Stage::waitFor([&] { return page->box()->suggestList()->rows().size() > 1; });
          Stage::settle(300);
          s.hover(page->box()->suggestList()->rows()[1]);
@@ -110,14 +110,14 @@ const bool added = addScenes({
     {QStringLiteral("search_results_series"), [](Stage& s) {
          setHistory({});
          if (SearchHomePageLess* page = openSearch(s)) {
-             CustomTabBarView* view = search(page, QStringLiteral("繁花"));
+             CustomTabBarView* view = search(page, QStringLiteral("梧巷"));
              if (view && !view->rows().empty()) s.hover(view->rows()[0]->stripCells()[3]);
          }
      }},
     {QStringLiteral("search_results_variety"), [](Stage& s) {
          setHistory({});
          if (SearchHomePageLess* page = openSearch(s)) {
-             CustomTabBarView* view = search(page, QStringLiteral("向往的生活"));
+             CustomTabBarView* view = search(page, QStringLiteral("田园的日子"));
              scrollToRow(view, 1);
              if (view && view->rows().size() > 1) s.hover(view->rows()[1]->titleLabel());
          }
@@ -130,7 +130,7 @@ const bool added = addScenes({
          setHistory({});
          SearchHomePageLess* page = openSearch(s);
          if (!page) return;
-         CustomTabBarView* view = search(page, QStringLiteral("繁花"));
+         CustomTabBarView* view = search(page, QStringLiteral("梧巷"));
          if (!view || view->tabs().size() < 5) return;
          view->tabs()[4]->click(); // 动漫: the stand-in fails this category
          Stage::waitFor([&] { return page->contentModel()->categoryFailed(); });
@@ -140,7 +140,7 @@ const bool added = addScenes({
          setHistory({});
          SearchHomePageLess* page = openSearch(s);
          if (!page) return;
-         search(page, QStringLiteral("繁花"));
+         search(page, QStringLiteral("梧巷"));
          s.push(new SearchEpisode(page->contentModel(), 4), true); // 39 episodes, 10 paid
          Stage::settle(300);
          if (auto* picker = s.app->findChild<SearchEpisode*>(); picker && picker->cells().size() > 5)
@@ -150,7 +150,7 @@ const bool added = addScenes({
          setHistory({});
          SearchHomePageLess* page = openSearch(s);
          if (!page) return;
-         search(page, QStringLiteral("向往的生活"));
+         search(page, QStringLiteral("田园的日子"));
          const SearchContentModelAlbumList* show = page->contentModel()->album(1);
          auto* picker = new SearchVarietyEpisode(show ? show->aid.value_or(QString()) : QString(),
                                                  new SearchVarietyShowViewModel);

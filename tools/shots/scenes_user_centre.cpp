@@ -25,10 +25,10 @@ namespace {
 // Local rows played today and earlier, with the stand-in's pictures (each scene starts with none).
 void fillHistory(const Stage& s, int count)
 {
-    const QStringList titles{QStringLiteral("流浪地球2"), QStringLiteral("繁花 第6集"), QStringLiteral("长安三万里"),
-                             QStringLiteral("狂飙 第12集"), QStringLiteral("向往的生活 第八季 第3期"),
-                             QStringLiteral("封神第一部：朝歌风云 导演剪辑特别版超长标题"), QStringLiteral("漫长的季节 第9集"),
-                             QStringLiteral("三体 第20集")};
+    const QStringList titles{QStringLiteral("远星方舟2"), QStringLiteral("梧巷 第6集"), QStringLiteral("西京千重山"),
+                             QStringLiteral("疾潮 第12集"), QStringLiteral("田园的日子 第八季 第3期"),
+                             QStringLiteral("天机第一部：云城风雨 导演剪辑特别版超长标题"), QStringLiteral("迟来的雪季 第9集"),
+                             QStringLiteral("晶环 第20集")};
     const qint64 positions[] = {3725, 125, 59, -1, 3600, 120, 0, 1800};
     for (int i = 0; i < count; ++i) {
         VideoPlayerRecord r;
@@ -66,8 +66,8 @@ void fillFavourites(Stage& s, UserFavoritePage* sheet, int count)
 {
     const QString origin = s.imageOrigin;
     sheet->viewModel()->setLoader([origin, count](QString, QString, auto, auto success) {
-        const QStringList titles{QStringLiteral("繁花"), QStringLiteral("流浪地球2"), QStringLiteral("向往的生活 第八季"),
-                                 QStringLiteral("长安三万里"), QStringLiteral("狂飙"), QStringLiteral("三体")};
+        const QStringList titles{QStringLiteral("梧巷"), QStringLiteral("远星方舟2"), QStringLiteral("田园的日子 第八季"),
+                                 QStringLiteral("西京千重山"), QStringLiteral("疾潮"), QStringLiteral("晶环")};
         QString items;
         for (int i = 0; i < count; ++i) {
             if (i) items += QLatin1Char(',');

@@ -108,10 +108,10 @@ const bool added = addScenes({
          auto* view = barOf(s)->popup()->findChild<HistoryOverLayView*>();
          const qint64 now = QDateTime::currentSecsSinceEpoch();
          const QString o = s.imageOrigin + QStringLiteral("/images/");
-         view->received({sample(QStringLiteral("流浪地球2"), now, 3900, 10380, 9, o + QStringLiteral("poster-a.png")),
-                         sample(QStringLiteral("长安三万里 特别版 导演剪辑超长标题"), now * 1000, 125, 10080, 2, o + QStringLiteral("poster-b.webp")),
-                         sample(QStringLiteral("狂飙 第12集"), now - 3 * 86400, -1, 2700, 4, QString()),
-                         sample(QStringLiteral("繁花 第3集"), now - 9 * 86400, 40, 2700, 1, o + QStringLiteral("missing.png"))});
+         view->received({sample(QStringLiteral("远星方舟2"), now, 3900, 10380, 9, o + QStringLiteral("poster-a.png")),
+                         sample(QStringLiteral("西京千重山 特别版 导演剪辑超长标题"), now * 1000, 125, 10080, 2, o + QStringLiteral("poster-b.webp")),
+                         sample(QStringLiteral("疾潮 第12集"), now - 3 * 86400, -1, 2700, 4, QString()),
+                         sample(QStringLiteral("梧巷 第3集"), now - 9 * 86400, 40, 2700, 1, o + QStringLiteral("missing.png"))});
          Stage::settle(300);
          s.hover(view->rows().at(1));
      }},
@@ -140,7 +140,7 @@ const bool added = addScenes({
          dialog(s, new AlertViewVoucher(QStringLiteral("用券观看完整影片"),
                                         {{AlertViewActionType::cancel, QStringLiteral("取消"), {}},
                                          {AlertViewActionType::destructive, QStringLiteral("立即使用"), {}}},
-                                        {QStringLiteral("流浪地球2"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("2025-12-31")}));
+                                        {QStringLiteral("远星方舟2"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("2025-12-31")}));
      }},
     {QStringLiteral("dialog_sign_out_confirmation"), [](Stage& s) {
          s.signIn(false);

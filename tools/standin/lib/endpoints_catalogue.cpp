@@ -23,23 +23,23 @@ struct Origin {
 const QStringList& titles()
 {
     static const QStringList list = {
-        QStringLiteral("繁花"), QStringLiteral("狂飙"), QStringLiteral("漫长的季节"), QStringLiteral("庆余年 第二季"),
-        QStringLiteral("流浪地球2"), QStringLiteral("满江红"), QStringLiteral("人世间"), QStringLiteral("三体"),
-        QStringLiteral("去有风的地方"), QStringLiteral("莲花楼"), QStringLiteral("长相思"), QStringLiteral("向往的生活 第八季"),
-        QStringLiteral("奔跑吧 第十二季"), QStringLiteral("中国奇谭"), QStringLiteral("舌尖上的中国"), QStringLiteral("我在故宫修文物"),
-        QStringLiteral("孤注一掷"), QStringLiteral("封神第一部"), QStringLiteral("消失的她"), QStringLiteral("长安三万里"),
-        QStringLiteral("玉骨遥"), QStringLiteral("梦华录"), QStringLiteral("开端"), QStringLiteral("隐秘的角落"),
-        QStringLiteral("山海情"), QStringLiteral("觉醒年代"), QStringLiteral("父母爱情"), QStringLiteral("琅琊榜"),
-        QStringLiteral("大江大河"), QStringLiteral("风起陇西"), QStringLiteral("雪中悍刀行"), QStringLiteral("苍兰诀")};
+        QStringLiteral("梧巷"), QStringLiteral("疾潮"), QStringLiteral("迟来的雪季"), QStringLiteral("安平岁 第二季"),
+        QStringLiteral("远星方舟2"), QStringLiteral("雪满城"), QStringLiteral("烟火巷"), QStringLiteral("晶环"),
+        QStringLiteral("去看海的小镇"), QStringLiteral("竹影楼"), QStringLiteral("云中书"), QStringLiteral("田园的日子 第八季"),
+        QStringLiteral("一起跑 第十二季"), QStringLiteral("纸上奇谭"), QStringLiteral("灶台边的味道"), QStringLiteral("我在老城修古钟"),
+        QStringLiteral("背水一搏"), QStringLiteral("天机第一部"), QStringLiteral("失踪的船"), QStringLiteral("西京千重山"),
+        QStringLiteral("玉簪谣"), QStringLiteral("茶香记"), QStringLiteral("回环"), QStringLiteral("无声的巷口"),
+        QStringLiteral("沙洲暖"), QStringLiteral("星火年华"), QStringLiteral("老屋往事"), QStringLiteral("青锋录"),
+        QStringLiteral("长川逐浪"), QStringLiteral("云起西岭"), QStringLiteral("霜里孤剑行"), QStringLiteral("月兰引")};
     return list;
 }
 
 const QStringList& subtitles()
 {
     static const QStringList list = {
-        QStringLiteral("沪上往事 繁华落尽"), QStringLiteral("扫黑除恶 正邪较量"), QStringLiteral("东北小城 悬疑往事"),
-        QStringLiteral("范闲归来 再入京都"), QStringLiteral("太空电梯 人类命运"), QStringLiteral("家国大义 忠魂不灭"),
-        QStringLiteral("平凡人生 烟火人间"), QStringLiteral("宇宙社会 黑暗森林")};
+        QStringLiteral("沪上往事 繁华落尽"), QStringLiteral("缉凶除恶 正邪较量"), QStringLiteral("东北小城 悬疑往事"),
+        QStringLiteral("林舟归来 再入京都"), QStringLiteral("星际航道 人类命运"), QStringLiteral("家国大义 忠魂不灭"),
+        QStringLiteral("平凡人生 烟火人间"), QStringLiteral("宇宙社会 寂静星海")};
     return list;
 }
 

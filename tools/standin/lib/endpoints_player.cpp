@@ -76,7 +76,7 @@ Reply playInfo(const Server& server, const Request& r)
     json& info = at(body, "videoInfo");
     at(info, "vid") = vid.toStdString();
     if (!pid.isEmpty()) at(info, "pid") = pid.toStdString();
-    // The album is the one asked for, as the service answers. One catalogue video (流浪地球2)
+    // The album is the one asked for, as the service answers. One catalogue video (远星方舟2)
     // keeps the fixture's own album id instead, so that a client meeting an album id other than
     // the video's can be tested.
     if (!pid.isEmpty() && vid != QLatin1String(kAlbumDiffersVid)) at(at(body, "albumInfo"), "pid") = pid.toStdString();

@@ -4,7 +4,12 @@
 
 QString formatDuration(qint64 milliseconds)
 {
-    const qint64 total = std::max<qint64>(0, milliseconds) / 1000;
+    return formatSeconds(milliseconds / 1000);
+}
+
+QString formatSeconds(qint64 count)
+{
+    const qint64 total = std::max<qint64>(0, count);
     const qint64 hours = total / 3600;
     const qint64 minutes = (total / 60) % 60;
     const qint64 seconds = total % 60;

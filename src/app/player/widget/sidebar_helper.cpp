@@ -77,9 +77,9 @@ SidebarListItem::SidebarListItem(const PlayerPageScope& scope, ListItemArgs args
 
 QString SidebarListItem::cornerText(const QString& duration)
 {
+    // Any text that reads as a whole number counts, leading zeros and sign included ("0090").
     const auto seconds = jsonconv::parseInteger(duration.toStdString());
-    if (seconds && *seconds != 0 && QString::number(*seconds) == duration.trimmed())
-        return formatDuration(*seconds * 1000);
+    if (seconds && *seconds != 0) return formatSeconds(*seconds);
     return duration;
 }
 
