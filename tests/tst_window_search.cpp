@@ -239,7 +239,7 @@ private Q_SLOTS:
     // the episode strip and the issue box keep their sizes, clipped at the right edge.
     void resultListScrollsOnlyVertically()
     {
-        Storages::setStringList(QString::fromLatin1(SearchHistory::kKey), {QStringLiteral("向往的生活")});
+        Storages::setStringList(QString::fromLatin1(SearchHistory::kKey), {QStringLiteral("田园的日子")});
         MyApp app;
         SearchHomePageLess* page = openSearchPage(app, QSize(1070, 660));
         QVERIFY(page);
