@@ -19,14 +19,24 @@ namespace {
 const QColor kLine(0xFF, 0xFF, 0xFF, 0x14);
 const QColor kBlue(0x24, 0x97, 0xE9);
 
-// Presses its button on Enter or Return; Space is the button's own.
-class ReturnPresses : public QObject {
+// Presses its button on Enter or Return (Space is the button's own), and tints it below its
+// text or icon while the keyboard is on it: these buttons have no frame of their own to show it.
+class KeyboardControl : public QObject {
 public:
-    explicit ReturnPresses(QAbstractButton* button) : QObject(button), m_button(button) {}
+    explicit KeyboardControl(QAbstractButton* button) : QObject(button), m_button(button) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != m_button || event->type() != QEvent::KeyPress) return false;
+        if (watched != m_button) return false;
+        if (event->type() == QEvent::Paint && showsKeyboardFocus(m_button)) {
+            QPainter painter(m_button);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath tint;
+            tint.addRoundedRect(QRectF(m_button->rect()), 3, 3);
+            painter.fillPath(tint, QColor(0xFF, 0xFF, 0xFF, 0x26));
+            return false; // the button paints over it
+        }
+        if (event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
         if (!key->isAutoRepeat()) m_button->click(); // does nothing while disabled
@@ -39,16 +49,19 @@ private:
 
 } // namespace
 
+bool showsKeyboardFocus(const QWidget* widget) {
+    // As the platform style draws focus frames: once the keyboard has moved the focus.
+    return widget->hasFocus() && widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 QString framelessButtonStyle(const QString& colour) {
-    QString style = QStringLiteral("QPushButton{border:none;background:transparent;padding:0;%1}")
-                        .arg(colour.isEmpty() ? QString() : QStringLiteral("color:%1;").arg(colour));
-    // Where the keyboard is: the controls have no frame of their own to show it.
-    return style + QStringLiteral("QPushButton:focus{background:rgba(255,255,255,38);border-radius:3px;}");
+    return QStringLiteral("QPushButton{border:none;background:transparent;padding:0;%1}")
+        .arg(colour.isEmpty() ? QString() : QStringLiteral("color:%1;").arg(colour));
 }
 
 void keyboardControl(QAbstractButton* button) {
     button->setFocusPolicy(Qt::TabFocus);
-    button->installEventFilter(new ReturnPresses(button));
+    button->installEventFilter(new KeyboardControl(button));
 }
 
 QPushButton* loginImageButton(const QString& asset, QSize size, const QString& accessibleName, QWidget* parent) {
@@ -188,7 +201,7 @@ void LoginMainButton::paintEvent(QPaintEvent*) {
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 23, 23);
     painter.fillPath(path, isEnabled() ? kBlue : m_disabledFill);
-    if (hasFocus()) {
+    if (showsKeyboardFocus(this)) {
         painter.setPen(QPen(Theme::white, 2));
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 22, 22);
     }

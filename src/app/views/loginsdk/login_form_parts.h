@@ -95,8 +95,10 @@ protected:
 };
 
 // A control the keyboard reaches: Tab stops at it (a click leaves the focus in the field being
-// typed in) and Space, Enter or Return presses it; it is tinted while it has the focus.
+// typed in) and Space, Enter or Return presses it; it is tinted while the keyboard is on it.
 void keyboardControl(QAbstractButton* button);
+// `widget` has the focus and the keyboard put it there: the moment to draw a focus mark.
+bool showsKeyboardFocus(const QWidget* widget);
 // The style of a text or image button without a frame, in `colour` (none: the palette's).
 QString framelessButtonStyle(const QString& colour = QString());
 // An image button of the given size drawn from an asset.

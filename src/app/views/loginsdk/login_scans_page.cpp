@@ -94,7 +94,7 @@ LoginScans::LoginScans(QWidget* parent) : QWidget(parent), m_model(new LoginScan
     m_maskButton->setCursor(Qt::PointingHandCursor);
     m_maskButton->setStyleSheet(
         QStringLiteral("QPushButton{border:none;border-radius:15px;background:#2196F3;color:#FFFFFF;}"
-                       "QPushButton:focus{border:2px solid #FFFFFF;}"));
+                       "QPushButton:focus{border:2px solid #FFFFFF;}")); // reached by Tab only
     keyboardControl(m_maskButton);
     maskLayout->addWidget(m_maskText, 0, Qt::AlignCenter);
     maskLayout->addSpacing(30);

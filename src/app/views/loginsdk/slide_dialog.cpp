@@ -111,7 +111,7 @@ void SlideCaptchaSlider::paintEvent(QPaintEvent*) {
     QPainterPath bar;
     bar.addRoundedRect(track, 25, 25);
     painter.fillPath(bar, QColor(0x18, 0x18, 0x18));
-    if (hasFocus()) painter.strokePath(bar, QPen(QColor(0xFF, 0xFF, 0xFF, 0x66), 2));
+    if (showsKeyboardFocus(this)) painter.strokePath(bar, QPen(QColor(0xFF, 0xFF, 0xFF, 0x66), 2));
     // The part left of the grip, with its left corners rounded.
     const QRectF active(track.left() + 2, track.top() + 2, thumbX + 25 - 2 - (track.left() + 2), track.height() - 4);
     if (active.width() > 0) {
