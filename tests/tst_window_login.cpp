@@ -561,7 +561,7 @@ private Q_SLOTS:
         QVERIFY(!sms->model()->sender()->isSlideShowing());
 
         // Asked again: the slider is walked to about 100 and let go.
-        QTRY_VERIFY(sms->codeField()->linkButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(sms->codeField()->linkButton()->isEnabled(), kWait);
         QVERIFY(tabTo(sms->codeField()->linkButton()));
         press(Qt::Key_Space);
         slide = waitTop<SlideDialog>();
@@ -572,7 +572,7 @@ private Q_SLOTS:
         QVERIFY(qAbs(slide->model()->sliderValue() - 100) < 1);
         press(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!slide, kWait);
-        QTRY_VERIFY(toasts(app.get()).contains("短信已发至您手机"));
+        QTRY_VERIFY_WITH_TIMEOUT(toasts(app.get()).contains("短信已发至您手机"), kWait);
         QTRY_VERIFY(focusIn(page));
         secrets << standin::accountState().codes.value("13800138000");
         press(Qt::Key_Escape);
