@@ -3,6 +3,7 @@
 #include "api/knetwork_tool.h"
 #include "api/service/account_service.h"
 #include "endpoints_account.h"
+#include "models/slide_image.h"
 #include "test_env.h"
 #include "tools/util.h"
 #include "view_models/login_accounts_model.h"
@@ -203,6 +204,53 @@ private Q_SLOTS:
                  QString(R"({"b":null,"i":"c1","l":null,"p":null,"s":null,"t":null,"y":null})"));
     }
 
+    // y, l and t are whole numbers of the 64-bit range; whatever does not fit reads as absent.
+    void captchaNumbers_data() {
+        QTest::addColumn<QString>("number"); // JSON text, or "inf", "-inf", "nan"
+        QTest::addColumn<std::optional<qint64>>("read");
+        const qint64 max = std::numeric_limits<qint64>::max(), min = std::numeric_limits<qint64>::min();
+        QTest::newRow("integer") << "50" << std::optional<qint64>(50);
+        QTest::newRow("negative") << "-7" << std::optional<qint64>(-7);
+        QTest::newRow("real cut toward zero") << "50.9" << std::optional<qint64>(50);
+        QTest::newRow("negative real") << "-3.7" << std::optional<qint64>(-3);
+        QTest::newRow("largest integer") << "9223372036854775807" << std::optional<qint64>(max);
+        QTest::newRow("smallest integer") << "-9223372036854775808" << std::optional<qint64>(min);
+        QTest::newRow("unsigned beyond") << "9223372036854775808" << std::optional<qint64>();
+        QTest::newRow("largest unsigned") << "18446744073709551615" << std::optional<qint64>();
+        QTest::newRow("real 2^63") << "9.223372036854775808e18" << std::optional<qint64>();
+        QTest::newRow("real below -2^63") << "-9.3e18" << std::optional<qint64>();
+        QTest::newRow("real -2^63") << "-9.223372036854775808e18" << std::optional<qint64>(min);
+        QTest::newRow("1e300") << "1e300" << std::optional<qint64>();
+        QTest::newRow("-1e300") << "-1e300" << std::optional<qint64>();
+        QTest::newRow("infinity") << "inf" << std::optional<qint64>();
+        QTest::newRow("minus infinity") << "-inf" << std::optional<qint64>();
+        QTest::newRow("not a number") << "nan" << std::optional<qint64>();
+        QTest::newRow("text") << "\"50\"" << std::optional<qint64>();
+        QTest::newRow("null") << "null" << std::optional<qint64>();
+    }
+    void captchaNumbers() {
+        QFETCH(QString, number);
+        QFETCH(std::optional<qint64>, read);
+        JsonValue value;
+        if (number == "inf")
+            value = std::numeric_limits<double>::infinity();
+        else if (number == "-inf")
+            value = -std::numeric_limits<double>::infinity();
+        else if (number == "nan")
+            value = std::numeric_limits<double>::quiet_NaN();
+        else
+            value = *jsonv::parse(number.toStdString());
+        JsonObject bean;
+        bean["b"] = "https://img.example/b.webp";
+        for (const char* key : {"l", "t", "y"})
+            bean[key] = value;
+        const SlideImage image = SlideImage::fromJson(bean);
+        QCOMPARE(image.l, read);
+        QCOMPARE(image.t, read);
+        QCOMPARE(image.y, read);
+        QCOMPARE(image.b, std::optional<QString>("https://img.example/b.webp"));
+    }
+
     void captchaFailureShowsLoadError() {
         SlideCaptchaModel model;
         QVERIFY(model.isFirstBuild());
@@ -345,6 +393,29 @@ private Q_SLOTS:
         QVERIFY(model.sender()->isSuccessV() != notifier);
     }
 
+    // Any other refusal while the captcha shows asks it for a new puzzle and shows the message.
+    void captchaAnotherRefusal() {
+        standin::accountState().captchaRequired = true;
+        QVERIFY(QCoro::waitFor(AccountService::postGeetestShow()).succeeded());
+        LoginMessageModel model;
+        model.setMobile(QStringLiteral("13800138000"));
+        QSignalSpy captcha(model.sender(), &SmsCodeSender::captchaRequested);
+        QCoro::waitFor(model.getCheckMobileUrl());
+        QCOMPARE(captcha.size(), 1);
+        model.sender()->slideOpened();
+        SlideVerifyNotifier* notifier = model.sender()->isSuccessV();
+        QList<std::optional<bool>> signals_;
+        connect(notifier, &SlideVerifyNotifier::changed, this, [&] { signals_ << notifier->value(); });
+        QSignalSpy toasts(&model, &LoginMessageModel::toast);
+        standin::accountState().errors.insert("/SdkAccount/clientSendCode", {1302, "发送过于频繁"});
+        QCoro::waitFor(model.sender()->verifySlide(standin::accountState().captchaId, QStringLiteral("97")));
+        QCOMPARE(signals_, (QList<std::optional<bool>>{false}));
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.first().first().toString(), QString("发送过于频繁"));
+        QVERIFY(model.sender()->canSendCode()); // no countdown
+        QCOMPARE(captcha.size(), 1);            // the open dialog is asked, no second one
+    }
+
     void unknownNumberGoesToRegistration() {
         LoginMessageModel model;
         model.setMobile(QStringLiteral("13900139000"));
@@ -356,9 +427,24 @@ private Q_SLOTS:
         QVERIFY(model.sender()->canSendCode());
     }
 
+    // The account fields drop U+4E00 to U+9FA5, both ends included, and keep their neighbours.
+    void typingDropsChinese_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("mixed") << QStringLiteral("abc中文123") << "abc123";
+        QTest::newRow("only Chinese") << QStringLiteral("密码") << "";
+        QTest::newRow("lower end") << QString("a%1b").arg(QChar(0x4E00)) << "ab";
+        QTest::newRow("below the range")
+            << QString("a%1b").arg(QChar(0x4DFF)) << QString("a%1b").arg(QChar(0x4DFF));
+        QTest::newRow("upper end") << QString("a%1b").arg(QChar(0x9FA5)) << "ab";
+        QTest::newRow("above the range")
+            << QString("a%1b").arg(QChar(0x9FA6)) << QString("a%1b").arg(QChar(0x9FA6));
+        QTest::newRow("full-width digit") << QStringLiteral("１2") << QStringLiteral("１2");
+    }
     void typingDropsChinese() {
-        QCOMPARE(LoginAccountsModel::withoutChinese(QStringLiteral("abc中文123")), QString("abc123"));
-        QCOMPARE(LoginAccountsModel::withoutChinese(QStringLiteral("密码")), QString());
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QCOMPARE(LoginAccountsModel::withoutChinese(typed), kept);
     }
 
     void maskedNumber_data() {

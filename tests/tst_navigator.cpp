@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QCoro/QCoroTask>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -19,6 +21,39 @@ QWidget* namedPage(const QString& name)
     auto* page = new QWidget;
     page->setObjectName(name);
     return page;
+}
+
+// A page of line edits (names starting with "field") and buttons, in this order.
+QWidget* formPage(const QString& name, const QStringList& controls, QWidget* into = nullptr)
+{
+    QWidget* page = into ? into : namedPage(name);
+    auto* layout = new QVBoxLayout(page);
+    for (const QString& control : controls) {
+        QWidget* w = control.startsWith(QLatin1String("field")) ? static_cast<QWidget*>(new QLineEdit(page))
+                                                                 : new QPushButton(control, page);
+        w->setObjectName(control);
+        layout->addWidget(w);
+        w->show();
+    }
+    if (!into) page->resize(300, 200);
+    return page;
+}
+
+QString focused()
+{
+    QWidget* w = QApplication::focusWidget();
+    return w ? w->objectName() : QStringLiteral("(none)");
+}
+
+// A key as the user presses it: to whatever has the focus.
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    if (QWidget* w = QApplication::focusWidget()) QTest::keyClick(w, Qt::Key(key), modifiers);
+}
+
+void typeText(const QString& text)
+{
+    if (QWidget* w = QApplication::focusWidget()) QTest::keyClicks(w, text);
 }
 
 // Waits for a task the test started, without blocking the loop that completes it.
@@ -113,6 +148,81 @@ private Q_SLOTS:
         QVERIFY(!m_nav->isOpening(m_nav->top()));
         QCOMPARE(m_nav->top()->objectName(), QStringLiteral("player-2"));
         QCOMPARE(finished(replaced), std::optional<QVariant>(QStringLiteral("replaced")));
+    }
+
+    // The top route holds the keyboard: it takes the focus when pushed, Tab goes round inside
+    // it, a covered page gets neither focus nor keys, and a pop gives the focus back.
+    void keyboardStaysWithTheTopRoute()
+    {
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+        QWidget* home = formPage({}, {"fieldSearch", "homeButton"}, m_nav->page(0));
+        auto* search = home->findChild<QLineEdit*>("fieldSearch");
+        search->setFocus();
+        QTRY_COMPARE(focused(), QStringLiteral("fieldSearch"));
+        typeText("x");
+
+        // A dialog: its first field takes the focus, though a button comes first.
+        QWidget* dialog = formPage("dialog", {"ok", "fieldName", "cancel"});
+        m_nav->push(dialog, RouteOptions::dialog());
+        QCOMPARE(focused(), QStringLiteral("fieldName"));
+        typeText("y");
+        QCOMPARE(dialog->findChild<QLineEdit*>("fieldName")->text(), QStringLiteral("y"));
+        QCOMPARE(search->text(), QStringLiteral("x"));
+
+        // Tab and Shift+Tab wrap inside the dialog.
+        QStringList order;
+        for (int i = 0; i < 4; ++i) {
+            press(Qt::Key_Tab);
+            order << focused();
+        }
+        QCOMPARE(order, QStringList({"cancel", "ok", "fieldName", "cancel"}));
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focused(), QStringLiteral("cancel"));
+
+        // The covered page asks for the focus and gets keys aimed at it: neither lands.
+        search->setFocus();
+        QTest::keyClicks(search, "z");
+        QTRY_COMPARE(focused(), QStringLiteral("cancel"));
+        QCOMPARE(search->text(), QStringLiteral("x"));
+
+        // An opaque page without a control holds the focus itself; Esc leaves it alone.
+        m_nav->push(namedPage(QStringLiteral("player")));
+        QWidget* player = m_nav->top();
+        QCOMPARE(QApplication::focusWidget(), player->parentWidget());
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), player->parentWidget());
+        press(Qt::Key_Escape);
+        QCOMPARE(m_nav->top(), player);
+        QVERIFY(m_nav->pop());
+        QCOMPARE(focused(), QStringLiteral("cancel"));
+
+        // Esc closes the dialog, and the page below gets its field back.
+        press(Qt::Key_Escape);
+        QCOMPARE(m_nav->depth(), 1);
+        QCOMPARE(focused(), QStringLiteral("fieldSearch"));
+        typeText("w");
+        QCOMPARE(search->text(), QStringLiteral("xw"));
+
+        // A route that must be answered keeps Esc; one deleted from outside gives the focus back.
+        RouteOptions mustAnswer = RouteOptions::dialog();
+        mustAnswer.escapeDismissible = false;
+        m_nav->push(formPage("privacy", {"agree"}), mustAnswer);
+        QCOMPARE(focused(), QStringLiteral("agree"));
+        press(Qt::Key_Escape);
+        QCOMPARE(m_nav->depth(), 2);
+        delete m_nav->top()->parentWidget();
+        QCOMPARE(m_nav->depth(), 1);
+        QCOMPARE(focused(), QStringLiteral("fieldSearch"));
+
+        // Replacing the top route hands the focus to the new one.
+        m_nav->push(formPage("first", {"fieldOne"}), RouteOptions::dialog());
+        m_nav->replace(formPage("second", {"fieldTwo"}), {}, RouteOptions::dialog());
+        QCOMPARE(focused(), QStringLiteral("fieldTwo"));
+        QVERIFY(m_nav->pop());
+        QCOMPARE(focused(), QStringLiteral("fieldSearch"));
     }
 
     void entriesStayAboveRoutes()

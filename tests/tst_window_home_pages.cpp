@@ -314,6 +314,8 @@ private Q_SLOTS:
         click(button(alert, QStringLiteral("取消")));
         QTRY_VERIFY(alertGone.isNull());
         QVERIFY(app->findChild<PrivateProtocolPage*>()); // still waiting for a choice
+        QTest::keyClick(dialog, Qt::Key_Escape);          // which Esc does not make
+        QCOMPARE(app->navigator()->top(), static_cast<QWidget*>(dialog));
         QCOMPARE(Storages::getBool(QStringLiteral("PrivateProtocolShowed")), std::nullopt);
         QPointer<QWidget> dialogGone(dialog);
         click(button(dialog, QStringLiteral("同意并继续")));

@@ -6,16 +6,20 @@
 #include "base/user_info_server.h"
 #include "endpoints_account.h"
 #include "my_app.h"
+#include "player/control/media_player_helper.h"
+#include "player/control/mpv_player.h"
 #include "player/player_page_helper.h"
 #include "player/vora_play_manager.h"
 #include "player/vora_player_page.h"
 #include "player/widget/player_view.h"
-#include "player/control/media_player_helper.h"
 #include "test_env.h"
 #include "tools/log.h"
 #include "tools/storages.h"
 #include "view_models/channel_view_model.h"
+#include "view_models/home_page_view_model.h"
+#include "view_models/login_message_model.h"
 #include "view_models/login_scans_model.h"
+#include "view_models/slide_captcha_model.h"
 #include "view_models/sms_code_sender.h"
 #include "view_models/user_view_model.h"
 #include "views/home/channel_view.h"
@@ -29,14 +33,19 @@
 #include "views/loginsdk/login_setpassword_page.h"
 #include "views/loginsdk/login_smsverify_page.h"
 #include "views/loginsdk/slide_dialog.h"
+#include "views/project/navigation_bar.h"
 #include "views/project/navigator.h"
-#include "player/control/mpv_player.h"
+#include "views/search/search_bar.h"
+#include "views/search/search_box.h"
+#include "views/search/search_home_page_less.h"
+#include "views/search/search_suggest_list_page.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
-#include <QSignalSpy>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTest>
@@ -60,6 +69,23 @@ void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().cent
 void type(LoginTextField* field, const QString& text) {
     field->edit()->setFocus();
     QTest::keyClicks(field->edit(), text);
+}
+
+// Keys as the user presses them: to whatever has the focus.
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    if (QWidget* w = QApplication::focusWidget()) QTest::keyClick(w, Qt::Key(key), modifiers);
+}
+void typeKeys(const QString& text) {
+    if (QWidget* w = QApplication::focusWidget()) QTest::keyClicks(w, text);
+}
+// Presses Tab until `target` has the focus; false when it never comes.
+bool tabTo(const QWidget* target) {
+    for (int i = 0; i < 40 && QApplication::focusWidget() != target; ++i)
+        press(Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
+}
+bool focusIn(const QWidget* w) {
+    return w && w->isAncestorOf(QApplication::focusWidget());
 }
 
 QStringList toasts(QWidget* root) {
@@ -97,6 +123,12 @@ class TestWindowLogin : public QObject {
         click(accounts->agreement()->box());
         return accounts;
     }
+    // Keys go to the active window: earlier tests (the player's video output among them) may
+    // have left it inactive.
+    bool activeWindow() {
+        app->activateWindow();
+        return QTest::qWaitForWindowActive(app.get());
+    }
     template <typename T> T* waitTop() {
         T* page = nullptr;
         [&] { QTRY_VERIFY_WITH_TIMEOUT((page = qobject_cast<T*>(nav()->top())), kWait); }();
@@ -128,6 +160,8 @@ private Q_SLOTS:
         app->resize(1054, 660);
         app->show();
         QVERIFY(QTest::qWaitForWindowExposed(app.get()));
+        app->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(app.get()));
     }
     void init() {
         signOutQuietly();
@@ -378,6 +412,171 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(screen->mainPlayersMade(), 2, kWait);
         noteTokens();
         nav()->pop();
+    }
+
+    // By keys alone: the set-password page takes the keys typed after "获取验证码", and the
+    // number on the SMS tab below keeps what was typed into it.
+    void keysStayWithTheSetPasswordPage() {
+        QVERIFY(activeWindow());
+        auto* page = openDialog();
+        QTRY_VERIFY(focusIn(page)); // the dialog holds the keyboard from the start
+        QVERIFY(tabTo(page->tabButton(1)));
+        press(Qt::Key_Space);
+        QCOMPARE(page->currentIndex(), 1);
+        auto* sms = static_cast<LoginMessage*>(page->tabPage(1));
+        QVERIFY(tabTo(sms->mobileField()->edit()));
+        typeKeys("1391234500");
+        QVERIFY(tabTo(sms->codeField()->linkButton()));
+        press(Qt::Key_Space); // an unknown number: the set-password page opens
+        auto* setPassword = waitTop<LoginSetpassword>();
+        QTRY_COMPARE(QApplication::focusWidget(), setPassword->passwordField()->edit());
+        typeKeys("12");
+        QCOMPARE(setPassword->passwordField()->edit()->text(), QString("12"));
+        QCOMPARE(sms->mobileField()->edit()->text(), QString("1391234500"));
+        // Tab goes round the page, never into the dialog below.
+        for (int i = 0; i < 12; ++i) {
+            press(Qt::Key_Tab);
+            QVERIFY2(focusIn(setPassword), qPrintable(QString::number(i)));
+        }
+        // Esc goes back: the dialog takes the keyboard again, on its SMS tab.
+        press(Qt::Key_Escape);
+        QTRY_COMPARE(nav()->top(), static_cast<QWidget*>(page));
+        QVERIFY(focusIn(sms));
+        QCOMPARE(sms->mobileField()->edit()->text(), QString("1391234500"));
+        QVERIFY(tabTo(sms->mobileField()->edit()));
+        press(Qt::Key_End);
+        typeKeys("1");
+        QCOMPARE(sms->mobileField()->edit()->text(), QString("13912345001"));
+        press(Qt::Key_Escape);
+        QTRY_COMPARE(nav()->depth(), 1);
+    }
+
+    // By keys alone: with the search field focused, the dialog opened over it takes the typing.
+    void keysStayOutOfTheSearchBehind() {
+        QVERIFY(activeWindow());
+        auto* home = app->findChild<HomePage*>();
+        app->homePageViewModel()->addHomePageExpandView(HomePageExpandViewType::search,
+                                                        new SearchHomePageLess());
+        SearchHomePageLess* search = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (search = qobject_cast<SearchHomePageLess*>(home->pageStack()->currentWidget())) &&
+                search->navigationBar(),
+            kWait);
+        QLineEdit* field = search->navigationBar()->searchBar()->field();
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), kWait);
+
+        UserInfoServer::showLoginPage(field); // as the avatar beside it does
+        auto* page = waitTop<LoginPage>();
+        QVERIFY(focusIn(page));
+        typeKeys("abc");
+        press(Qt::Key_Return);
+        QCOMPARE(field->text(), QString());
+        QVERIFY(!search->box()->suggestList()->isVisible());
+        // Closed, the search field has the keyboard back.
+        press(Qt::Key_Escape);
+        QTRY_COMPARE(nav()->depth(), 1);
+        QTRY_VERIFY(field->hasFocus());
+        typeKeys("abc");
+        QCOMPARE(field->text(), QString("abc"));
+
+        app->homePageViewModel()->removeHomePageExpandView();
+        app->homePageViewModel()->disposeCurrentSearchText();
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ChannelView*>(home->pageStack()->currentWidget()), kWait);
+    }
+
+    // By keys alone: Tab walks the password tab in reading order, Space ticks and presses,
+    // Enter in a field signs in.
+    void passwordSignInByKeys() {
+        QVERIFY(activeWindow());
+        Recorder recorder;
+        auto* page = openDialog();
+        QTRY_COMPARE(QApplication::focusWidget(), page->tabButton(0));
+        QVERIFY(tabTo(page->tabButton(2)));
+        press(Qt::Key_Return);
+        QCOMPARE(page->currentIndex(), 2);
+        auto* accounts = static_cast<LoginAccounts*>(page->tabPage(2));
+        QVERIFY(tabTo(accounts->nameField()->edit()));
+        typeKeys("13800138000");
+        QVERIFY(tabTo(accounts->passwordField()->edit()));
+        typeKeys("Abc_123456");
+        // Enter while the agreement is not ticked: the button is disabled, nothing is sent.
+        press(Qt::Key_Return);
+        QVERIFY(!accounts->loginButton()->isEnabled());
+        QVERIFY(tabTo(accounts->agreement()->box()));
+        press(Qt::Key_Space);
+        QVERIFY(accounts->agreement()->box()->isChecked());
+        QVERIFY(accounts->loginButton()->isEnabled());
+
+        const QList<const QWidget*> order{accounts->agreement()->link(),
+                                          accounts->forgotLink(),
+                                          accounts->loginButton(),
+                                          page->tabButton(0),
+                                          page->tabButton(1),
+                                          page->tabButton(2),
+                                          page->closeButton(),
+                                          accounts->nameField()->edit(),
+                                          accounts->nameField()->clearButton(),
+                                          accounts->passwordField()->edit(),
+                                          accounts->passwordField()->clearButton(),
+                                          accounts->passwordField()->eyeButton(),
+                                          accounts->agreement()->box()};
+        QList<const QWidget*> walked;
+        for (int i = 0; i < order.size(); ++i) {
+            press(Qt::Key_Tab);
+            walked << QApplication::focusWidget();
+        }
+        QCOMPARE(walked, order);
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), accounts->passwordField()->eyeButton());
+        press(Qt::Key_Space);
+        QCOMPARE(accounts->passwordField()->edit()->echoMode(), QLineEdit::Normal);
+
+        QVERIFY(tabTo(accounts->passwordField()->edit()));
+        press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(UserInfoServer::isLogin(), kWait);
+        QTRY_COMPARE(nav()->depth(), 1);
+        QCOMPARE(recorder.events, QStringList{"in"});
+        QVERIFY(focusIn(nav()->page(0)->parentWidget()) ||
+                QApplication::focusWidget() == nav()->page(0)->parentWidget());
+        noteTokens();
+    }
+
+    // The captcha takes the keyboard too: Esc closes it, and the slider moves and lets go by keys.
+    void captchaByKeys() {
+        QVERIFY(activeWindow());
+        standin::accountState().captchaRequired = true;
+        auto* page = openDialog();
+        QVERIFY(tabTo(page->tabButton(1)));
+        press(Qt::Key_Space);
+        auto* sms = static_cast<LoginMessage*>(page->tabPage(1));
+        QVERIFY(tabTo(sms->mobileField()->edit()));
+        typeKeys("13800138000");
+        QVERIFY(tabTo(sms->codeField()->linkButton()));
+        press(Qt::Key_Space);
+        QPointer<SlideDialog> slide = waitTop<SlideDialog>();
+        QTRY_VERIFY(focusIn(slide));
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(!slide);
+        QTRY_VERIFY(focusIn(sms));
+        QVERIFY(!sms->model()->sender()->isSlideShowing());
+
+        // Asked again: the slider is walked to about 100 and let go.
+        QTRY_VERIFY_WITH_TIMEOUT(sms->codeField()->linkButton()->isEnabled(), kWait);
+        QVERIFY(tabTo(sms->codeField()->linkButton()));
+        press(Qt::Key_Space);
+        slide = waitTop<SlideDialog>();
+        QTRY_VERIFY_WITH_TIMEOUT(slide->model()->slideImage().complete(), kWait);
+        QVERIFY(tabTo(slide->slider()));
+        for (int i = 0; i < 77; ++i)
+            press(Qt::Key_Right);
+        QVERIFY(qAbs(slide->model()->sliderValue() - 100) < 1);
+        press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!slide, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(toasts(app.get()).contains("短信已发至您手机"), kWait);
+        QTRY_VERIFY(focusIn(page));
+        secrets << standin::accountState().codes.value("13800138000");
+        press(Qt::Key_Escape);
+        QTRY_COMPARE(nav()->depth(), 1);
     }
 
     // Last: nothing of the above reached the log.

@@ -2,6 +2,9 @@
 
 #include "generated/json/base/json_convert.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 std::optional<QString> textAt(const JsonValue& json, const char* key) {
@@ -10,12 +13,22 @@ std::optional<QString> textAt(const JsonValue& json, const char* key) {
     return jsonconv::qtext(*v);
 }
 
+// A whole number of the 64-bit range; a real is cut toward zero. Anything that does not fit
+// (NaN, infinities, 1e300, an unsigned beyond the signed range) reads as absent.
 std::optional<qint64> integerAt(const JsonValue& json, const char* key) {
     const JsonValue* v = jsonv::find(json, key);
     if (!v) return std::nullopt;
-    if (jsonv::isInteger(*v)) return jsonv::integerOf(*v);
-    if (v->is_double()) return qint64(v->get_double());
-    return std::nullopt;
+    if (v->is_int64()) return v->get_int64();
+    if (v->is_uint64()) {
+        if (v->get_uint64() > std::uint64_t(std::numeric_limits<qint64>::max())) return std::nullopt;
+        return qint64(v->get_uint64());
+    }
+    if (!v->is_double()) return std::nullopt;
+    const double t = std::trunc(v->get_double());
+    // -2^63 and 2^63 are exact doubles; the range is [-2^63, 2^63).
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!(t >= -kLimit && t < kLimit)) return std::nullopt; // NaN fails both
+    return qint64(t);
 }
 
 JsonValue out(const std::optional<QString>& v) {

@@ -165,8 +165,10 @@ void HomePage::showPrivateProtocol()
             if (model) model->confirmPrivateProtocol();
         });
     *dialog = page;
-    navigator->push(page, RouteOptions::transparentPage(RouteOptions::Transition::SlideFromBottom, kPrivacyTransitionMs,
-                                                        kPrivacyTransitionMs));
+    RouteOptions options = RouteOptions::transparentPage(RouteOptions::Transition::SlideFromBottom,
+                                                         kPrivacyTransitionMs, kPrivacyTransitionMs);
+    options.escapeDismissible = false; // it waits for a choice
+    navigator->push(page, options);
 }
 
 void HomePage::showQuitAppAlert(QWidget* context)

@@ -30,15 +30,17 @@ LoginAccounts::LoginAccounts(QWidget* parent) : QWidget(parent), m_model(new Log
     m_forgot = new QPushButton(QStringLiteral("忘记密码"), form);
     m_forgot->setFont(Theme::font(13));
     m_forgot->setCursor(Qt::PointingHandCursor);
-    m_forgot->setFocusPolicy(Qt::NoFocus);
+    keyboardControl(m_forgot);
     m_forgot->setAccessibleName(m_forgot->text());
-    m_forgot->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;padding:0;color:#888888;}"));
+    m_forgot->setStyleSheet(framelessButtonStyle(QStringLiteral("#888888")));
     row->addWidget(m_forgot);
     layout->addLayout(row);
     layout->addSpacing(72);
     m_login = new LoginMainButton(QStringLiteral("登录"), 16, QColor(0x24, 0x97, 0xE9, 0x7F), form);
     layout->addWidget(m_login);
     layout->addStretch();
+    m_name->pressOnReturn(m_login);
+    m_password->pressOnReturn(m_login);
 
     // Chinese characters are dropped from both fields as they are typed.
     connect(m_name, &LoginTextField::edited, m_model, [this](const QString& text) {

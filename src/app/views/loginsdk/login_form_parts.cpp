@@ -7,6 +7,7 @@
 #include "views/project/theme.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,20 +19,59 @@ namespace {
 const QColor kLine(0xFF, 0xFF, 0xFF, 0x14);
 const QColor kBlue(0x24, 0x97, 0xE9);
 
-QString buttonStyle() {
-    return QStringLiteral("QPushButton{border:none;background:transparent;padding:0;}");
-}
+// Presses its button on Enter or Return (Space is the button's own), and tints it below its
+// text or icon while the keyboard is on it: these buttons have no frame of their own to show it.
+class KeyboardControl : public QObject {
+public:
+    explicit KeyboardControl(QAbstractButton* button) : QObject(button), m_button(button) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_button) return false;
+        if (event->type() == QEvent::Paint && showsKeyboardFocus(m_button)) {
+            QPainter painter(m_button);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath tint;
+            tint.addRoundedRect(QRectF(m_button->rect()), 3, 3);
+            painter.fillPath(tint, QColor(0xFF, 0xFF, 0xFF, 0x26));
+            return false; // the button paints over it
+        }
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        if (!key->isAutoRepeat()) m_button->click(); // does nothing while disabled
+        return true;
+    }
+
+private:
+    QAbstractButton* m_button;
+};
 
 } // namespace
+
+bool showsKeyboardFocus(const QWidget* widget) {
+    // As the platform style draws focus frames: once the keyboard has moved the focus.
+    return widget->hasFocus() && widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+QString framelessButtonStyle(const QString& colour) {
+    return QStringLiteral("QPushButton{border:none;background:transparent;padding:0;%1}")
+        .arg(colour.isEmpty() ? QString() : QStringLiteral("color:%1;").arg(colour));
+}
+
+void keyboardControl(QAbstractButton* button) {
+    button->setFocusPolicy(Qt::TabFocus);
+    button->installEventFilter(new KeyboardControl(button));
+}
 
 QPushButton* loginImageButton(const QString& asset, QSize size, const QString& accessibleName, QWidget* parent) {
     auto* button = new QPushButton(parent);
     button->setFixedSize(size);
     button->setIcon(QIcon(AppAssets::pixmap(asset, size, 2.0)));
     button->setIconSize(size);
-    button->setStyleSheet(buttonStyle());
+    button->setStyleSheet(framelessButtonStyle());
     button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::NoFocus);
+    keyboardControl(button);
     button->setAccessibleName(accessibleName);
     return button;
 }
@@ -84,7 +124,7 @@ LoginTextField::LoginTextField(Options options, QWidget* parent) : QWidget(paren
         m_link->setFont(Theme::font(14));
         m_link->setFixedHeight(21);
         m_link->setCursor(Qt::PointingHandCursor);
-        m_link->setFocusPolicy(Qt::NoFocus);
+        keyboardControl(m_link);
         m_link->setAccessibleName(options.link);
         layout->addSpacing(95);
         layout->addWidget(m_link, 0, Qt::AlignVCenter);
@@ -100,6 +140,10 @@ LoginTextField::LoginTextField(Options options, QWidget* parent) : QWidget(paren
         updateClear();
         Q_EMIT cleared();
     });
+}
+
+void LoginTextField::pressOnReturn(QAbstractButton* button) {
+    connect(m_edit, &QLineEdit::returnPressed, button, &QAbstractButton::click);
 }
 
 void LoginTextField::updateClear() {
@@ -125,8 +169,8 @@ void LoginTextField::setLink(const QString& text, bool enabled) {
     if (!m_link) return;
     m_link->setText(text);
     m_link->setAccessibleName(text);
-    m_link->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;padding:0;color:%1;}")
-                              .arg(enabled ? QStringLiteral("#2497E9") : QStringLiteral("#666666")));
+    m_link->setStyleSheet(
+        framelessButtonStyle(enabled ? QStringLiteral("#2497E9") : QStringLiteral("#666666")));
 }
 
 void LoginTextField::paintEvent(QPaintEvent*) {
@@ -140,6 +184,15 @@ LoginMainButton::LoginMainButton(const QString& text, int pointSize, QColor disa
     setFont(Theme::font(pointSize));
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(text);
+    setFocusPolicy(Qt::TabFocus); // a click leaves the focus in the field
+}
+
+void LoginMainButton::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 void LoginMainButton::paintEvent(QPaintEvent*) {
@@ -148,6 +201,10 @@ void LoginMainButton::paintEvent(QPaintEvent*) {
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 23, 23);
     painter.fillPath(path, isEnabled() ? kBlue : m_disabledFill);
+    if (showsKeyboardFocus(this)) {
+        painter.setPen(QPen(Theme::white, 2));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 22, 22);
+    }
     painter.setPen(isEnabled() ? Theme::white : QColor(0xFF, 0xFF, 0xFF, 0x7F));
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, text());
@@ -170,10 +227,9 @@ LoginAgreementRow::LoginAgreementRow(QColor linkColour, QWidget* parent) : QWidg
     font.setUnderline(true);
     m_link->setFont(font);
     m_link->setCursor(Qt::PointingHandCursor);
-    m_link->setFocusPolicy(Qt::NoFocus);
+    keyboardControl(m_link);
     m_link->setAccessibleName(m_link->text());
-    m_link->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;padding:0;color:%1;}")
-                              .arg(linkColour.name()));
+    m_link->setStyleSheet(framelessButtonStyle(linkColour.name()));
     layout->addWidget(m_link);
     layout->addStretch();
     connect(m_box, &QPushButton::clicked, this, &LoginAgreementRow::toggled);

@@ -25,6 +25,8 @@ public:
     explicit LoginTextField(Options options, QWidget* parent = nullptr);
 
     QLineEdit* edit() const { return m_edit; }
+    // Enter or Return in the field presses `button` (nothing while it is disabled).
+    void pressOnReturn(QAbstractButton* button);
     QPushButton* clearButton() const { return m_clear; }
     QPushButton* eyeButton() const { return m_eye; }
     QPushButton* linkButton() const { return m_link; }
@@ -57,6 +59,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QColor m_disabledFill;
@@ -91,6 +94,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// A control the keyboard reaches: Tab stops at it (a click leaves the focus in the field being
+// typed in) and Space, Enter or Return presses it; it is tinted while the keyboard is on it.
+void keyboardControl(QAbstractButton* button);
+// `widget` has the focus and the keyboard put it there: the moment to draw a focus mark.
+bool showsKeyboardFocus(const QWidget* widget);
+// The style of a text or image button without a frame, in `colour` (none: the palette's).
+QString framelessButtonStyle(const QString& colour = QString());
 // An image button of the given size drawn from an asset.
 QPushButton* loginImageButton(const QString& asset, QSize size, const QString& accessibleName, QWidget* parent);
 // A 1-high #14FFFFFF divider.

@@ -45,6 +45,8 @@ LoginMessage::LoginMessage(QWidget* parent) : QWidget(parent), m_model(new Login
     m_login = new LoginMainButton(QStringLiteral("登录"), 16, QColor(0x24, 0x97, 0xE9, 0x7F), form);
     layout->addWidget(m_login);
     layout->addStretch();
+    m_mobile->pressOnReturn(m_login);
+    m_code->pressOnReturn(m_login);
 
     connect(m_mobile, &LoginTextField::edited, m_model, &LoginMessageModel::setMobile);
     connect(m_mobile, &LoginTextField::cleared, m_model, [this] { m_model->setMobile(QString()); });

@@ -67,7 +67,7 @@ LoginPage::LoginPage(QWidget* parent) : QWidget(parent) {
         auto* tab = new QPushButton(tabLabels().at(i), m_tabBar);
         tab->setFixedSize(80 + 40, 60); // the label box and the tab's padding
         tab->setCursor(Qt::PointingHandCursor);
-        tab->setFocusPolicy(Qt::NoFocus);
+        keyboardControl(tab);
         tab->setAccessibleName(tabLabels().at(i));
         connect(tab, &QPushButton::clicked, this, [this, i] { setCurrentIndex(i); });
         tabLayout->addWidget(tab);
@@ -104,8 +104,8 @@ void LoginPage::setCurrentIndex(int index) {
     for (int i = 0; i < m_tabs.size(); ++i) {
         const bool selected = i == index;
         m_tabs[i]->setFont(Theme::font(selected ? 15 : 14));
-        m_tabs[i]->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;color:%1;}")
-                                     .arg(selected ? QStringLiteral("#FFFFFF") : QStringLiteral("#999999")));
+        m_tabs[i]->setStyleSheet(
+            framelessButtonStyle(selected ? QStringLiteral("#FFFFFF") : QStringLiteral("#999999")));
     }
     m_tabBar->update();
     if (changed) Log::d(QString::number(index));

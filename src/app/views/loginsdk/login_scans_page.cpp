@@ -1,6 +1,7 @@
 #include "views/loginsdk/login_scans_page.h"
 
 #include "view_models/login_scans_model.h"
+#include "views/loginsdk/login_form_parts.h"
 #include "views/loginsdk/login_page.h"
 #include "views/project/app_assets.h"
 #include "views/project/image_loader.h"
@@ -92,7 +93,9 @@ LoginScans::LoginScans(QWidget* parent) : QWidget(parent), m_model(new LoginScan
     m_maskButton->setFont(Theme::font(14));
     m_maskButton->setCursor(Qt::PointingHandCursor);
     m_maskButton->setStyleSheet(
-        QStringLiteral("QPushButton{border:none;border-radius:15px;background:#2196F3;color:#FFFFFF;}"));
+        QStringLiteral("QPushButton{border:none;border-radius:15px;background:#2196F3;color:#FFFFFF;}"
+                       "QPushButton:focus{border:2px solid #FFFFFF;}")); // reached by Tab only
+    keyboardControl(m_maskButton);
     maskLayout->addWidget(m_maskText, 0, Qt::AlignCenter);
     maskLayout->addSpacing(30);
     maskLayout->addWidget(m_maskButton, 0, Qt::AlignCenter);

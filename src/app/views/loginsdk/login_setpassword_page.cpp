@@ -128,6 +128,7 @@ LoginSetpassword::LoginSetpassword(const QString& mobile, QWidget* parent)
     m_next = new LoginMainButton(QStringLiteral("下一步"), 17, QColor(0xFF, 0xFF, 0xFF, 0x19), form);
     formLayout->addWidget(m_next);
     formLayout->addStretch();
+    m_password->pressOnReturn(m_next);
 
     connect(m_password, &LoginTextField::edited, m_model, [this](const QString& text) {
         const QString clean = LoginModelBase::withoutChinese(text);

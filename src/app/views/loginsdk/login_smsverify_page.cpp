@@ -39,6 +39,7 @@ LoginSmsVerify::LoginSmsVerify(const QString& mobile, const QString& password, c
     m_next = new LoginMainButton(QStringLiteral("下一步"), 16, QColor(0x24, 0x97, 0xE9, 0x7F), form);
     formLayout->addWidget(m_next);
     formLayout->addStretch();
+    m_code->pressOnReturn(m_next);
 
     connect(m_code, &LoginTextField::edited, m_model, &LoginSmsVerifyModel::setCode);
     connect(m_code, &LoginTextField::cleared, m_model, [this] { m_model->setCode(QString()); });

@@ -10,6 +10,7 @@
 
 #include <QGraphicsBlurEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -40,6 +41,7 @@ private:
 SlideCaptchaSlider::SlideCaptchaSlider(SlideCaptchaModel* model, QWidget* parent) : QWidget(parent), m_model(model) {
     setFixedSize(int(std::ceil(model->realW())), 50);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("拖动滑块完成拼图"));
     connect(model, &SlideCaptchaModel::changed, this, qOverload<>(&QWidget::update));
 }
@@ -66,6 +68,40 @@ void SlideCaptchaSlider::mouseReleaseEvent(QMouseEvent*) {
     Q_EMIT released();
 }
 
+void SlideCaptchaSlider::keyPressEvent(QKeyEvent* event) {
+    const double step = m_model->realW() / m_model->sliderSteps();
+    switch (event->key()) {
+    case Qt::Key_Left:
+        m_model->drag(valueAt(m_model->sliderValue() - step));
+        break;
+    case Qt::Key_Right:
+        m_model->drag(valueAt(m_model->sliderValue() + step));
+        break;
+    case Qt::Key_Home:
+        m_model->drag(0);
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat()) Q_EMIT released();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void SlideCaptchaSlider::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void SlideCaptchaSlider::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
 void SlideCaptchaSlider::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -75,6 +111,7 @@ void SlideCaptchaSlider::paintEvent(QPaintEvent*) {
     QPainterPath bar;
     bar.addRoundedRect(track, 25, 25);
     painter.fillPath(bar, QColor(0x18, 0x18, 0x18));
+    if (showsKeyboardFocus(this)) painter.strokePath(bar, QPen(QColor(0xFF, 0xFF, 0xFF, 0x66), 2));
     // The part left of the grip, with its left corners rounded.
     const QRectF active(track.left() + 2, track.top() + 2, thumbX + 25 - 2 - (track.left() + 2), track.height() - 4);
     if (active.width() > 0) {

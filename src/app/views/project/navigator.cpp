@@ -1,10 +1,12 @@
 #include "views/project/navigator.h"
 
+#include <QApplication>
 #include <QChildEvent>
-#include <QCoreApplication>
 #include <QEasingCurve>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleHints>
 #include <QVariantAnimation>
 
 namespace navigator_detail {
@@ -44,6 +46,8 @@ public:
     bool opening = false;
     bool closing = false;
     QPointer<QVariantAnimation> animation;
+    // The control that had the keyboard when a route came over this one.
+    QPointer<QWidget> savedFocus;
 
     void layoutPage()
     {
@@ -78,6 +82,25 @@ protected:
         if (onBarrier && m_options.barrierDismissible && !closing) Navigator::popFrom(m_page);
     }
 
+    // Reached by every key the page leaves alone.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_options.transparent &&
+            m_options.escapeDismissible && !closing && m_page) {
+            event->accept();
+            Navigator::popFrom(m_page);
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+    // Tab from anywhere inside the route: the navigator keeps it inside the top route.
+    bool focusNextPrevChild(bool next) override
+    {
+        auto* navigator = qobject_cast<Navigator*>(parentWidget());
+        return navigator ? navigator->moveFocusInTop(next) : QWidget::focusNextPrevChild(next);
+    }
+
 private:
     QPointer<QWidget> m_page;
     RouteOptions m_options;
@@ -109,10 +132,33 @@ RouteOptions RouteOptions::transparentPage(Transition transition, int openMs, in
     return options;
 }
 
-Navigator::Navigator(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("navigator")); }
+namespace {
+
+// Whether Tab stops at `w`, as Qt's own traversal decides it (all controls, or only text
+// controls where the platform says so).
+bool takesTabFocus(const QWidget* w, const QWidget* within)
+{
+    const bool allControls = QGuiApplication::styleHints()->tabFocusBehavior() == Qt::TabFocusAllControls;
+    const Qt::FocusPolicy wanted = allControls ? Qt::TabFocus : Qt::StrongFocus;
+    return !w->focusProxy() && (w->focusPolicy() & wanted) == wanted && w->isEnabled() &&
+           w->isVisibleTo(within);
+}
+
+bool holds(const QWidget* route, const QWidget* w) { return w && (w == route || route->isAncestorOf(w)); }
+
+} // namespace
+
+Navigator::Navigator(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("navigator"));
+    // Qt's modality works on windows only and every route here is a child widget; the focus and
+    // key events of covered routes are stopped on their way in instead.
+    qApp->installEventFilter(this);
+}
 
 Navigator::~Navigator()
 {
+    qApp->removeEventFilter(this);
     // Waiters of routes that go with the frame are never resumed: what they would come back
     // to is being destroyed.
     for (RouteFrame* route : std::as_const(m_routes)) route->result()->waiter = {};
@@ -141,6 +187,13 @@ bool Navigator::isOpening(const QWidget* page) const
 
 RouteFrame* Navigator::addRoute(QWidget* page, const RouteOptions& options, bool animate)
 {
+    const bool covering = !m_routes.isEmpty();
+    if (covering) {
+        // What the covered route had (even while the window is inactive), for when it is on top again.
+        RouteFrame* below = m_routes.last();
+        QWidget* focused = QApplication::focusWidget();
+        below->savedFocus = holds(below, focused) ? focused : below->focusWidget();
+    }
     auto* route = new RouteFrame(page, options, this);
     route->setGeometry(rect());
     m_routes.append(route);
@@ -168,6 +221,8 @@ RouteFrame* Navigator::addRoute(QWidget* page, const RouteOptions& options, bool
         animation->start(QAbstractAnimation::DeleteWhenStopped);
     }
     updateVisibility();
+    // The first page gets the window's own initial focus; any later one takes the keyboard.
+    if (covering) focusTop();
     Q_EMIT routesChanged();
     return route;
 }
@@ -218,8 +273,9 @@ void Navigator::retire(RouteFrame* route, const QVariant& result, bool animate)
     route->closing = true;
     if (route->animation) route->animation->stop();
     route->result()->complete(result);
-    // The page below takes the input focus back.
-    if (QWidget* below = top()) below->setFocus();
+    // The route now on top takes the keyboard back, before this one hides and Qt would pass the
+    // focus on by itself.
+    focusTop();
 
     const RouteOptions& options = route->options();
     const int ms = options.closeMs;
@@ -294,12 +350,101 @@ void Navigator::childEvent(QChildEvent* event)
         // A route whose frame is deleted from outside leaves the stack, and what it covered shows.
         for (int i = 0; i < m_routes.size(); ++i)
             if (static_cast<QObject*>(m_routes.at(i)) == event->child()) {
+                const bool wasTop = i == m_routes.size() - 1;
                 m_routes.removeAt(i);
                 updateVisibility();
+                if (wasTop) focusTop();
                 Q_EMIT routesChanged();
                 break;
             }
     }
+}
+
+void Navigator::focusTop()
+{
+    if (m_routes.isEmpty()) return;
+    RouteFrame* route = m_routes.last();
+    const auto usable = [route](QWidget* w) {
+        return holds(route, w) && w->isEnabled() && w->isVisibleTo(route);
+    };
+    // What it had when it was covered, else what it last had, else its first field, else its
+    // first control, else the route itself (so that keys still reach it, Esc among them).
+    QWidget* target = std::exchange(route->savedFocus, nullptr);
+    if (!usable(target)) target = route->focusWidget();
+    if (!usable(target)) {
+        target = nullptr;
+        for (QWidget* w = route->nextInFocusChain(); w && w != route; w = w->nextInFocusChain()) {
+            if (!route->isAncestorOf(w) || !takesTabFocus(w, route)) continue;
+            if (w->testAttribute(Qt::WA_InputMethodEnabled)) {
+                target = w;
+                break;
+            }
+            if (!target) target = w;
+        }
+    }
+    if (!target) target = route;
+    if (QApplication::focusWidget() != target) target->setFocus(Qt::OtherFocusReason);
+}
+
+void Navigator::refocusTopLater()
+{
+    if (m_refocusQueued) return;
+    m_refocusQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refocusQueued = false;
+            focusTop();
+        },
+        Qt::QueuedConnection);
+}
+
+bool Navigator::moveFocusInTop(bool next)
+{
+    if (m_routes.isEmpty()) return false;
+    RouteFrame* route = m_routes.last();
+    // Tab order is the window's focus chain; only its part inside the route counts, and it wraps.
+    QWidget* focused = QApplication::focusWidget();
+    QWidget* start = holds(route, focused) ? focused : route;
+    for (QWidget* w = next ? start->nextInFocusChain() : start->previousInFocusChain(); w && w != start;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (route->isAncestorOf(w) && takesTabFocus(w, route)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    // Nothing else to go to: the focus stays where it is, inside the route.
+    if (!holds(route, focused)) route->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+bool Navigator::isCovered(const QWidget* widget) const
+{
+    for (const QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget()) {
+        if (w->parentWidget() != this) continue;
+        const auto* route = dynamic_cast<const RouteFrame*>(w);
+        return route && (m_routes.isEmpty() || route != m_routes.last());
+    }
+    return false;
+}
+
+bool Navigator::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+        break;
+    default:
+        return false;
+    }
+    if (!watched->isWidgetType() || !isCovered(static_cast<QWidget*>(watched))) return false;
+    // A covered page asked for the keyboard (a deferred setFocus, say) or a key was aimed at it:
+    // it gets neither, and the top route takes the focus back.
+    refocusTopLater();
+    return true;
 }
 
 QCoro::Task<QVariant> Navigator::showDialog(const QWidget* context, QWidget* content, RouteOptions options)

@@ -25,6 +25,9 @@ struct RouteOptions {
     bool barrierDismissible = false;
     // The page is centred at its own size instead of filling the route (dialogs).
     bool centred = false;
+    // Esc pops a transparent route (dialogs, sheets, pickers), as dialogs close on the desktop;
+    // a route that must be answered turns it off. Opaque pages keep Esc for themselves.
+    bool escapeDismissible = true;
 
     static RouteOptions page() { return {}; }
     static RouteOptions dialog();
@@ -51,6 +54,11 @@ class RouteFrame;
 // The frame's stack of pages and, above them, its overlay entries (pop-ups, toasts). Every
 // route and entry is a child widget of this one, filling it; nothing opens a window of its own.
 // The bottom route is never popped.
+//
+// The keyboard belongs to the top route, as it would to a modal window: a route takes the focus
+// when it comes on top (the control it last had, else its first field, else its first control),
+// Tab and Shift+Tab go round inside it, and a covered route gets no focus and no key until it is
+// on top again.
 class Navigator final : public QWidget {
     Q_OBJECT
 public:
@@ -92,13 +100,24 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class navigator_detail::RouteFrame;
+
     navigator_detail::RouteFrame* addRoute(QWidget* page, const RouteOptions& options, bool animate);
     void retire(navigator_detail::RouteFrame* route, const QVariant& result, bool animate);
     void restack();
     void updateVisibility();
 
+    // Focus: the top route's control to give the keyboard to, and the move of Tab inside it.
+    void focusTop();
+    void refocusTopLater();
+    bool moveFocusInTop(bool next);
+    // A widget inside a route other than the top one (covered, or sliding out).
+    bool isCovered(const QWidget* widget) const;
+
     QList<navigator_detail::RouteFrame*> m_routes;
     bool m_restacking = false;
+    bool m_refocusQueued = false;
 };
