@@ -102,7 +102,7 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url,
                                             QList<QPair<QByteArray, QByteArray>> headers,
                                             std::optional<QByteArray> body) {
     HttpResult result;
-    if (!params::isWebUrl(url)) {
+    if (!params::isWebUrl(url) || params::climbsPath(url)) {
         result.failed = true;
         result.errorText = QStringLiteral("unsupported address");
         Log::e(
