@@ -1,6 +1,7 @@
 #include "api/api_base.h"
 #include "api/common_params.h"
 #include "api/log_mask.h"
+#include "api/request_params.h"
 #include "api/service/app_api_service.h"
 #include "api/service/app_play_api_service.h"
 #include "api/tk_generator.h"
@@ -12,6 +13,8 @@
 #include "base/service_config.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <algorithm>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -36,11 +39,17 @@ Pairs ownPairs(const standin::Request& r) {
     return p.mid(0, p.size() - 4);
 }
 const Pairs kCommon{{"version", "1.0.2"}, {"pcode", "011310000"}, {"region", "CN"}, {"lang", "chs"}};
+// What the layers between a sender and the client (socket buffers on both sides) may hold when
+// the client stops reading.
+constexpr qint64 kBufferedBytes = 8 * 1024 * 1024;
 } // namespace
 
 class TestApiClient : public QObject {
     Q_OBJECT
     std::unique_ptr<standin::Server> server;
+    // A hostile server sends from a thread of its own, as a remote one would: on the client's
+    // thread it could only send while the client let it.
+    standin::ServerThread hostile;
 
     standin::Request last(const QString& path) {
         const auto list = server->requestsTo(path);
@@ -61,9 +70,18 @@ private Q_SLOTS:
         });
         for (const QByteArray method : {"GET", "POST"})
             server->route(method, "/limits", [answer](const standin::Request&) { return standin::Reply::json(answer); });
+        QVERIFY(hostile.start([](standin::Server& s) {
+            s.route("GET", "/sized", [](const standin::Request& r) {
+                const int bytes = r.queryValue("bytes").toInt();
+                QByteArray body = "{\"filler\":\"";
+                body += QByteArray(bytes - body.size() - 2, 'x') + "\"}";
+                return standin::Reply::json(body);
+            });
+        }));
     }
     void init() {
         server->clearRequests();
+        hostile->clearRequests();
         server->clearFailures();
         Storages::remove("VoraDeviceGeo");
         tksign::setClockForTests({});
@@ -197,6 +215,37 @@ private Q_SLOTS:
         QCOMPARE(m.code, 0); // the service checked TK
         QCOMPARE(last("/play/vlist").queryValue("pid"), value);
         QVERIFY(!last("/play/vlist").rawQuery.contains('+'));
+    }
+
+    // A value placed in a path stays one segment of it: escaped, and sent either to exactly
+    // that address or (for "." and "..", which QUrl and the HTTP layer would resolve whatever
+    // their escape) not at all.
+    void pathSegments_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("escaped");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("plain") << "138" << "138" << true;
+        QTest::newRow("slash") << "a/b" << "a%2Fb" << true;
+        QTest::newRow("query and fragment") << "?x#y" << "%3Fx%23y" << true;
+        QTest::newRow("percent") << "%41" << "%2541" << true;
+        QTest::newRow("dot") << "." << "%2E" << false;
+        QTest::newRow("two dots") << ".." << "%2E%2E" << false;
+        QTest::newRow("three dots") << "..." << "..." << true;
+        QTest::newRow("dots inside") << "a..b" << "a..b" << true;
+        QTest::newRow("climbing through a slash") << "../x" << "..%2Fx" << true;
+    }
+    void pathSegments() {
+        QFETCH(QString, value);
+        QFETCH(QString, escaped);
+        QFETCH(bool, sent);
+        QCOMPARE(params::pathSegment(value), escaped);
+        HttpTransport transport(HttpTransport::Logging::None);
+        const auto result = QCoro::waitFor(
+            transport.send("GET", QUrl(server->origin() + "/seg/" + params::pathSegment(value) + "/end"), {}));
+        QVERIFY(result.failed); // no such endpoint, or refused
+        const auto requests = server->requests();
+        QCOMPARE(requests.size(), sent ? 1 : 0);
+        if (sent) QCOMPARE(requests.first().path, "/seg/" + value + "/end");
     }
 
     void pathEndingInQuestionMark() {
@@ -375,6 +424,12 @@ private Q_SLOTS:
         QTest::newRow("Content-Type header is kept") << "Content-Type" << "application/json" << "application/json";
         QTest::newRow("Location header is masked by key")
             << "Location" << "https://h.example/?tk=s-1&a=1" << "https://h.example/?tk=******&a=1";
+        // ";" parts pairs as "&" does, with or without a blank after it.
+        QTest::newRow("secret after ';' in a query") << "query" << "a=1;token=s-1" << "a=1;token=******";
+        QTest::newRow("secret after '; ' in a query") << "query" << "a=1; token=s-1" << "a=1; token=******";
+        QTest::newRow("secret after ';' in an answer") << "answer" << "a=1;token=x" << "a=1;token=******";
+        QTest::newRow("Location header with a secret after ';'")
+            << "Location" << "https://h.example/p?a=1;sso_tk=s-1" << "https://h.example/p?a=1;sso_tk=******";
     }
     void logMasking() {
         QFETCH(QString, kind);
@@ -414,7 +469,9 @@ private Q_SLOTS:
     }
 
     // Limits scaled down for the test (the product's are 64 MiB and 60 s): 1 MiB, a deadline
-    // of 1.5 s besides an idle limit of 3 s.
+    // of 1.5 s besides an idle limit of 3 s. Passing a limit ends the connection: the server
+    // manages to send little more than the limit (what the buffers between hold), however fast
+    // it sends, and sees the connection closed.
     void answerLimits_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("tooLarge");
@@ -423,6 +480,9 @@ private Q_SLOTS:
         QTest::newRow("endless answer") << "/hostile/endless" << true << false << -1;
         QTest::newRow("endless text answer") << "/hostile/endless?type=text/html" << true << false << -1;
         QTest::newRow("announced as too large") << "/hostile/endless?length=104857600" << true << false << -1;
+        // Refused from the header alone: nothing more comes that reading could count.
+        QTest::newRow("announced as too large, then silent")
+            << "/hostile/drip?ms=100000&length=104857600" << true << false << -1;
         QTest::newRow("one byte every 100 ms") << "/hostile/drip?ms=100" << false << true << -2;
         QTest::newRow("exactly at the limit") << "/sized?bytes=1048576" << false << false << 0;
         QTest::newRow("one byte past the limit") << "/sized?bytes=1048577" << true << false << -1;
@@ -432,15 +492,10 @@ private Q_SLOTS:
         QFETCH(bool, tooLarge);
         QFETCH(bool, timedOut);
         QFETCH(int, code);
-        server->route("GET", "/sized", [](const standin::Request& r) {
-            const int bytes = r.queryValue("bytes").toInt();
-            QByteArray body = "{\"filler\":\"";
-            body += QByteArray(bytes - body.size() - 2, 'x') + "\"}";
-            return standin::Reply::json(body);
-        });
+        constexpr qint64 kLimit = 1024 * 1024;
         HttpTransport transport(HttpTransport::Logging::HeadersAndBody, {1000, 3000, 1500});
-        transport.setMaxAnswerBytesForTests(1024 * 1024);
-        const auto result = QCoro::waitFor(transport.send("GET", QUrl(server->origin() + path), {}));
+        transport.setMaxAnswerBytesForTests(kLimit);
+        const auto result = QCoro::waitFor(transport.send("GET", QUrl(hostile->origin() + path), {}));
         QCOMPARE(result.tooLarge, tooLarge);
         QCOMPARE(result.timedOut, timedOut);
         QCOMPARE(result.failed, code != 0);
@@ -452,23 +507,49 @@ private Q_SLOTS:
         QCOMPARE(ApiBase::errorModel(result).code, code);
         QVERIFY2(result.errorText.contains(tooLarge ? "larger than 1048576 bytes" : "not complete within 1.5 s"),
                  qPrintable(result.errorText));
+        if (!path.startsWith("/hostile/")) return;
+        QCOMPARE(hostile->streams().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(hostile->streams().first().closed, 20000);
+        const qint64 sent = hostile->streams().first().bytesSent;
+        QVERIFY2(sent <= kLimit + kBufferedBytes, qPrintable(QString::number(sent)));
+    }
+
+    // A client whose thread is busy elsewhere (painting, say) stops reading for a while: the
+    // network thread stops with it instead of reading on into memory. Whatever the time, the
+    // server can send no more meanwhile than the buffers between hold.
+    void answersAreNotReadAheadOfTheClient() {
+        HttpTransport transport(HttpTransport::Logging::None);
+        auto pending = transport.send("GET", QUrl(hostile->origin() + "/hostile/endless"), {});
+        const auto sent = [this] { return hostile->streams().isEmpty() ? 0 : hostile->streams().first().bytesSent; };
+        const QDeadlineTimer bound(30000);
+        while (sent() < 1024 * 1024 && !bound.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QVERIFY(sent() < HttpTransport::kMaxAnswerBytes);
+        const qint64 before = sent();
+        QThread::msleep(1000); // the client's thread does something else meanwhile
+        const qint64 whileBusy = sent() - before;
+        QVERIFY2(whileBusy <= kBufferedBytes, qPrintable(QString::number(whileBusy)));
+        const auto result = QCoro::waitFor(std::move(pending));
+        QVERIFY(result.tooLarge);
+        QTRY_VERIFY_WITH_TIMEOUT(hostile->streams().first().closed, 20000);
+        QVERIFY2(sent() <= HttpTransport::kMaxAnswerBytes + kBufferedBytes, qPrintable(QString::number(sent())));
     }
 
     // A request carrying a token, a signature or a cookie follows a redirect only to its own
     // scheme, host and port; without secrets it follows to another host; other schemes never.
     void redirects_data() {
         QTest::addColumn<QString>("target"); // "same", "other" or an address
-        QTest::addColumn<bool>("withSecrets");
+        QTest::addColumn<QString>("secrets"); // "none", or where the secret headers go: "last", "first"
         QTest::addColumn<bool>("followed");
-        QTest::newRow("same host with secrets") << "same" << true << true;
-        QTest::newRow("other host with secrets") << "other" << true << false;
-        QTest::newRow("other host without secrets") << "other" << false << true;
-        QTest::newRow("file scheme") << "file:///etc/passwd" << false << false;
-        QTest::newRow("ftp scheme") << "ftp://127.0.0.1/x" << true << false;
+        QTest::newRow("same host with secrets") << "same" << "last" << true;
+        QTest::newRow("other host with secrets") << "other" << "last" << false;
+        QTest::newRow("other host, secrets before a plain header") << "other" << "first" << false;
+        QTest::newRow("other host without secrets") << "other" << "none" << true;
+        QTest::newRow("file scheme") << "file:///etc/passwd" << "none" << false;
+        QTest::newRow("ftp scheme") << "ftp://127.0.0.1/x" << "last" << false;
     }
     void redirects() {
         QFETCH(QString, target);
-        QFETCH(bool, withSecrets);
+        QFETCH(QString, secrets);
         QFETCH(bool, followed);
         auto other = testenv::startStandin();
         QVERIFY(other);
@@ -477,9 +558,10 @@ private Q_SLOTS:
             QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
         const QString to = target == "same" ? server->origin() + "/ping"
                            : target == "other" ? other->origin() + "/ping" : target;
-        QList<QPair<QByteArray, QByteArray>> headers{{"Accept", "*/*"}};
-        if (withSecrets)
-            headers += {{"SSOTK", "tok-secret"}, {"TK", "sig-secret"}, {"Cookie", "sid=cookie-secret"}};
+        const QList<QPair<QByteArray, QByteArray>> secret{
+            {"SSOTK", "tok-secret"}, {"TK", "sig-secret"}, {"Cookie", "sid=cookie-secret"}};
+        const QList<QPair<QByteArray, QByteArray>> plain{{"Accept", "*/*"}};
+        const auto headers = secrets == "none" ? plain : secrets == "first" ? secret + plain : plain + secret;
         HttpTransport transport(HttpTransport::Logging::Headers);
         const QUrl url(server->origin() + "/hostile/redirect?to=" + QUrl::toPercentEncoding(to));
         const auto result = QCoro::waitFor(transport.send("GET", url, headers));

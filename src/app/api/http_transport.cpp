@@ -102,7 +102,7 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url,
                                             QList<QPair<QByteArray, QByteArray>> headers,
                                             std::optional<QByteArray> body) {
     HttpResult result;
-    if (!params::isWebUrl(url)) {
+    if (!params::isWebUrl(url) || params::climbsPath(url)) {
         result.failed = true;
         result.errorText = QStringLiteral("unsupported address");
         Log::e(
@@ -151,6 +151,9 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url,
         r->disconnect();
         r->deleteLater();
     });
+    // The network thread stops reading when the client does, so a limit passed is a connection
+    // ended, not one whose bytes pile up in memory.
+    reply->setReadBufferSize(kReadAheadBytes);
 
     // The connect limit runs until the request has gone out or anything has come back; from
     // then on the receive limit runs anew after every sign of progress. The deadline runs from
@@ -166,14 +169,16 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url,
         timer->setTimerType(Qt::PreciseTimer);
         timer->setSingleShot(true);
     }
-    auto abortLater = [r = reply.get()] {
-        // Queued, so the coroutine never resumes inside the signal that ended the reply.
-        QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
-    };
-    auto expire = [abortLater](bool* flag) {
-        return [flag, abortLater] {
+    // A limit passed ends the connection at once, from inside the reply's own signals too; the
+    // coroutine resumes from the event loop after the reply has finished, never inside them.
+    QTimer resume;
+    resume.setSingleShot(true);
+    QObject::connect(reply.get(), &QNetworkReply::finished, &resume, [&resume] { resume.start(0); });
+    auto abortNow = [r = reply.get()] { r->abort(); };
+    auto expire = [abortNow](bool* flag) {
+        return [flag, abortNow] {
             *flag = true;
-            abortLater();
+            abortNow();
         };
     };
     QObject::connect(&connectTimer, &QTimer::timeout, reply.get(), expire(&connectTimedOut));
@@ -192,25 +197,30 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url,
     };
     // The body is taken as it arrives, so the limit holds for what is in memory: an answer that
     // announces or brings more is abandoned at once.
+    // The pieces are kept as read and joined once complete: a body of unknown length grows
+    // without being copied again and again, each copy a passing peak of memory.
     const qint64 maxBytes = m_maxAnswerBytes;
-    QByteArray data;
-    auto overLimit = [&tooLarge, abortLater] {
+    QByteArrayList pieces;
+    qint64 received = 0;
+    auto overLimit = [&tooLarge, abortNow] {
         tooLarge = true;
-        abortLater();
+        abortNow();
     };
     auto announced = [r = reply.get(), ended, overLimit, maxBytes] {
         if (ended()) return;
         const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > maxBytes) overLimit();
     };
-    auto arrived = [r = reply.get(), &data, ended, overLimit, maxBytes] {
-        if (ended()) {
-            r->skip(r->bytesAvailable());
-            return;
-        }
-        data += r->read(maxBytes + 1 - data.size());
-        if (data.size() > maxBytes) {
-            data.clear();
+    auto arrived = [r = reply.get(), &pieces, &received, ended, overLimit, maxBytes] {
+        // An ended reply is closed: nothing more is read from it.
+        if (ended() || !r->isOpen()) return;
+        // What is there, no more: a read sized by the limit would allocate the limit.
+        QByteArray piece = r->read(qMin(r->bytesAvailable(), maxBytes + 1 - received));
+        if (piece.isEmpty()) return;
+        received += piece.size();
+        pieces.append(std::move(piece));
+        if (received > maxBytes) {
+            pieces.clear();
             overLimit();
         }
     };
@@ -224,7 +234,7 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url,
     connectTimer.start(m_timeouts.connectMs);
     deadlineTimer.start(m_timeouts.totalMs);
 
-    if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished);
+    if (!reply->isFinished()) co_await qCoro(&resume, &QTimer::timeout);
     connectTimer.stop();
     receiveTimer.stop();
     deadlineTimer.stop();
@@ -232,8 +242,10 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url,
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     // An aborted reply is closed; reading it would only warn. What came of an abandoned answer
     // is no answer.
-    if (ended()) data.clear();
+    if (ended()) pieces.clear();
     else if (reply->isOpen()) arrived();
+    const QByteArray data = pieces.size() == 1 ? pieces.first() : pieces.join();
+    pieces.clear();
     const auto error = reply->error();
     const bool statusOk = result.status >= 200 && result.status <= 299;
     result.tooLarge = tooLarge;

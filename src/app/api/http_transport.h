@@ -77,6 +77,9 @@ public:
 
     // No answer is held beyond this: a larger one is abandoned as soon as it passes it.
     static constexpr qint64 kMaxAnswerBytes = 64 * 1024 * 1024;
+    // How far the network thread reads ahead of the client. Without a limit it reads on into
+    // memory, past the answer limit and the deadline, for as long as the sender sends.
+    static constexpr qint64 kReadAheadBytes = 256 * 1024;
     // Tests use a smaller limit than the product's.
     void setMaxAnswerBytesForTests(qint64 bytes) { m_maxAnswerBytes = bytes; }
 

@@ -184,7 +184,8 @@ QString maskJson(const QString& t, int depth, bool answer)
 // replaced; an encoded value that holds pairs or JSON of its own is masked in turn.
 QString maskPairs(const QString& t, int depth, bool answer)
 {
-    static const QRegularExpression pairRe(QStringLiteral("(^|[?&;\\s])([^=&?#;\\s\"]+)=([^&#\\s\"]*)"));
+    // A value ends at ";" as a key does: "a=1;token=x" holds two pairs.
+    static const QRegularExpression pairRe(QStringLiteral("(^|[?&;\\s])([^=&?#;\\s\"]+)=([^&#;\\s\"]*)"));
     QString out;
     qsizetype last = 0;
     auto it = pairRe.globalMatch(t);

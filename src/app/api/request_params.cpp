@@ -65,7 +65,14 @@ QString formDecode(const QByteArray& encoded) {
 }
 
 QString pathSegment(const QString& value) {
+    if (value == QLatin1String(".") || value == QLatin1String(".."))
+        return QString::fromLatin1(QUrl::toPercentEncoding(value, {}, "."));
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+bool climbsPath(const QUrl& url) {
+    const QStringList segments = url.path(QUrl::FullyEncoded).split(QLatin1Char('/'));
+    return segments.contains(QLatin1String(".")) || segments.contains(QLatin1String(".."));
 }
 
 bool isWebUrl(const QUrl& url) {

@@ -34,8 +34,12 @@ QByteArray encode(const ParamMap& map);
 QString formDecode(const QByteArray& encoded);
 
 // A value placed in a URL path: escaped as one path segment, so "/", "?" or "#" in it cannot
-// change the address.
+// change the address, nor can a value "." or ".." (its dots are escaped too).
 QString pathSegment(const QString& value);
+// Whether the address's path holds a "." or ".." segment. QUrl reads an escaped dot as a dot
+// and the HTTP layer resolves such segments before sending, so the request would go to another
+// address than the one built: such an address is never fetched.
+bool climbsPath(const QUrl& url);
 
 // Only these schemes are ever fetched or opened.
 bool isWebUrl(const QUrl& url);

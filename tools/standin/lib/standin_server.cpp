@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
+#include <chrono>
 
 namespace standin {
 
@@ -85,7 +86,11 @@ Server::Server(QObject* parent) : QObject(parent), m_server(std::make_unique<QHt
     registerSearchEndpoints(*this); // wraps handlers registered above
 }
 
-Server::~Server() = default;
+Server::~Server()
+{
+    // Its connections go first: their last signals still reach the stream records.
+    m_server.reset();
+}
 
 bool Server::listen(quint16 port)
 {
@@ -212,6 +217,53 @@ std::optional<Failure> Server::takeFailure(const QString& path)
     return std::nullopt;
 }
 
+QList<StreamRecord> Server::streams() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_streams.values();
+}
+
+namespace {
+qint64 steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+int Server::streamStarted(const QString& path)
+{
+    QMutexLocker lock(&m_mutex);
+    StreamRecord record;
+    record.path = path;
+    record.startedNs = steadyNs();
+    const int stream = m_nextStream++;
+    m_streams.insert(stream, record);
+    return stream;
+}
+
+void Server::streamSent(int stream, qint64 bytes)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_streams.find(stream);
+    if (it != m_streams.end()) it->bytesSent += bytes;
+}
+
+void Server::streamCompleted(int stream)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_streams.find(stream);
+    if (it != m_streams.end() && !it->completedNs) it->completedNs = steadyNs();
+}
+
+void Server::streamClosed(int stream)
+{
+    streamCompleted(stream);
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_streams.find(stream);
+    if (it != m_streams.end()) it->closed = true;
+}
+
 QList<Request> Server::requests() const
 {
     QMutexLocker lock(&m_mutex);
@@ -230,6 +282,7 @@ void Server::clearRequests()
 {
     QMutexLocker lock(&m_mutex);
     m_requests.clear();
+    m_streams.clear();
 }
 
 QString Server::apiSignKey() { return QStringLiteral("Tk7q2Wm9Lp4Xc8Rb3Vn6"); }

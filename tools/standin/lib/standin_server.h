@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QMutex>
 #include <QObject>
 #include <QPair>
@@ -57,6 +58,15 @@ struct Failure {
     int remaining = -1; // how many requests it applies to; -1 for all
 };
 
+// One answer written by a stream endpoint, as the server saw it go out.
+struct StreamRecord {
+    QString path;
+    qint64 bytesSent = 0;   // handed over to the connection (left this process)
+    qint64 startedNs = 0;   // steady clock, comparable across servers of one process
+    qint64 completedNs = 0; // the whole body written, or the connection gone; 0 while neither
+    bool closed = false;    // the client went away (or the connection failed)
+};
+
 // UTF-8 bytes as text, every character kept (a leading U+FEFF too).
 QString utf8Text(const QByteArray& bytes);
 // Splits "a=1&b=2" into decoded pairs ("+" in a form body is a blank).
@@ -87,6 +97,15 @@ public:
     // Failure injection for one path (exact, or prefix ending in "*").
     void injectFailure(const QString& path, Failure failure);
     void clearFailures();
+
+    // What stream endpoints wrote, one record per answer in the order they began, for tests of
+    // how much a client lets a hostile server send. The record calls are for the endpoints.
+    // clearRequests() forgets them too.
+    QList<StreamRecord> streams() const;
+    int streamStarted(const QString& path);
+    void streamSent(int stream, qint64 bytes);
+    void streamCompleted(int stream);
+    void streamClosed(int stream);
 
     QList<Request> requests() const;
     QList<Request> requestsTo(const QString& path) const;
@@ -130,6 +149,8 @@ private:
     QList<QPair<QString, Failure>> m_failures;
     mutable QMutex m_mutex;
     QList<Request> m_requests;
+    QMap<int, StreamRecord> m_streams; // by a number never reused, so clearing cannot mix them up
+    int m_nextStream = 0;
 };
 
 bool pathMatches(const QString& pattern, const QString& path);

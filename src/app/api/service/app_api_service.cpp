@@ -4,6 +4,8 @@
 #include "api/common_params.h"
 #include "base/service_config.h"
 
+#include <QUrl>
+
 namespace {
 QString s(const char* text) {
     return QString::fromUtf8(text);
@@ -12,9 +14,10 @@ QString s(const char* text) {
 bool dotSegment(const QString& value) {
     return value == QLatin1String(".") || value == QLatin1String("..");
 }
+// Escaped dots count too: the network layer reads "%2E" as ".".
 bool hasDotSegment(const QString& path) {
     for (const QString& piece : path.split(QLatin1Char('/')))
-        if (dotSegment(piece)) return true;
+        if (dotSegment(QUrl::fromPercentEncoding(piece.toUtf8()))) return true;
     return false;
 }
 bool geoHasDotSegment();
