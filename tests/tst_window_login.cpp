@@ -71,21 +71,29 @@ void type(LoginTextField* field, const QString& text) {
     QTest::keyClicks(field->edit(), text);
 }
 
+// The window's focus widget: the application's while the window is active, and the one keys
+// would reach. Tests run side by side on one display, so the window is not made active (that
+// would take the display's focus from the others); keys go straight to this widget.
+QPointer<QWidget> g_window;
+QWidget* focused() {
+    return g_window ? g_window->focusWidget() : nullptr;
+}
+
 // Keys as the user presses them: to whatever has the focus.
 void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    if (QWidget* w = QApplication::focusWidget()) QTest::keyClick(w, Qt::Key(key), modifiers);
+    if (QWidget* w = focused()) QTest::keyClick(w, Qt::Key(key), modifiers);
 }
 void typeKeys(const QString& text) {
-    if (QWidget* w = QApplication::focusWidget()) QTest::keyClicks(w, text);
+    if (QWidget* w = focused()) QTest::keyClicks(w, text);
 }
 // Presses Tab until `target` has the focus; false when it never comes.
 bool tabTo(const QWidget* target) {
-    for (int i = 0; i < 40 && QApplication::focusWidget() != target; ++i)
+    for (int i = 0; i < 40 && focused() != target; ++i)
         press(Qt::Key_Tab);
-    return QApplication::focusWidget() == target;
+    return focused() == target;
 }
 bool focusIn(const QWidget* w) {
-    return w && w->isAncestorOf(QApplication::focusWidget());
+    return w && w->isAncestorOf(focused());
 }
 
 QStringList toasts(QWidget* root) {
@@ -123,12 +131,6 @@ class TestWindowLogin : public QObject {
         click(accounts->agreement()->box());
         return accounts;
     }
-    // Keys go to the active window: earlier tests (the player's video output among them) may
-    // have left it inactive.
-    bool activeWindow() {
-        app->activateWindow();
-        return QTest::qWaitForWindowActive(app.get());
-    }
     template <typename T> T* waitTop() {
         T* page = nullptr;
         [&] { QTRY_VERIFY_WITH_TIMEOUT((page = qobject_cast<T*>(nav()->top())), kWait); }();
@@ -160,8 +162,7 @@ private Q_SLOTS:
         app->resize(1054, 660);
         app->show();
         QVERIFY(QTest::qWaitForWindowExposed(app.get()));
-        app->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(app.get()));
+        g_window = app.get();
     }
     void init() {
         signOutQuietly();
@@ -417,7 +418,6 @@ private Q_SLOTS:
     // By keys alone: the set-password page takes the keys typed after "获取验证码", and the
     // number on the SMS tab below keeps what was typed into it.
     void keysStayWithTheSetPasswordPage() {
-        QVERIFY(activeWindow());
         auto* page = openDialog();
         QTRY_VERIFY(focusIn(page)); // the dialog holds the keyboard from the start
         QVERIFY(tabTo(page->tabButton(1)));
@@ -429,7 +429,7 @@ private Q_SLOTS:
         QVERIFY(tabTo(sms->codeField()->linkButton()));
         press(Qt::Key_Space); // an unknown number: the set-password page opens
         auto* setPassword = waitTop<LoginSetpassword>();
-        QTRY_COMPARE(QApplication::focusWidget(), setPassword->passwordField()->edit());
+        QTRY_COMPARE(focused(), setPassword->passwordField()->edit());
         typeKeys("12");
         QCOMPARE(setPassword->passwordField()->edit()->text(), QString("12"));
         QCOMPARE(sms->mobileField()->edit()->text(), QString("1391234500"));
@@ -453,7 +453,6 @@ private Q_SLOTS:
 
     // By keys alone: with the search field focused, the dialog opened over it takes the typing.
     void keysStayOutOfTheSearchBehind() {
-        QVERIFY(activeWindow());
         auto* home = app->findChild<HomePage*>();
         app->homePageViewModel()->addHomePageExpandView(HomePageExpandViewType::search,
                                                         new SearchHomePageLess());
@@ -463,7 +462,7 @@ private Q_SLOTS:
                 search->navigationBar(),
             kWait);
         QLineEdit* field = search->navigationBar()->searchBar()->field();
-        QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), static_cast<QWidget*>(field), kWait);
 
         UserInfoServer::showLoginPage(field); // as the avatar beside it does
         auto* page = waitTop<LoginPage>();
@@ -475,7 +474,7 @@ private Q_SLOTS:
         // Closed, the search field has the keyboard back.
         press(Qt::Key_Escape);
         QTRY_COMPARE(nav()->depth(), 1);
-        QTRY_VERIFY(field->hasFocus());
+        QTRY_COMPARE(focused(), static_cast<QWidget*>(field));
         typeKeys("abc");
         QCOMPARE(field->text(), QString("abc"));
 
@@ -487,10 +486,9 @@ private Q_SLOTS:
     // By keys alone: Tab walks the password tab in reading order, Space ticks and presses,
     // Enter in a field signs in.
     void passwordSignInByKeys() {
-        QVERIFY(activeWindow());
         Recorder recorder;
         auto* page = openDialog();
-        QTRY_COMPARE(QApplication::focusWidget(), page->tabButton(0));
+        QTRY_COMPARE(focused(), page->tabButton(0));
         QVERIFY(tabTo(page->tabButton(2)));
         press(Qt::Key_Return);
         QCOMPARE(page->currentIndex(), 2);
@@ -523,11 +521,11 @@ private Q_SLOTS:
         QList<const QWidget*> walked;
         for (int i = 0; i < order.size(); ++i) {
             press(Qt::Key_Tab);
-            walked << QApplication::focusWidget();
+            walked << focused();
         }
         QCOMPARE(walked, order);
         press(Qt::Key_Tab, Qt::ShiftModifier);
-        QCOMPARE(QApplication::focusWidget(), accounts->passwordField()->eyeButton());
+        QCOMPARE(focused(), accounts->passwordField()->eyeButton());
         press(Qt::Key_Space);
         QCOMPARE(accounts->passwordField()->edit()->echoMode(), QLineEdit::Normal);
 
@@ -536,14 +534,12 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(UserInfoServer::isLogin(), kWait);
         QTRY_COMPARE(nav()->depth(), 1);
         QCOMPARE(recorder.events, QStringList{"in"});
-        QVERIFY(focusIn(nav()->page(0)->parentWidget()) ||
-                QApplication::focusWidget() == nav()->page(0)->parentWidget());
+        QVERIFY(focusIn(nav()->page(0)->parentWidget()) || focused() == nav()->page(0)->parentWidget());
         noteTokens();
     }
 
     // The captcha takes the keyboard too: Esc closes it, and the slider moves and lets go by keys.
     void captchaByKeys() {
-        QVERIFY(activeWindow());
         standin::accountState().captchaRequired = true;
         auto* page = openDialog();
         QVERIFY(tabTo(page->tabButton(1)));

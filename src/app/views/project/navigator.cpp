@@ -189,9 +189,11 @@ RouteFrame* Navigator::addRoute(QWidget* page, const RouteOptions& options, bool
 {
     const bool covering = !m_routes.isEmpty();
     if (covering) {
-        // What the covered route had (even while the window is inactive), for when it is on top again.
+        // What the covered route had, for when it is on top again. The window's focus widget
+        // rather than the application's: the same while the window is active, and still known
+        // while it is not.
         RouteFrame* below = m_routes.last();
-        QWidget* focused = QApplication::focusWidget();
+        QWidget* focused = window()->focusWidget();
         below->savedFocus = holds(below, focused) ? focused : below->focusWidget();
     }
     auto* route = new RouteFrame(page, options, this);
@@ -383,7 +385,7 @@ void Navigator::focusTop()
         }
     }
     if (!target) target = route;
-    if (QApplication::focusWidget() != target) target->setFocus(Qt::OtherFocusReason);
+    if (window()->focusWidget() != target) target->setFocus(Qt::OtherFocusReason);
 }
 
 void Navigator::refocusTopLater()
@@ -404,7 +406,7 @@ bool Navigator::moveFocusInTop(bool next)
     if (m_routes.isEmpty()) return false;
     RouteFrame* route = m_routes.last();
     // Tab order is the window's focus chain; only its part inside the route counts, and it wraps.
-    QWidget* focused = QApplication::focusWidget();
+    QWidget* focused = window()->focusWidget();
     QWidget* start = holds(route, focused) ? focused : route;
     for (QWidget* w = next ? start->nextInFocusChain() : start->previousInFocusChain(); w && w != start;
          w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
