@@ -27,11 +27,13 @@
 #include <clocale>
 #include <cstdio>
 #include <ctime>
+#include <sqlite3.h>
 
 // The play-history sheet over 1,000 local rows (signed out, so the store only reads them), in a
-// shown window: (a) from the push to the list painted, against the store's own read of the same
-// rows (the part no view can avoid), and (b) the longest stall of the UI thread while the list is
-// scrolled to its end in wheel-sized steps, every card's picture coming from the stand-in.
+// shown window: (a) from the push to the list painted, with the store's read of the rows against
+// a bare sqlite3 read of the same rows (the part no store can avoid), and (b) the longest stall
+// of the UI thread while the list is scrolled to its end in wheel-sized steps, every card's
+// picture coming from the stand-in.
 
 namespace {
 
@@ -92,6 +94,61 @@ protected:
     }
 };
 
+// The reference read: the store's statement over the same file with the SQLite C API alone,
+// every cell of every row fetched. Microseconds; -1 when the file cannot be opened.
+qint64 bareReadMicros(const QString& path, int* rowsRead)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    QStringList columns;
+    for (const QString& c : VideoPlayerRecord::columnNames())
+        columns << QLatin1Char('"') + c + QLatin1Char('"');
+    const QByteArray sql =
+        QStringLiteral("SELECT %1 FROM \"ovPlayHistory\" WHERE \"deletePending\" = 0 ORDER BY \"updateTime\" DESC")
+            .arg(columns.join(QStringLiteral(", ")))
+            .toUtf8();
+    QElapsedTimer clock;
+    clock.start();
+    sqlite3_stmt* stmt = nullptr;
+    qint64 bytes = 0;
+    int rows = 0;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+        std::printf("# bare read of %s: %s\n", qPrintable(path), sqlite3_errmsg(db));
+    } else {
+        const int count = sqlite3_column_count(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            ++rows;
+            for (int i = 0; i < count; ++i) {
+                if (sqlite3_column_type(stmt, i) == SQLITE_INTEGER) {
+                    bytes += sqlite3_column_int64(stmt, i) & 1;
+                } else {
+                    const auto* text = sqlite3_column_text(stmt, i);
+                    bytes += sqlite3_column_bytes(stmt, i) + (text ? text[0] & 1 : 0);
+                }
+            }
+        }
+    }
+    sqlite3_finalize(stmt);
+    const qint64 micros = clock.nsecsElapsed() / 1000;
+    sqlite3_close(db);
+    if (rowsRead) *rowsRead = rows;
+    // The cells are used, so the reads cannot be left out.
+    if (bytes < 0) std::printf("# %lld\n", bytes);
+    return micros;
+}
+
+// The median of the measurements.
+qint64 median(std::vector<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+const char* verdict(bool met) { return met ? "met" : "missed"; }
+
 void waitFor(const std::function<bool()>& condition, int ms = 30000)
 {
     QElapsedTimer clock;
@@ -141,12 +198,24 @@ int main(int argc, char** argv)
     }
     QCoro::waitFor(DatabaseHelper::instance().updateList(rows));
 
-    // The reference: the store's read of the same rows, as the sheet gets them.
+    // The store's read of the rows as records, against the bare read of the same rows; both
+    // warm, the median of several runs each.
     QCoro::waitFor(VideoPlayerRecord::queryAllRows()); // the file opened and warm
-    QElapsedTimer readClock;
-    readClock.start();
-    const auto read = QCoro::waitFor(VideoPlayerRecord::queryAllRows());
-    const qint64 readMs = readClock.elapsed();
+    HistoryRecords read;
+    std::vector<qint64> storeRuns, bareRuns;
+    int bareRows = 0;
+    bareReadMicros(DatabaseHelper::instance().databasePath(), &bareRows);
+    for (int run = 0; run < 9; ++run) {
+        QElapsedTimer readClock;
+        readClock.start();
+        read = QCoro::waitFor(VideoPlayerRecord::queryAllRows());
+        storeRuns.push_back(readClock.nsecsElapsed() / 1000);
+        bareRuns.push_back(bareReadMicros(DatabaseHelper::instance().databasePath(), &bareRows));
+    }
+    const qint64 storeReadUs = median(storeRuns);
+    const qint64 bareReadUs = median(bareRuns);
+    const double readRatio = bareReadUs > 0 ? double(storeReadUs) / double(bareReadUs) : 0.0;
+    const int storeRows = read ? int(read->size()) : 0;
 
     Navigator navigator;
     navigator.resize(1280, 800);
@@ -182,7 +251,14 @@ int main(int argc, char** argv)
     StallProbe openStalls;
     openStalls.start();
     clock.start();
+    // Where the time goes: the push itself (the sheet built over the page below) and the list's
+    // arrival from the store, which loads while the sheet is pushed.
+    qint64 deliveredMs = -1;
+    QObject::connect(sheet->viewModel(), &SheetViewModel::changed, [&] {
+        if (deliveredMs < 0 && !sheet->viewModel()->allItems().empty()) deliveredMs = clock.elapsed();
+    });
     navigator.push(sheet, RouteOptions::transparentPage(RouteOptions::Transition::SlideFromBottom, 200, 100));
+    const qint64 pushedMs = clock.elapsed();
     waitFor([&] { return paintedMs >= 0; });
     const int shown = int(sheet->viewModel()->allItems().size());
     waitFor([&] { return !navigator.isOpening(sheet); });
@@ -239,17 +315,22 @@ int main(int argc, char** argv)
     std::printf("# longest scroll stall ended %lld ms into the scroll (end reached at %lld ms)\n", stalls.at, scrollMs);
     std::printf("# store hand-over stall %lld ms, sheet layout of the list %lld ms\n", storeStalls.longest, layoutMs);
 
-    std::printf("rows=%d read_ms=%lld open_to_painted_ms=%lld open_longest_stall_ms=%lld scroll_ms=%lld "
-                "scroll_longest_stall_ms=%lld scroll_longest_work_ms=%.1f idle_longest_stall_ms=%lld\n",
-                shown, readMs, paintedMs, openStalls.longest, scrollMs, stalls.longest, stalls.longestCpuUs / 1000.0,
-                idleStalls.longest);
-    std::printf("(a) history sheet with %d rows, push to list painted: %lld ms (the store's own read of the rows: "
-                "%lld ms; ratio %.2f) (target <= 100 ms)\n",
-                shown, paintedMs, readMs, readMs > 0 ? double(paintedMs) / double(readMs) : 0.0);
+    std::printf("rows=%d store_read_us=%lld bare_read_us=%lld open_to_painted_ms=%lld open_longest_stall_ms=%lld "
+                "scroll_ms=%lld scroll_longest_stall_ms=%lld scroll_longest_work_ms=%.1f "
+                "idle_longest_stall_ms=%lld\n",
+                shown, storeReadUs, bareReadUs, paintedMs, openStalls.longest, scrollMs, stalls.longest,
+                stalls.longestCpuUs / 1000.0, idleStalls.longest);
+    std::printf("(a) the store's read of %d rows as records: %.2f ms against a bare sqlite3 read of the same "
+                "%d rows: %.2f ms; ratio %.2f (target <= 3): %s\n",
+                storeRows, storeReadUs / 1000.0, bareRows, bareReadUs / 1000.0, readRatio,
+                verdict(storeRows == bareRows && readRatio > 0 && readRatio <= 3.0));
+    std::printf("# the push returned after %lld ms, the list arrived at %lld ms\n", pushedMs, deliveredMs);
+    std::printf("(a) history sheet with %d rows, push to list painted: %lld ms (target <= 100 ms): %s\n",
+                shown, paintedMs, verdict(paintedMs >= 0 && paintedMs <= 100));
     std::printf("(b) longest UI-thread stall while scrolling to the end (%lld ms of scrolling, %d cards with "
                 "pictures): %lld ms wall clock, of which the thread's own work %.1f ms (target <= 16 ms); while "
                 "opening: %lld ms (%.1f ms own work); the idle window's own longest stall over %lld ms: %lld ms\n",
-                scrollMs, int(read ? read->size() : 0), stalls.longest, stalls.longestCpuUs / 1000.0, openStalls.longest,
+                scrollMs, storeRows, stalls.longest, stalls.longestCpuUs / 1000.0, openStalls.longest,
                 openStalls.longestCpuUs / 1000.0, std::min<qint64>(scrollMs, 5000), idleStalls.longest);
     return 0;
 }

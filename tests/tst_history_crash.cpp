@@ -1,19 +1,67 @@
+#include "endpoints_history.h"
 #include "test_env.h"
 
 #include <QDir>
+#include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <signal.h>
 #include <sqlite3.h>
 
-// A process saving play history is killed outright; the database must stay sound and keep
-// every save that had completed.
+namespace {
+
+const QString kToken = "tk-1893456000000";
+const QString kUid = "228374615"; // the stand-in's profile
+
+// One value of a statement's first row; empty when there is none.
+QByteArray single(sqlite3* db, const QByteArray& sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    QByteArray out;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        out = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+    return out;
+}
+
+// The child's output, line by line.
+struct Lines {
+    QProcess& child;
+    QByteArray pending;
+    QList<QByteArray> seen;
+    bool has(const QByteArray& prefix)
+    {
+        pending += child.readAllStandardOutput();
+        qsizetype nl;
+        while ((nl = pending.indexOf('\n')) >= 0) {
+            seen << pending.left(nl);
+            pending.remove(0, nl + 1);
+        }
+        return std::any_of(seen.begin(), seen.end(), [&](const QByteArray& l) { return l.startsWith(prefix); });
+    }
+};
+
+} // namespace
+
+// A process working on the play history is killed outright: the database must stay sound and
+// keep every save that had completed, and a deletion must hold whenever the kill comes.
 class TestHistoryCrash : public QObject {
     Q_OBJECT
+    std::unique_ptr<standin::Server> server;
+    QString serviceIni;
+
+    QString helper() const { return QCoreApplication::applicationDirPath() + "/history_crash_helper"; }
 
 private Q_SLOTS:
-    void initTestCase() { testenv::init(); }
+    void initTestCase()
+    {
+        testenv::init();
+        server = testenv::startStandin();
+        QVERIFY(server);
+        serviceIni = server->writeServiceIni(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    }
 
     void killedWhileSaving()
     {
@@ -21,7 +69,7 @@ private Q_SLOTS:
         QVERIFY(documents.isValid());
         QProcess child;
         child.setProcessChannelMode(QProcess::SeparateChannels);
-        child.start(QCoreApplication::applicationDirPath() + "/history_crash_helper", {documents.path()});
+        child.start(helper(), {documents.path()});
         QVERIFY(child.waitForStarted(30000));
 
         // Let it save for a while (a few hundred updates), then kill it mid-stream.
@@ -65,6 +113,93 @@ private Q_SLOTS:
         QVERIFY2(stored >= lastReported, qPrintable(QString("stored %1, reported %2").arg(stored).arg(lastReported)));
         QVERIFY(stored <= lastReported + 1);
         QCOMPARE(single("SELECT COUNT(*) FROM \"ovPlayHistory\" WHERE \"movie_id\" = '338512'"), QByteArray("1"));
+        sqlite3_close(db);
+    }
+
+    // A signed-in viewer deletes a history entry and the process is killed before the local
+    // delete: after the cloud has deleted it but before its answer came, or after the service
+    // refused it. At the next start the entry is in neither the local nor the cloud history,
+    // and the entry kept is in both.
+    void deleteSurvivesAKill_data()
+    {
+        QTest::addColumn<QString>("cloud");
+        QTest::newRow("answer held after the cloud deleted") << "held";
+        QTest::newRow("refused by the service") << "refused";
+    }
+    void deleteSurvivesAKill()
+    {
+        QFETCH(QString, cloud);
+        standin::history::reset();
+        server->clearRequests();
+        server->clearFailures();
+        const auto entry = [](const char* pid, const char* vid) {
+            return QJsonObject{{"pid", pid}, {"vid", vid}, {"utime", 1714828029}, {"htime", 600}, {"vtime", 2700}};
+        };
+        standin::history::setCloudItems(kUid, {entry("7001000", "70010001"), entry("7002000", "70020001")});
+        QTemporaryDir documents;
+        QVERIFY(documents.isValid());
+        const auto runToEnd = [&](const QStringList& args, const QByteArray& expected) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(helper(), args);
+            if (!child.waitForStarted(30000)) return false;
+            Lines lines{child, {}, {}};
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(child.state() == QProcess::NotRunning, 120000); }();
+            if (child.state() != QProcess::NotRunning) child.kill();
+            const bool ok = lines.has(expected) && child.exitCode() == 0;
+            if (!ok) qWarning() << args.first() << "ended with" << child.exitCode() << lines.seen;
+            return ok;
+        };
+        QVERIFY(runToEnd({"signin", documents.path(), serviceIni, kToken}, "signed in"));
+
+        if (cloud == "held")
+            server->injectFailure("/android/dynamic.php", {standin::Failure::Kind::Slow, 0, 600000, 1});
+        else
+            standin::history::refuseDeletes(1, QJsonObject{{"status", "3"}});
+        const auto deletes = [this] {
+            int n = 0;
+            for (const auto& r : server->requestsTo("/android/dynamic.php")) n += r.queryValue("act") == "del";
+            return n;
+        };
+        const auto cloudHas = [](const QString& pid) {
+            for (const auto& item : standin::history::cloudItems(kUid))
+                if (item["pid"].toString() == pid) return true;
+            return false;
+        };
+
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(helper(), {"delete", documents.path(), serviceIni});
+        QVERIFY(child.waitForStarted(30000));
+        Lines lines{child, {}, {}};
+        if (cloud == "held") {
+            QTRY_VERIFY_WITH_TIMEOUT(deletes() == 1 || child.state() == QProcess::NotRunning, 60000);
+            QVERIFY(!cloudHas("7001000"));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(lines.has("failed") || child.state() == QProcess::NotRunning, 60000);
+            QVERIFY(lines.has("failed 3"));
+            QVERIFY(cloudHas("7001000"));
+        }
+        QVERIFY2(child.state() == QProcess::Running, lines.seen.join(" | "));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(30000));
+
+        const QString path = documents.path() + "/RuvuZave/Vora.sqlite";
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open_v2(path.toUtf8(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        // The killed process left the row marked for the delete.
+        QCOMPARE(single(db, "SELECT \"deletePending\" FROM \"ovPlayHistory\" WHERE \"movie_id\" = '7001000'"),
+                 QByteArray("1"));
+        sqlite3_close(db);
+
+        QVERIFY(runToEnd({"start", documents.path(), serviceIni}, "synced"));
+
+        QVERIFY(!cloudHas("7001000"));
+        QVERIFY(cloudHas("7002000"));
+        QCOMPARE(sqlite3_open_v2(path.toUtf8(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        QCOMPARE(single(db, "PRAGMA integrity_check"), QByteArray("ok"));
+        QCOMPARE(single(db, "SELECT COUNT(*) FROM \"ovPlayHistory\" WHERE \"movie_id\" = '7001000'"), QByteArray("0"));
+        QCOMPARE(single(db, "SELECT COUNT(*) FROM \"ovPlayHistory\" WHERE \"movie_id\" = '7002000'"), QByteArray("1"));
         sqlite3_close(db);
     }
 };

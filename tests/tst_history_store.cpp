@@ -62,6 +62,29 @@ QStringList localPairs() { return pairs(localRows()); }
 
 PlayInfoModelVideoInfo video(const JsonValue& json) { return PlayInfoModelVideoInfo::fromJson(json); }
 
+OVCloudRecordItemModel item(const QString& pid, const QString& vid)
+{
+    OVCloudRecordItemModel i;
+    i.pid = pid;
+    i.vid = vid;
+    return i;
+}
+
+QStringList itemPairs(const std::vector<OVCloudRecordItemModel>& items)
+{
+    QStringList out;
+    for (const auto& i : items) out << i.pid.value_or("") + "/" + i.vid.value_or("");
+    return out;
+}
+
+// (album, video) of the stand-in's cloud history of the signed-in user, newest first.
+QStringList cloudPairs()
+{
+    QStringList out;
+    for (const auto& i : standin::history::cloudItems(kUid)) out << i["pid"].toString() + "/" + i["vid"].toString();
+    return out;
+}
+
 } // namespace
 
 class TestHistoryStore : public QObject {
@@ -79,6 +102,27 @@ class TestHistoryStore : public QObject {
     void save(const std::vector<VideoPlayerRecord>& rows)
     {
         for (const auto& r : rows) wait(r.update());
+    }
+    // Rows in the file, those waiting for a cloud delete included.
+    int storedRows() const
+    {
+        sqlite3* raw = nullptr;
+        if (sqlite3_open_v2(dbPath().toUtf8(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return -1;
+        sqlite3_stmt* stmt = nullptr;
+        int count = -1;
+        if (sqlite3_prepare_v2(raw, "SELECT COUNT(*) FROM \"ovPlayHistory\"", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            count = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+        sqlite3_close(raw);
+        return count;
+    }
+    QList<standin::Request> requestsOf(const QString& act) const
+    {
+        QList<standin::Request> out;
+        for (const auto& r : server->requestsTo("/android/dynamic.php"))
+            if (r.queryValue("act") == act) out << r;
+        return out;
     }
     std::vector<standin::Request> imports() const
     {
@@ -136,6 +180,105 @@ private Q_SLOTS:
         QVERIFY(parsed);
         QCOMPARE(parsed->first, time);
         QCOMPARE(parsed->second, micros);
+    }
+
+    // The stored time text read back: the fixed form only; anything else is no time (a row
+    // holding it reads as the epoch).
+    void updateTimeParse_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("time"); // invalid: not a time
+        QTest::addColumn<int>("micros");
+        const auto local = [](int y, int mo, int d, int h, int mi, int s, int ms) {
+            return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
+        };
+        QTest::newRow("milliseconds") << "2024-05-04 21:07:09.120" << local(2024, 5, 4, 21, 7, 9, 120) << 0;
+        QTest::newRow("microseconds") << "2024-05-04 21:07:09.120345" << local(2024, 5, 4, 21, 7, 9, 120) << 345;
+        QTest::newRow("one microsecond") << "2024-05-04 21:07:09.000001" << local(2024, 5, 4, 21, 7, 9, 0) << 1;
+        QTest::newRow("leap day") << "2024-02-29 00:00:00.000" << local(2024, 2, 29, 0, 0, 0, 0) << 0;
+        QTest::newRow("last moment of a year") << "1999-12-31 23:59:59.999999" << local(1999, 12, 31, 23, 59, 59, 999)
+                                                << 999;
+        QTest::newRow("past 2038") << "2040-01-19 03:14:08.500" << local(2040, 1, 19, 3, 14, 8, 500) << 0;
+        const QDateTime none;
+        QTest::newRow("empty") << "" << none << 0;
+        QTest::newRow("no leap day") << "2023-02-29 10:00:00.000" << none << 0;
+        QTest::newRow("month 13") << "2024-13-01 10:00:00.000" << none << 0;
+        QTest::newRow("month 0") << "2024-00-10 10:00:00.000" << none << 0;
+        QTest::newRow("April 31") << "2024-04-31 10:00:00.000" << none << 0;
+        QTest::newRow("hour 24") << "2024-05-04 24:00:00.000" << none << 0;
+        QTest::newRow("minute 60") << "2024-05-04 21:60:09.120" << none << 0;
+        QTest::newRow("second 60") << "2024-05-04 21:07:60.120" << none << 0;
+        QTest::newRow("year 0") << "0000-05-04 21:07:09.120" << none << 0;
+        QTest::newRow("T between") << "2024-05-04T21:07:09.120" << none << 0;
+        QTest::newRow("slashes") << "2024/05/04 21:07:09.120" << none << 0;
+        QTest::newRow("comma") << "2024-05-04 21:07:09,120" << none << 0;
+        QTest::newRow("two ms digits") << "2024-05-04 21:07:09.12" << none << 0;
+        QTest::newRow("four fraction digits") << "2024-05-04 21:07:09.1203" << none << 0;
+        QTest::newRow("five fraction digits") << "2024-05-04 21:07:09.12034" << none << 0;
+        QTest::newRow("seven fraction digits") << "2024-05-04 21:07:09.1203456" << none << 0;
+        QTest::newRow("letter") << "2024-05-0a 21:07:09.120" << none << 0;
+        QTest::newRow("blank for a zero") << "2024-05-04 21:07: 9.120" << none << 0;
+        QTest::newRow("signed year") << "+024-05-04 21:07:09.120" << none << 0;
+        QTest::newRow("signed microseconds") << "2024-05-04 21:07:09.120+12" << none << 0;
+        QTest::newRow("negative microseconds") << "2024-05-04 21:07:09.120-12" << none << 0;
+        QTest::newRow("full-width digit") << QString::fromUtf8("２024-05-04 21:07:09.120") << none << 0;
+        QTest::newRow("Arabic-Indic digit") << QString::fromUtf8("2024-05-04 21:07:09.12\u0663")
+                                            << none << 0;
+        QTest::newRow("trailing blank") << "2024-05-04 21:07:09.12 " << none << 0;
+    }
+    void updateTimeParse()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, time);
+        QFETCH(int, micros);
+        // Alone, and as part of a list (the day's offset from UTC found once).
+        VideoPlayerRecord::LocalDayOffsets offsets;
+        for (auto* days : {static_cast<VideoPlayerRecord::LocalDayOffsets*>(nullptr), &offsets}) {
+            const auto parsed = VideoPlayerRecord::parseUpdateTime(text, days);
+            QCOMPARE(bool(parsed), time.isValid());
+            if (parsed) {
+                QCOMPARE(parsed->first, time);
+                QCOMPARE(parsed->first.toLocalTime().date(), time.date());
+                QCOMPARE(parsed->first.toLocalTime().time(), time.time());
+                QCOMPARE(parsed->second, micros);
+                QCOMPARE(VideoPlayerRecord::updateTimeText(parsed->first, parsed->second), text);
+            }
+            // A stored row holding the text: a time that is no time reads as the epoch.
+            sqlite::Row map = row("338512", "18837270", at(9)).toMap();
+            map.last().second = text;
+            const auto read = VideoPlayerRecord::fromMap(map, days);
+            QVERIFY(read);
+            QCOMPARE(read->updateTime, parsed ? time : QDateTime::fromMSecsSinceEpoch(0));
+        }
+    }
+
+    // Read as part of a list, a time on a day whose offset from UTC changes is the same moment
+    // as read alone: around both changes of a year in a zone with summer time.
+    void updateTimeParseAcrossOffsetChanges()
+    {
+        const QByteArray zone = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        const auto restore = qScopeGuard([&] {
+            if (hadZone) qputenv("TZ", zone);
+            else qunsetenv("TZ");
+        });
+        VideoPlayerRecord::LocalDayOffsets offsets;
+        for (const char* day : {"2024-03-30", "2024-03-31", "2024-04-01", "2024-10-26", "2024-10-27", "2024-10-28"}) {
+            for (const char* clock : {"00:30:00.000", "01:59:59.999", "03:00:00.000", "12:00:00.000", "23:59:59.999"}) {
+                const QString text = QString::fromLatin1(day) + ' ' + QString::fromLatin1(clock);
+                const auto alone = VideoPlayerRecord::parseUpdateTime(text);
+                const auto listed = VideoPlayerRecord::parseUpdateTime(text, &offsets);
+                QVERIFY2(alone && listed, qPrintable(text));
+                QCOMPARE(listed->first.toMSecsSinceEpoch(), alone->first.toMSecsSinceEpoch());
+                QCOMPARE(VideoPlayerRecord::updateTimeText(listed->first, 0), text);
+            }
+        }
+        if (QFile::exists("/usr/share/zoneinfo/Europe/Berlin")) { // the zone known: the two days change
+            QVERIFY(!offsets.of(QDate(2024, 3, 31)));
+            QVERIFY(!offsets.of(QDate(2024, 10, 27)));
+        }
+        QCOMPARE(offsets.of(QDate(2024, 7, 1)).value_or(-1), QDateTime(QDate(2024, 7, 1), QTime(12, 0)).offsetFromUtc());
     }
 
     void rowRoundTripAndCloudForms()
@@ -322,6 +465,7 @@ private Q_SLOTS:
         // The next access with a good asset seeds the file, owner-only.
         db.setAssetPathForTests({});
         save({row("A", "X", at(1))});
+        QCOMPARE(db.databasePath(), dbPath()); // the folder is remembered
         // (the "user" bits are the owner's as seen by the owner; group and others get nothing)
         QCOMPARE(int(QFile::permissions(dbPath()) & 0x0FFF), int(QFile::ReadUser | QFile::WriteUser));
         QCOMPARE(int(QFileInfo(documents.path() + "/RuvuZave").permissions() & 0x0FFF),
@@ -495,31 +639,29 @@ private Q_SLOTS:
     {
         signIn();
         save({row("A", "X", at(1)), row("B", "Y", at(2)), row("A", "Y", at(3))});
-        auto item = [](const QString& pid, const QString& vid) {
-            OVCloudRecordItemModel i;
-            i.pid = pid;
-            i.vid = vid;
-            return i;
-        };
         QList<QPair<int, QString>> failures;
         int done = 0;
         auto& store = VideoPlayerRecordUtils::instance();
-        // A failed cloud delete keeps the local rows.
+        // A failed cloud delete: reported, and the rows no longer show (they wait for a retry).
         server->injectFailure("/android/dynamic.php", {standin::Failure::Kind::Status, 500, 0, 1});
         wait(store.deleteSelectedCloundAndLocalData({item("A", "X"), item("B", "Y")},
                                                     [&](int c, const QString& m) { failures.append({c, m}); },
                                                     [&](bool) { ++done; }));
         QCOMPARE(failures, (QList<QPair<int, QString>>{{-1, "未知异常"}}));
-        QCOMPARE(localPairs().size(), 3);
+        QCOMPARE(done, 0);
+        QCOMPARE(localPairs(), QStringList({"A/Y"}));
+        QCOMPARE(storedRows(), 3);
+        // Asked again: the cloud confirms, and the rows go.
         server->clearRequests();
         wait(store.deleteSelectedCloundAndLocalData({item("A", "X"), item("B", "Y")}, {}, [&](bool ok) { done += ok; }));
         QCOMPARE(done, 1);
         QCOMPARE(localPairs(), QStringList({"A/Y"}));
+        QCOMPARE(storedRows(), 1);
         const auto del = server->requestsTo("/android/dynamic.php").last();
         QCOMPARE(del.queryValue("vid"), QString("X,Y"));
         QCOMPARE(del.queryValue("pid"), QString("A,B"));
         QCOMPARE(del.queryValue("backdata"), QString("2"));
-        // Offline while signed in: refused, nothing deleted.
+        // Offline while signed in: refused, nothing deleted or marked.
         ConnectivityUtil::setStateForTests(false);
         wait(store.deleteSelectedCloundAndLocalData({item("A", "Y")},
                                                     [&](int c, const QString& m) { failures.append({c, m}); }, {}));
@@ -530,6 +672,249 @@ private Q_SLOTS:
         wait(store.deleteSelectedCloundAndLocalData({item("A", "Y")}, {}, [&](bool ok) { done += ok; }));
         QCOMPARE(done, 2);
         QVERIFY(localPairs().isEmpty());
+        QCOMPARE(storedRows(), 0);
+    }
+
+    // A delete the cloud did not confirm (refused, or the transport failed) leaves its rows
+    // marked: no lookup, list, merge or upload sees them, and the next sync sends it again.
+    void unconfirmedDeleteStaysHiddenAndIsRetried_data()
+    {
+        QTest::addColumn<QString>("refusal"); // a header the stand-in answers with, or "transport"
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("status refused") << R"({"status": "3"})" << 3 << "未知异常";
+        QTest::newRow("token expired") << R"({"status": "5"})" << 5 << "未知异常";
+        QTest::newRow("error code with status 1")
+            << R"({"status": "1", "error": {"code": 4003, "content": "删除失败"}})" << 4003 << "删除失败";
+        QTest::newRow("no status") << R"({})" << -1 << "未知异常";
+        QTest::newRow("transport") << "transport" << -1 << "未知异常";
+    }
+    void unconfirmedDeleteStaysHiddenAndIsRetried()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        const auto refuseNextDelete = [&] {
+            if (refusal == "transport")
+                server->injectFailure("/android/dynamic.php", {standin::Failure::Kind::Status, 500, 0, 1});
+            else
+                standin::history::refuseDeletes(1, QJsonDocument::fromJson(refusal.toUtf8()).object());
+        };
+        signIn();
+        const auto cloudRow = [](const QString& pid, const QString& vid, int second) {
+            return QJsonObject{{"pid", pid}, {"vid", vid}, {"utime", at(second).toSecsSinceEpoch()}, {"htime", 60}};
+        };
+        standin::history::setCloudItems(kUid, {cloudRow("A", "X", 1), cloudRow("B", "Y", 2)});
+        save({row("A", "X", at(1)), row("B", "Y", at(2))});
+        auto& store = VideoPlayerRecordUtils::instance();
+
+        refuseNextDelete();
+        QList<QPair<int, QString>> failures;
+        int done = 0;
+        wait(store.deleteSelectedCloundAndLocalData({item("A", "X")},
+                                                    [&](int c, const QString& m) { failures.append({c, m}); },
+                                                    [&](bool) { ++done; }));
+        QCOMPARE(failures, (QList<QPair<int, QString>>{{code, message}}));
+        QCOMPARE(done, 0);
+        QCOMPARE(cloudPairs(), QStringList({"B/Y", "A/X"}));
+        // Gone from every lookup and from the list, though the cloud's page still holds it.
+        QCOMPARE(localPairs(), QStringList({"B/Y"}));
+        QVERIFY(wait(store.getLocalRecord("A", "")).value().empty());
+        QVERIFY(!wait(store.getHistoryOffsetRecord("A", "X", "")));
+        QVERIFY(!wait(store.getHistoryOffsetRecord("0", "X", "")));
+        QCOMPARE(itemPairs(wait(store.getRecordListFromCloundAsync(1))), QStringList({"B/Y"}));
+        wait(store.updateCloudRecordsToLocal());
+        QCOMPARE(localPairs(), QStringList({"B/Y"}));
+        QCOMPARE(storedRows(), 2);
+
+        // A sync whose retry is refused again uploads only what shows.
+        refuseNextDelete();
+        server->clearRequests();
+        QList<int> uploadFailures;
+        wait(store.syncAllRecordsToCloud([&](int c, const QString&) { uploadFailures << c; }, {}));
+        QCOMPARE(uploadFailures, QList<int>());
+        QCOMPARE(requestsOf("del").size(), 1);
+        QCOMPARE(requestsOf("del")[0].queryValue("vid"), QString("X"));
+        QCOMPARE(requestsOf("del")[0].queryValue("pid"), QString("A"));
+        const auto sent = imports();
+        QCOMPARE(sent.size(), size_t(1));
+        QVERIFY2(!sent[0].formValue("data").contains("\"X\""), qPrintable(sent[0].formValue("data")));
+        QCOMPARE(cloudPairs(), QStringList({"B/Y", "A/X"}));
+        QCOMPARE(storedRows(), 1); // B/Y went up; A/X waits
+
+        // The next sync gets it through: gone from both stores.
+        wait(store.syncAllRecordsToCloud({}, {}));
+        QCOMPARE(cloudPairs(), QStringList({"B/Y"}));
+        QCOMPARE(storedRows(), 0);
+        QVERIFY(wait(DatabaseHelper::instance().pendingDeletes()).empty());
+    }
+
+    // A save for a video whose row waits for its cloud delete writes a fresh row: a play after
+    // a delete starts a new entry, and the old one goes when the cloud confirms.
+    void playAfterDeleteStartsAFreshRow()
+    {
+        signIn();
+        standin::history::setCloudItems(kUid, {});
+        save({row("A", "X", at(1), 600)});
+        const VideoPlayerRecord stored = localRows().front();
+        auto& store = VideoPlayerRecordUtils::instance();
+        standin::history::refuseDeletes(1, QJsonObject{{"status", "3"}});
+        wait(store.deleteSelectedCloundAndLocalData({item("A", "X")}, {}, {}));
+        QVERIFY(localPairs().isEmpty());
+
+        // A save still holding the old row's id (read before the delete) does not revive it.
+        VideoPlayerRecord late = stored;
+        late.offset = 700;
+        late.updateTime = at(5);
+        wait(store.saveLocalRecord(late, false));
+        QCOMPARE(localPairs(), QStringList({"A/X"}));
+        QCOMPARE(localRows().front().offset, qint64(700));
+        QVERIFY(localRows().front().ID != stored.ID);
+        QCOMPARE(storedRows(), 2);
+
+        // The retry removes the old row only; the fresh one goes up after the delete.
+        wait(store.syncAllRecordsToCloud({}, {}));
+        QCOMPARE(storedRows(), 0); // uploaded, then removed locally by the upload
+        const auto cloud = standin::history::cloudItems(kUid);
+        QCOMPARE(cloud.size(), 1);
+        QCOMPARE(cloud[0]["vid"].toString(), QString("X"));
+        QCOMPARE(cloud[0]["htime"].toInteger(), 700);
+        QStringList acts;
+        for (const auto& r : server->requestsTo("/android/dynamic.php"))
+            if (r.queryValue("ctl") == "cloud") acts << r.queryValue("act");
+        QCOMPARE(acts, QStringList({"del", "del", "import"}));
+    }
+
+    // The service's verdict on an upload or a delete: its envelope, not only the transport.
+    void cloudVerdicts_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("accepted") << QByteArray(R"({"header": {"status": "1"}, "body": {}})") << true << 1 << "未知异常";
+        QTest::newRow("error code 0") << QByteArray(R"({"header": {"status": "1", "error": {"code": 0}}})") << true << 1
+                                      << "未知异常";
+        QTest::newRow("refused") << QByteArray(R"({"header": {"status": "3"}})") << false << 3 << "未知异常";
+        QTest::newRow("error code") << QByteArray(R"({"header": {"status": "1", "error": {"code": 7, "content": "no"}}})")
+                                    << false << 7 << "no";
+        QTest::newRow("error without text") << QByteArray(R"({"header": {"status": "1", "error": {"code": -3}}})")
+                                            << false << -3 << "未知异常";
+        QTest::newRow("status a number") << QByteArray(R"({"header": {"status": 1}})") << false << -1 << "未知异常";
+        QTest::newRow("unknown status") << QByteArray(R"({"header": {"status": "42"}})") << false << -1 << "未知异常";
+        QTest::newRow("no header") << QByteArray(R"({"body": {}})") << false << -1 << "未知异常";
+        QTest::newRow("header not an object") << QByteArray(R"({"header": "1"})") << false << -1 << "未知异常";
+        QTest::newRow("error not an object") << QByteArray(R"({"header": {"status": "1", "error": 5}})") << false << 1
+                                             << "未知异常";
+        QTest::newRow("not JSON") << QByteArray("ok") << false << -1 << "未知异常";
+        QTest::newRow("an array") << QByteArray("[1]") << false << -1 << "未知异常";
+    }
+    void cloudVerdicts()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, accepted);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        const auto verdict = VideoPlayerRecordUtils::verdictOf(HttpBody::decode(answer, true));
+        QCOMPARE(verdict.accepted, accepted);
+        QCOMPARE(verdict.code, code);
+        QCOMPARE(verdict.message, message);
+    }
+
+    // A file of an earlier version (no mark column) is brought up to date when opened: its rows
+    // stay, and a reader that knows only the record's columns still reads the file.
+    void earlierFileIsMigrated()
+    {
+        QVERIFY(QDir().mkpath(documents.path() + "/RuvuZave"));
+        QFile asset(DatabaseHelper::assetPath());
+        QVERIFY(asset.open(QIODevice::ReadOnly));
+        QFile out(dbPath());
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(asset.readAll());
+        out.close();
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(dbPath().toUtf8(), &raw), SQLITE_OK);
+        const auto columns = [&raw] {
+            QStringList names;
+            sqlite3_stmt* stmt = nullptr;
+            sqlite3_prepare_v2(raw, "PRAGMA table_info(\"ovPlayHistory\")", -1, &stmt, nullptr);
+            while (sqlite3_step(stmt) == SQLITE_ROW) names << reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+            sqlite3_finalize(stmt);
+            return names;
+        };
+        QCOMPARE(columns().size(), 33); // the bundled asset as shipped
+        QCOMPARE(sqlite3_exec(raw,
+                              "INSERT INTO \"ovPlayHistory\" (\"movie_id\", \"pid\", \"vid\", \"vnameCn\", \"duration\", "
+                              "\"offset\", \"updateTime\") VALUES ('7001000', '7001000', '70010001', '旧', 2700, 30, "
+                              "'2024-05-04 21:07:09.120')",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(raw);
+
+        QCOMPARE(localPairs(), QStringList({"7001000/70010001"}));
+        QCOMPARE(localRows().front().offset, qint64(30));
+        QCOMPARE(sqlite3_open(dbPath().toUtf8(), &raw), SQLITE_OK);
+        QCOMPARE(columns().size(), 34);
+        QVERIFY(columns().contains("deletePending"));
+        sqlite3_stmt* stmt = nullptr;
+        QString old;
+        for (const QString& c : VideoPlayerRecord::columnNames()) old += (old.isEmpty() ? "" : ", ") + ("\"" + c + "\"");
+        QCOMPARE(sqlite3_prepare_v2(raw, ("SELECT " + old + " FROM \"ovPlayHistory\"").toUtf8(), -1, &stmt, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 18))), QByteArray("70010001"));
+        sqlite3_finalize(stmt);
+        sqlite3_close(raw);
+        // Opened again: nothing left to do.
+        DatabaseHelper::instance().resetForTests();
+        QCOMPARE(localPairs(), QStringList({"7001000/70010001"}));
+    }
+
+    // What a save during playback writes.
+    void playbackSaveRecord_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("album");
+        QTest::addColumn<int>("duration");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<int>("offset");
+        QTest::newRow("new, not started") << false << true << 0 << 0 << false << 0;
+        QTest::newRow("new, position but no length") << false << true << 0 << 3 << false << 0;
+        QTest::newRow("new, first second") << false << true << 10 << 0 << true << 0;
+        QTest::newRow("new, under way") << false << true << 2700 << 125 << true << 125;
+        QTest::newRow("new, at the end") << false << true << 2700 << 2695 << true << -1;
+        QTest::newRow("new, no album information") << false << false << 2700 << 125 << false << 0;
+        QTest::newRow("stored, under way") << true << false << 2700 << 300 << true << 300;
+        QTest::newRow("stored, no length") << true << true << 0 << 300 << false << 0;
+    }
+    void playbackSaveRecord()
+    {
+        QFETCH(bool, stored);
+        QFETCH(bool, album);
+        QFETCH(int, duration);
+        QFETCH(int, position);
+        QFETCH(bool, saved);
+        QFETCH(int, offset);
+        std::optional<VideoPlayerRecord> existing;
+        if (stored) {
+            existing = row("330087", "17500321", at(1), 60);
+            existing->ID = 7;
+        }
+        std::optional<PlayInfoModelAlbumInfo> albumInfo;
+        if (album)
+            albumInfo = PlayInfoModelAlbumInfo::fromJson(testjson::parse(R"({"pid": "10058421", "nameCn": "流浪地球2"})"));
+        const auto v = video(testjson::parse(R"({"vid": "17500321", "pid": "330087", "nameCn": "流浪地球2"})"));
+        const auto r = VideoPlayerRecord::forPlayback(existing, albumInfo, v, "330087", duration, position, at(9), false);
+        QCOMPARE(bool(r), saved);
+        if (!r) return;
+        QCOMPARE(r->ID, stored ? qint64(7) : qint64(-1));
+        QCOMPARE(r->movie_id, QString("330087"));
+        QCOMPARE(r->vid, QString("17500321"));
+        QCOMPARE(r->duration, qint64(duration));
+        QCOMPARE(r->offset, qint64(offset));
+        QCOMPARE(r->updateTime, at(9));
+        if (!stored) QCOMPARE(r->nameCn, QString("流浪地球2"));
     }
 
     // A row with a cell of the wrong kind, NULL or a missing column is no record.

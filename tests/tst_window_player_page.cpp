@@ -91,6 +91,14 @@ QList<standin::Request> cloudAdds(const standin::Server& server)
 // Every local history row, newest first.
 std::vector<VideoPlayerRecord> historyRows() { return QCoro::waitFor(VideoPlayerRecord::queryAllRows()).value(); }
 
+// The rows of one video (a clip that ends moves on to the next video, which saves rows of its own).
+std::vector<VideoPlayerRecord> historyRowsOf(const QString& vid)
+{
+    std::vector<VideoPlayerRecord> rows = historyRows();
+    std::erase_if(rows, [&vid](const VideoPlayerRecord& r) { return r.vid != vid; });
+    return rows;
+}
+
 QString describe(const std::vector<VideoPlayerRecord>& rows)
 {
     QStringList out;
@@ -232,26 +240,34 @@ private Q_SLOTS:
     }
 
     // A catalogue card whose play answer names another album than the card: playing it keeps
-    // one history row, its position and length set; opening the card again starts there.
+    // one history row, its position and length set from its first write on; opening the card
+    // again starts there.
     void historyOneRowAndResume()
     {
         const auto restore = useRealHistory();
         // 远星方舟2 of the channel page.
         const QString vid = QStringLiteral("17500321"), pid = QStringLiteral("330087");
+        // Every row seen while the video plays: none may record nothing (no length).
+        std::vector<VideoPlayerRecord> empty;
+        const auto noteEmptyRows = [&] {
+            for (const auto& r : historyRows())
+                if (r.duration <= 0) empty.push_back(r);
+        };
         VoraPlayerPage* page = nullptr;
         QPointer<VoraPlayerScreen> screen = play(vid, &page, pid);
         QVERIFY(screen);
         QCOMPARE(page->scope().viewModel->playItem->playInfo->albumInfo->pid.value_or(QString()),
                  QStringLiteral("10058421"));
-        QTRY_VERIFY_WITH_TIMEOUT(screen && screen->mediaPlayerHelper() &&
-                                     screen->mediaPlayerHelper()->value().position >= 5000,
+        QTRY_VERIFY_WITH_TIMEOUT((noteEmptyRows(), screen && screen->mediaPlayerHelper() &&
+                                                       screen->mediaPlayerHelper()->value().position >= 5000),
                                  kWait);
         QVERIFY(nav->pop());
         QTRY_VERIFY_WITH_TIMEOUT(!screen, kWait);
+        QVERIFY2(empty.empty(), qPrintable(describe(empty)));
 
         // The save at closing lands on the one row.
         std::vector<VideoPlayerRecord> rows;
-        QTRY_VERIFY2_WITH_TIMEOUT(((rows = historyRows()), !rows.empty() && rows.front().offset >= 5),
+        QTRY_VERIFY2_WITH_TIMEOUT(((rows = historyRowsOf(vid)), !rows.empty() && rows.front().offset >= 5),
                                   qPrintable(describe(rows)), kWait);
         QVERIFY2(rows.size() == 1, qPrintable(describe(rows)));
         const VideoPlayerRecord row = rows.front();
@@ -271,7 +287,7 @@ private Q_SLOTS:
         const auto firstMoved = *std::find_if(events.positions.begin(), events.positions.end(),
                                               [](qint64 p) { return p >= 1000; });
         QVERIFY2(firstMoved >= row.offset * 1000, qPrintable(QString::number(firstMoved)));
-        QVERIFY2(historyRows().size() == 1, qPrintable(describe(historyRows())));
+        QVERIFY2(historyRowsOf(vid).size() == 1, qPrintable(describe(historyRows())));
     }
 
     // Pausing, closing the page and closing the window each save the row and upload it for a

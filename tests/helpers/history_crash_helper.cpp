@@ -1,15 +1,42 @@
-// Saves play-history records in a loop until it is killed: the crash test's child process.
-// Usage: history_crash_helper <documents folder>. After each save has completed it prints
-// "saved <offset>" on its own line.
+// The crash test's child process. Usage:
+//   history_crash_helper <documents folder>
+//     Saves play-history records in a loop until it is killed; after each save has completed
+//     it prints "saved <offset>" on its own line.
+//   history_crash_helper signin <documents folder> <service.ini> <token>
+//     Signs in with the token (stored as the client stores it), prints "signed in" and exits.
+//   history_crash_helper delete <documents folder> <service.ini>
+//     With the stored sign-in, saves two rows (albums 7001000 and 7002000), prints "saved" and
+//     deletes the first in the cloud and locally, as the history sheet does; then prints "done"
+//     or "failed <code>" and waits to be killed.
+//   history_crash_helper start <documents folder> <service.ini>
+//     Starts as the client does after a restart (the stored sign-in, the history database, the
+//     start-up sync with the cloud), prints "synced" and exits.
+#include "api/knetwork_tool.h"
+#include "base/service_config.h"
+#include "base/session_token_store.h"
+#include "base/user_info_server.h"
+#include "tools/connectivity_util.h"
+#include "tools/database/database_helper.h"
 #include "tools/database/video_player_record.h"
+#include "tools/database/video_player_record_utils.h"
 #include "tools/file_util.h"
+#include "tools/storages.h"
+#include "view_models/user_view_model.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
 
 namespace {
+
+void say(const QByteArray& line)
+{
+    std::printf("%s\n", line.constData());
+    std::fflush(stdout);
+}
 
 QCoro::Task<void> saveForever()
 {
@@ -37,14 +64,103 @@ QCoro::Task<void> saveForever()
     }
 }
 
+VideoPlayerRecord played(const QString& album, const QString& video)
+{
+    VideoPlayerRecord r;
+    r.movie_id = r.pid = album;
+    r.vid = video;
+    r.vnameCn = QStringLiteral("测试剧集 第1集");
+    r.duration = 2700;
+    r.offset = 600;
+    return r;
+}
+
+QCoro::Task<void> signIn(QString token)
+{
+    co_await Storages::getInstance();
+    const QString answer = co_await UserViewModel::requestUserInfo(token);
+    if (answer != QLatin1String("success")) {
+        say("sign-in failed");
+        QCoreApplication::exit(3);
+        co_return;
+    }
+    say("signed in");
+    QCoreApplication::exit(0);
+}
+
+// The stored sign-in, as start-up restores it; false (and the process ends) without one.
+QCoro::Task<bool> restoreSignIn()
+{
+    co_await Storages::getInstance();
+    co_await SessionTokenStore::load();
+    if (UserInfoServer::isLogin()) co_return true;
+    say("signed out");
+    QCoreApplication::exit(3);
+    co_return false;
+}
+
+QCoro::Task<void> saveAndDelete()
+{
+    const bool signedIn = co_await restoreSignIn();
+    if (!signedIn) co_return;
+    auto& store = VideoPlayerRecordUtils::instance();
+    co_await store.saveLocalRecord(played(QStringLiteral("7001000"), QStringLiteral("70010001")), false);
+    co_await store.saveLocalRecord(played(QStringLiteral("7002000"), QStringLiteral("70020001")), false);
+    say("saved");
+    OVCloudRecordItemModel item;
+    item.pid = QStringLiteral("7001000");
+    item.vid = QStringLiteral("70010001");
+    std::vector<OVCloudRecordItemModel> items{item}; // (g++ 12: no braced list inside a co_await)
+    co_await store.deleteSelectedCloundAndLocalData(
+        std::move(items), [](int code, const QString&) { say("failed " + QByteArray::number(code)); },
+        [](bool deleted) { say(deleted ? QByteArray("done") : QByteArray("not deleted")); });
+}
+
+QCoro::Task<void> startAgain()
+{
+    const bool signedIn = co_await restoreSignIn();
+    if (!signedIn) co_return;
+    co_await DatabaseHelper::instance().database();
+    co_await VideoPlayerRecordUtils::instance().syncWithCloudAtStart();
+    say("synced");
+    QCoreApplication::exit(0);
+}
+
+QCoro::Task<bool> online() { co_return true; }
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 2) return 2;
-    const QString documents = QString::fromLocal8Bit(argv[1]);
+    QCoreApplication::setOrganizationName(QStringLiteral("Vora"));
+    QCoreApplication::setApplicationName(QStringLiteral("VoraDesktop-history_crash_helper"));
+    QStandardPaths::setTestModeEnabled(true);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) return 2;
+    if (args.size() == 2) {
+        const QString documents = args[1];
+        FileUtil::setDocumentsLocatorForTests([documents] { return documents; });
+        QTimer::singleShot(0, [] { saveForever(); });
+        return app.exec();
+    }
+    const QString mode = args[1];
+    const QString documents = args[2];
+    if (args.size() < 4 || (mode == QLatin1String("signin") && args.size() < 5)) return 2;
     FileUtil::setDocumentsLocatorForTests([documents] { return documents; });
-    QTimer::singleShot(0, [] { saveForever(); });
+    ServiceConfig::instance().reload(args[3]);
+    SessionTokenStore::setServiceName(QStringLiteral("VoraDesktop-history_crash_helper"));
+    ConnectivityUtil::setStateForTests(true);
+    KNetWorkTool::instance().setConnectivityProbe(online);
+    if (mode == QLatin1String("signin")) {
+        const QString token = args[4];
+        QTimer::singleShot(0, [token] { signIn(token); });
+    } else if (mode == QLatin1String("delete")) {
+        QTimer::singleShot(0, [] { saveAndDelete(); });
+    } else if (mode == QLatin1String("start")) {
+        QTimer::singleShot(0, [] { startAgain(); });
+    } else {
+        return 2;
+    }
     return app.exec();
 }

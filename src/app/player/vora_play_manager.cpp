@@ -63,19 +63,17 @@ QCoro::Task<void> runHistorySave(HistorySave save)
         Log::e(kName + QStringLiteral(" history save skipped: the stored row cannot be read"));
         co_return;
     }
-    std::optional<VideoPlayerRecord> record;
-    if (!found->empty()) record = found->front();
-    if (!record) {
-        record = VideoPlayerRecord::locoalPlayHistoryFrom(save.album, save.video);
-        // The new row must be found by the next save's lookup: it carries the id looked up
-        // with, not the album's own (the service may send an album pid other than the video's).
-        if (record) record->movie_id = save.movieId;
-    } else {
-        record->updateWithVideoInfo(save.video, save.durationSeconds, save.positionSeconds,
-                                    QDateTime::currentDateTime(), Util::operatorMovieJumpHeadTipIsAllowed());
-        if (save.nextVid) record->nvid = *save.nextVid;
-    }
-    if (record) co_await store.saveLocalRecord(*record, save.syncCloud);
+    // A new row carries the movie id looked up with, not the album's own (the service may send
+    // an album pid other than the video's), and it is written with the position and length at
+    // once: a row of zeros would stand in the history as an entry that records nothing.
+    std::optional<VideoPlayerRecord> stored;
+    if (!found->empty()) stored = found->front();
+    auto record = VideoPlayerRecord::forPlayback(
+        std::move(stored), save.album, save.video, save.movieId, save.durationSeconds, save.positionSeconds,
+        QDateTime::currentDateTime(), Util::operatorMovieJumpHeadTipIsAllowed());
+    if (!record) co_return; // not started yet (no length), or nothing to build a row from
+    if (save.nextVid) record->nvid = *save.nextVid;
+    co_await store.saveLocalRecord(*record, save.syncCloud);
 }
 
 } // namespace

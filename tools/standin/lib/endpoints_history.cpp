@@ -17,6 +17,8 @@ struct State {
     QHash<QString, QList<QJsonObject>> clouds; // uid -> items; absent: seeded from the fixture
     QSet<int> refusedImports;
     int imports = 0;
+    int refusedDeletes = 0;
+    QJsonObject deleteRefusal;
     QList<history::Report> reports;
 };
 
@@ -125,6 +127,10 @@ Reply cloudHistoryReply(const Request& r)
         return answer("1");
     }
     if (act == QLatin1String("del")) {
+        if (state().refusedDeletes > 0) {
+            --state().refusedDeletes;
+            return Reply::json(dump({{"header", state().deleteRefusal}, {"body", QJsonObject()}}));
+        }
         // Two joined lists: the n-th video id goes with the n-th album id.
         const QStringList vids = r.queryValue(QStringLiteral("vid")).split(QLatin1Char(','));
         const QStringList pids = r.queryValue(QStringLiteral("pid")).split(QLatin1Char(','));
@@ -173,6 +179,13 @@ void refuseImports(const QSet<int>& calls)
 {
     QMutexLocker lock(&mutex);
     state().refusedImports = calls;
+}
+
+void refuseDeletes(int count, const QJsonObject& header)
+{
+    QMutexLocker lock(&mutex);
+    state().refusedDeletes = count;
+    state().deleteRefusal = header;
 }
 
 int importCount()

@@ -31,6 +31,9 @@ void setCloudItems(const QString& uid, const QList<QJsonObject>& items);
 // (header "status" "3") and change nothing.
 void refuseImports(const QSet<int>& calls);
 int importCount();
+// The next `count` delete requests are answered with this header (a refusal such as
+// {"status": "3"}, or "1" with an error code) and change nothing.
+void refuseDeletes(int count, const QJsonObject& header);
 
 struct Report {
     QString path;        // "/lg/", "/env/", "/op/", "/pl/", "/m/l", ...

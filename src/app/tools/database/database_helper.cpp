@@ -36,8 +36,28 @@ CREATE INDEX IF NOT EXISTS "ovPlayHistory_updateTime" ON "ovPlayHistory" ("updat
 // Large id lists go in pieces well under SQLite's variable limit.
 constexpr int kChunk = 500;
 
+// Rows the viewer deleted whose deletion the cloud has not confirmed yet. Not one of the
+// record's columns: a file without it (the bundled asset, a file of an earlier version) gets it
+// when opened, and a reader that knows only the record's columns still reads every row.
+const QString kDeletePending = QStringLiteral("deletePending");
+
 QString q(const QString& name) { return sqlite::quoted(name); }
 QString table() { return q(DatabaseHelper::tableName()); }
+// The condition that leaves out rows waiting for their cloud delete.
+QString shown() { return q(kDeletePending) + QStringLiteral(" = 0"); }
+
+// Brings a file of any earlier version up to date; false when it cannot be.
+bool migrate(sqlite::Database& db)
+{
+    bool ok = false;
+    const auto columns = db.select(QStringLiteral("PRAGMA table_info(%1)").arg(table()), {}, &ok);
+    if (!ok) return false;
+    for (const auto& column : columns)
+        for (const auto& [name, value] : column)
+            if (name == QLatin1String("name") && value.toString() == kDeletePending) return true;
+    const QString add = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER NOT NULL DEFAULT 0");
+    return db.change(add.arg(table(), q(kDeletePending)), {}) >= 0;
+}
 
 QString allColumns()
 {
@@ -93,6 +113,8 @@ qint64 insertRow(sqlite::Database& db, const sqlite::Row& row, bool orReplace = 
     return db.lastInsertRowId();
 }
 
+// Updates the row of this id unless it waits for its cloud delete: a save never brings a
+// deleted row back.
 int updateRow(sqlite::Database& db, const sqlite::Row& row, qint64 id)
 {
     const sqlite::Row columns = withoutId(row);
@@ -104,8 +126,8 @@ int updateRow(sqlite::Database& db, const sqlite::Row& row, qint64 id)
         values << value;
     }
     values << id;
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                            .arg(table(), sets.join(QStringLiteral(", ")), q(QStringLiteral("ID")));
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND %4")
+                            .arg(table(), sets.join(QStringLiteral(", ")), q(QStringLiteral("ID")), shown());
     const int changed = db.change(sql, values);
     if (changed < 0) Log::e(QStringLiteral("history update failed: %1").arg(db.errorMessage()));
     return std::max(changed, 0);
@@ -128,6 +150,26 @@ int deleteIdsIn(sqlite::Database& db, const QList<qint64>& ids)
         deleted += db.changes();
     }
     return deleted;
+}
+
+// Runs `sql` (two parameters: album id, video id) once per (pids[i], vids[i]) pair in one
+// transaction; the rows it changed, -1 when a statement or the commit failed.
+int perPair(sqlite::Database& db, const QString& sql, const QStringList& vids, const QStringList& pids)
+{
+    sqlite::Transaction transaction(db);
+    if (!transaction.isActive()) return -1;
+    int changed = 0;
+    for (qsizetype i = 0; i < std::min(vids.size(), pids.size()); ++i) {
+        const int n = db.change(sql, {pids[i], vids[i]});
+        if (n < 0) return -1;
+        changed += n;
+    }
+    return transaction.commit() ? changed : -1;
+}
+
+QString pairCondition()
+{
+    return QStringLiteral("%1 = ? AND %2 = ?").arg(q(QStringLiteral("movie_id")), q(QStringLiteral("vid")));
 }
 
 QString readError(const QFile& file) { return file.errorString(); }
@@ -160,16 +202,27 @@ QString DatabaseHelper::databasePath() const
     return m_folder.isEmpty() ? QString() : m_folder + QLatin1Char('/') + fileName();
 }
 
+QString DatabaseHelper::knownFolder() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_folder;
+}
+
+QString DatabaseHelper::rememberFolder(const QString& found)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_folder.isEmpty()) m_folder = found;
+    return m_folder;
+}
+
+// The locking stays in plain functions: g++ 12 mixes up two lockers of one name in a coroutine,
+// and the folder was then never remembered (looked up again for every statement).
 QCoro::Task<QString> DatabaseHelper::folder()
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (!m_folder.isEmpty()) co_return m_folder;
-    }
+    const QString known = knownFolder();
+    if (!known.isEmpty()) co_return known;
     const QString path = co_await FileUtil::appSqlitePath();
-    QMutexLocker lock(&m_mutex);
-    if (m_folder.isEmpty()) m_folder = path;
-    co_return m_folder;
+    co_return rememberFolder(path);
 }
 
 sqlite::Database* DatabaseHelper::ensureOpen(const QString& folder)
@@ -234,6 +287,10 @@ sqlite::Database* DatabaseHelper::ensureOpen(const QString& folder)
         Log::e(QStringLiteral("cannot create the history table: %1").arg(db->errorMessage()));
         return nullptr;
     }
+    if (!migrate(*db)) {
+        Log::e(QStringLiteral("cannot bring the history table up to date: %1").arg(db->errorMessage()));
+        return nullptr;
+    }
     m_db = std::move(db);
     return m_db.get();
 }
@@ -277,8 +334,8 @@ QCoro::Task<int> DatabaseHelper::update(sqlite::Row row)
 QCoro::Task<bool> DatabaseHelper::query(qint64 id)
 {
     auto job = [id](sqlite::Database& db) {
-        return !db.select(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(table(), q(QStringLiteral("ID"))), {id})
-                    .empty();
+        const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3");
+        return !db.select(sql.arg(table(), q(QStringLiteral("ID")), shown()), {id}).empty();
     };
     co_return co_await run(false, std::move(job));
 }
@@ -299,18 +356,33 @@ QCoro::Task<qint64> DatabaseHelper::insertOrUpdate(sqlite::Row row)
 QCoro::Task<std::vector<sqlite::Row>> DatabaseHelper::queryAllRows()
 {
     auto job = [](sqlite::Database& db) {
-        return db.select(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 DESC")
-                             .arg(allColumns(), table(), q(QStringLiteral("updateTime"))),
+        return db.select(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 DESC")
+                             .arg(allColumns(), table(), shown(), q(QStringLiteral("updateTime"))),
                          {});
     };
     std::vector<sqlite::Row> none;
     co_return co_await run(std::move(none), std::move(job));
 }
 
+QCoro::Task<HistoryRecords> DatabaseHelper::queryAllRecords()
+{
+    auto job = [](sqlite::Database& db) -> HistoryRecords {
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 DESC")
+                                .arg(allColumns(), table(), shown(), q(QStringLiteral("updateTime")));
+        sqlite::Statement* statement = db.cached(sql);
+        if (!statement) return std::nullopt;
+        HistoryRecords records = VideoPlayerRecord::fromStatement(*statement);
+        statement->reset();
+        return records;
+    };
+    HistoryRecords none = std::vector<VideoPlayerRecord>();
+    co_return co_await run(std::move(none), std::move(job));
+}
+
 QCoro::Task<std::vector<sqlite::Row>> DatabaseHelper::queryAllRowsWithCondition(Condition where,
                                                                                  std::optional<int> limit)
 {
-    QStringList terms;
+    QStringList terms{shown()};
     QVariantList values;
     for (const auto& [column, value] : where) {
         if (!isColumn(column)) {
@@ -320,13 +392,11 @@ QCoro::Task<std::vector<sqlite::Row>> DatabaseHelper::queryAllRowsWithCondition(
         terms << q(column) + QStringLiteral(" = ?");
         values << value;
     }
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(allColumns(), table());
-    if (!terms.isEmpty()) sql += QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
-    if (limit) {
-        sql += QStringLiteral(" LIMIT ?");
-        values << qint64(*limit);
-    }
-    auto job = [sql, values](sqlite::Database& db) { return db.select(sql, values); };
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                            .arg(allColumns(), table(), terms.join(QStringLiteral(" AND ")));
+    const QString limited = limit ? sql + QStringLiteral(" LIMIT ?") : sql;
+    if (limit) values << qint64(*limit);
+    auto job = [sql = limited, values](sqlite::Database& db) { return db.select(sql, values); };
     std::vector<sqlite::Row> none;
     co_return co_await run(std::move(none), std::move(job));
 }
@@ -365,16 +435,46 @@ QCoro::Task<int> DatabaseHelper::deleteSelectedLocalItemsWithVidsAndPids(QString
     if (vids.size() != pids.size())
         Log::e(QStringLiteral("history delete: %1 video ids for %2 album ids").arg(vids.size()).arg(pids.size()));
     auto job = [vids, pids](sqlite::Database& db) {
-        sqlite::Transaction transaction(db);
-        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?")
-                                .arg(table(), q(QStringLiteral("movie_id")), q(QStringLiteral("vid")));
-        int deleted = 0;
-        for (qsizetype i = 0; i < std::min(vids.size(), pids.size()); ++i) {
-            const int n = db.change(sql, {pids[i], vids[i]});
-            if (n < 0) return -1;
-            deleted += n;
-        }
-        return transaction.commit() ? deleted : -1;
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table(), pairCondition());
+        return perPair(db, sql, vids, pids);
+    };
+    co_return co_await run(-1, std::move(job));
+}
+
+QCoro::Task<int> DatabaseHelper::markDeleted(QStringList vids, QStringList pids)
+{
+    auto job = [vids, pids](sqlite::Database& db) {
+        const QString sql =
+            QStringLiteral("UPDATE %1 SET %2 = 1 WHERE %3").arg(table(), q(kDeletePending), pairCondition());
+        return perPair(db, sql, vids, pids);
+    };
+    co_return co_await run(-1, std::move(job));
+}
+
+QCoro::Task<std::vector<DatabaseHelper::Pair>> DatabaseHelper::pendingDeletes()
+{
+    auto job = [](sqlite::Database& db) {
+        const QString sql =
+            QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 <> 0 GROUP BY %1, %2 ORDER BY MIN(%5)")
+                .arg(q(QStringLiteral("movie_id")), q(QStringLiteral("vid")), table(), q(kDeletePending),
+                     q(QStringLiteral("ID")));
+        const auto rows = db.select(sql, {});
+        std::vector<Pair> pairs;
+        pairs.reserve(rows.size());
+        for (const auto& row : rows)
+            if (row.size() == 2) pairs.push_back({row[0].second.toString(), row[1].second.toString()});
+        return pairs;
+    };
+    std::vector<Pair> none;
+    co_return co_await run(std::move(none), std::move(job));
+}
+
+QCoro::Task<int> DatabaseHelper::removeDeleted(QStringList vids, QStringList pids)
+{
+    auto job = [vids, pids](sqlite::Database& db) {
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 AND %3 <> 0")
+                                .arg(table(), pairCondition(), q(kDeletePending));
+        return perPair(db, sql, vids, pids);
     };
     co_return co_await run(-1, std::move(job));
 }
@@ -401,6 +501,14 @@ QCoro::Task<void> DatabaseHelper::updateList(std::vector<VideoPlayerRecord> reco
                 else if (name == QLatin1String("vid")) vid = value.toString();
                 else if (name == QLatin1String("updateTime")) time = value.toString();
             }
+            // The cloud keeps an entry the viewer deleted here until it confirms the delete:
+            // that entry must not come back meanwhile.
+            const bool deleting =
+                !db.select(QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND %3 <> 0 LIMIT 1")
+                               .arg(table(), pairCondition(), q(kDeletePending)),
+                           {movieId, vid})
+                     .empty();
+            if (deleting) continue;
             // An empty id is no id: it must not pull in every row that lacks one.
             QStringList terms;
             QVariantList values;
@@ -414,9 +522,9 @@ QCoro::Task<void> DatabaseHelper::updateList(std::vector<VideoPlayerRecord> reco
             }
             std::vector<sqlite::Row> found;
             if (!terms.isEmpty())
-                found = db.select(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 LIMIT 1")
+                found = db.select(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 AND (%5) LIMIT 1")
                                       .arg(q(QStringLiteral("ID")), q(QStringLiteral("updateTime")), table(),
-                                           terms.join(QStringLiteral(" OR "))),
+                                           shown(), terms.join(QStringLiteral(" OR "))),
                                   values);
             if (found.empty()) {
                 insertRow(db, row, true);

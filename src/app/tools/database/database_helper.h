@@ -20,6 +20,9 @@
 //
 // Statements bind every value; column names come from the fixed list only and are quoted.
 // "No database" (the file could not be seeded or opened) gives the neutral results listed below.
+//
+// Rows marked for a cloud delete (markDeleted) are left out of every lookup, list and update
+// below, as if they were gone.
 class DatabaseHelper {
 public:
     static DatabaseHelper& instance();
@@ -41,10 +44,14 @@ public:
     // Whether a row with this id exists.
     QCoro::Task<bool> query(qint64 id);
     // Update by "ID" when that row exists, else insert, in one step on the worker. Rows changed
-    // or the new row id; 0 with no database.
+    // or the new row id; 0 with no database. A row marked for a cloud delete meanwhile is not
+    // updated: the record goes in as a new row (a play after a delete starts a fresh entry).
     QCoro::Task<qint64> insertOrUpdate(sqlite::Row row);
     // All rows, newest "updateTime" first.
     QCoro::Task<std::vector<sqlite::Row>> queryAllRows();
+    // The same rows read into records on the worker (the history lists' read: no row maps in
+    // between); nothing when one is unreadable, none with no database.
+    QCoro::Task<HistoryRecords> queryAllRecords();
     QCoro::Task<std::vector<sqlite::Row>> queryAllRowsWithCondition(Condition where,
                                                                      std::optional<int> limit = std::nullopt);
     // Deletes rows by id; the number deleted, 0 with no database.
@@ -55,9 +62,22 @@ public:
     // Deletes the (album id, video id) pairs: pids[i] with vids[i], in one transaction. The
     // number deleted; -1 with no database.
     QCoro::Task<int> deleteSelectedLocalItemsWithVidsAndPids(QStringList vids, QStringList pids);
+
+    // A delete that must also reach the cloud goes in two steps that each survive a crash:
+    // the rows of the pairs are first marked (one transaction), and from then on no lookup,
+    // list or save sees them and no merge brings their pairs back; they are removed once the
+    // cloud has confirmed. The number of rows marked; -1 with no database.
+    QCoro::Task<int> markDeleted(QStringList vids, QStringList pids);
+    // (album id, video id) of the marked rows, in the order their rows were first stored.
+    using Pair = QPair<QString, QString>;
+    QCoro::Task<std::vector<Pair>> pendingDeletes();
+    // Removes the marked rows of the pairs (rows saved since, unmarked, stay). The number
+    // removed; -1 with no database.
+    QCoro::Task<int> removeDeleted(QStringList vids, QStringList pids);
     QCoro::Task<void> deleteAllLocalData();
     // Merges cloud records in one transaction: a record updates the row of its album or its
-    // video (empty ids match nothing) unless that row is newer, else it is inserted.
+    // video (empty ids match nothing) unless that row is newer, else it is inserted. A record
+    // whose (album id, video id) is marked for a cloud delete is left out.
     QCoro::Task<void> updateList(std::vector<VideoPlayerRecord> records);
 
     // The file's path, "" until the folder is known.
@@ -77,6 +97,8 @@ private:
     QCoro::Task<R> run(R noDatabase, Job job);
     sqlite::Database* ensureOpen(const QString& folder); // worker only
     QCoro::Task<QString> folder();
+    QString knownFolder() const;
+    QString rememberFolder(const QString& found); // the folder known, else `found` from now on
 
     QThreadPool m_worker;
     std::unique_ptr<sqlite::Database> m_db; // touched on the worker only

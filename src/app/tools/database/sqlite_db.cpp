@@ -17,7 +17,7 @@ Statement::~Statement()
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : m_stmt(std::exchange(other.m_stmt, nullptr)), m_owned(other.m_owned)
+    : m_stmt(std::exchange(other.m_stmt, nullptr)), m_owned(other.m_owned), m_names(std::move(other.m_names))
 {
 }
 
@@ -27,6 +27,7 @@ Statement& Statement::operator=(Statement&& other) noexcept
         if (m_stmt && m_owned) sqlite3_finalize(m_stmt);
         m_stmt = std::exchange(other.m_stmt, nullptr);
         m_owned = other.m_owned;
+        m_names = std::move(other.m_names);
     }
     return *this;
 }
@@ -66,14 +67,43 @@ bool Statement::bindAll(const QVariantList& values)
 
 int Statement::step() { return m_stmt ? sqlite3_step(m_stmt) : SQLITE_MISUSE; }
 
+const QStringList& Statement::columnNames() const
+{
+    // Read once per statement and shared by its rows: a long list would otherwise copy every
+    // name into every cell.
+    const int count = m_stmt ? sqlite3_column_count(m_stmt) : 0;
+    if (m_names.size() != count) {
+        m_names.clear();
+        for (int i = 0; i < count; ++i) m_names << QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+    }
+    return m_names;
+}
+
+std::optional<QString> Statement::text(int column) const
+{
+    if (!m_stmt) return std::nullopt;
+    const int type = sqlite3_column_type(m_stmt, column);
+    // As row() reads them: a blob comes as text.
+    if (type != SQLITE_TEXT && type != SQLITE_BLOB) return std::nullopt;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column));
+}
+
+std::optional<qint64> Statement::integer(int column) const
+{
+    if (!m_stmt || sqlite3_column_type(m_stmt, column) != SQLITE_INTEGER) return std::nullopt;
+    return qint64(sqlite3_column_int64(m_stmt, column));
+}
+
 Row Statement::row() const
 {
     Row out;
     if (!m_stmt) return out;
-    const int count = sqlite3_column_count(m_stmt);
+    const QStringList& names = columnNames();
+    const int count = int(names.size());
     out.reserve(count);
     for (int i = 0; i < count; ++i) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+        const QString& name = names[i];
         QVariant value;
         switch (sqlite3_column_type(m_stmt, i)) {
         case SQLITE_INTEGER: value = qint64(sqlite3_column_int64(m_stmt, i)); break;

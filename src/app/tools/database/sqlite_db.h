@@ -5,8 +5,10 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -42,6 +44,12 @@ public:
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int step();
     Row row() const;
+    // The current row's column (0-based) when it holds text, resp. an integer; nothing for
+    // NULL or a value of another kind.
+    std::optional<QString> text(int column) const;
+    std::optional<qint64> integer(int column) const;
+    // The result's column names.
+    const QStringList& columnNames() const;
     // Ready for the next set of values (bindings cleared).
     void reset();
 
@@ -50,6 +58,7 @@ private:
     Statement(sqlite3_stmt* stmt, bool owned) : m_stmt(stmt), m_owned(owned) {}
     sqlite3_stmt* m_stmt = nullptr;
     bool m_owned = true;
+    mutable QStringList m_names; // the result's column names, read at the first row
 };
 
 class Database {

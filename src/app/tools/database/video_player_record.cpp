@@ -5,6 +5,7 @@
 #include "tools/log.h"
 
 #include <QTimeZone>
+#include <sqlite3.h>
 
 namespace {
 
@@ -31,26 +32,29 @@ QString videoIcon(const PlayInfoModelVideoInfo& video)
     return video.picAll->pic120x90.value_or(QString());
 }
 
-// One cell of a table row; nothing when the column is missing.
-const QVariant* cell(const sqlite::Row& row, const QString& key)
+// The cell of column `index` (of columnNames()); nothing when the column is missing. The rows
+// read here come in column order, so the cell at that position is tried first.
+const QVariant* cell(const sqlite::Row& row, int index)
 {
+    const QString& key = VideoPlayerRecord::columnNames()[index];
+    if (index < row.size() && row[index].first == key) return &row[index].second;
     for (const auto& pair : row)
         if (pair.first == key) return &pair.second;
     return nullptr;
 }
 
 // A text column's text; nothing for a missing column, NULL or a value of another kind.
-std::optional<QString> textCell(const sqlite::Row& row, const QString& key)
+std::optional<QString> textCell(const sqlite::Row& row, int index)
 {
-    const QVariant* value = cell(row, key);
+    const QVariant* value = cell(row, index);
     if (!value || value->typeId() != QMetaType::QString) return std::nullopt;
     return value->toString();
 }
 
 // An integer column's integer; nothing for a missing column, NULL or a value of another kind.
-std::optional<qint64> integerCell(const sqlite::Row& row, const QString& key)
+std::optional<qint64> integerCell(const sqlite::Row& row, int index)
 {
-    const QVariant* value = cell(row, key);
+    const QVariant* value = cell(row, index);
     if (!value || value->typeId() != QMetaType::LongLong) return std::nullopt;
     return value->toLongLong();
 }
@@ -59,8 +63,9 @@ HistoryRecords records(const std::vector<sqlite::Row>& rows)
 {
     std::vector<VideoPlayerRecord> out;
     out.reserve(rows.size());
+    VideoPlayerRecord::LocalDayOffsets offsets;
     for (const auto& row : rows) {
-        auto record = VideoPlayerRecord::fromMap(row);
+        auto record = VideoPlayerRecord::fromMap(row, &offsets);
         if (!record) {
             Log::e(QStringLiteral("history: a stored row cannot be read as a record"));
             return std::nullopt;
@@ -131,19 +136,27 @@ QString VideoPlayerRecord::toJson() const
     return QString::fromStdString(jsonv::print(JsonValue(std::move(object))));
 }
 
-HistoryRecords VideoPlayerRecord::fromRows(const std::vector<sqlite::Row>& rows) { return records(rows); }
-
-std::optional<VideoPlayerRecord> VideoPlayerRecord::fromMap(const sqlite::Row& row)
+// A record from the cells of one stored row, whatever holds them: `cells.text(i)` and
+// `cells.integer(i)` give the value of column i of columnNames(), or nothing for a missing
+// column, NULL or a value of the other kind.
+template <typename Cells>
+std::optional<VideoPlayerRecord> VideoPlayerRecord::fromCells(const Cells& cells, LocalDayOffsets* offsets)
 {
     VideoPlayerRecord r;
     bool readable = true;
+    // The fields below are read in column order: `column` is the position of the next one.
+    int column = 0;
     const auto text = [&](const char* key, QString& field) {
-        const auto value = textCell(row, s(key));
-        if (value) field = *value;
+        Q_ASSERT(columnNames()[column] == QLatin1String(key));
+        Q_UNUSED(key);
+        auto value = cells.text(column++);
+        if (value) field = std::move(*value);
         else readable = false;
     };
     const auto integer = [&](const char* key, qint64& field) {
-        const auto value = integerCell(row, s(key));
+        Q_ASSERT(columnNames()[column] == QLatin1String(key));
+        Q_UNUSED(key);
+        const auto value = cells.integer(column++);
         if (value) field = *value;
         else readable = false;
     };
@@ -182,13 +195,58 @@ std::optional<VideoPlayerRecord> VideoPlayerRecord::fromMap(const sqlite::Row& r
     QString time;
     text("updateTime", time);
     if (!readable) return std::nullopt;
-    if (const auto parsed = parseUpdateTime(time)) {
+    if (const auto parsed = parseUpdateTime(time, offsets)) {
         r.updateTime = parsed->first;
         r.updateTimeMicros = parsed->second;
     } else {
         r.updateTime = QDateTime::fromMSecsSinceEpoch(0);
     }
     return r;
+}
+
+std::optional<VideoPlayerRecord> VideoPlayerRecord::fromMap(const sqlite::Row& row, LocalDayOffsets* offsets)
+{
+    struct RowCells {
+        const sqlite::Row& row;
+        std::optional<QString> text(int column) const { return textCell(row, column); }
+        std::optional<qint64> integer(int column) const { return integerCell(row, column); }
+    };
+    return fromCells(RowCells{row}, offsets);
+}
+
+HistoryRecords VideoPlayerRecord::fromStatement(sqlite::Statement& statement)
+{
+    // Column i of the record is column at[i] of the statement (-1: missing).
+    const QStringList& names = statement.columnNames();
+    std::vector<int> at;
+    at.reserve(columnNames().size());
+    for (const QString& name : columnNames()) at.push_back(int(names.indexOf(name)));
+    struct StatementCells {
+        const sqlite::Statement& statement;
+        const std::vector<int>& at;
+        std::optional<QString> text(int column) const
+        {
+            return at[column] < 0 ? std::nullopt : statement.text(at[column]);
+        }
+        std::optional<qint64> integer(int column) const
+        {
+            return at[column] < 0 ? std::nullopt : statement.integer(at[column]);
+        }
+    };
+    std::vector<VideoPlayerRecord> out;
+    LocalDayOffsets offsets;
+    const StatementCells cells{statement, at};
+    int step;
+    while ((step = statement.step()) == SQLITE_ROW) {
+        auto record = fromCells(cells, &offsets);
+        if (!record) {
+            Log::e(QStringLiteral("history: a stored row cannot be read as a record"));
+            return std::nullopt;
+        }
+        out.push_back(std::move(*record));
+    }
+    if (step != SQLITE_DONE) return std::nullopt;
+    return out;
 }
 
 QList<QPair<QString, QVariant>> VideoPlayerRecord::toCloudMap() const
@@ -215,19 +273,68 @@ QString VideoPlayerRecord::updateTimeText(const QDateTime& time, int micros)
 
 QString VideoPlayerRecord::updateTimeText() const { return updateTimeText(updateTime, updateTimeMicros); }
 
-std::optional<std::pair<QDateTime, int>> VideoPlayerRecord::parseUpdateTime(const QString& text)
+std::optional<int> VideoPlayerRecord::LocalDayOffsets::of(const QDate& date)
 {
-    // "yyyy-MM-dd HH:mm:ss.zzz" (23 characters), optionally three more digits.
-    if (text.size() != 23 && text.size() != 26) return std::nullopt;
-    QDateTime time = QDateTime::fromString(text.left(23), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    if (!time.isValid()) return std::nullopt;
-    int micros = 0;
-    if (text.size() == 26) {
-        bool ok = false;
-        micros = text.mid(23).toInt(&ok, 10);
-        if (!ok || micros < 0) return std::nullopt;
+    const qint64 day = date.toJulianDay();
+    const auto known = m_days.constFind(day);
+    if (known != m_days.constEnd()) return *known;
+    const QDateTime first(date, QTime(0, 0));
+    const QDateTime last(date, QTime(23, 59, 59, 999));
+    std::optional<int> offset;
+    if (first.isValid() && last.isValid() && first.offsetFromUtc() == last.offsetFromUtc())
+        offset = first.offsetFromUtc();
+    m_days.insert(day, offset);
+    return offset;
+}
+
+std::optional<std::pair<QDateTime, int>> VideoPlayerRecord::parseUpdateTime(const QString& text,
+                                                                           LocalDayOffsets* offsets)
+{
+    // "yyyy-MM-dd HH:mm:ss.zzz" (23 characters), optionally three more digits. Read by hand:
+    // every row of a list goes through here, and a general parser with a format costs tens of
+    // microseconds a row.
+    const qsizetype size = text.size();
+    if (size != 23 && size != 26) return std::nullopt;
+    const QChar* c = text.constData();
+    bool ok = true;
+    // ASCII digits only (QChar::isDigit takes other scripts' digits too).
+    const auto number = [c, &ok](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t u = c[i].unicode();
+            if (u < u'0' || u > u'9') ok = false;
+            value = value * 10 + int(u - u'0');
+        }
+        return value;
+    };
+    const auto separator = [c, &ok](int at, char16_t expected) {
+        if (c[at].unicode() != expected) ok = false;
+    };
+    const int year = number(0, 4);
+    separator(4, u'-');
+    const int month = number(5, 2);
+    separator(7, u'-');
+    const int day = number(8, 2);
+    separator(10, u' ');
+    const int hour = number(11, 2);
+    separator(13, u':');
+    const int minute = number(14, 2);
+    separator(16, u':');
+    const int second = number(17, 2);
+    separator(19, u'.');
+    const int ms = number(20, 3);
+    const int micros = size == 26 ? number(23, 3) : 0;
+    if (!ok) return std::nullopt;
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, ms);
+    if (!date.isValid() || !time.isValid()) return std::nullopt;
+    if (offsets) {
+        if (const auto offset = offsets->of(date))
+            return std::pair{QDateTime(date, time, Qt::OffsetFromUTC, *offset), micros};
     }
-    return std::pair{time, micros};
+    const QDateTime local(date, time);
+    if (!local.isValid()) return std::nullopt;
+    return std::pair{local, micros};
 }
 
 qint64 VideoPlayerRecord::updateTimeSecs() const
@@ -280,6 +387,23 @@ std::optional<VideoPlayerRecord> VideoPlayerRecord::locoalPlayHistoryFrom(
     r.nvid = QString();
     r.updateTime = QDateTime::currentDateTime();
     return r;
+}
+
+std::optional<VideoPlayerRecord>
+VideoPlayerRecord::forPlayback(std::optional<VideoPlayerRecord> stored,
+                               const std::optional<PlayInfoModelAlbumInfo>& album,
+                               const PlayInfoModelVideoInfo& video, const QString& movieId, qint64 duration,
+                               qint64 position, const QDateTime& now, bool skipCredits)
+{
+    if (duration <= 0) return std::nullopt;
+    std::optional<VideoPlayerRecord> record = std::move(stored);
+    if (!record) {
+        record = locoalPlayHistoryFrom(album, video);
+        if (!record) return std::nullopt;
+        record->movie_id = movieId;
+    }
+    record->updateWithVideoInfo(video, duration, position, now, skipCredits);
+    return record;
 }
 
 void VideoPlayerRecord::updateWithVideoInfo(const PlayInfoModelVideoInfo& video, qint64 duration_, qint64 position,
@@ -388,5 +512,5 @@ QCoro::Task<HistoryRecords> VideoPlayerRecord::queryRowsWithConditionPVV(QString
 
 QCoro::Task<HistoryRecords> VideoPlayerRecord::queryAllRows()
 {
-    co_return records(co_await DatabaseHelper::instance().queryAllRows());
+    co_return co_await DatabaseHelper::instance().queryAllRecords();
 }

@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -51,9 +52,10 @@ struct VideoPlayerRecord {
     QString pay;
     qint64 duration = 0;
     qint64 offset = 0; // seconds; -1 = watched to the end
-    // Local time of the last write. `updateTimeMicros` is the part below the millisecond
-    // (0-999), kept so that a row read back writes the same text again.
-    QDateTime updateTime = QDateTime::currentDateTime();
+    // Time of the last write, written as local time. `updateTimeMicros` is the part below the
+    // millisecond (0-999), kept so that a row read back writes the same text again. "Now" is
+    // taken in UTC: the local zone costs a look-up for every record made, every row read too.
+    QDateTime updateTime = QDateTime::currentDateTimeUtc();
     int updateTimeMicros = 0;
     QString deviceFrom = QStringLiteral("9");
     QString videoKey;
@@ -69,26 +71,51 @@ struct VideoPlayerRecord {
     sqlite::Row toMap() const;
     // The JSON text of toMap().
     QString toJson() const;
+    // The local offsets from UTC of whole days, each found once while a list of rows is read:
+    // finding one costs a look-up of the platform's time zone (microseconds each).
+    class LocalDayOffsets {
+    public:
+        // The offset that holds all day long on `date`; nothing on a day it changes.
+        std::optional<int> of(const QDate& date);
+
+    private:
+        QHash<qint64, std::optional<int>> m_days;
+    };
+
     // Reads a table row; nothing when a column is missing, NULL or holds a value of the other
     // kind (text where an integer belongs, or the reverse): such a row is no record.
-    static std::optional<VideoPlayerRecord> fromMap(const sqlite::Row& row);
-    // Rows read from the table as records, or nothing when one of them is unreadable (safe on
-    // any thread).
-    static HistoryRecords fromRows(const std::vector<sqlite::Row>& rows);
+    static std::optional<VideoPlayerRecord> fromMap(const sqlite::Row& row,
+                                                    LocalDayOffsets* offsets = nullptr);
+    // The rows a statement steps through (its columns named as the table's), read straight
+    // into records; nothing when one is unreadable or the statement fails. On the thread that
+    // owns the statement's connection.
+    static HistoryRecords fromStatement(sqlite::Statement& statement);
     // The ten cloud-upload pairs: uid, vid, cid, pid, nvid, vtype, htime, from, upgc, utime.
     QList<QPair<QString, QVariant>> toCloudMap() const;
 
     // "2023-05-04 21:07:09.120", with three more digits when the sub-millisecond part is not 0.
     QString updateTimeText() const;
     static QString updateTimeText(const QDateTime& time, int micros);
-    // Parses that form (local time); nothing when the text is not one.
-    static std::optional<std::pair<QDateTime, int>> parseUpdateTime(const QString& text);
+    // Parses that form (local time); nothing when the text is not one. With `offsets`, a time
+    // on a day whose offset does not change comes back at that day's offset from UTC (the same
+    // moment and the same local digits, without a time-zone look-up of its own).
+    static std::optional<std::pair<QDateTime, int>> parseUpdateTime(const QString& text,
+                                                                     LocalDayOffsets* offsets = nullptr);
     // Whole seconds since the Unix epoch of `updateTime`.
     qint64 updateTimeSecs() const;
 
     // A new, unsaved record for a video without a history row; nothing without album information.
     static std::optional<VideoPlayerRecord> locoalPlayHistoryFrom(const std::optional<PlayInfoModelAlbumInfo>& album,
                                                                    const std::optional<PlayInfoModelVideoInfo>& video);
+    // The row a save during playback writes: the video's stored row or, without one, a new row
+    // from the play information (its movie id the one the save looked it up with, so the next
+    // save finds it), either way refreshed from the player's length and position. Nothing while
+    // the player knows no length: the video has not started, and a row would record nothing.
+    // Nothing either for a new row without album information.
+    static std::optional<VideoPlayerRecord>
+    forPlayback(std::optional<VideoPlayerRecord> stored, const std::optional<PlayInfoModelAlbumInfo>& album,
+                const PlayInfoModelVideoInfo& video, const QString& movieId, qint64 duration, qint64 position,
+                const QDateTime& now, bool skipCredits);
     // Refreshes the record from the current play information and the player's position.
     void updateWithVideoInfo(const PlayInfoModelVideoInfo& video, qint64 duration, qint64 position,
                              const QDateTime& now, bool skipCredits);
@@ -109,6 +136,11 @@ struct VideoPlayerRecord {
     // All records, newest first.
     static QCoro::Task<HistoryRecords> queryAllRows();
 
+private:
+    template <typename Cells>
+    static std::optional<VideoPlayerRecord> fromCells(const Cells& cells, LocalDayOffsets* offsets);
+
+public:
     // The properties views read on several entity types.
     const QString& getVid() const { return vid; }
     qint64 getDuration() const { return duration; }

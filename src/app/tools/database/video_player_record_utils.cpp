@@ -1,5 +1,6 @@
 #include "tools/database/video_player_record_utils.h"
 
+#include "api/api_base_model.h"
 #include "api/knetwork_tool.h"
 #include "api/service/app_common_server.h"
 #include "base/app_seams.h"
@@ -44,12 +45,12 @@ QCoro::Task<Outcome> outcomeOf(Start start)
     co_return *outcome;
 }
 
-// A reply the service accepted: a JSON object whose header "status" reads 1.
-bool accepted(const std::optional<HttpBody>& reply)
+using Verdict = VideoPlayerRecordUtils::Verdict;
+
+// No answer at all is no acceptance.
+Verdict verdictOfReply(const std::optional<HttpBody>& reply)
 {
-    if (!reply) return false;
-    const auto object = reply->object();
-    return object && ovcloud::headerStatus(*object) == VoraHttpStatus::dataStatusNormal;
+    return reply ? VideoPlayerRecordUtils::verdictOf(*reply) : Verdict();
 }
 
 // The upload's JSON array: one object per record, keys in upload order, all values texts.
@@ -75,6 +76,23 @@ bool validAlbumId(const QString& pid) { return !pid.isEmpty() && pid != QLatin1S
 
 } // namespace
 
+VideoPlayerRecordUtils::Verdict VideoPlayerRecordUtils::verdictOf(const HttpBody& reply)
+{
+    Verdict verdict;
+    const auto object = reply.object();
+    if (!object) return verdict;
+    const auto envelope = ApiBaseModel::fromJSON(*object);
+    const auto status = ovcloud::headerStatus(*object);
+    if (envelope && envelope->code != 0) {
+        verdict.code = int(envelope->code);
+        if (!envelope->content.isEmpty()) verdict.message = envelope->content;
+        return verdict;
+    }
+    if (status) verdict.code = int(*status);
+    verdict.accepted = envelope && status == VoraHttpStatus::dataStatusNormal;
+    return verdict;
+}
+
 VideoPlayerRecordUtils& VideoPlayerRecordUtils::instance()
 {
     static VideoPlayerRecordUtils* singleton = new VideoPlayerRecordUtils(); // lives for the process
@@ -85,12 +103,7 @@ void VideoPlayerRecordUtils::installHooks()
 {
     auto& seams = AppSeams::instance();
     seams.openHistoryDatabase = []() -> QCoro::Task<void> { co_await DatabaseHelper::instance().database(); };
-    // Start-up merges the cloud history whether or not the upload went through.
-    seams.syncHistoryWithCloud = [] {
-        auto& store = instance();
-        store.syncAllRecordsToCloud([](int, const QString&) { instance().updateCloudRecordsToLocal(); },
-                                    [](const QString&) { instance().updateCloudRecordsToLocal(); });
-    };
+    seams.syncHistoryWithCloud = [] { instance().syncWithCloudAtStart(); };
     // The player starts from the row this finds.
     PlayerSeams::instance().historyOffset = [](QString pid, QString vid,
                                                QString key) -> QCoro::Task<std::optional<PlayHistoryOffset>> {
@@ -156,12 +169,54 @@ QCoro::Task<void> VideoPlayerRecordUtils::syncSingleRecordsToCloud(VideoPlayerRe
     co_await APPCommonServer::postSinglePlayerHistory(std::move(record), std::move(failure), std::move(success));
 }
 
+QCoro::Task<void> VideoPlayerRecordUtils::syncWithCloudAtStart()
+{
+    // The merge follows whether or not the upload went through (signed out, neither runs).
+    co_await syncAllRecordsToCloud({}, {});
+    co_await updateCloudRecordsToLocal();
+}
+
+QCoro::Task<Verdict> VideoPlayerRecordUtils::deleteInCloud(QStringList vids, QStringList pids)
+{
+    auto request = [&vids, &pids](FailureBlock onFailure, SuccessBlock onSuccess) {
+        return APPCommonServer::delPlayRecordData(vids.join(QLatin1Char(',')), pids.join(QLatin1Char(',')),
+                                                  int(vids.size()), onFailure, onSuccess);
+    };
+    const Outcome outcome = co_await outcomeOf(std::move(request));
+    if (outcome.failed) co_return Verdict{false, outcome.code, outcome.message};
+    co_return verdictOfReply(outcome.reply);
+}
+
+QCoro::Task<void> VideoPlayerRecordUtils::retryPendingDeletes()
+{
+    const auto pending = co_await DatabaseHelper::instance().pendingDeletes();
+    if (pending.empty()) co_return;
+    QStringList vids, pids;
+    for (const auto& [pid, vid] : pending) {
+        pids << pid;
+        vids << vid;
+    }
+    const Verdict verdict = co_await deleteInCloud(vids, pids);
+    if (!verdict.accepted) {
+        // Still marked: tried again at the next start or sign-in.
+        Log::d(
+            QStringLiteral("播放记录云端删除失败 code : %1, msg: %2").arg(verdict.code).arg(verdict.message));
+        co_return;
+    }
+    const int removed = co_await DatabaseHelper::instance().removeDeleted(vids, pids);
+    Log::d(QStringLiteral("本地删除 结果： %1").arg(removed));
+}
+
 QCoro::Task<void> VideoPlayerRecordUtils::syncAllRecordsToCloud(FailureCallback failure,
                                                                std::function<void(const QString&)> done)
 {
     if (!UserInfoServer::isLogin()) co_return;
     // One upload at a time: a second caller finds the rows the first has uploaded gone.
     const auto guard = co_await m_syncLock.acquire();
+    if (!UserInfoServer::isLogin()) co_return;
+    // Deletes a crash or a refusal left unconfirmed go first, so that a row played again since
+    // goes up after its old entry has gone.
+    co_await retryPendingDeletes();
     while (true) {
         if (!UserInfoServer::isLogin()) co_return;
         const auto read = co_await VideoPlayerRecord::queryAllRows();
@@ -187,13 +242,11 @@ QCoro::Task<void> VideoPlayerRecordUtils::syncAllRecordsToCloud(FailureCallback 
             if (failure) failure(outcome.code, outcome.message);
             co_return;
         }
-        if (!accepted(outcome.reply)) {
+        if (const Verdict verdict = verdictOfReply(outcome.reply); !verdict.accepted) {
             // The service did not take the batch: its rows stay for the next upload.
-            const auto object = outcome.reply ? outcome.reply->object() : nullptr;
-            const auto status = object ? ovcloud::headerStatus(*object) : std::nullopt;
-            const int code = status ? int(*status) : -1;
-            Log::d(QStringLiteral("播放记录上传失败 code : %1, msg: %2").arg(code).arg(QStringLiteral("未知异常")));
-            if (failure) failure(code, QStringLiteral("未知异常"));
+            Log::d(
+                QStringLiteral("播放记录上传失败 code : %1, msg: %2").arg(verdict.code).arg(verdict.message));
+            if (failure) failure(verdict.code, verdict.message);
             co_return;
         }
         Log::d(QStringLiteral("播放记录上成功 responses : %1, dataArr: %2").arg(outcome.reply->toText(), data));
@@ -270,17 +323,17 @@ QCoro::Task<std::vector<OVCloudRecordItemModel>> VideoPlayerRecordUtils::getReco
 
 QCoro::Task<std::vector<OVCloudRecordItemModel>> VideoPlayerRecordUtils::_getAllRecordItem()
 {
-    auto rows = co_await DatabaseHelper::instance().queryAllRows();
+    auto records = co_await DatabaseHelper::instance().queryAllRecords();
     // A long history is turned into items on a worker: the views' reloads cost the UI thread
     // only the hand-over.
-    QFuture<std::vector<OVCloudRecordItemModel>> converted = QtConcurrent::run([rows = std::move(rows)] {
-        const auto records = VideoPlayerRecord::fromRows(rows);
+    auto convert = [records = std::move(records)] {
         std::vector<OVCloudRecordItemModel> items;
         if (!records) return items; // unreadable history: the views show none of it
         items.reserve(records->size());
         for (const auto& record : *records) items.push_back(OVCloudRecordItemModel::createFromLocalPlayHistory(record));
         return items;
-    });
+    };
+    QFuture<std::vector<OVCloudRecordItemModel>> converted = QtConcurrent::run(std::move(convert));
     co_return co_await converted;
 }
 
@@ -301,23 +354,29 @@ QCoro::Task<void> VideoPlayerRecordUtils::deleteSelectedCloundAndLocalData(std::
     }
     // Not in the middle of an upload or merge that could bring the rows back.
     const auto guard = co_await m_syncLock.acquire();
-    if (signedIn) {
-        auto request = [&vids, &pids, count = int(items.size())](FailureBlock onFailure, SuccessBlock onSuccess) {
-            return APPCommonServer::delPlayRecordData(vids.join(QLatin1Char(',')), pids.join(QLatin1Char(',')), count,
-                                                      onFailure, onSuccess);
-        };
-        const Outcome outcome = co_await outcomeOf(std::move(request));
-        if (outcome.failed) {
-            if (failure) failure(outcome.code, outcome.message);
-            co_return;
-        }
-        const int deleted = co_await DatabaseHelper::instance().deleteSelectedLocalItemsWithVidsAndPids(vids, pids);
-        Log::d(QStringLiteral("本地删除 结果： %1").arg(deleted));
-        // A local delete that failed is reported as such, not as done.
+    auto& db = DatabaseHelper::instance();
+    if (!signedIn) {
+        const int deleted = co_await db.deleteSelectedLocalItemsWithVidsAndPids(vids, pids);
+        if (deleted < 0) Log::e(QStringLiteral("本地删除 失败"));
         if (done) done(deleted >= 0);
         co_return;
     }
-    const int deleted = co_await DatabaseHelper::instance().deleteSelectedLocalItemsWithVidsAndPids(vids, pids);
-    if (deleted < 0) Log::e(QStringLiteral("本地删除 失败"));
-    if (done) done(deleted >= 0);
+    // Marked before the cloud hears of it: whenever the process ends from here on, the rows
+    // are neither shown nor uploaded again, and the next start sends the delete again.
+    const int marked = co_await db.markDeleted(vids, pids);
+    if (marked < 0) {
+        Log::e(QStringLiteral("本地删除 失败"));
+        if (done) done(false);
+        co_return;
+    }
+    const Verdict verdict = co_await deleteInCloud(vids, pids);
+    if (!verdict.accepted) {
+        // The rows stay marked until a later start or sign-in gets the delete through.
+        if (failure) failure(verdict.code, verdict.message);
+        co_return;
+    }
+    const int removed = co_await db.removeDeleted(vids, pids);
+    Log::d(QStringLiteral("本地删除 结果： %1").arg(removed));
+    // A local delete that failed is reported as such, not as done.
+    if (done) done(removed >= 0);
 }

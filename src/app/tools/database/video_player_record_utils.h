@@ -28,6 +28,17 @@ public:
 
     static VideoPlayerRecordUtils& instance();
 
+    // What the service said to a change (an upload or a delete): accepted when the answer is
+    // an envelope without an error code whose header "status" reads 1. A refusal carries the
+    // envelope's error code and text, else the status, else -1 "未知异常"; a transport failure
+    // the client's code and text.
+    struct Verdict {
+        bool accepted = false;
+        int code = -1;
+        QString message = QStringLiteral("未知异常");
+    };
+    static Verdict verdictOf(const HttpBody& reply);
+
     // The record holding the resume point of (album id, video id, video-type key), or none.
     QCoro::Task<std::optional<VideoPlayerRecord>> getHistoryOffsetRecord(QString pid, QString vid, QString key);
     // The first local record of (movie id, video-type key): at most one record, or nothing when
@@ -44,8 +55,12 @@ public:
     // Uploads the whole local history in batches of 50, newest first; a batch's rows are
     // deleted locally once the service has accepted it. `done("")` once nothing is left,
     // `failure(code, message)` at the first failed or refused batch (its rows stay). Signed
-    // out: nothing happens and no callback runs.
+    // out: nothing happens and no callback runs. Deletes still waiting for the cloud's
+    // confirmation are sent again first.
     QCoro::Task<void> syncAllRecordsToCloud(FailureCallback failure, std::function<void(const QString&)> done);
+    // Start-up's sync: the upload above, then the merge of the cloud's first page, also when
+    // the upload failed.
+    QCoro::Task<void> syncWithCloudAtStart();
     // Merges the first cloud page (50 records) into the local table.
     QCoro::Task<void> updateCloudRecordsToLocal();
     // The whole local history, newest first, as cloud items, after merging cloud page `page`
@@ -56,10 +71,12 @@ public:
     QCoro::Task<std::vector<OVCloudRecordItemModel>> getRecordListFromCloundAsync(int page = 1);
     // All local records (newest first) as cloud items.
     QCoro::Task<std::vector<OVCloudRecordItemModel>> _getAllRecordItem();
-    // Deletes the items in the cloud (signed in) and then locally, by their (album id, video id)
-    // pairs. Signed in and offline: failure(-1, "没有联网"); a failed cloud delete keeps the local
-    // rows and calls failure. Otherwise done(true), or done(false) when the local delete failed
-    // (no database).
+    // Deletes the items, by their (album id, video id) pairs. Signed out: locally only. Signed
+    // in: failure(-1, "没有联网") while offline; otherwise the rows are marked deleted locally
+    // (hidden from then on), the cloud is asked, and they are removed once the service has
+    // accepted. A failed or refused cloud delete calls failure with the service's code and
+    // text and leaves the rows marked: the next start or sign-in sends it again. done(true)
+    // once removed; done(false) when the local store failed (no database).
     QCoro::Task<void> deleteSelectedCloundAndLocalData(std::vector<OVCloudRecordItemModel> items,
                                                        FailureCallback failure, std::function<void(bool)> done);
 
@@ -69,6 +86,10 @@ public:
 private:
     VideoPlayerRecordUtils() = default;
     QCoro::Task<void> mergeCloudPage(int page, int pageSize);
+    // The cloud delete of the pairs and the service's verdict. Called with m_syncLock held.
+    QCoro::Task<Verdict> deleteInCloud(QStringList vids, QStringList pids);
+    // Sends the marked rows' delete again; removes them once accepted. Called with m_syncLock held.
+    QCoro::Task<void> retryPendingDeletes();
 
     AsyncLock m_syncLock;
     // Callers of getRecordListFromClound waiting for the running load of a page.
