@@ -31,6 +31,7 @@
 #include <QWindow>
 #include <clocale>
 #include <cstdio>
+#include <ctime>
 #include <mpv/client.h>
 #include <mpv/render_gl.h>
 
@@ -173,11 +174,37 @@ std::unique_ptr<standin::ServerThread> startService()
     return server;
 }
 
+// BENCH_TURN_LOG=1: every turn over 16 ms goes to stderr as "TURN start end ms cpu ms" (start and
+// end on the monotonic clock in seconds, as `perf record -k CLOCK_MONOTONIC` stamps its samples,
+// then the turn's length and the UI thread's processor time in it), each probe's start as
+// "START t": a profile's samples can then be laid against the turns they fell in.
+bool logTurns()
+{
+    static const bool on = qEnvironmentVariableIsSet("BENCH_TURN_LOG");
+    return on;
+}
+
+double monotonicS()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 // Times the UI thread's turns with a 1 ms precise timer: a tick that comes late by more than its
 // interval waited behind a turn that long. Counted: ticks, the longest wait, waits over 16, 50
 // and 150 ms, and the time spent in waits over 16 ms.
 struct TurnProbe {
     QElapsedTimer clock;
+    double offsetS = 0;
+    double lastCpuMs = 0;
     QTimer timer;
     qint64 lastNs = -1, startNs = 0, spanNs = 0;
     int turns = 0, over16 = 0, over50 = 0, over150 = 0;
@@ -196,6 +223,9 @@ struct TurnProbe {
             ++turns;
             longestNs = std::max(longestNs, ns);
             if (ns > 16000000) {
+                if (logTurns())
+                    std::fprintf(stderr, "TURN %.6f %.6f %.1f cpu %.1f\n", (now - ns) / 1e9 + offsetS, now / 1e9 + offsetS,
+                                 ns / 1e6, threadCpuMs() - lastCpuMs);
                 ++over16;
                 over16Ns += ns;
             }
@@ -203,10 +233,15 @@ struct TurnProbe {
             if (ns > 150000000) ++over150;
         }
         lastNs = now;
+        if (logTurns()) lastCpuMs = threadCpuMs();
     }
     void start()
     {
-        if (!clock.isValid()) clock.start();
+        if (!clock.isValid()) {
+            clock.start();
+            offsetS = monotonicS() - clock.nsecsElapsed() / 1e9;
+        }
+        if (logTurns()) std::fprintf(stderr, "START %.6f\n", monotonicS());
         lastNs = -1;
         startNs = clock.nsecsElapsed();
         timer.start();
@@ -369,9 +404,12 @@ QImage presented(VoraVideoView* view)
 }
 
 // The page is entered from the home page, whose (Chinese) text is on screen by then; the window
-// is shown and the graphics warmed up as the client does once its window shows (the bare side's
-// window is up before its clock too).
-QLabel* showHome(Navigator& navigator)
+// is shown and prepared for video as the client does once its window shows: the graphics warmed
+// up, then the window changed to OpenGL composition while the home page idles (the bare side's
+// window is up before its clock too). The preparation's turns are timed apart: they are not the
+// entry's. BENCH_NO_PREPARE=1 leaves the window composing as it was: the first entry then makes
+// the change itself, as it did before the client prepared its window.
+QLabel* showHome(Navigator& navigator, TurnProbe* preparing = nullptr)
 {
     navigator.resize(1280, 720);
     auto* home = new QLabel(QStringLiteral("首页 电视剧 电影 综艺 动漫 纪录片"));
@@ -380,6 +418,13 @@ QLabel* showHome(Navigator& navigator)
     while (!navigator.windowHandle() || !navigator.windowHandle()->isExposed()) QApplication::processEvents();
     QApplication::processEvents();
     QCoro::waitFor(platform::warmUpGraphics());
+    if (!qEnvironmentVariableIsSet("BENCH_NO_PREPARE")) {
+        if (preparing) preparing->start();
+        QCoro::waitFor(platform::prepareVideoComposition(&navigator));
+        // The recreated window shows and composes; the home page then idles, as before a click.
+        runUntil(1000);
+        if (preparing) preparing->stop();
+    }
     return home;
 }
 
@@ -388,7 +433,9 @@ int childPage()
     auto server = startService();
     if (!server) return 1;
     Navigator navigator;
-    QLabel* home = showHome(navigator);
+    TurnProbe preparing;
+    QLabel* home = showHome(navigator, &preparing);
+    const bool composing = navigator.windowHandle()->surfaceType() == QSurface::OpenGLSurface;
 
     QElapsedTimer clock;
     qint64 firstFrameMs = -1;
@@ -461,6 +508,8 @@ int childPage()
                 "switch_black=%d\navsync_ms=%.1f\ndropped=%lld\ndelayed=%lld\n",
                 firstFrameMs, pipelineMs, rss, swapped ? 1 : 0, samples, black, avsync * 1000.0, (long long)dropped,
                 (long long)delayed);
+    std::printf("prepared=%d\n", composing ? 1 : 0);
+    preparing.print("prepare");
     entry.print("entry");
     playing.print("play");
     std::fflush(stdout);
@@ -476,9 +525,10 @@ int childEntries()
     Navigator navigator;
     QLabel* home = showHome(navigator);
     const auto spin = [](int ms, const std::function<bool()>& until = {}) { runUntil(ms, until); };
-    TurnProbe entries;
+    TurnProbe entries, first;
     for (int i = 1; i <= 10; ++i) {
-        entries.start();
+        TurnProbe& probe = i == 1 ? first : entries;
+        probe.start();
         PlayerPageHelper::enterInPlayerPage(home, QStringLiteral("31415926"), QStringLiteral("10058421"), QStringLiteral("2"));
         QPointer<VoraPlayerPage> page = qobject_cast<VoraPlayerPage*>(navigator.top());
         if (!page) return 1;
@@ -488,7 +538,7 @@ int childEntries()
             drawn = screen && screen->videoView()->framesDrawn() > 0;
             return drawn;
         });
-        entries.stop();
+        probe.stop();
         if (!drawn) {
             std::printf("error=entry %d drew no frame\n", i);
             return 1;
@@ -500,6 +550,7 @@ int childEntries()
         std::printf("rss_after_%d_kib=%ld\n", i, residentKiB());
     }
     std::printf("cores_made=%d\ncores_destroyed=%d\n", MpvPlayer::madeCount(), MpvPlayer::destroyedCount());
+    first.print("first");
     entries.print("entries");
     std::fflush(stdout);
     return 0;
@@ -575,8 +626,19 @@ int main(int argc, char** argv)
                 "%.0f / %.0f\n",
                 page["entry_longest_ms"].median(), page["entry_longest_ms"].worst(), bare["entry_longest_ms"].median(),
                 bare["entry_longest_ms"].worst(), page["entry_over50"].median(), page["entry_over50"].worst());
+    std::printf("    of a session's ten entries, longest turn: the first %.1f ms, the other nine %.1f ms\n",
+                entries.value(QStringLiteral("first_longest_ms")), entries.value(QStringLiteral("entries_longest_ms")));
     std::printf("    target: no turn over 150 ms while entering, first entry included: target %s\n",
-                verdict(page["entry_longest_ms"].worst() <= 150 && entries.value("entries_over150") == 0));
+                verdict(page["entry_longest_ms"].worst() <= 150 && entries.value("first_over150") == 0 &&
+                        entries.value("entries_over150") == 0));
+    std::printf("    before the click, the window's change to OpenGL composition while the home page idles (made in %.0f "
+                "of %d rounds): longest turn %.1f / %.1f ms\n",
+                [&] {
+                    double n = 0;
+                    for (double d : page["prepared"].v) n += d;
+                    return n;
+                }(),
+                kRounds, page["prepare_longest_ms"].median(), page["prepare_longest_ms"].worst());
     std::printf("(b) playing 10 s, longest turn: page %.1f / %.1f ms, bare %.1f / %.1f ms; turns over 16 ms: page %.0f "
                 "(worst %.0f) taking %.2f %% of the time (worst %.2f %%), bare %.0f taking %.2f %%\n",
                 page["play_longest_ms"].median(), page["play_longest_ms"].worst(), bare["play_longest_ms"].median(),
@@ -604,11 +666,10 @@ int main(int argc, char** argv)
     const double growthMb =
         (entries.value(QStringLiteral("rss_after_10_kib")) - entries.value(QStringLiteral("rss_after_1_kib"))) / 1024.0;
     std::printf("(c) resident after each of ten entries (MB): %s; tenth - first %.1f MB (target <= 30): target %s; cores "
-                "made %.0f, destroyed %.0f; longest turn of the ten entries %.1f ms\n",
+                "made %.0f, destroyed %.0f\n",
                 qPrintable(after.join(QStringLiteral(" "))), growthMb,
                 verdict(entries.contains(QStringLiteral("rss_after_10_kib")) && growthMb <= 30),
-                entries.value(QStringLiteral("cores_made")), entries.value(QStringLiteral("cores_destroyed")),
-                entries.value(QStringLiteral("entries_longest_ms")));
+                entries.value(QStringLiteral("cores_made")), entries.value(QStringLiteral("cores_destroyed")));
     std::printf("(d) quality switch 1080P -> 720P: swapped in %.0f of %d rounds; presented samples black: median %.0f, worst "
                 "%.0f of %.0f (target 0): target %s\n",
                 [&] {

@@ -37,9 +37,14 @@ private Q_SLOTS:
         QProcess launcher;
         QVERIFY(startLauncher(launcher, home.path()));
 
-        QString id;
-        QVERIFY(QTest::qWaitFor([&] { return !(id = shownWindow(QStringLiteral("澜昱视频"))).isEmpty(); }, 20000));
-        const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        // The window is looked up again for each reading: once the home page idles, the client
+        // replaces its native window with one that composes through OpenGL.
+        QString info;
+        QVERIFY(QTest::qWaitFor([&] {
+            const QString id = shownWindow(QStringLiteral("澜昱视频"));
+            info = id.isEmpty() ? QString() : run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+            return field(info, QStringLiteral("Width")) > 0;
+        }, 20000));
         QCOMPARE(field(info, QStringLiteral("Width")), 1070);
         QCOMPARE(field(info, QStringLiteral("Height")), 660);
 
@@ -53,6 +58,7 @@ private Q_SLOTS:
         // The properties are read from outside the process: give a loaded machine time to set them all.
         QString props;
         QTest::qWaitFor([&] {
+            const QString id = shownWindow(QStringLiteral("澜昱视频"));
             props = run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_NAME"),
                                                   QStringLiteral("WM_NORMAL_HINTS")});
             return props.contains(QStringLiteral("_NET_WM_NAME(UTF8_STRING)")) &&

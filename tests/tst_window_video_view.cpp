@@ -1,10 +1,16 @@
 #include "endpoints_player.h"
+#include "platform/graphics_warm_up.h"
 #include "player/widget/vora_video_view.h"
 #include "test_env.h"
 
+#include <QCoro/QCoroTask>
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <clocale>
 #include <cmath>
 #include <mpv/client.h>
@@ -50,6 +56,34 @@ qint64 intProperty(mpv_handle* core, const char* name)
 
 // A solid red 16:9 picture.
 constexpr const char* kRedClip = "av://lavfi:color=c=red:s=320x180:r=25";
+
+constexpr int kWait = 20000;
+
+// What the X server shows at the middle of `widget`: what the window presented.
+QColor presentedMiddle(QWidget* widget)
+{
+    QWidget* top = widget->window();
+    const QPoint at = widget->mapTo(top, QPoint(widget->width() / 2, widget->height() / 2));
+    const QImage shot = top->screen()->grabWindow(top->winId(), at.x(), at.y(), 1, 1).toImage();
+    return shot.isNull() ? QColor() : shot.pixelColor(0, 0);
+}
+
+bool isGreen(const QColor& colour) { return colour.green() > 200 && colour.red() < 60 && colour.blue() < 60; }
+
+QWidget* greenPanel()
+{
+    auto* panel = new QWidget;
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, Qt::green);
+    panel->setPalette(palette);
+    return panel;
+}
+
+bool composesWithOpenGL(const QWidget& window)
+{
+    return window.windowHandle() && window.windowHandle()->surfaceType() == QSurface::OpenGLSurface;
+}
 
 } // namespace
 
@@ -178,6 +212,67 @@ private Q_SLOTS:
         view->attach(nullptr);
         QVERIFY(!view->hasRenderContext());
         mpv_terminate_destroy(core);
+    }
+
+    // The first video view in a window makes the toolkit replace the window's native window with
+    // one that composes through OpenGL. Prepared while it idles, the window has made that change
+    // beforehand, keeping its state and still presenting its content; the view then joins the
+    // native window in place.
+    void preparedWindowTakesTheFirstViewInPlace()
+    {
+        for (const bool prepared : {false, true}) {
+            QWidget window;
+            auto* layout = new QVBoxLayout(&window);
+            layout->setContentsMargins(0, 0, 0, 0);
+            QWidget* panel = greenPanel();
+            layout->addWidget(panel);
+            window.resize(320, 180);
+            window.setWindowState(Qt::WindowMaximized);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(!composesWithOpenGL(window));
+            if (prepared) {
+                QCoro::waitFor(platform::prepareVideoComposition(&window));
+                QVERIFY(composesWithOpenGL(window));
+                QTRY_VERIFY_WITH_TIMEOUT(window.windowHandle()->isExposed(), kWait);
+                QCOMPARE(window.windowHandle()->windowStates(), Qt::WindowMaximized);
+                QTRY_VERIFY_WITH_TIMEOUT(isGreen(presentedMiddle(panel)), kWait);
+            }
+            const WId before = window.winId();
+            auto* view = new VoraVideoView;
+            layout->addWidget(view);
+            view->show();
+            QVERIFY(composesWithOpenGL(window));
+            QTRY_VERIFY_WITH_TIMEOUT(window.windowHandle()->isExposed(), kWait);
+            QCOMPARE(window.winId() == before, prepared);
+            QTRY_VERIFY_WITH_TIMEOUT(isGreen(presentedMiddle(panel)), kWait);
+        }
+    }
+
+    // No OpenGL work for a window that is not on screen: the change waits for it to show, and a
+    // window that keeps repainting (as a spinner does) changes after a few seconds all the same.
+    void preparationWaitsForTheWindowOnScreen()
+    {
+        QWidget window;
+        window.resize(320, 180);
+        QTimer repaint;
+        connect(&repaint, &QTimer::timeout, &window, [&window] { window.update(); });
+        repaint.start(20);
+        const auto prepare = [](QWidget* target, bool& done) -> QCoro::Task<void> {
+            co_await platform::prepareVideoComposition(target);
+            done = true;
+        };
+        bool done = false;
+        auto task = prepare(&window, done);
+        QCoro::waitFor(platform::warmUpGraphics());
+        QVERIFY(platform::openGLWarmedUp());
+        QTest::qWait(1000);
+        QVERIFY(!done);
+        QVERIFY(!composesWithOpenGL(window));
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(done, kWait);
+        QVERIFY(composesWithOpenGL(window));
+        QTRY_VERIFY_WITH_TIMEOUT(window.windowHandle()->isExposed(), kWait);
     }
 };
 

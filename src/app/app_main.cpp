@@ -100,8 +100,10 @@ QCoro::Task<void> main(QStringList arguments)
     WindowManager::waitUntilReadyToShow(mainWindowOptions(), []() -> QCoro::Task<void> {
         co_await WindowManager::show();
         co_await WindowManager::focus();
-        // The first video then finds the OpenGL driver loaded.
+        // The first video then finds the OpenGL driver loaded and the window composing with
+        // OpenGL, both done while the home page idles.
         co_await platform::warmUpGraphics();
+        co_await platform::prepareVideoComposition(WindowManager::window());
     });
 
     // 8, 9.

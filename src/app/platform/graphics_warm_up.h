@@ -2,6 +2,8 @@
 
 #include <QCoro/QCoroTask>
 
+class QWidget;
+
 namespace platform {
 
 // Makes the process's first OpenGL context cheap. The window composes with OpenGL only from the
@@ -13,5 +15,22 @@ namespace platform {
 // Runs once per process; a second call waits for the first run. Does nothing off X11, or when
 // the toolkit was told to draw through EGL there.
 QCoro::Task<void> warmUpGraphics();
+
+// Whether the warm-up has made an OpenGL context: the process can draw with OpenGL.
+bool openGLWarmedUp();
+
+// Moves the window's change to OpenGL composition off the way to the first video. The first
+// OpenGL widget in a window makes the toolkit replace the window's native window with one that
+// composes through OpenGL, and compose it that way from then on: a couple of hundred
+// milliseconds on the UI thread, which a video view would otherwise spend in the turn that shows
+// it. Here a hidden OpenGL widget joins the window instead, in a turn of its own, once the
+// warm-up is done and the window is on screen and has not repainted for a moment (a window that
+// keeps painting changes after a few seconds all the same). The window keeps its state and, when
+// it had it, the focus.
+//
+// Completes when the window composes with OpenGL, or at once when it cannot (no OpenGL warm-up,
+// window gone). Waits for as long as the window is not on screen: no OpenGL work is done for a
+// window that is not exposed.
+QCoro::Task<void> prepareVideoComposition(QWidget* window);
 
 } // namespace platform
