@@ -580,36 +580,75 @@ private Q_SLOTS:
         }
     }
 
-    // A 307 sends the form again: one that carries a password or an SMS code stays with its
-    // own host, like a request with a token header.
+    // A 307 or 308 sends the form again: one that carries a password or an SMS code stays with
+    // its own host, like a request with a token header. 301 and 302 turn a POST into a GET, 303
+    // turns it into a GET whatever it was; the form goes no further then.
     void redirectedForms_data() {
         QTest::addColumn<QByteArray>("form");
-        QTest::addColumn<bool>("followed");
-        QTest::newRow("password form") << QByteArray("loginname=n-1&password=p-secret&plat=x") << false;
-        QTest::newRow("SMS code form") << QByteArray("mobile=m-secret&code=246810") << false;
-        QTest::newRow("harmless form") << QByteArray("a=1&b=2") << true;
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("sameHost");
+        QTest::addColumn<QByteArray>("followedAs"); // empty: not followed
+        QTest::newRow("password form") << QByteArray("loginname=n-1&password=p-secret&plat=x") << 307 << false
+                                       << QByteArray();
+        QTest::newRow("SMS code form") << QByteArray("mobile=m-secret&code=246810") << 308 << false << QByteArray();
+        QTest::newRow("password form, own host") << QByteArray("loginname=n-1&password=p-secret") << 307 << true
+                                                 << QByteArray("POST");
+        QTest::newRow("harmless form, 307") << QByteArray("a=1&b=2") << 307 << false << QByteArray("POST");
+        QTest::newRow("harmless form, 308") << QByteArray("a=1&b=2") << 308 << false << QByteArray("POST");
+        QTest::newRow("harmless form, 302") << QByteArray("a=1&b=2") << 302 << false << QByteArray("GET");
+        QTest::newRow("harmless form, 303") << QByteArray("a=1&b=2") << 303 << false << QByteArray("GET");
     }
     void redirectedForms() {
         QFETCH(QByteArray, form);
-        QFETCH(bool, followed);
+        QFETCH(int, status);
+        QFETCH(bool, sameHost);
+        QFETCH(QByteArray, followedAs);
         auto other = testenv::startStandin();
         QVERIFY(other);
         ServiceConfig::instance().reload(server->writeServiceIni(
             QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
-        other->route("POST", "/taken", [](const standin::Request&) { return standin::Reply::text("taken"); });
-        const QString to = other->origin() + "/taken";
-        server->route("POST", "/moved", [to](const standin::Request&) {
-            auto reply = standin::Reply::text("moved", 307);
-            reply.headers.append({QByteArray("Location"), to.toUtf8()});
+        standin::Server& target = sameHost ? *server : *other;
+        for (const char* method : {"GET", "POST"})
+            target.route(method, "/taken", [](const standin::Request&) { return standin::Reply::text("taken"); });
+        // Two hops: the second redirect is followed by the same rules as the first.
+        const QString to = target.origin() + "/taken";
+        server->route("POST", "/moved", [this, status](const standin::Request&) {
+            auto reply = standin::Reply::text("moved", status);
+            reply.headers.append({QByteArray("Location"), (server->origin() + "/moved-on").toUtf8()});
             return reply;
         });
+        for (const char* method : {"GET", "POST"})
+            server->route(method, "/moved-on", [to, status](const standin::Request&) {
+                auto reply = standin::Reply::text("moved", status);
+                reply.headers.append({QByteArray("Location"), to.toUtf8()});
+                return reply;
+            });
         HttpTransport transport(HttpTransport::Logging::None);
         const QList<QPair<QByteArray, QByteArray>> headers{
             {"Content-Type", "application/x-www-form-urlencoded"}};
         const auto result = QCoro::waitFor(transport.send("POST", QUrl(server->origin() + "/moved"), headers, form));
-        QCOMPARE(!result.failed, followed);
-        QCOMPARE(other->requests().size(), followed ? 1 : 0);
-        if (followed) QCOMPARE(other->requests().first().body, form);
+        const bool followed = !followedAs.isEmpty();
+        QVERIFY2(result.failed != followed, qPrintable(result.errorText));
+        QCOMPARE(other->requests().size(), !sameHost && followed ? 1 : 0);
+        if (!followed) return;
+        QCOMPARE(result.body ? result.body->toText() : QString(), QString("taken"));
+        const auto taken = target.requestsTo("/taken");
+        QCOMPARE(taken.size(), 1);
+        QCOMPARE(taken.first().method, followedAs);
+        QCOMPARE(taken.first().body, followedAs == "POST" ? form : QByteArray());
+    }
+
+    // A server that redirects a form to itself for ever gets a bounded number of requests.
+    void formRedirectLoopEnds() {
+        server->route("POST", "/loop", [this](const standin::Request&) {
+            auto reply = standin::Reply::text("again", 307);
+            reply.headers.append({QByteArray("Location"), (server->origin() + "/loop").toUtf8()});
+            return reply;
+        });
+        HttpTransport transport(HttpTransport::Logging::None);
+        const auto result = QCoro::waitFor(transport.send("POST", QUrl(server->origin() + "/loop"), {}, QByteArray("a=1")));
+        QVERIFY(result.failed);
+        QCOMPARE(server->requestsTo("/loop").size(), HttpTransport::kMaxRedirects);
     }
 
     void failuresBecomeEnvelopes() {

@@ -5,6 +5,7 @@
 #include "tools/log.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 #include <QMutex>
@@ -98,48 +99,112 @@ void HttpTransport::logRequest(const QByteArray& method, const QUrl& url,
     if (body) Log::d(QStringLiteral("data: %1").arg(LogMask::maskQuery(QString::fromUtf8(*body))));
 }
 
+namespace {
+
+bool isRedirectStatus(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The method a redirect is followed with, as the HTTP layer chooses it for the redirects it
+// follows itself: 307 and 308 keep it (and the body), 301 and 302 turn a POST into a GET, 303
+// turns everything but HEAD into a GET.
+QByteArray redirectedMethod(const QByteArray& method, int status) {
+    if (method == "HEAD" || status == 307 || status == 308) return method;
+    if (status == 301 || status == 302) return method == "POST" ? QByteArray("GET") : method;
+    return "GET";
+}
+
+} // namespace
+
 QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url,
                                             QList<QPair<QByteArray, QByteArray>> headers,
                                             std::optional<QByteArray> body) {
-    HttpResult result;
-    if (!params::isWebUrl(url) || params::climbsPath(url)) {
-        result.failed = true;
-        result.errorText = QStringLiteral("unsupported address");
-        Log::e(
-            QStringLiteral("refused to fetch %1").arg(LogMask::maskQuery(url.toString(QUrl::FullyEncoded))));
-        co_return result;
-    }
-    if (!m_nam) {
-        result.failed = true;
-        result.errorText = QStringLiteral("the application is closing");
-        co_return result;
-    }
-    logRequest(method, url, headers, body);
-
-    QNetworkRequest request(url);
-    // An empty header is still sent (a null value would drop it).
+    // A redirect takes the request's headers along: a token, signature or cookie must never
+    // reach another host, so a request carrying one follows redirects only to the same scheme,
+    // host and port. Downgrades to http and other schemes are refused either way.
     bool carriesSecrets = false;
-    for (const auto& [name, value] : headers) {
-        request.setRawHeader(name, value.isNull() ? QByteArray("") : value);
-        carriesSecrets |= LogMask::isSecretKey(QString::fromLatin1(name));
-    }
+    for (const auto& header : headers) carriesSecrets |= LogMask::isSecretKey(QString::fromLatin1(header.first));
     // A 307 or 308 redirect sends the body again: a password or SMS code in a form counts as
     // much as a token in a header.
     if (body && !carriesSecrets) {
         const QString text = QString::fromUtf8(*body);
         carriesSecrets = LogMask::maskQuery(text) != text;
     }
-    // A redirect takes the request's headers along: a token, signature or cookie must never
-    // reach another host, so a request carrying one follows redirects only to the same scheme,
-    // host and port. Downgrades to http and other schemes are refused either way.
+    // The HTTP layer's own following of a redirect that sends a body again can fail the answer
+    // when the first upload's progress arrives late (it reports an unknown error on a complete
+    // answer), so a request with a body follows its redirects here, by the same rules.
+    QElapsedTimer clock;
+    clock.start();
+    const QUrl first = url;
+    for (int hop = 0;; ++hop) {
+        const int totalMs = int(qMax<qint64>(0, m_timeouts.totalMs - clock.elapsed()));
+        Hop taken = co_await sendOnce(method, url, headers, body, carriesSecrets, totalMs);
+        if (!taken.redirectTo.isValid()) co_return std::move(taken.result);
+        HttpResult refused = std::move(taken.result);
+        refused.failed = true;
+        refused.body.reset();
+        const QUrl to = taken.redirectTo;
+        const bool web = to.scheme() == QLatin1String("http") || to.scheme() == QLatin1String("https");
+        const bool downgrade = url.scheme() == QLatin1String("https") && to.scheme() == QLatin1String("http");
+        const bool sameOrigin = to.scheme() == url.scheme() && to.host() == url.host() &&
+                                to.port(to.scheme() == QLatin1String("https") ? 443 : 80) ==
+                                    url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+        if (!web || downgrade || (carriesSecrets && !sameOrigin)) {
+            refused.errorText = QStringLiteral("Redirect to another address refused");
+            Log::e(QStringLiteral("redirect from %1 refused")
+                       .arg(LogMask::maskQuery(first.toString(QUrl::FullyEncoded))));
+            co_return refused;
+        }
+        if (hop + 1 >= kMaxRedirects) {
+            refused.errorText = QStringLiteral("Too many redirects");
+            co_return refused;
+        }
+        const QByteArray next = redirectedMethod(method, refused.status);
+        if (next != method && next == "GET") {
+            body.reset();
+            headers.removeIf([](const QPair<QByteArray, QByteArray>& h) {
+                return h.first.compare("Content-Type", Qt::CaseInsensitive) == 0 ||
+                       h.first.compare("Content-Length", Qt::CaseInsensitive) == 0;
+            });
+        }
+        method = next;
+        url = to;
+    }
+}
+
+QCoro::Task<HttpTransport::Hop> HttpTransport::sendOnce(QByteArray method, QUrl url,
+                                                        QList<QPair<QByteArray, QByteArray>> headers,
+                                                        std::optional<QByteArray> body, bool carriesSecrets,
+                                                        int totalMs) {
+    Hop hop;
+    HttpResult& result = hop.result;
+    if (!params::isWebUrl(url) || params::climbsPath(url)) {
+        result.failed = true;
+        result.errorText = QStringLiteral("unsupported address");
+        Log::e(
+            QStringLiteral("refused to fetch %1").arg(LogMask::maskQuery(url.toString(QUrl::FullyEncoded))));
+        co_return hop;
+    }
+    if (!m_nam) {
+        result.failed = true;
+        result.errorText = QStringLiteral("the application is closing");
+        co_return hop;
+    }
+    logRequest(method, url, headers, body);
+
+    QNetworkRequest request(url);
+    // An empty header is still sent (a null value would drop it).
+    for (const auto& [name, value] : headers) request.setRawHeader(name, value.isNull() ? QByteArray("") : value);
+    const bool uploads = body && !body->isEmpty();
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         carriesSecrets ? QNetworkRequest::SameOriginRedirectPolicy
-                                        : QNetworkRequest::NoLessSafeRedirectPolicy);
+                         uploads          ? QNetworkRequest::ManualRedirectPolicy
+                         : carriesSecrets ? QNetworkRequest::SameOriginRedirectPolicy
+                                          : QNetworkRequest::NoLessSafeRedirectPolicy);
 
     // The HTTP layer reports requestSent for a request without an upload device, or once a
     // non-empty body has gone out, but never for an empty body: an empty body is sent as none.
     QNetworkReply* sent = nullptr;
-    if (body && !body->isEmpty()) {
+    if (uploads) {
         sent = method == "POST" ? m_nam->post(request, *body) : m_nam->sendCustomRequest(request, method, *body);
     } else if (method == "GET") {
         sent = m_nam->get(request);
@@ -232,7 +297,7 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url,
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), progress);
     QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(), progress);
     connectTimer.start(m_timeouts.connectMs);
-    deadlineTimer.start(m_timeouts.totalMs);
+    deadlineTimer.start(totalMs);
 
     if (!reply->isFinished()) co_await qCoro(&resume, &QTimer::timeout);
     connectTimer.stop();
@@ -251,6 +316,10 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url,
     result.tooLarge = tooLarge;
     result.timedOut = connectTimedOut || receiveTimedOut || deadlinePassed || error == QNetworkReply::TimeoutError;
     result.failed = result.timedOut || tooLarge || error != QNetworkReply::NoError || !statusOk;
+    if (uploads && !ended() && error == QNetworkReply::NoError && isRedirectStatus(result.status)) {
+        const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+        if (target.isValid()) hop.redirectTo = url.resolved(target);
+    }
     if (result.failed) {
         // The HTTP layer's text quotes the address; it is masked here, once, for every later use.
         if (tooLarge)
@@ -307,5 +376,5 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url,
                 Log::d(QStringLiteral("Response Text: %1").arg(LogMask::answerExcerpt(data)));
         }
     }
-    co_return result;
+    co_return hop;
 }

@@ -86,7 +86,19 @@ public:
     QCoro::Task<HttpResult> send(QByteArray method, QUrl url, QList<QPair<QByteArray, QByteArray>> headers,
                                  std::optional<QByteArray> body = std::nullopt);
 
+    // Redirects followed for one request, as many as the HTTP layer follows by itself.
+    static constexpr int kMaxRedirects = 50;
+
 private:
+    // One request without the redirects it is sent on: where the answer points, when it is a
+    // redirect to follow.
+    struct Hop {
+        HttpResult result;
+        QUrl redirectTo;
+    };
+    QCoro::Task<Hop> sendOnce(QByteArray method, QUrl url, QList<QPair<QByteArray, QByteArray>> headers,
+                              std::optional<QByteArray> body, bool carriesSecrets, int totalMs);
+
     void logRequest(const QByteArray& method, const QUrl& url,
                     const QList<QPair<QByteArray, QByteArray>>& headers,
                     const std::optional<QByteArray>& body) const;
