@@ -12,21 +12,42 @@
 #include <QPainterPath>
 #include <QPaintEvent>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 
 const QColor kPanelFill = QColor(0x1D, 0x1D, 0x22);
 const QColor kVeil = QColor(0, 0, 0, 0x66);
+constexpr qreal kPanelRadius = 10;
 
-// A soft blur of `source`: scaled down in halving steps (each a box filter) and drawn back up
-// with smoothing. Close to a Gaussian of radius 10 for a window-sized picture, and cheap.
-QImage blurred(const QImage& source)
+// How much smaller than the page below the backdrop is kept: an eighth, drawn back up with
+// smoothing, is close to a Gaussian of radius 10 for a window-sized picture.
+constexpr int kShrink = 8;
+// The page is drawn at half its size, then averaged down the rest of the way: drawing it at full
+// size would fill a window-sized picture of fresh memory while the sheet is being pushed.
+constexpr qreal kDrawnScale = 0.5;
+
+// `page` as it looks now, soft blurred and veiled, an eighth of its size in device pixels.
+QImage blurredBackdrop(QWidget* page, qreal ratio)
 {
-    if (source.isNull()) return {};
-    QImage small = source.convertToFormat(QImage::Format_RGB32);
-    for (int i = 0; i < 3 && small.width() > 16 && small.height() > 16; ++i)
-        small = small.scaled(small.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return small;
+    const QSize pixels = page->size() * ratio;
+    if (pixels.isEmpty()) return {};
+    const QSize drawn(std::max(1, qRound(pixels.width() * kDrawnScale)),
+                      std::max(1, qRound(pixels.height() * kDrawnScale)));
+    const QSize small(std::max(1, pixels.width() / kShrink), std::max(1, pixels.height() / kShrink));
+    QImage picture(drawn, QImage::Format_RGB32);
+    picture.fill(Qt::black); // what a see-through part of the page shows
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.scale(qreal(drawn.width()) / page->width(), qreal(drawn.height()) / page->height());
+        page->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    // One smooth step averages each block of pixels, as halving three times would.
+    QImage backdrop = picture.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPainter veil(&backdrop);
+    veil.fillRect(backdrop.rect(), kVeil);
+    return backdrop;
 }
 
 class PanelWidget final : public QWidget {
@@ -40,7 +61,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         const QRectF r = rect();
-        const qreal radius = 10;
+        const qreal radius = kPanelRadius;
         path.moveTo(r.left(), r.bottom() + 1);
         path.lineTo(r.left(), r.top() + radius);
         path.arcTo(QRectF(r.left(), r.top(), 2 * radius, 2 * radius), 180, -90);
@@ -126,11 +147,7 @@ QRect SheetFrame::panelRect() const
 
 void SheetFrame::closeSheet() { Navigator::popFrom(this, QStringLiteral("close")); }
 
-void SheetFrame::resizeEvent(QResizeEvent*)
-{
-    m_panel->setGeometry(panelRect());
-    scaleBackdrop();
-}
+void SheetFrame::resizeEvent(QResizeEvent*) { m_panel->setGeometry(panelRect()); }
 
 void SheetFrame::showEvent(QShowEvent*)
 {
@@ -151,33 +168,25 @@ void SheetFrame::captureBackdrop()
         }
     }
     if (!below) return;
-    m_backdrop = blurred(below->grab().toImage());
-    scaleBackdrop();
-}
-
-void SheetFrame::scaleBackdrop()
-{
-    // Drawn at the frame's size once: the slide repaints it every frame.
-    if (m_backdrop.isNull() || size().isEmpty()) return;
-    const qreal ratio = devicePixelRatioF();
-    m_scaledBackdrop = m_backdrop.scaled(size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QPainter veil(&m_scaledBackdrop);
-    veil.fillRect(m_scaledBackdrop.rect(), kVeil);
-    veil.end();
-    m_scaledBackdrop.setDevicePixelRatio(ratio);
+    m_backdrop = blurredBackdrop(below, devicePixelRatioF());
 }
 
 void SheetFrame::paintEvent(QPaintEvent* event)
 {
+    // The panel's body below its rounded corners is opaque: nothing painted under it would show,
+    // and a scrolled list would have it painted again at every step.
+    const QRegion exposed = event->region() - panelRect().adjusted(0, qCeil(kPanelRadius), 0, 0);
+    if (exposed.isEmpty()) return;
     QPainter painter(this);
-    if (m_scaledBackdrop.isNull()) {
-        painter.fillRect(event->rect(), kVeil);
+    painter.setClipRegion(exposed);
+    if (m_backdrop.isNull()) {
+        painter.fillRect(rect(), kVeil);
         return;
     }
-    const qreal ratio = m_scaledBackdrop.devicePixelRatio();
-    const QRect area = event->rect();
-    painter.drawImage(area, m_scaledBackdrop,
-                      QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio));
+    // Drawn up to the frame's size as it is painted (only the exposed part is filled): a
+    // window-sized copy made once would cost the push more than every frame of the slide does.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(rect()), m_backdrop);
 }
 
 void SheetFrame::mousePressEvent(QMouseEvent* event)

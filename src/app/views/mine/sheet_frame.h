@@ -41,13 +41,11 @@ protected:
 
 private:
     void captureBackdrop();
-    void scaleBackdrop();
 
     QWidget* m_panel = nullptr;
     QWidget* m_header = nullptr;
     QWidget* m_content = nullptr;
     QWidget* m_close = nullptr;
     QPointer<QWidget> m_headerLeft;
-    QImage m_backdrop;       // the window behind, blurred and small
-    QImage m_scaledBackdrop; // the same at the frame's size, veiled
+    QImage m_backdrop; // the window behind, blurred, veiled and small
 };
