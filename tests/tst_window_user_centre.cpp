@@ -20,6 +20,7 @@
 #include "views/mine/history_strip.h"
 #include "views/mine/sheet_card_grid.h"
 #include "views/mine/sheet_edit_bar.h"
+#include "views/mine/sheet_frame.h"
 #include "views/mine/user_history_page.h"
 #include "views/mine/user_page.h"
 #include "views/mine/user_page_less.h"
@@ -182,6 +183,52 @@ private Q_SLOTS:
 
     // The page scrolls with the client's thin dark bar; in a window taller than the page the
     // header and entries keep their height and the room is left below them.
+    // A sheet's backdrop is the page below it, soft blurred and darkened; its panel is solid.
+    void sheetBackdrop()
+    {
+        const QColor grey(0x80, 0x80, 0x80);
+        Navigator navigator;
+        navigator.resize(1280, 800);
+        auto* below = new QWidget;
+        below->setAutoFillBackground(true);
+        QPalette palette = below->palette();
+        palette.setColor(QPalette::Window, grey);
+        below->setPalette(palette);
+        // A white block on the left, well outside the panel.
+        auto* block = new QWidget(below);
+        block->setAutoFillBackground(true);
+        palette.setColor(QPalette::Window, Qt::white);
+        block->setPalette(palette);
+        block->setGeometry(0, 0, 240, 800);
+        navigator.push(below, RouteOptions::page());
+        navigator.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&navigator));
+
+        auto* sheet = new SheetFrame(QStringLiteral("播放记录"));
+        navigator.push(sheet, RouteOptions::transparentPage(RouteOptions::Transition::SlideFromBottom, 200, 100));
+        QTRY_VERIFY(!navigator.isOpening(sheet));
+        QVERIFY(sheet->hasBackdrop());
+        const QImage shot = navigator.grab().toImage();
+        const auto level = [&shot](int x, int y) { return shot.pixelColor(x, y).red(); };
+        // Darkened by the veil (0x66 black): white to 153, grey to 77.
+        const int white = 153, rest = 77;
+        QVERIFY2(std::abs(level(120, 400) - white) <= 4, qPrintable(QString::number(level(120, 400))));
+        QVERIFY2(std::abs(level(1200, 400) - rest) <= 4, qPrintable(QString::number(level(1200, 400))));
+        QVERIFY2(std::abs(level(140, 30) - white) <= 4, qPrintable(QString::number(level(140, 30))));
+        // The block's edge is soft: levels in between on both sides of it.
+        for (int x : {238, 241}) {
+            QVERIFY2(level(x, 400) > rest + 8 && level(x, 400) < white - 8,
+                     qPrintable(QStringLiteral("%1 at x %2").arg(level(x, 400)).arg(x)));
+        }
+        QVERIFY(level(238, 400) > level(241, 400));
+        // The panel's body is its own dark fill, its rounded corner shows the backdrop.
+        const QRect panel = sheet->panelRect();
+        QCOMPARE(shot.pixelColor(panel.center()), QColor(0x1D, 0x1D, 0x22));
+        QCOMPARE(shot.pixelColor(panel.left() + 20, panel.bottom()), QColor(0x1D, 0x1D, 0x22));
+        QVERIFY2(std::abs(level(panel.left(), panel.top()) - rest) <= 4,
+                 qPrintable(QString::number(level(panel.left(), panel.top()))));
+    }
+
     void userPageLayout_data()
     {
         QTest::addColumn<QSize>("size");
