@@ -28,11 +28,11 @@
 // per document as the client's parse allocates, and simdjson's DOM parse (the fastest parse a
 // user could otherwise get). The sides run in alternating rounds; each prints its median and worst:
 //   client parse + decode / bare Boost.JSON parse                     (target <= 2)
-//   client parse + decode + the episode model the page builds from it
+//   client parse + decode + the episode models the decoding worker builds for the page
 //                         / bare Boost.JSON parse                     (target <= 2)
 // Then the UI thread's wait while the client loads that card from the stand-in through its own
-// card request (parse and decode on a worker), median and worst over alternating rounds with a
-// bare fetch of the same answer (target: longest turn <= 16 ms).
+// card request (parse, decode and episode models on a worker), median and worst over alternating
+// rounds with a bare fetch of the same answer (target: longest turn <= 16 ms).
 // The Google Benchmark figures below (ordered DOM included, the parser the client used before)
 // are printed first for detail.
 
@@ -355,7 +355,7 @@ void BM_ClientParseAndDecode(benchmark::State& state) {
 
 void BM_ClientParseDecodeAndPageModel(benchmark::State& state) {
     for (auto _ : state) {
-        PlayCardBody body = PlayCardBody::fromJson(*jsonv::parse(cardText()));
+        PlayCardBody body = PlayCardDao::decodePlayCard(std::move(*jsonv::parse(cardText())));
         auto model = body.videoList->getCommonVideoList();
         if (!model || model->videoInfo->size() != size_t(kEpisodes))
             state.SkipWithError("episode page not decoded");
@@ -475,9 +475,9 @@ void alternatingDecode()
         boost.values.push_back(msSince(t0));
         t0 = Clock::now();
         {
-            // The side panel asks for the episode model when it first shows the card.
+            // The worker builds the episode models with the decode; the side panel reads them.
             auto parsed = jsonv::parse(cardText());
-            PlayCardBody body = PlayCardBody::fromJson(std::move(*parsed));
+            PlayCardBody body = PlayCardDao::decodePlayCard(std::move(*parsed));
             auto model = body.videoList ? body.videoList->getCommonVideoList() : nullptr;
             modelBuilt = modelBuilt && model && model->videoInfo && model->videoInfo->size() == size_t(kEpisodes);
             benchmark::DoNotOptimize(model);

@@ -1,5 +1,6 @@
 #include "base/service_config.h"
 #include "generated/json/base/json_convert.h"
+#include "player/dao/play_card_dao.h"
 #include "player/player_page_scope.h"
 #include "player/viewmodel/play_card_video_model.h"
 #include "player/viewmodel/play_viewmodel.h"
@@ -31,7 +32,8 @@
 // The side panel over a 2,000-episode card (40 page labels, 100 recommendations and surrounding
 // videos, 8 CMS blocks of 12), in one run:
 // (a) from the card's arrival (its answer text in hand) to the common view painted, the client's
-//     parse and decode included (the viewer waits for them): target <= 50 ms, median and slowest
+//     parse and decode included, with the episode models the decoding worker builds (the viewer
+//     waits for them; here they run in line on this thread): target <= 50 ms, median and slowest
 //     round. The reference, in alternating rounds: a straightforward client of the same answer,
 //     Boost.JSON's parse into an arena and the common view's rows read from it into a plain
 //     QListWidget of the panel's size, painted;
@@ -310,7 +312,7 @@ int main(int argc, char** argv)
             watch.seen = false;
             clock.start();
             auto parsed = jsonv::parse(answer);
-            takeCard(card, PlayCardBody::fromJson(std::move(*parsed)));
+            takeCard(card, PlayCardDao::decodePlayCard(std::move(*parsed)));
             const qint64 decoded = clock.nsecsElapsed();
             Q_EMIT card.changed();
             while (!watch.seen && clock.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -332,7 +334,7 @@ int main(int argc, char** argv)
     PlayCardVideoModel card(QStringLiteral("2"), QStringLiteral("10089001"), QStringLiteral("27820003"));
     {
         auto parsed = jsonv::parse(answer);
-        takeCard(card, PlayCardBody::fromJson(std::move(*parsed)));
+        takeCard(card, PlayCardDao::decodePlayCard(std::move(*parsed)));
     }
     PlayerPageScope scope;
     scope.viewModel = &vm;

@@ -1,3 +1,4 @@
+#include "player/dao/play_card_dao.h"
 #include "player/entity/play_card_entity.h"
 #include "player/entity/play_card_varity_video_list_entity.h"
 #include "json_support.h"
@@ -362,6 +363,46 @@ private Q_SLOTS:
             QVERIFY(!block.getVarityShowVideoList());
             QVERIFY(!block.getFragmentsVideoList());
         }
+    }
+
+    // The card as the decoding worker hands it over: its models are already there (nothing is
+    // left to build on the UI thread) and are the ones first use builds from the raw maps.
+    void modelsBuiltWithTheCard_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fragments");
+        QTest::newRow("episodes with watch focus") << "play_card.json" << true;
+        QTest::newRow("dated issues") << "play_card_dated.json" << false;
+        QTest::newRow("subject") << "play_card_ztlist.json" << true;
+    }
+
+    void modelsBuiltWithTheCard() {
+        QFETCH(QString, name);
+        QFETCH(bool, fragments);
+        const JsonValue body = *testjson::at(fixture(name.toLatin1().constData()), "/body");
+        PlayCardBody onFirstUse = PlayCardBody::fromJson(body);
+        const PlayCardBody handedOver = PlayCardDao::decodePlayCard(JsonValue(body));
+        QVERIFY(onFirstUse.videoList && handedOver.videoList);
+        const PlayCardBodyVideoList& built = *handedOver.videoList;
+        PlayCardBodyVideoList& lazy = *onFirstUse.videoList;
+        QVERIFY(built.commonVideoListModel && built.varityShowVideoListModel);
+        QCOMPARE(built.fragmentsVideoListModel != nullptr, fragments);
+
+        const auto dump = [](const auto& model) { return testjson::qdump(model->toJson()); };
+        QCOMPARE(dump(built.commonVideoListModel), dump(lazy.getCommonVideoList()));
+        const auto variety = lazy.getVarityShowVideoList();
+        QCOMPARE(built.varityShowVideoListModel->yearList, variety->yearList);
+        QCOMPARE(built.varityShowVideoListModel->selectedIndex, variety->selectedIndex);
+        QCOMPARE(built.varityShowVideoListModel->videoListModel.has_value(), variety->videoListModel.has_value());
+        if (variety->videoListModel)
+            QCOMPARE(dump(built.varityShowVideoListModel->videoListModel), dump(variety->videoListModel));
+        if (fragments)
+            QCOMPARE(dump(built.fragmentsVideoListModel), dump(lazy.getFragmentsVideoList()));
+
+        // The raw maps stay, and the block's getters return the models built with the card.
+        QCOMPARE(dump(&handedOver), dump(&onFirstUse));
+        PlayCardBodyVideoList copy = built;
+        QCOMPARE(copy.getCommonVideoList(), built.commonVideoListModel);
+        QCOMPARE(copy.getVarityShowVideoList(), built.varityShowVideoListModel);
     }
 
     // ---- Side blocks ----------------------------------------------------------------------

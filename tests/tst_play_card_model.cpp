@@ -1,4 +1,5 @@
 #include "models/play_info_model_entity.h"
+#include "player/dao/play_card_dao.h"
 #include "player/viewmodel/play_card_video_model.h"
 #include "player/viewmodel/vora_player_notifiers.h"
 #include "test_env.h"
@@ -41,6 +42,24 @@ private Q_SLOTS:
         QCOMPARE(model.nextInfo()->vid, QString("27730004"));
         QCOMPARE(model.nextInfo()->pid, QString("10086521"));
         QCOMPARE(model.nextInfo()->videoTypeKey, QString("180001"));
+    }
+
+    // The episode models come built from the worker that decodes the card; the card and the
+    // side panel's block then read the same models.
+    void cardArrivesWithItsEpisodeModels() {
+        const auto answer = QCoro::waitFor(PlayCardDao::loadPlayCard("10086521", "27730003", "2"));
+        QVERIFY(answer.entity && answer.entity->videoList);
+        QVERIFY(answer.entity->videoList->commonVideoListModel);
+        QVERIFY(answer.entity->videoList->varityShowVideoListModel);
+        QVERIFY(answer.entity->videoList->fragmentsVideoListModel);
+        QCOMPARE(answer.entity->videoList->commonVideoListModel->videoInfo->size(), size_t(50));
+
+        PlayCardVideoModel model(QString("2"), "10086521", "");
+        load(model, "27730003");
+        QVERIFY(model.videoList && model.cardBody && model.cardBody->videoList);
+        QVERIFY(model.videoList->commonVideoListModel);
+        QCOMPARE(model.videoList->commonVideoListModel, model.cardBody->videoList->commonVideoListModel);
+        QCOMPARE(model.currentVideoList(), model.videoList->commonVideoListModel);
     }
 
     void lastEpisodeOfAPageTakesTheNextPage() {

@@ -44,8 +44,15 @@ QCoro::Task<PlayCardDao::Decoded<PlayCardBody>> PlayCardDao::loadPlayCard(QStrin
 {
     ApiBaseModel model = co_await loadPlayCardData(std::move(pid), std::move(vid), std::move(cid));
     co_return co_await decodeOnWorker<PlayCardBody>(std::move(model), [](JsonValue& body) {
-        return std::optional<PlayCardBody>(PlayCardBody::fromJson(std::move(body)));
+        return std::optional<PlayCardBody>(decodePlayCard(std::move(body)));
     });
+}
+
+PlayCardBody PlayCardDao::decodePlayCard(JsonValue&& body)
+{
+    PlayCardBody card = PlayCardBody::fromJson(std::move(body));
+    if (card.videoList) card.videoList->buildModels();
+    return card;
 }
 
 QCoro::Task<PlayCardDao::Decoded<PlayCardVideoListModel>> PlayCardDao::getEpisodePage(int page, QString pid)

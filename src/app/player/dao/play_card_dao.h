@@ -25,6 +25,9 @@ public:
     static constexpr int kPageSize = 50;
     // The play card, decoded.
     static QCoro::Task<Decoded<PlayCardBody>> loadPlayCard(QString pid, QString vid, QString cid);
+    // The worker's part of a card answer's body: the card decoded and its episode-list models
+    // built, so the UI thread only adopts finished data.
+    static PlayCardBody decodePlayCard(JsonValue&& body);
     // One page of episodes (its "videoList"), decoded.
     static QCoro::Task<Decoded<PlayCardVideoListModel>> getEpisodePage(int page, QString pid);
     // The issues of one year (its "videoList"), decoded.

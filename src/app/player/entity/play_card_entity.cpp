@@ -47,6 +47,12 @@ std::shared_ptr<PlayCardVideoListModel> PlayCardBodyVideoList::getFragmentsVideo
     return fragmentsVideoListModel;
 }
 
+void PlayCardBodyVideoList::buildModels() {
+    getCommonVideoList();
+    getVarityShowVideoList();
+    getFragmentsVideoList();
+}
+
 // ---- Related block --------------------------------------------------------------------------
 
 namespace {

@@ -262,6 +262,9 @@ struct PlayCardBodyVideoList : JsonEntity<PlayCardBodyVideoList> {
     std::shared_ptr<PlayCardVideoListModel> getCommonVideoList();
     std::shared_ptr<PlayCardVarityShowVideoListModel> getVarityShowVideoList();
     std::shared_ptr<PlayCardVideoListModel> getFragmentsVideoList();
+    // Builds all three now, as first use would: the worker that decodes the card calls it, so a
+    // large episode list is never decoded on the UI thread.
+    void buildModels();
 };
 
 // ---- Related block --------------------------------------------------------------------------
