@@ -11,7 +11,7 @@
 #include "tools/log.h"
 #include "tools/storages.h"
 #include "tools/util.h"
-#include "player/viewmodel/player_seams.h"
+#include "base/player_seams.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>

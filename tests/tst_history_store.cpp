@@ -9,7 +9,7 @@
 #include "tools/database/database_helper.h"
 #include "tools/database/video_player_record_utils.h"
 #include "tools/file_util.h"
-#include "player/viewmodel/player_seams.h"
+#include "base/player_seams.h"
 #include "view_models/user_view_model.h"
 
 #include <QCoro/QCoroTask>

@@ -1,6 +1,6 @@
 #include "player/viewmodel/data_report_player_utils.h"
 #include "player/viewmodel/play_viewmodel.h"
-#include "player/viewmodel/player_seams.h"
+#include "base/player_seams.h"
 #include "test_env.h"
 #include "tools/connectivity_util.h"
 

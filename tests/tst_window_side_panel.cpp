@@ -3,7 +3,7 @@
 #include "player/player_page_helper.h"
 #include "player/viewmodel/play_card_video_model.h"
 #include "player/viewmodel/play_viewmodel.h"
-#include "player/viewmodel/player_seams.h"
+#include "base/player_seams.h"
 #include "player/vora_play_manager.h"
 #include "player/vora_player_page.h"
 #include "player/widget/player_page_side_bar.h"

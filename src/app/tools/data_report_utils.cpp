@@ -6,7 +6,7 @@
 #include "base/app_seams.h"
 #include "base/service_config.h"
 #include "base/user_info_server.h"
-#include "player/viewmodel/player_seams.h"
+#include "base/player_seams.h"
 #include "tools/clock.h"
 #include "tools/connectivity_util.h"
 #include "tools/file_util.h"

@@ -1,7 +1,7 @@
 #include "tools/toast.h"
 
+#include "base/toast_colors.h"
 #include "tools/log.h"
-#include "views/project/theme.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "base/app_config.h"
 #include "base/user_info_server.h"
 #include "player/viewmodel/play_viewmodel.h"
-#include "player/viewmodel/player_seams.h"
+#include "base/player_seams.h"
 #include "tools/connectivity_util.h"
 #include "tools/log.h"
 #include "tools/util.h"

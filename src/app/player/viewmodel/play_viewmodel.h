@@ -6,7 +6,7 @@
 #include "player/control/video_player_value.h"
 #include "player/entity/play_warter_mark_entity.h"
 #include "player/entity/vora_play_next_info.h"
-#include "player/viewmodel/player_seams.h"
+#include "base/player_seams.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

@@ -5,7 +5,7 @@
 #include "api/service/app_common_server.h"
 #include "base/app_seams.h"
 #include "base/user_info_server.h"
-#include "player/viewmodel/player_seams.h"
+#include "base/player_seams.h"
 #include "tools/connectivity_util.h"
 #include "tools/database/database_helper.h"
 #include "tools/log.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/toast_colors.h"
+
 #include <QColor>
 #include <QFont>
 
@@ -7,8 +9,6 @@
 namespace Theme {
 inline const QColor primary = QColor(0x21, 0x96, 0xF3); // the blue primary swatch
 inline const QColor windowBackground = QColor(0x16, 0x16, 0x1A);
-inline const QColor toastBackground = QColor(0, 0, 0, 0xCC);
-inline const QColor toastText = QColor(0xFF, 0xFF, 0xFF);
 
 // What the pointer rests on turns this red.
 inline const QColor accent = QColor(0xE9, 0x18, 0x08);
