@@ -1,3 +1,4 @@
+#include "bench_figures.h"
 #include "base/service_config.h"
 #include "standin_server.h"
 #include "tools/database/database_helper.h"
@@ -146,8 +147,6 @@ qint64 median(std::vector<qint64> values)
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
 }
-
-const char* verdict(bool met) { return met ? "met" : "missed"; }
 
 void waitFor(const std::function<bool()>& condition, int ms = 30000)
 {

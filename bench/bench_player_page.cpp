@@ -1,3 +1,4 @@
+#include "bench_figures.h"
 #include "base/service_config.h"
 #include "base/video_code_str.h"
 #include "platform/graphics_warm_up.h"
@@ -567,21 +568,6 @@ QMap<QString, double> runChild(const QString& program, const QString& side)
         else if (line.contains('=')) figures.insert(QString::fromLatin1(line.split('=').first()), line.split('=').last().toDouble());
     return figures;
 }
-
-struct Series {
-    std::vector<double> v;
-    void add(double x) { v.push_back(x); }
-    double median() const
-    {
-        if (v.empty()) return 0;
-        std::vector<double> s = v;
-        std::sort(s.begin(), s.end());
-        return s[s.size() / 2];
-    }
-    double worst() const { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
-};
-
-const char* verdict(bool met) { return met ? "met" : "missed"; }
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "bench_figures.h"
 #include "base/service_config.h"
 #include "generated/json/base/json_convert.h"
 #include "player/dao/play_card_dao.h"
@@ -178,8 +179,6 @@ double median(std::vector<double> v)
 }
 
 double worst(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
-
-const char* verdict(bool met) { return met ? "met" : "missed"; }
 
 QString textAt(const bj::value* v, std::string_view key)
 {
