@@ -7,6 +7,8 @@
 #include "api/tk_generator.h"
 #include "endpoints_api.h"
 #include "json_support.h"
+#include "socket_buffers.h"
+#include "throwaway_tls.h"
 #include "test_env.h"
 #include "tools/log.h"
 #include "tools/storages.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTest>
@@ -39,9 +42,20 @@ Pairs ownPairs(const standin::Request& r) {
     return p.mid(0, p.size() - 4);
 }
 const Pairs kCommon{{"version", "1.0.2"}, {"pcode", "011310000"}, {"region", "CN"}, {"lang", "chs"}};
-// What the layers between a sender and the client (socket buffers on both sides) may hold when
-// the client stops reading.
-constexpr qint64 kBufferedBytes = 8 * 1024 * 1024;
+// How far the client may read ahead of what it has taken: the transport's read buffer, the HTTP
+// layer's and its socket's, with room to spare.
+constexpr qint64 kReadAheadAllowance = HttpTransport::kReadAheadBytes + 2 * 1024 * 1024;
+// What a server may have sent beyond what the client read: whatever the socket buffers on both
+// sides hold, up to their limits (a busy machine lets them grow that far).
+qint64 bufferedAllowance() { return kReadAheadAllowance + socketbuffers::limitBytes(); }
+// A POST carries a small form; a GET nothing.
+std::optional<QByteArray> formFor(const QByteArray& method) {
+    return method == "POST" ? std::optional<QByteArray>("a=1") : std::nullopt;
+}
+QList<QPair<QByteArray, QByteArray>> formHeadersFor(const QByteArray& method) {
+    if (method != "POST") return {};
+    return {{"Content-Type", "application/x-www-form-urlencoded"}};
+}
 } // namespace
 
 class TestApiClient : public QObject {
@@ -473,21 +487,26 @@ private Q_SLOTS:
     // manages to send little more than the limit (what the buffers between hold), however fast
     // it sends, and sees the connection closed.
     void answerLimits_data() {
+        QTest::addColumn<QByteArray>("method"); // a POST carries a form, so it follows redirects itself
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("tooLarge");
         QTest::addColumn<bool>("timedOut");
         QTest::addColumn<int>("code"); // the envelope's failure code; 0 when the answer is taken
-        QTest::newRow("endless answer") << "/hostile/endless" << true << false << -1;
-        QTest::newRow("endless text answer") << "/hostile/endless?type=text/html" << true << false << -1;
-        QTest::newRow("announced as too large") << "/hostile/endless?length=104857600" << true << false << -1;
+        QTest::newRow("endless answer") << QByteArray("GET") << "/hostile/endless" << true << false << -1;
+        QTest::newRow("endless text answer") << QByteArray("GET") << "/hostile/endless?type=text/html" << true << false << -1;
+        QTest::newRow("announced as too large") << QByteArray("GET") << "/hostile/endless?length=104857600" << true << false << -1;
         // Refused from the header alone: nothing more comes that reading could count.
         QTest::newRow("announced as too large, then silent")
-            << "/hostile/drip?ms=100000&length=104857600" << true << false << -1;
-        QTest::newRow("one byte every 100 ms") << "/hostile/drip?ms=100" << false << true << -2;
-        QTest::newRow("exactly at the limit") << "/sized?bytes=1048576" << false << false << 0;
-        QTest::newRow("one byte past the limit") << "/sized?bytes=1048577" << true << false << -1;
+            << QByteArray("GET") << "/hostile/drip?ms=100000&length=104857600" << true << false << -1;
+        QTest::newRow("one byte every 100 ms") << QByteArray("GET") << "/hostile/drip?ms=100" << false << true << -2;
+        QTest::newRow("exactly at the limit") << QByteArray("GET") << "/sized?bytes=1048576" << false << false << 0;
+        QTest::newRow("one byte past the limit") << QByteArray("GET") << "/sized?bytes=1048577" << true << false << -1;
+        QTest::newRow("endless answer to a form") << QByteArray("POST") << "/hostile/endless" << true << false << -1;
+        QTest::newRow("answer to a form announced as too large")
+            << QByteArray("POST") << "/hostile/endless?length=104857600" << true << false << -1;
     }
     void answerLimits() {
+        QFETCH(QByteArray, method);
         QFETCH(QString, path);
         QFETCH(bool, tooLarge);
         QFETCH(bool, timedOut);
@@ -495,7 +514,7 @@ private Q_SLOTS:
         constexpr qint64 kLimit = 1024 * 1024;
         HttpTransport transport(HttpTransport::Logging::HeadersAndBody, {1000, 3000, 1500});
         transport.setMaxAnswerBytesForTests(kLimit);
-        const auto result = QCoro::waitFor(transport.send("GET", QUrl(hostile->origin() + path), {}));
+        const auto result = QCoro::waitFor(transport.send(method, QUrl(hostile->origin() + path), formHeadersFor(method), formFor(method)));
         QCOMPARE(result.tooLarge, tooLarge);
         QCOMPARE(result.timedOut, timedOut);
         QCOMPARE(result.failed, code != 0);
@@ -511,27 +530,44 @@ private Q_SLOTS:
         QCOMPARE(hostile->streams().size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(hostile->streams().first().closed, 20000);
         const qint64 sent = hostile->streams().first().bytesSent;
-        QVERIFY2(sent <= kLimit + kBufferedBytes, qPrintable(QString::number(sent)));
+        QVERIFY2(sent <= kLimit + bufferedAllowance(), qPrintable(QString::number(sent)));
     }
 
     // A client whose thread is busy elsewhere (painting, say) stops reading for a while: the
-    // network thread stops with it instead of reading on into memory. Whatever the time, the
-    // server can send no more meanwhile than the buffers between hold.
+    // network thread stops with it instead of reading on into memory, whether the request
+    // carries a form or not.
+    void answersAreNotReadAheadOfTheClient_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::newRow("GET") << QByteArray("GET");
+        QTest::newRow("form") << QByteArray("POST");
+    }
     void answersAreNotReadAheadOfTheClient() {
+        QFETCH(QByteArray, method);
         HttpTransport transport(HttpTransport::Logging::None);
-        auto pending = transport.send("GET", QUrl(hostile->origin() + "/hostile/endless"), {});
-        const auto sent = [this] { return hostile->streams().isEmpty() ? 0 : hostile->streams().first().bytesSent; };
+        auto pending = transport.send(method, QUrl(hostile->origin() + "/hostile/endless"), formHeadersFor(method), formFor(method));
+        const auto stream = [this] { return hostile->streams().value(0); };
+        // What the client has read: what the server sent less what the kernel holds of it. The
+        // kernel is asked first, so what is sent in between counts as read, never the reverse.
+        const auto read = [this, &stream]() -> std::optional<qint64> {
+            const auto held = socketbuffers::heldBytes(hostile->port(), stream().clientPort);
+            if (!held) return std::nullopt;
+            return stream().bytesSent - *held;
+        };
         const QDeadlineTimer bound(30000);
-        while (sent() < 1024 * 1024 && !bound.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QVERIFY(sent() < HttpTransport::kMaxAnswerBytes);
-        const qint64 before = sent();
+        while (stream().bytesSent < 1024 * 1024 && !bound.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        const auto before = read();
+        QVERIFY(before);
+        QVERIFY(*before < HttpTransport::kMaxAnswerBytes);
         QThread::msleep(1000); // the client's thread does something else meanwhile
-        const qint64 whileBusy = sent() - before;
-        QVERIFY2(whileBusy <= kBufferedBytes, qPrintable(QString::number(whileBusy)));
+        const auto after = read();
+        QVERIFY(after);
+        QVERIFY2(*after - *before <= kReadAheadAllowance, qPrintable(QString::number(*after - *before)));
         const auto result = QCoro::waitFor(std::move(pending));
         QVERIFY(result.tooLarge);
-        QTRY_VERIFY_WITH_TIMEOUT(hostile->streams().first().closed, 20000);
-        QVERIFY2(sent() <= HttpTransport::kMaxAnswerBytes + kBufferedBytes, qPrintable(QString::number(sent())));
+        QTRY_VERIFY_WITH_TIMEOUT(stream().closed, 20000);
+        QVERIFY2(stream().bytesSent <= HttpTransport::kMaxAnswerBytes + bufferedAllowance(),
+                 qPrintable(QString::number(stream().bytesSent)));
     }
 
     // A request carrying a token, a signature or a cookie follows a redirect only to its own
@@ -630,6 +666,18 @@ private Q_SLOTS:
         const bool followed = !followedAs.isEmpty();
         QVERIFY2(result.failed != followed, qPrintable(result.errorText));
         QCOMPARE(other->requests().size(), !sameHost && followed ? 1 : 0);
+        // The first hop is always to the same host, and followed here, not by the HTTP layer: a
+        // form turned into a GET goes without its body and without the headers that describe it.
+        // (The HTTP layer now and then sends twice a request whose redirect it follows itself.)
+        const auto hop = server->requestsTo("/moved-on");
+        QVERIFY(!hop.isEmpty());
+        const bool resent = status == 307 || status == 308;
+        for (const standin::Request& r : hop) {
+            QCOMPARE(r.method, resent ? QByteArray("POST") : QByteArray("GET"));
+            QCOMPARE(r.body, resent ? form : QByteArray());
+            QCOMPARE(r.header("Content-Type"), resent ? QByteArray("application/x-www-form-urlencoded") : QByteArray());
+            QCOMPARE(r.header("Content-Length"), resent ? QByteArray::number(form.size()) : QByteArray());
+        }
         if (!followed) return;
         QCOMPARE(result.body ? result.body->toText() : QString(), QString("taken"));
         const auto taken = target.requestsTo("/taken");
@@ -638,17 +686,138 @@ private Q_SLOTS:
         QCOMPARE(taken.first().body, followedAs == "POST" ? form : QByteArray());
     }
 
-    // A server that redirects a form to itself for ever gets a bounded number of requests.
-    void formRedirectLoopEnds() {
-        server->route("POST", "/loop", [this](const standin::Request&) {
-            auto reply = standin::Reply::text("again", 307);
-            reply.headers.append({QByteArray("Location"), (server->origin() + "/loop").toUtf8()});
+    // A form's redirect to a relative address goes where a browser would take it: resolved
+    // against the address that answered with it, which need not be the first one.
+    void relativeRedirectsOfForms_data() {
+        QTest::addColumn<QString>("location"); // "@other/…": an address on the other host
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("onOther"); // where the form ends
+        QTest::newRow("path") << "/rel/end" << 307 << false;
+        QTest::newRow("sibling with a query") << "end?x=1" << 307 << false;
+        QTest::newRow("parent") << "../rel/end" << 308 << false;
+        QTest::newRow("sibling, turned into a GET") << "end" << 302 << false;
+        QTest::newRow("against the host redirected to") << "@other/rel/redirect?to=end" << 307 << true;
+    }
+    void relativeRedirectsOfForms() {
+        QFETCH(QString, location);
+        QFETCH(int, status);
+        QFETCH(bool, onOther);
+        auto other = testenv::startStandin();
+        QVERIFY(other);
+        ServiceConfig::instance().reload(server->writeServiceIni(
+            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
+        for (standin::Server* s : {server.get(), other.get()}) {
+            for (const char* method : {"GET", "POST"}) {
+                s->route(method, "/rel/redirect", [status](const standin::Request& r) {
+                    auto reply = standin::Reply::text("moved", status);
+                    reply.headers.append({QByteArray("Location"), r.queryValue("to").toUtf8()});
+                    return reply;
+                });
+                s->route(method, "/rel/end", [](const standin::Request&) { return standin::Reply::text("taken"); });
+            }
+        }
+        location.replace("@other", other->origin());
+        const QByteArray form("a=1&b=2");
+        HttpTransport transport(HttpTransport::Logging::None);
+        const QUrl url(server->origin() + "/rel/redirect?to=" + QUrl::toPercentEncoding(location));
+        const auto result = QCoro::waitFor(transport.send("POST", url, formHeadersFor("POST"), form));
+        QVERIFY2(!result.failed, qPrintable(result.errorText));
+        QCOMPARE(result.body ? result.body->toText() : QString(), QString("taken"));
+        const auto ends = (onOther ? *other : *server).requestsTo("/rel/end");
+        QCOMPARE(ends.size(), 1);
+        QCOMPARE((onOther ? *server : *other).requestsTo("/rel/end").size(), 0);
+        const bool resent = status == 307 || status == 308;
+        QCOMPARE(ends.first().method, resent ? QByteArray("POST") : QByteArray("GET"));
+        QCOMPARE(ends.first().body, resent ? form : QByteArray());
+        if (location.startsWith("end?")) QCOMPARE(ends.first().rawQuery, QByteArray("x=1"));
+    }
+
+    // Over TLS, with a certificate only this test's transport trusts (verification stays on): a
+    // form's redirect from https to http is refused, whatever it would be sent as; to https it
+    // is followed.
+    void formRedirectsFromHttps_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("toHttps");
+        QTest::newRow("307 to http") << 307 << false;
+        QTest::newRow("302 to http") << 302 << false;
+        QTest::newRow("307 to https") << 307 << true;
+        QTest::newRow("302 to https") << 302 << true;
+    }
+    void formRedirectsFromHttps() {
+        QFETCH(int, status);
+        QFETCH(bool, toHttps);
+        const auto identity = standin::makeThrowawayTlsIdentity();
+        QVERIFY(identity);
+        standin::Server secure;
+        secure.setTls(identity->certificate, identity->key);
+        QVERIFY(secure.listen());
+        QVERIFY(secure.origin().startsWith("https://"));
+        const QString to = (toHttps ? secure.origin() : server->origin()) + "/taken";
+        secure.route("POST", "/moved", [to, status](const standin::Request&) {
+            auto reply = standin::Reply::text("moved", status);
+            reply.headers.append({QByteArray("Location"), to.toUtf8()});
             return reply;
         });
+        for (standin::Server* s : {&secure, server.get()})
+            for (const char* method : {"GET", "POST"})
+                s->route(method, "/taken", [](const standin::Request&) { return standin::Reply::text("taken"); });
+        const QByteArray form("a=1&b=2");
+        const QUrl url(secure.origin() + "/moved");
+
+        // A transport that does not trust the certificate gets nothing from the server.
+        HttpTransport untrusting(HttpTransport::Logging::None);
+        QVERIFY(QCoro::waitFor(untrusting.send("POST", url, formHeadersFor("POST"), form)).failed);
+        QCOMPARE(secure.requests().size(), 0);
+
         HttpTransport transport(HttpTransport::Logging::None);
-        const auto result = QCoro::waitFor(transport.send("POST", QUrl(server->origin() + "/loop"), {}, QByteArray("a=1")));
+        transport.trustCertificateForTests(identity->certificate);
+        const auto result = QCoro::waitFor(transport.send("POST", url, formHeadersFor("POST"), form));
+        QCOMPARE(secure.requestsTo("/moved").size(), 1);
+        QCOMPARE(secure.requestsTo("/moved").first().body, form);
+        QCOMPARE(server->requestsTo("/taken").size(), 0);
+        if (!toHttps) {
+            QVERIFY(result.failed);
+            QCOMPARE(result.errorText, QString("Redirect to another address refused"));
+            QCOMPARE(secure.requestsTo("/taken").size(), 0);
+            return;
+        }
+        QVERIFY2(!result.failed, qPrintable(result.errorText));
+        QCOMPARE(result.body ? result.body->toText() : QString(), QString("taken"));
+        QCOMPARE(secure.requestsTo("/taken").size(), 1);
+    }
+
+    // A server that redirects for ever is followed the same number of times whoever follows
+    // the redirects: the transport (a form), the HTTP layer (no form), or both in turn (a form
+    // whose redirect turns it into a GET). The hops are numbered: the HTTP layer sometimes sends
+    // one hop's request twice, which is not one more redirect.
+    void redirectLoopsEnd_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<int>("status");
+        QTest::newRow("form, 307") << QByteArray("POST") << 307;
+        QTest::newRow("form, 308") << QByteArray("POST") << 308;
+        QTest::newRow("form, 302") << QByteArray("POST") << 302;
+        QTest::newRow("form, 303") << QByteArray("POST") << 303;
+        QTest::newRow("GET, 302") << QByteArray("GET") << 302;
+        QTest::newRow("GET, 307") << QByteArray("GET") << 307;
+    }
+    void redirectLoopsEnd() {
+        QFETCH(QByteArray, method);
+        QFETCH(int, status);
+        for (const char* m : {"GET", "POST"})
+            server->route(m, "/loop", [this, status](const standin::Request& r) {
+                auto reply = standin::Reply::text("again", status);
+                const int next = r.queryValue("hop").toInt() + 1;
+                reply.headers.append({QByteArray("Location"), (server->origin() + "/loop?hop=" + QString::number(next)).toUtf8()});
+                return reply;
+            });
+        HttpTransport transport(HttpTransport::Logging::None);
+        const auto result = QCoro::waitFor(transport.send(method, QUrl(server->origin() + "/loop"), formHeadersFor(method), formFor(method)));
+        QSet<int> hops;
+        for (const auto& r : server->requestsTo("/loop")) hops.insert(r.queryValue("hop").toInt());
+        QCOMPARE(hops.size(), 1 + HttpTransport::kMaxRedirects); // 0 (the request itself) to the last redirect followed
+        QCOMPARE(*std::max_element(hops.cbegin(), hops.cend()), HttpTransport::kMaxRedirects);
         QVERIFY(result.failed);
-        QCOMPARE(server->requestsTo("/loop").size(), HttpTransport::kMaxRedirects);
+        QCOMPARE(result.errorText, QString("Too many redirects"));
     }
 
     void failuresBecomeEnvelopes() {

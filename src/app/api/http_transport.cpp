@@ -79,6 +79,15 @@ void HttpTransport::endNetworks() {
     for (HttpTransport* transport : std::as_const(liveTransports())) transport->m_nam.reset();
 }
 
+void HttpTransport::trustCertificateForTests(const QSslCertificate& certificate) {
+    if (!m_sslForTests) {
+        // The system's authorities are kept: setting any list would otherwise replace them.
+        m_sslForTests = QSslConfiguration::defaultConfiguration();
+        m_sslForTests->setCaCertificates(QSslConfiguration::systemCaCertificates());
+    }
+    m_sslForTests->addCaCertificate(certificate);
+}
+
 void HttpTransport::logRequest(const QByteArray& method, const QUrl& url,
                                const QList<QPair<QByteArray, QByteArray>>& headers,
                                const std::optional<QByteArray>& body) const {
@@ -136,9 +145,11 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url,
     QElapsedTimer clock;
     clock.start();
     const QUrl first = url;
-    for (int hop = 0;; ++hop) {
+    // One count of redirects for the whole request, whichever layer follows them: `followed`
+    // here, and the rest left to the HTTP layer for a hop it follows on by itself.
+    for (int followed = 0;; ++followed) {
         const int totalMs = int(qMax<qint64>(0, m_timeouts.totalMs - clock.elapsed()));
-        Hop taken = co_await sendOnce(method, url, headers, body, carriesSecrets, totalMs);
+        Hop taken = co_await sendOnce(method, url, headers, body, carriesSecrets, totalMs, kMaxRedirects - followed);
         if (!taken.redirectTo.isValid()) co_return std::move(taken.result);
         HttpResult refused = std::move(taken.result);
         refused.failed = true;
@@ -155,7 +166,7 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url,
                        .arg(LogMask::maskQuery(first.toString(QUrl::FullyEncoded))));
             co_return refused;
         }
-        if (hop + 1 >= kMaxRedirects) {
+        if (followed >= kMaxRedirects) {
             refused.errorText = QStringLiteral("Too many redirects");
             co_return refused;
         }
@@ -175,7 +186,7 @@ QCoro::Task<HttpResult> HttpTransport::send(QByteArray method, QUrl url,
 QCoro::Task<HttpTransport::Hop> HttpTransport::sendOnce(QByteArray method, QUrl url,
                                                         QList<QPair<QByteArray, QByteArray>> headers,
                                                         std::optional<QByteArray> body, bool carriesSecrets,
-                                                        int totalMs) {
+                                                        int totalMs, int redirectsLeft) {
     Hop hop;
     HttpResult& result = hop.result;
     if (!params::isWebUrl(url) || params::climbsPath(url)) {
@@ -200,6 +211,8 @@ QCoro::Task<HttpTransport::Hop> HttpTransport::sendOnce(QByteArray method, QUrl 
                          uploads          ? QNetworkRequest::ManualRedirectPolicy
                          : carriesSecrets ? QNetworkRequest::SameOriginRedirectPolicy
                                           : QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(redirectsLeft);
+    if (m_sslForTests) request.setSslConfiguration(*m_sslForTests);
 
     // The HTTP layer reports requestSent for a request without an upload device, or once a
     // non-empty body has gone out, but never for an empty body: an empty body is sent as none.
@@ -219,6 +232,15 @@ QCoro::Task<HttpTransport::Hop> HttpTransport::sendOnce(QByteArray method, QUrl 
     // The network thread stops reading when the client does, so a limit passed is a connection
     // ended, not one whose bytes pile up in memory.
     reply->setReadBufferSize(kReadAheadBytes);
+    // A request with a body is started from the event loop, after the reply is made, and a
+    // read limit set before the start never reaches the network thread. It is set again right
+    // after the start (posted now, it runs next after it, before the network thread can have
+    // read anything), and once the request has gone out, should the start have been put off.
+    if (uploads) {
+        auto limitReading = [r = reply.get()] { r->setReadBufferSize(kReadAheadBytes); };
+        QMetaObject::invokeMethod(reply.get(), limitReading, Qt::QueuedConnection);
+        QObject::connect(reply.get(), &QNetworkReply::requestSent, reply.get(), limitReading);
+    }
 
     // The connect limit runs until the request has gone out or anything has come back; from
     // then on the receive limit runs anew after every sign of progress. The deadline runs from
@@ -330,6 +352,8 @@ QCoro::Task<HttpTransport::Hop> HttpTransport::sendOnce(QByteArray method, QUrl 
             result.errorText = QStringLiteral("Connection timed out");
         else if (error == QNetworkReply::InsecureRedirectError)
             result.errorText = QStringLiteral("Redirect to another address refused");
+        else if (error == QNetworkReply::TooManyRedirectsError)
+            result.errorText = QStringLiteral("Too many redirects");
         else
             result.errorText = LogMask::maskQuery(reply->errorString());
         if (result.errorText.isEmpty() && !statusOk && result.status)

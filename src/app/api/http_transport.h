@@ -7,6 +7,7 @@
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QPair>
+#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 #include <memory>
@@ -82,11 +83,15 @@ public:
     static constexpr qint64 kReadAheadBytes = 256 * 1024;
     // Tests use a smaller limit than the product's.
     void setMaxAnswerBytesForTests(qint64 bytes) { m_maxAnswerBytes = bytes; }
+    // Tests serve TLS with a certificate of their own: this transport trusts it besides the
+    // system's authorities, and verifies every peer as ever.
+    void trustCertificateForTests(const QSslCertificate& certificate);
 
     QCoro::Task<HttpResult> send(QByteArray method, QUrl url, QList<QPair<QByteArray, QByteArray>> headers,
                                  std::optional<QByteArray> body = std::nullopt);
 
-    // Redirects followed for one request, as many as the HTTP layer follows by itself.
+    // Redirects followed for one request, whether the transport follows them (a request with a
+    // body) or the HTTP layer does, or both in turn; as many as the HTTP layer follows by itself.
     static constexpr int kMaxRedirects = 50;
 
 private:
@@ -96,8 +101,9 @@ private:
         HttpResult result;
         QUrl redirectTo;
     };
+    // `redirectsLeft`: how many more the HTTP layer may follow for this request.
     QCoro::Task<Hop> sendOnce(QByteArray method, QUrl url, QList<QPair<QByteArray, QByteArray>> headers,
-                              std::optional<QByteArray> body, bool carriesSecrets, int totalMs);
+                              std::optional<QByteArray> body, bool carriesSecrets, int totalMs, int redirectsLeft);
 
     void logRequest(const QByteArray& method, const QUrl& url,
                     const QList<QPair<QByteArray, QByteArray>>& headers,
@@ -112,4 +118,5 @@ private:
     Logging m_logging;
     HttpTimeouts m_timeouts;
     qint64 m_maxAnswerBytes = kMaxAnswerBytes;
+    std::optional<QSslConfiguration> m_sslForTests;
 };

@@ -27,7 +27,7 @@ Stream startStream(Server& server, const Request& request, QHttpServerResponder&
     Stream stream;
     stream.socket = responder.socket();
     stream.responder = std::make_shared<QHttpServerResponder>(std::move(responder));
-    stream.id = server.streamStarted(request.path);
+    stream.id = server.streamStarted(request.path, stream.socket ? stream.socket->peerPort() : 0);
     const int id = stream.id;
     QPointer<Server> guard(&server);
     QTcpSocket* socket = stream.socket;
@@ -100,18 +100,18 @@ QByteArray tinyGif(QSize size)
 
 void registerHostileEndpoints(Server& server)
 {
-    server.streamRoute("GET", QStringLiteral("/hostile/endless"),
-                       [&server](const Request& r, QHttpServerResponder&& responder) {
-                           const QString type = r.queryValue(QStringLiteral("type"));
-                           const QString length = r.queryValue(QStringLiteral("length"));
-                           const Stream stream = startStream(server, r, std::move(responder));
-                           stream.responder->writeStatusLine(QHttpServerResponder::StatusCode::Ok);
-                           stream.responder->writeHeader("Content-Type", type.isEmpty() ? QByteArray("application/json")
-                                                                                        : type.toLatin1());
-                           if (!length.isEmpty()) stream.responder->writeHeader("Content-Length", length.toLatin1());
-                           stream.responder->writeBody(QByteArray("{\"filler\":\""));
-                           keepWriting(server, stream, QByteArray(64 * 1024, 'x'), 1, true);
-                       });
+    const Server::StreamHandler endless = [&server](const Request& r, QHttpServerResponder&& responder) {
+        const QString type = r.queryValue(QStringLiteral("type"));
+        const QString length = r.queryValue(QStringLiteral("length"));
+        const Stream stream = startStream(server, r, std::move(responder));
+        stream.responder->writeStatusLine(QHttpServerResponder::StatusCode::Ok);
+        stream.responder->writeHeader("Content-Type", type.isEmpty() ? QByteArray("application/json") : type.toLatin1());
+        if (!length.isEmpty()) stream.responder->writeHeader("Content-Length", length.toLatin1());
+        stream.responder->writeBody(QByteArray("{\"filler\":\""));
+        keepWriting(server, stream, QByteArray(64 * 1024, 'x'), 1, true);
+    };
+    server.streamRoute("GET", QStringLiteral("/hostile/endless"), endless);
+    server.streamRoute("POST", QStringLiteral("/hostile/endless"), endless);
     server.streamRoute("GET", QStringLiteral("/hostile/drip"),
                        [&server](const Request& r, QHttpServerResponder&& responder) {
                            const QString type = r.queryValue(QStringLiteral("type"));

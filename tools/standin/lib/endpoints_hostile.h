@@ -8,8 +8,8 @@ class Server;
 
 // Answers of a hostile or broken server, under /hostile/. Each answer but "redirect" is kept as
 // a stream record of the server (bytes sent, completion, the client going away):
-// - "endless": status 200 and bytes without end, as fast as the client takes them, until it
-//   goes. Query: "type", the content type (JSON by default); "length", a Content-Length to
+// - "endless" (GET or POST): status 200 and bytes without end, as fast as the client takes
+//   them, until it goes. Query: "type", the content type (JSON by default); "length", a Content-Length to
 //   announce (none by default).
 // - "drip": status 200, then one byte every "ms" milliseconds (1000 by default) until the
 //   client goes. Query: "length", the Content-Length announced (a megabyte by default);

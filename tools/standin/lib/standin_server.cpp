@@ -167,11 +167,17 @@ bool Server::listen(quint16 port)
         }
         send(responder, reply);
     });
+    if (m_tls) m_server->sslSetup(m_tls->first, m_tls->second);
     m_port = m_server->listen(QHostAddress::LocalHost, port);
     return m_port != 0;
 }
 
-QString Server::origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+QString Server::origin() const
+{
+    return QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? QLatin1String("https") : QLatin1String("http")).arg(m_port);
+}
+
+void Server::setTls(const QSslCertificate& certificate, const QSslKey& key) { m_tls.emplace(certificate, key); }
 
 void Server::route(const QByteArray& method, const QString& path, Handler handler)
 {
@@ -231,11 +237,12 @@ qint64 steadyNs()
 }
 } // namespace
 
-int Server::streamStarted(const QString& path)
+int Server::streamStarted(const QString& path, quint16 clientPort)
 {
     QMutexLocker lock(&m_mutex);
     StreamRecord record;
     record.path = path;
+    record.clientPort = clientPort;
     record.startedNs = steadyNs();
     const int stream = m_nextStream++;
     m_streams.insert(stream, record);

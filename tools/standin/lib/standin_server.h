@@ -7,10 +7,13 @@
 #include <QMutex>
 #include <QObject>
 #include <QPair>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QString>
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QHttpServer;
 class QHttpServerResponder;
@@ -65,6 +68,7 @@ struct StreamRecord {
     qint64 startedNs = 0;   // steady clock, comparable across servers of one process
     qint64 completedNs = 0; // the whole body written, or the connection gone; 0 while neither
     bool closed = false;    // the client went away (or the connection failed)
+    quint16 clientPort = 0; // the client's end of the connection, to find it in the kernel's tables
 };
 
 // UTF-8 bytes as text, every character kept (a leading U+FEFF too).
@@ -83,7 +87,10 @@ public:
     // Listens on 127.0.0.1; port 0 picks a free one. Returns false when it cannot listen.
     bool listen(quint16 port = 0);
     quint16 port() const { return m_port; }
+    // "http://127.0.0.1:port", or "https://…" when serving TLS.
     QString origin() const;
+    // Serves TLS with this certificate and key from the next listen() on.
+    void setTls(const QSslCertificate& certificate, const QSslKey& key);
 
     void route(const QByteArray& method, const QString& path, Handler handler);
     // An endpoint that writes its answer itself, over any time and of any length (endless
@@ -102,7 +109,7 @@ public:
     // how much a client lets a hostile server send. The record calls are for the endpoints.
     // clearRequests() forgets them too.
     QList<StreamRecord> streams() const;
-    int streamStarted(const QString& path);
+    int streamStarted(const QString& path, quint16 clientPort = 0);
     void streamSent(int stream, qint64 bytes);
     void streamCompleted(int stream);
     void streamClosed(int stream);
@@ -139,6 +146,7 @@ private:
 
     std::unique_ptr<QHttpServer> m_server;
     quint16 m_port = 0;
+    std::optional<std::pair<QSslCertificate, QSslKey>> m_tls;
     QList<Route> m_routes;
     struct StreamRoute {
         QByteArray method;
