@@ -9,6 +9,7 @@
 #include "tools/database/database_helper.h"
 #include "tools/database/video_player_record_utils.h"
 #include "tools/file_util.h"
+#include "tools/log.h"
 #include "base/player_seams.h"
 #include "view_models/user_view_model.h"
 
@@ -17,6 +18,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMutex>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
@@ -1044,6 +1047,72 @@ private Q_SLOTS:
         QCOMPARE(gets()[0].queryValue("pagesize"), QString("50"));
         QTest::qWait(50);
         QCOMPARE(gets().size(), 1);
+    }
+
+    // A row another writer stored, its time in a form of its own, goes up once and is removed
+    // like any other: the upload does not send it again, logs no failure, and after a sign-in
+    // the cloud merge follows.
+    void uploadRemovesRowsOfAnotherWriter_data()
+    {
+        QTest::addColumn<QString>("time");
+        QTest::newRow("six fraction digits") << "2024-05-04 21:07:09.001000";
+        QTest::newRow("microseconds of a whole millisecond") << "2024-05-04 21:07:09.120000";
+        QTest::newRow("no fraction") << "2024-05-04 21:07:09";
+        QTest::newRow("not a time") << "gestern";
+    }
+    void uploadRemovesRowsOfAnotherWriter()
+    {
+        QFETCH(QString, time);
+        signIn();
+        standin::history::setCloudItems(
+            kUid, {QJsonObject{{"pid", "C"}, {"vid", "C1"}, {"utime", at(20).toSecsSinceEpoch()}, {"htime", 60}}});
+        save({row("A", "X", at(1))});
+
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(dbPath().toUtf8(), &raw), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(raw,
+                                    "INSERT INTO \"ovPlayHistory\" (\"movie_id\", \"pid\", \"vid\", \"vnameCn\", "
+                                    "\"duration\", \"offset\", \"updateTime\") VALUES ('B', 'B', 'Y', '旁', 2700, 30, ?)",
+                                    -1, &stmt, nullptr),
+                 SQLITE_OK);
+        const QByteArray text = time.toUtf8();
+        sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        QCOMPARE(sqlite3_step(stmt), SQLITE_DONE);
+        sqlite3_finalize(stmt);
+        const qint64 theirs = sqlite3_last_insert_rowid(raw);
+        const auto stillThere = [&] {
+            sqlite3_stmt* find = nullptr;
+            sqlite3_prepare_v2(raw, "SELECT COUNT(*) FROM \"ovPlayHistory\" WHERE \"ID\" = ?", -1, &find, nullptr);
+            sqlite3_bind_int64(find, 1, theirs);
+            const bool found = sqlite3_step(find) == SQLITE_ROW && sqlite3_column_int(find, 0) > 0;
+            sqlite3_finalize(find);
+            return found;
+        };
+        const auto closeRaw = qScopeGuard([&] { sqlite3_close(raw); });
+        QVERIFY(stillThere());
+        QCOMPARE(localPairs(), QStringList({"B/Y", "A/X"}));
+
+        QMutex logged;
+        QStringList errors;
+        Log::setSink([&](Log::Level level, const QString& line) {
+            QMutexLocker lock(&logged);
+            if (level == Log::Level::Error) errors << line;
+        });
+        const auto restoreLog = qScopeGuard([] { Log::setSink({}); });
+        server->clearRequests();
+        UserInfoServer::loginSuccess(); // the sign-in broadcast starts the upload, then the merge
+        QTRY_VERIFY(localPairs().contains("C/C1"));
+        QCOMPARE(requestsOf("get").size(), 1);
+        QCOMPARE(imports().size(), size_t(1));
+        const QString sent = imports()[0].formValue("data");
+        QVERIFY2(sent.contains("\"Y\"") && sent.contains("\"X\""), qPrintable(sent));
+        QVERIFY(!stillThere());
+        {
+            QMutexLocker lock(&logged);
+            QCOMPARE(errors, QStringList());
+        }
+        QVERIFY(cloudPairs().contains("B/Y"));
     }
 
     // Deleting reports a local delete that failed instead of calling it done.
