@@ -1115,6 +1115,71 @@ private Q_SLOTS:
         QVERIFY(cloudPairs().contains("B/Y"));
     }
 
+    // A delete whose second statement fails (a trigger refuses the second row) reports the
+    // failure and keeps both rows: nothing of it is committed.
+    void deleteFailingHalfWayKeepsBothRows_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("refused"); // the statement the trigger refuses for the second row
+        QTest::newRow("pairs") << "pairs" << "DELETE";
+        QTest::newRow("ids, the second chunk") << "ids" << "DELETE";
+        QTest::newRow("uploaded rows") << "uploaded" << "DELETE";
+        QTest::newRow("marking") << "mark" << "UPDATE";
+        QTest::newRow("removing marked rows") << "remove" << "DELETE";
+        QTest::newRow("viewer, signed out") << "viewer" << "DELETE";
+        QTest::newRow("viewer, signed in, marking") << "viewer signed in" << "UPDATE";
+        QTest::newRow("viewer, signed in, removing") << "viewer signed in" << "DELETE";
+    }
+    void deleteFailingHalfWayKeepsBothRows()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, refused);
+        auto& db = DatabaseHelper::instance();
+        save({row("A", "X", at(1)), row("B", "Y", at(2))});
+        const auto rows = localRows(); // newest first
+        const QStringList vids{"X", "Y"}, pids{"A", "B"};
+        if (operation == "remove") QCOMPARE(wait(db.markDeleted(vids, pids)), 2);
+
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(dbPath().toUtf8(), &raw), SQLITE_OK);
+        const QByteArray trigger = "CREATE TRIGGER refuse BEFORE " + refused.toUtf8() +
+                                   " ON \"ovPlayHistory\" WHEN OLD.\"vid\" = 'Y' BEGIN SELECT RAISE(ABORT, 'refused'); END";
+        QCOMPARE(sqlite3_exec(raw, trigger.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+
+        int result = 0;
+        QList<bool> outcomes;
+        if (operation == "pairs") {
+            result = wait(db.deleteSelectedLocalItemsWithVidsAndPids(vids, pids));
+        } else if (operation == "ids") {
+            // A/X in the first chunk of 500, B/Y in the second.
+            QList<qint64> ids{rows[1].ID};
+            for (int i = 0; i < 499; ++i) ids << 1000000 + i;
+            ids << rows[0].ID;
+            result = wait(db.deleteSelectedLocalItems(ids));
+        } else if (operation == "uploaded") {
+            std::vector<DatabaseHelper::ReadRow> sent;
+            for (const auto& r : {rows[1], rows[0]}) sent.push_back({r.ID, r.updateTime, r.updateTimeMicros});
+            result = wait(db.deleteUnchangedItems(sent));
+        } else if (operation == "mark") {
+            result = wait(db.markDeleted(vids, pids));
+        } else if (operation == "remove") {
+            result = wait(db.removeDeleted(vids, pids));
+        } else {
+            if (operation == "viewer signed in") signIn();
+            wait(VideoPlayerRecordUtils::instance().deleteSelectedCloundAndLocalData(
+                {item("A", "X"), item("B", "Y")}, {}, [&](bool ok) { outcomes << ok; }));
+            QCOMPARE(outcomes, QList<bool>({false}));
+            result = -1;
+        }
+        QVERIFY2(result < 0, qPrintable(QString::number(result)));
+        QCOMPARE(storedRows(), 2);
+        // Rows the cloud confirmed stay marked (hidden, sent again later); the others still show.
+        const bool confirmed = operation == "remove" || (operation == "viewer signed in" && refused == "DELETE");
+        QCOMPARE(localPairs(), confirmed ? QStringList() : QStringList({"B/Y", "A/X"}));
+        QCOMPARE(wait(db.pendingDeletes()).size(), confirmed ? size_t(2) : size_t(0));
+    }
+
     // Deleting reports a local delete that failed instead of calling it done.
     void deleteReportsAFailedLocalDelete_data()
     {

@@ -406,10 +406,11 @@ QCoro::Task<int> DatabaseHelper::deleteSelectedLocalItems(QList<qint64> ids)
     if (ids.isEmpty()) co_return 0;
     auto job = [ids](sqlite::Database& db) {
         sqlite::Transaction transaction(db);
+        if (!transaction.isActive()) return -1;
         const int deleted = deleteIdsIn(db, ids);
-        return deleted >= 0 && transaction.commit() ? deleted : 0;
+        return deleted >= 0 && transaction.commit() ? deleted : -1;
     };
-    co_return co_await run(0, std::move(job));
+    co_return co_await run(-1, std::move(job));
 }
 
 QCoro::Task<int> DatabaseHelper::deleteUnchangedItems(std::vector<ReadRow> rows)

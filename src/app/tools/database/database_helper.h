@@ -55,7 +55,8 @@ public:
     QCoro::Task<HistoryRecords> queryAllRecords();
     QCoro::Task<std::vector<sqlite::Row>> queryAllRowsWithCondition(Condition where,
                                                                      std::optional<int> limit = std::nullopt);
-    // Deletes rows by id; the number deleted, 0 with no database.
+    // Deletes rows by id, in one transaction; the number deleted, -1 when a statement failed
+    // (nothing is deleted then) or with no database.
     QCoro::Task<int> deleteSelectedLocalItems(QList<qint64> ids);
     // A row as it was read for an upload: its id and its time.
     struct ReadRow {
