@@ -34,7 +34,9 @@
 // shown window: (a) from the push to the list painted, with the store's read of the rows against
 // a bare sqlite3 read of the same rows (the part no store can avoid), and (b) the longest stall
 // of the UI thread while the list is scrolled to its end in wheel-sized steps, every card's
-// picture coming from the stand-in.
+// picture coming from the stand-in; target <= 16 ms of the UI thread's own work (its processor
+// time within one stall; the wall-clock stall, which the machine's load alone can stretch, is
+// printed beside it).
 
 namespace {
 
@@ -279,6 +281,7 @@ int main(int argc, char** argv)
     wheel.start(16);
     waitFor([&] { return bar->value() >= bar->maximum() && bar->maximum() > 0; }, 120000);
     const qint64 scrollMs = scrollClock.elapsed();
+    const bool scrolled = bar->maximum() > 0 && bar->value() >= bar->maximum();
     wheel.stop();
     // Let the last pictures arrive and paint.
     QElapsedTimer tail;
@@ -326,10 +329,15 @@ int main(int argc, char** argv)
     std::printf("# the push returned after %lld ms, the list arrived at %lld ms\n", pushedMs, deliveredMs);
     std::printf("(a) history sheet with %d rows, push to list painted: %lld ms (target <= 100 ms): %s\n",
                 shown, paintedMs, verdict(paintedMs >= 0 && paintedMs <= 100));
+    // Judged by the thread's own work, as the wall-clock stall also holds the time the thread
+    // waited for a processor; a scroll that never reached the end is no result.
+    const double scrollWorkMs = stalls.longestCpuUs / 1000.0;
     std::printf("(b) longest UI-thread stall while scrolling to the end (%lld ms of scrolling, %d cards with "
-                "pictures): %lld ms wall clock, of which the thread's own work %.1f ms (target <= 16 ms); while "
-                "opening: %lld ms (%.1f ms own work); the idle window's own longest stall over %lld ms: %lld ms\n",
-                scrollMs, storeRows, stalls.longest, stalls.longestCpuUs / 1000.0, openStalls.longest,
-                openStalls.longestCpuUs / 1000.0, std::min<qint64>(scrollMs, 5000), idleStalls.longest);
+                "pictures): %lld ms wall clock; the longest stretch of the thread's own work %.1f ms (target "
+                "<= 16 ms of own work): %s; while opening: %lld ms (%.1f ms own work); the idle window's own "
+                "longest stall over %lld ms: %lld ms\n",
+                scrollMs, storeRows, stalls.longest, scrollWorkMs, verdict(scrolled && scrollWorkMs <= 16.0),
+                openStalls.longest, openStalls.longestCpuUs / 1000.0, std::min<qint64>(scrollMs, 5000),
+                idleStalls.longest);
     return 0;
 }

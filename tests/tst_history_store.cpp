@@ -9,6 +9,7 @@
 #include "tools/database/database_helper.h"
 #include "tools/database/video_player_record_utils.h"
 #include "tools/file_util.h"
+#include "tools/log.h"
 #include "base/player_seams.h"
 #include "view_models/user_view_model.h"
 
@@ -17,6 +18,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMutex>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
@@ -1044,6 +1047,137 @@ private Q_SLOTS:
         QCOMPARE(gets()[0].queryValue("pagesize"), QString("50"));
         QTest::qWait(50);
         QCOMPARE(gets().size(), 1);
+    }
+
+    // A row another writer stored, its time in a form of its own, goes up once and is removed
+    // like any other: the upload does not send it again, logs no failure, and after a sign-in
+    // the cloud merge follows.
+    void uploadRemovesRowsOfAnotherWriter_data()
+    {
+        QTest::addColumn<QString>("time");
+        QTest::newRow("six fraction digits") << "2024-05-04 21:07:09.001000";
+        QTest::newRow("microseconds of a whole millisecond") << "2024-05-04 21:07:09.120000";
+        QTest::newRow("no fraction") << "2024-05-04 21:07:09";
+        QTest::newRow("not a time") << "gestern";
+    }
+    void uploadRemovesRowsOfAnotherWriter()
+    {
+        QFETCH(QString, time);
+        signIn();
+        standin::history::setCloudItems(
+            kUid, {QJsonObject{{"pid", "C"}, {"vid", "C1"}, {"utime", at(20).toSecsSinceEpoch()}, {"htime", 60}}});
+        save({row("A", "X", at(1))});
+
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(dbPath().toUtf8(), &raw), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(raw,
+                                    "INSERT INTO \"ovPlayHistory\" (\"movie_id\", \"pid\", \"vid\", \"vnameCn\", "
+                                    "\"duration\", \"offset\", \"updateTime\") VALUES ('B', 'B', 'Y', '旁', 2700, 30, ?)",
+                                    -1, &stmt, nullptr),
+                 SQLITE_OK);
+        const QByteArray text = time.toUtf8();
+        sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        QCOMPARE(sqlite3_step(stmt), SQLITE_DONE);
+        sqlite3_finalize(stmt);
+        const qint64 theirs = sqlite3_last_insert_rowid(raw);
+        const auto stillThere = [&] {
+            sqlite3_stmt* find = nullptr;
+            sqlite3_prepare_v2(raw, "SELECT COUNT(*) FROM \"ovPlayHistory\" WHERE \"ID\" = ?", -1, &find, nullptr);
+            sqlite3_bind_int64(find, 1, theirs);
+            const bool found = sqlite3_step(find) == SQLITE_ROW && sqlite3_column_int(find, 0) > 0;
+            sqlite3_finalize(find);
+            return found;
+        };
+        const auto closeRaw = qScopeGuard([&] { sqlite3_close(raw); });
+        QVERIFY(stillThere());
+        QCOMPARE(localPairs(), QStringList({"B/Y", "A/X"}));
+
+        QMutex logged;
+        QStringList errors;
+        Log::setSink([&](Log::Level level, const QString& line) {
+            QMutexLocker lock(&logged);
+            if (level == Log::Level::Error) errors << line;
+        });
+        const auto restoreLog = qScopeGuard([] { Log::setSink({}); });
+        server->clearRequests();
+        UserInfoServer::loginSuccess(); // the sign-in broadcast starts the upload, then the merge
+        QTRY_VERIFY(localPairs().contains("C/C1"));
+        QCOMPARE(requestsOf("get").size(), 1);
+        QCOMPARE(imports().size(), size_t(1));
+        const QString sent = imports()[0].formValue("data");
+        QVERIFY2(sent.contains("\"Y\"") && sent.contains("\"X\""), qPrintable(sent));
+        QVERIFY(!stillThere());
+        {
+            QMutexLocker lock(&logged);
+            QCOMPARE(errors, QStringList());
+        }
+        QVERIFY(cloudPairs().contains("B/Y"));
+    }
+
+    // A delete whose second statement fails (a trigger refuses the second row) reports the
+    // failure and keeps both rows: nothing of it is committed.
+    void deleteFailingHalfWayKeepsBothRows_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("refused"); // the statement the trigger refuses for the second row
+        QTest::newRow("pairs") << "pairs" << "DELETE";
+        QTest::newRow("ids, the second chunk") << "ids" << "DELETE";
+        QTest::newRow("uploaded rows") << "uploaded" << "DELETE";
+        QTest::newRow("marking") << "mark" << "UPDATE";
+        QTest::newRow("removing marked rows") << "remove" << "DELETE";
+        QTest::newRow("viewer, signed out") << "viewer" << "DELETE";
+        QTest::newRow("viewer, signed in, marking") << "viewer signed in" << "UPDATE";
+        QTest::newRow("viewer, signed in, removing") << "viewer signed in" << "DELETE";
+    }
+    void deleteFailingHalfWayKeepsBothRows()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, refused);
+        auto& db = DatabaseHelper::instance();
+        save({row("A", "X", at(1)), row("B", "Y", at(2))});
+        const auto rows = localRows(); // newest first
+        const QStringList vids{"X", "Y"}, pids{"A", "B"};
+        if (operation == "remove") QCOMPARE(wait(db.markDeleted(vids, pids)), 2);
+
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(dbPath().toUtf8(), &raw), SQLITE_OK);
+        const QByteArray trigger = "CREATE TRIGGER refuse BEFORE " + refused.toUtf8() +
+                                   " ON \"ovPlayHistory\" WHEN OLD.\"vid\" = 'Y' BEGIN SELECT RAISE(ABORT, 'refused'); END";
+        QCOMPARE(sqlite3_exec(raw, trigger.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+
+        int result = 0;
+        QList<bool> outcomes;
+        if (operation == "pairs") {
+            result = wait(db.deleteSelectedLocalItemsWithVidsAndPids(vids, pids));
+        } else if (operation == "ids") {
+            // A/X in the first chunk of 500, B/Y in the second.
+            QList<qint64> ids{rows[1].ID};
+            for (int i = 0; i < 499; ++i) ids << 1000000 + i;
+            ids << rows[0].ID;
+            result = wait(db.deleteSelectedLocalItems(ids));
+        } else if (operation == "uploaded") {
+            std::vector<DatabaseHelper::ReadRow> sent;
+            for (const auto& r : {rows[1], rows[0]}) sent.push_back({r.ID, r.updateTime, r.updateTimeMicros});
+            result = wait(db.deleteUnchangedItems(sent));
+        } else if (operation == "mark") {
+            result = wait(db.markDeleted(vids, pids));
+        } else if (operation == "remove") {
+            result = wait(db.removeDeleted(vids, pids));
+        } else {
+            if (operation == "viewer signed in") signIn();
+            wait(VideoPlayerRecordUtils::instance().deleteSelectedCloundAndLocalData(
+                {item("A", "X"), item("B", "Y")}, {}, [&](bool ok) { outcomes << ok; }));
+            QCOMPARE(outcomes, QList<bool>({false}));
+            result = -1;
+        }
+        QVERIFY2(result < 0, qPrintable(QString::number(result)));
+        QCOMPARE(storedRows(), 2);
+        // Rows the cloud confirmed stay marked (hidden, sent again later); the others still show.
+        const bool confirmed = operation == "remove" || (operation == "viewer signed in" && refused == "DELETE");
+        QCOMPARE(localPairs(), confirmed ? QStringList() : QStringList({"B/Y", "A/X"}));
+        QCOMPARE(wait(db.pendingDeletes()).size(), confirmed ? size_t(2) : size_t(0));
     }
 
     // Deleting reports a local delete that failed instead of calling it done.

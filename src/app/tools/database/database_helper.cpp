@@ -406,28 +406,41 @@ QCoro::Task<int> DatabaseHelper::deleteSelectedLocalItems(QList<qint64> ids)
     if (ids.isEmpty()) co_return 0;
     auto job = [ids](sqlite::Database& db) {
         sqlite::Transaction transaction(db);
+        if (!transaction.isActive()) return -1;
         const int deleted = deleteIdsIn(db, ids);
-        return deleted >= 0 && transaction.commit() ? deleted : 0;
+        return deleted >= 0 && transaction.commit() ? deleted : -1;
     };
-    co_return co_await run(0, std::move(job));
+    co_return co_await run(-1, std::move(job));
 }
 
-QCoro::Task<int> DatabaseHelper::deleteUnchangedItems(QList<QPair<qint64, QString>> idsAndTimes)
+QCoro::Task<int> DatabaseHelper::deleteUnchangedItems(std::vector<ReadRow> rows)
 {
-    if (idsAndTimes.isEmpty()) co_return 0;
-    auto job = [idsAndTimes](sqlite::Database& db) {
+    if (rows.empty()) co_return 0;
+    auto job = [rows](sqlite::Database& db) {
         sqlite::Transaction transaction(db);
-        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?")
-                                .arg(table(), q(QStringLiteral("ID")), q(QStringLiteral("updateTime")));
+        if (!transaction.isActive()) return -1;
+        const QString id = q(QStringLiteral("ID"));
+        const QString read =
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(q(QStringLiteral("updateTime")), table(), id);
+        const QString remove = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table(), id);
+        VideoPlayerRecord::LocalDayOffsets offsets;
         int deleted = 0;
-        for (const auto& [id, time] : idsAndTimes) {
-            const int n = db.change(sql, {id, time});
-            if (n < 0) return 0;
+        for (const ReadRow& row : rows) {
+            bool ok = false;
+            const auto found = db.select(read, {row.id}, &ok);
+            if (!ok) return -1;
+            if (found.empty() || found.front().isEmpty()) continue; // gone meanwhile
+            // Read as a record reads it: "….001000" and "….001" are the same time.
+            const auto [time, micros] =
+                VideoPlayerRecord::storedUpdateTime(found.front().front().second.toString(), &offsets);
+            if (time.toMSecsSinceEpoch() != row.time.toMSecsSinceEpoch() || micros != row.micros) continue;
+            const int n = db.change(remove, {row.id});
+            if (n < 0) return -1;
             deleted += n;
         }
-        return transaction.commit() ? deleted : 0;
+        return transaction.commit() ? deleted : -1;
     };
-    co_return co_await run(0, std::move(job));
+    co_return co_await run(-1, std::move(job));
 }
 
 QCoro::Task<int> DatabaseHelper::deleteSelectedLocalItemsWithVidsAndPids(QStringList vids, QStringList pids)

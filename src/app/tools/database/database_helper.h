@@ -4,6 +4,7 @@
 #include "tools/database/video_player_record.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -54,11 +55,20 @@ public:
     QCoro::Task<HistoryRecords> queryAllRecords();
     QCoro::Task<std::vector<sqlite::Row>> queryAllRowsWithCondition(Condition where,
                                                                      std::optional<int> limit = std::nullopt);
-    // Deletes rows by id; the number deleted, 0 with no database.
+    // Deletes rows by id, in one transaction; the number deleted, -1 when a statement failed
+    // (nothing is deleted then) or with no database.
     QCoro::Task<int> deleteSelectedLocalItems(QList<qint64> ids);
-    // Deletes rows by id only while their "updateTime" still reads as given: a row saved again
-    // after it was read keeps its newer state. The number deleted.
-    QCoro::Task<int> deleteUnchangedItems(QList<QPair<qint64, QString>> idsAndTimes);
+    // A row as it was read for an upload: its id and its time.
+    struct ReadRow {
+        qint64 id = -1;
+        QDateTime time;
+        int micros = 0;
+    };
+    // Deletes rows by id, in one transaction, unless a row's time is no longer the one it was
+    // read with: a row saved again after it was read keeps its newer state. The stored time is
+    // compared as the time it reads as, whatever form another writer gave its text. The number
+    // deleted; -1 when a statement failed (nothing is deleted then) or with no database.
+    QCoro::Task<int> deleteUnchangedItems(std::vector<ReadRow> rows);
     // Deletes the (album id, video id) pairs: pids[i] with vids[i], in one transaction. The
     // number deleted; -1 with no database.
     QCoro::Task<int> deleteSelectedLocalItemsWithVidsAndPids(QStringList vids, QStringList pids);

@@ -5,6 +5,7 @@
 #include "tools/log.h"
 
 #include <QTimeZone>
+#include <tuple>
 #include <sqlite3.h>
 
 namespace {
@@ -195,12 +196,7 @@ std::optional<VideoPlayerRecord> VideoPlayerRecord::fromCells(const Cells& cells
     QString time;
     text("updateTime", time);
     if (!readable) return std::nullopt;
-    if (const auto parsed = parseUpdateTime(time, offsets)) {
-        r.updateTime = parsed->first;
-        r.updateTimeMicros = parsed->second;
-    } else {
-        r.updateTime = QDateTime::fromMSecsSinceEpoch(0);
-    }
+    std::tie(r.updateTime, r.updateTimeMicros) = storedUpdateTime(time, offsets);
     return r;
 }
 
@@ -269,6 +265,12 @@ QString VideoPlayerRecord::updateTimeText(const QDateTime& time, int micros)
     QString out = local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     if (micros > 0) out += QStringLiteral("%1").arg(micros, 3, 10, QLatin1Char('0'));
     return out;
+}
+
+std::pair<QDateTime, int> VideoPlayerRecord::storedUpdateTime(const QString& text, LocalDayOffsets* offsets)
+{
+    if (auto parsed = parseUpdateTime(text, offsets)) return *parsed;
+    return {QDateTime::fromMSecsSinceEpoch(0), 0};
 }
 
 QString VideoPlayerRecord::updateTimeText() const { return updateTimeText(updateTime, updateTimeMicros); }

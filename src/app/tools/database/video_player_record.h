@@ -101,6 +101,9 @@ struct VideoPlayerRecord {
     // moment and the same local digits, without a time-zone look-up of its own).
     static std::optional<std::pair<QDateTime, int>> parseUpdateTime(const QString& text,
                                                                      LocalDayOffsets* offsets = nullptr);
+    // The time a stored row's text reads as: the parsed time, or the epoch when the text is
+    // not one.
+    static std::pair<QDateTime, int> storedUpdateTime(const QString& text, LocalDayOffsets* offsets = nullptr);
     // Whole seconds since the Unix epoch of `updateTime`.
     qint64 updateTimeSecs() const;
 

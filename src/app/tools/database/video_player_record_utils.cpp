@@ -252,8 +252,9 @@ QCoro::Task<void> VideoPlayerRecordUtils::syncAllRecordsToCloud(FailureCallback 
         Log::d(QStringLiteral("播放记录上成功 responses : %1, dataArr: %2").arg(outcome.reply->toText(), data));
         // A row saved again while its batch was on the way keeps its newer state (and goes
         // up with the next batch).
-        QList<QPair<qint64, QString>> sent;
-        for (const auto& record : batch) sent.append({record.ID, record.updateTimeText()});
+        std::vector<DatabaseHelper::ReadRow> sent;
+        sent.reserve(batch.size());
+        for (const auto& record : batch) sent.push_back({record.ID, record.updateTime, record.updateTimeMicros});
         const int deleted = co_await DatabaseHelper::instance().deleteUnchangedItems(sent);
         if (deleted <= 0) {
             // Nothing could be removed: stop rather than send the same rows again forever.
