@@ -376,14 +376,15 @@ private Q_SLOTS:
         QCoro::waitFor(model.sender()->verifySlide(standin::accountState().captchaId, QStringLiteral("40")));
         QCOMPARE(signals_, (QList<std::optional<bool>>{false}));
         QVERIFY(toasts.isEmpty());
-        QCoro::waitFor(model.sender()->verifySlide(standin::accountState().captchaId, QStringLiteral("97")));
+        const QString solving = QString::number(standin::accountState().captchaAnswer);
+        QCoro::waitFor(model.sender()->verifySlide(standin::accountState().captchaId, solving));
         QCOMPARE(signals_, (QList<std::optional<bool>>{false, true}));
         QCOMPARE(toasts.last().first().toString(), QString("短信已发至您手机"));
         QVERIFY(!model.sender()->canSendCode());
         QVERIFY(model.sender()->codeTimer().isActive());
         QVERIFY(!model.codeLinkEnabled());
         const auto sent = server->requestsTo("/SdkAccount/clientSendCode").last();
-        QCOMPARE(sent.queryValue("captchaValue"), QString("97"));
+        QCOMPARE(sent.queryValue("captchaValue"), solving);
         QVERIFY(!standin::accountState().codes.value("13800138000").isEmpty());
         // While the countdown runs the link does nothing.
         const int checks = server->requestsTo("/sdkAccount/checkMobileExists/mobile/13800138000").size();
@@ -408,7 +409,8 @@ private Q_SLOTS:
         connect(notifier, &SlideVerifyNotifier::changed, this, [&] { signals_ << notifier->value(); });
         QSignalSpy toasts(&model, &LoginMessageModel::toast);
         standin::accountState().errors.insert("/SdkAccount/clientSendCode", {1302, "发送过于频繁"});
-        QCoro::waitFor(model.sender()->verifySlide(standin::accountState().captchaId, QStringLiteral("97")));
+        QCoro::waitFor(model.sender()->verifySlide(standin::accountState().captchaId,
+                                                   QString::number(standin::accountState().captchaAnswer)));
         QCOMPARE(signals_, (QList<std::optional<bool>>{false}));
         QCOMPARE(toasts.size(), 1);
         QCOMPARE(toasts.first().first().toString(), QString("发送过于频繁"));

@@ -1,4 +1,6 @@
 #include "test_env.h"
+#include "views/home/home_page.h"
+#include "views/loginsdk/login_out_page.h"
 #include "views/project/alert_view.h"
 #include "views/project/alert_view_voucher.h"
 #include "views/project/error_view.h"
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -64,7 +67,26 @@ std::optional<T> finished(QCoro::Task<T>& task)
     return QCoro::waitFor(task);
 }
 
+// A field that counts the focus-in events it got.
+class CountingField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    int focusIns = 0;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        ++focusIns;
+        QLineEdit::focusInEvent(event);
+    }
+};
+
+// Builds a dialog as the client does and pushes it; yields its page.
+using DialogMaker = std::function<QWidget*(Navigator*)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(DialogMaker)
 
 class TestNavigator : public QObject {
     Q_OBJECT
@@ -223,6 +245,133 @@ private Q_SLOTS:
         QCOMPARE(focused(), QStringLiteral("fieldTwo"));
         QVERIFY(m_nav->pop());
         QCOMPARE(focused(), QStringLiteral("fieldSearch"));
+    }
+
+    // A page below the top never takes the focus, also when no key follows: the top route gets
+    // it back, and the covered field never sees it arrive. The same while the window is
+    // inactive, when the focus moves without a focus-in event.
+    void coveredPageNeverTakesTheFocus_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::newRow("active window") << true;
+        QTest::newRow("inactive window") << false;
+    }
+    void coveredPageNeverTakesTheFocus()
+    {
+        QFETCH(bool, active);
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+        auto* search = new CountingField(m_nav->page(0));
+        search->show();
+        m_nav->push(formPage("dialog", {"fieldName", "ok"}), RouteOptions::dialog());
+        QCOMPARE(m_frame->focusWidget()->objectName(), QStringLiteral("fieldName"));
+        QWidget other;
+        if (!active) {
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            QVERIFY(!m_frame->isActiveWindow());
+        }
+        search->setFocus();
+        QTRY_COMPARE(m_frame->focusWidget()->objectName(), QStringLiteral("fieldName"));
+        QTest::qWait(20);
+        QCOMPARE(m_frame->focusWidget()->objectName(), QStringLiteral("fieldName"));
+        QCOMPARE(search->focusIns, 0);
+        if (!active) {
+            // Active again: the keys go to the dialog's field.
+            m_frame->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+            QCOMPARE(focused(), QStringLiteral("fieldName"));
+            QCOMPARE(search->focusIns, 0);
+        }
+    }
+
+    // Enter and the keypad's Enter press the focused button of every dialog and alert, as Space
+    // does; nothing else is pressed.
+    void keysPressTheFocusedDialogButton_data()
+    {
+        QTest::addColumn<DialogMaker>("make");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("keypad");
+        const QList<std::tuple<QString, DialogMaker, QStringList>> dialogs{
+            {QStringLiteral("sign-out confirmation"),
+             [](Navigator* nav) -> QWidget* {
+                 RouteOptions options = RouteOptions::dialog();
+                 options.centred = false;
+                 nav->push(new LoginOutPage, options);
+                 return nav->top();
+             },
+             {QStringLiteral("取消")}},
+            {QStringLiteral("privacy dialog"),
+             [](Navigator* nav) -> QWidget* {
+                 RouteOptions options = RouteOptions::transparentPage(RouteOptions::Transition::SlideFromBottom, 0, 0);
+                 options.escapeDismissible = false;
+                 nav->push(new PrivateProtocolPage([] {}, [] {}), options);
+                 return nav->top();
+             },
+             {QStringLiteral("不同意"), QStringLiteral("同意并继续")}},
+            {QStringLiteral("privacy quit alert"),
+             [](Navigator* nav) -> QWidget* {
+                 HomePage home;
+                 home.showQuitAppAlert(nav->top());
+                 return nav->top();
+             },
+             {QStringLiteral("取消")}},
+            {QStringLiteral("alert"),
+             [](Navigator* nav) -> QWidget* {
+                 auto task = AlertView::present(
+                     nav->top(), new AlertView(QStringLiteral("需开通会员才能观看"),
+                                               {{AlertViewActionType::cancel, QStringLiteral("取消"), {}},
+                                                {AlertViewActionType::destructive, QStringLiteral("去开通"), {}}}));
+                 Q_UNUSED(task);
+                 return nav->top();
+             },
+             {QStringLiteral("取消"), QStringLiteral("去开通")}},
+            {QStringLiteral("voucher alert"),
+             [](Navigator* nav) -> QWidget* {
+                 auto task = AlertView::present(
+                     nav->top(), new AlertViewVoucher(QStringLiteral("用券观看完整影片"),
+                                                      {{AlertViewActionType::cancel, QStringLiteral("取消"), {}},
+                                                       {AlertViewActionType::destructive, QStringLiteral("立即使用"), {}}},
+                                                      {QStringLiteral("远星方舟"), "1", "3", "2025-01-01"}));
+                 Q_UNUSED(task);
+                 return nav->top();
+             },
+             {QStringLiteral("取消"), QStringLiteral("立即使用")}},
+        };
+        const QList<std::tuple<QString, int, bool>> keys{{QStringLiteral("Enter"), Qt::Key_Return, false},
+                                                         {QStringLiteral("keypad Enter"), Qt::Key_Enter, true},
+                                                         {QStringLiteral("Space"), Qt::Key_Space, false}};
+        for (const auto& [name, make, buttons] : dialogs)
+            for (const QString& button : buttons)
+                for (const auto& [keyName, key, keypad] : keys)
+                    QTest::addRow("%s, %s, %s", qPrintable(name), qPrintable(button), qPrintable(keyName))
+                        << make << button << key << keypad;
+    }
+    void keysPressTheFocusedDialogButton()
+    {
+        QFETCH(DialogMaker, make);
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(bool, keypad);
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+        QWidget* dialog = make(m_nav);
+        QCOMPARE(m_nav->depth(), 2);
+        QList<QAbstractButton*> buttons = dialog->findChildren<QAbstractButton*>();
+        QAbstractButton* target = nullptr;
+        QList<std::shared_ptr<QSignalSpy>> spies;
+        for (QAbstractButton* b : buttons) {
+            spies << std::make_shared<QSignalSpy>(b, &QAbstractButton::clicked);
+            if (b->text() == button) target = b;
+        }
+        QVERIFY(target);
+        for (int i = 0; i < 10 && QApplication::focusWidget() != target; ++i) press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), target);
+        press(key, keypad ? Qt::KeypadModifier : Qt::NoModifier);
+        for (int i = 0; i < buttons.size(); ++i)
+            QVERIFY2(spies[i]->size() == (buttons[i] == target ? 1 : 0), qPrintable(buttons[i]->text()));
     }
 
     void entriesStayAboveRoutes()

@@ -96,6 +96,37 @@ bool focusIn(const QWidget* w) {
     return w && w->isAncestorOf(focused());
 }
 
+// Where the puzzle shows the notch's left edge, found in the picture as drawn: the x at which
+// both rows of cells turn darkest at once (the shaded notch spans both rows; the scenery's
+// slopes do not turn at the same x in both).
+double drawnNotchLeft(SlideDialog* slide) {
+    QWidget* puzzle = nullptr;
+    for (auto* w : slide->findChildren<QWidget*>())
+        if (w->accessibleName() == QStringLiteral("拼图")) puzzle = w;
+    if (!puzzle) return -1;
+    const QImage shot = puzzle->grab().toImage();
+    const auto level = [&shot](int x, int top, int bottom) {
+        double sum = 0;
+        for (int y = top; y < bottom; ++y) sum += qGray(shot.pixel(x, y));
+        return sum / (bottom - top) + 1;
+    };
+    // Inside the notch's rows of each row of cells, right of the piece (at the start).
+    const int rows[2][2] = {{50, 62}, {67, 85}};
+    double best = 2, at = -1;
+    for (int x = 50; x < shot.width() - 50; ++x) {
+        double turn = 1;
+        for (const auto& r : rows) turn *= level(x + 2, r[0], r[1]) / level(x - 2, r[0], r[1]);
+        if (turn < best) best = turn, at = x;
+    }
+    return at;
+}
+
+// How far the piece moves for one unit of the slider.
+double pieceShift(SlideDialog* slide) {
+    const SlideCaptchaModel* m = slide->model();
+    return m->realW() / (m->sliderRailLength() + m->sliderImgL() - 7);
+}
+
 QStringList toasts(QWidget* root) {
     QStringList out;
     for (auto* label : root->findChildren<QLabel*>(QStringLiteral("toast"))) out << label->text();
@@ -239,12 +270,18 @@ private Q_SLOTS:
         click(sms->codeField()->linkButton());
         auto* slide = waitTop<SlideDialog>();
         QTRY_VERIFY_WITH_TIMEOUT(!slide->background().isNull(), kWait); // the WebP picture decoded
+        QTRY_VERIFY_WITH_TIMEOUT(slide->model()->slideImage().complete(), kWait);
         QPointer<SlideDialog> guard(slide);
-        // Letting go at 100: the service gets 97 and closes the dialog.
-        QTest::mousePress(slide->slider(), Qt::LeftButton, {}, QPoint(100, 25));
-        QTest::mouseRelease(slide->slider(), Qt::LeftButton, {}, QPoint(100, 25));
-        QTRY_VERIFY_WITH_TIMEOUT(!guard, kWait);
-        QCOMPARE(server->requestsTo("/SdkAccount/clientSendCode").last().queryValue("captchaValue"), QString("97"));
+        // The piece let go where its left edge meets the notch's, as the viewer sees it: the
+        // service takes that value and closes the dialog. The grip's x is the slider's value.
+        const double notch = drawnNotchLeft(slide);
+        QVERIFY(notch > 0);
+        const int grip = qRound(notch / pieceShift(slide));
+        QTest::mousePress(slide->slider(), Qt::LeftButton, {}, QPoint(grip, 25));
+        QVERIFY2(qAbs(slide->model()->pieceLeft() - notch) < 2, qPrintable(QString::number(notch)));
+        QTest::mouseRelease(slide->slider(), Qt::LeftButton, {}, QPoint(grip, 25));
+        QTRY_VERIFY_WITH_TIMEOUT(!guard, kWait); // a refused slide would bring a new puzzle instead
+        QCOMPARE(server->requestsTo("/SdkAccount/clientSendCode").size(), 2); // the refusal, then the slide
         QTRY_VERIFY(toasts(app.get()).contains("短信已发至您手机"));
         QVERIFY(!sms->codeField()->linkButton()->isEnabled());
         // The countdown runs: "重新获取(59s)" a second after the code was sent, then on down.
@@ -505,18 +542,16 @@ private Q_SLOTS:
         QVERIFY(accounts->agreement()->box()->isChecked());
         QVERIFY(accounts->loginButton()->isEnabled());
 
-        const QList<const QWidget*> order{accounts->agreement()->link(),
-                                          accounts->forgotLink(),
+        const QList<const QWidget*> order{accounts->passwordField()->eyeButton(),
                                           accounts->loginButton(),
+                                          accounts->agreement()->link(),
+                                          accounts->forgotLink(),
                                           page->tabButton(0),
                                           page->tabButton(1),
                                           page->tabButton(2),
                                           page->closeButton(),
                                           accounts->nameField()->edit(),
-                                          accounts->nameField()->clearButton(),
                                           accounts->passwordField()->edit(),
-                                          accounts->passwordField()->clearButton(),
-                                          accounts->passwordField()->eyeButton(),
                                           accounts->agreement()->box()};
         QList<const QWidget*> walked;
         for (int i = 0; i < order.size(); ++i) {
@@ -525,6 +560,9 @@ private Q_SLOTS:
         }
         QCOMPARE(walked, order);
         press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focused(), accounts->passwordField()->edit());
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
         QCOMPARE(focused(), accounts->passwordField()->eyeButton());
         press(Qt::Key_Space);
         QCOMPARE(accounts->passwordField()->edit()->echoMode(), QLineEdit::Normal);
@@ -556,21 +594,130 @@ private Q_SLOTS:
         QTRY_VERIFY(focusIn(sms));
         QVERIFY(!sms->model()->sender()->isSlideShowing());
 
-        // Asked again: the slider is walked to about 100 and let go.
-        QTRY_VERIFY_WITH_TIMEOUT(sms->codeField()->linkButton()->isEnabled(), kWait);
-        QVERIFY(tabTo(sms->codeField()->linkButton()));
+        // Asked again: the piece is walked to the notch and let go.
+        QTRY_COMPARE(focused(), sms->codeField()->linkButton());
         press(Qt::Key_Space);
         slide = waitTop<SlideDialog>();
         QTRY_VERIFY_WITH_TIMEOUT(slide->model()->slideImage().complete(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!slide->background().isNull(), kWait);
+        const double notch = drawnNotchLeft(slide);
         QVERIFY(tabTo(slide->slider()));
-        for (int i = 0; i < 77; ++i)
+        for (int i = 0; i < 300 && slide->model()->pieceLeft() < notch - pieceShift(slide) / 2; ++i)
             press(Qt::Key_Right);
-        QVERIFY(qAbs(slide->model()->sliderValue() - 100) < 1);
+        QVERIFY2(qAbs(slide->model()->pieceLeft() - notch) < 2, qPrintable(QString::number(notch)));
         press(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!slide, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(toasts(app.get()).contains("短信已发至您手机"), kWait);
-        QTRY_VERIFY(focusIn(page));
-        secrets << standin::accountState().codes.value("13800138000");
+        // The link counts down; the keyboard is where the code goes, and Enter signs in with it.
+        QTRY_COMPARE(focused(), sms->codeField()->edit());
+        const QString code = standin::accountState().codes.value("13800138000");
+        secrets << code;
+        typeKeys(code);
+        QVERIFY(tabTo(sms->agreement()->box()));
+        press(Qt::Key_Space);
+        QVERIFY(tabTo(sms->codeField()->edit()));
+        press(Qt::Key_Enter, Qt::KeypadModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(UserInfoServer::isLogin(), kWait);
+        QTRY_COMPARE(nav()->depth(), 1);
+        noteTokens();
+    }
+
+    // By keys alone, as typed on either tab: the first field, Tab, the second, Enter. The clear
+    // buttons stay out of the way; Tab goes through the fields, the agreement box, the eye or the
+    // get-code link, the button and the links.
+    void typeTabTypeEnterSignsIn_data() {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("password") << 2;
+        QTest::newRow("sms") << 1;
+    }
+    void typeTabTypeEnterSignsIn() {
+        QFETCH(int, tab);
+        auto* page = openDialog();
+        QTRY_COMPARE(focused(), page->tabButton(0));
+        QVERIFY(tabTo(page->tabButton(tab)));
+        press(Qt::Key_Space);
+        QCOMPARE(page->currentIndex(), tab);
+        LoginTextField *first = nullptr, *second = nullptr;
+        LoginAgreementRow* agreement = nullptr;
+        QList<const QWidget*> order;
+        QString path, secret;
+        if (auto* accounts = qobject_cast<LoginAccounts*>(page->tabPage(tab))) {
+            first = accounts->nameField(), second = accounts->passwordField(), agreement = accounts->agreement();
+            order = {agreement->box(), second->eyeButton(), accounts->loginButton(), agreement->link(), accounts->forgotLink()};
+            path = "/android/dynamic.php", secret = "Abc_123456";
+        } else {
+            auto* sms = static_cast<LoginMessage*>(page->tabPage(tab));
+            first = sms->mobileField(), second = sms->codeField(), agreement = sms->agreement();
+            order = {agreement->box(), second->linkButton(), sms->loginButton(), agreement->link()};
+            path = "/SdkAccount/mobileShortRegAndLogin", secret = "246810";
+            standin::accountState().codes.insert("13800138000", secret);
+        }
+        order << page->tabButton(0) << page->tabButton(1) << page->tabButton(2) << page->closeButton()
+              << first->edit() << second->edit();
+        secrets << secret;
+        QVERIFY(tabTo(agreement->box()));
+        press(Qt::Key_Space);
+
+        QVERIFY(tabTo(first->edit()));
+        typeKeys("13800138000");
+        press(Qt::Key_Tab);
+        typeKeys(secret);
+        QCOMPARE(first->edit()->text(), QString("13800138000"));
+        QCOMPARE(second->edit()->text(), secret);
+        QVERIFY(first->clearButton()->isVisible() && second->clearButton()->isVisible());
+        QList<const QWidget*> walked;
+        for (int i = 0; i < order.size(); ++i) {
+            press(Qt::Key_Tab);
+            walked << focused();
+        }
+        QCOMPARE(walked, order);
+
+        press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(UserInfoServer::isLogin(), kWait);
+        const bool password = tab == 2;
+        QList<standin::Request> sent;
+        for (const auto& r : server->requestsTo(path))
+            if (!password || r.queryValue("act") == QLatin1String("newLogin")) sent << r;
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().formValue(password ? "loginname" : "mobile"), QString("13800138000"));
+        QCOMPARE(sent.first().formValue(password ? "password" : "code"), secret);
+        QTRY_COMPARE(nav()->depth(), 1);
+        noteTokens();
+    }
+
+    // By keys alone: the page or captcha that "获取验证码" opened closes, and the link has the
+    // keyboard again, though it was disabled while the number was checked; Space asks again and
+    // leaves the agreement alone.
+    void focusComesBackToTheCodeLink_data() {
+        QTest::addColumn<bool>("captcha");
+        QTest::newRow("set-password page") << false;
+        QTest::newRow("captcha") << true;
+    }
+    void focusComesBackToTheCodeLink() {
+        QFETCH(bool, captcha);
+        standin::accountState().captchaRequired = captcha;
+        auto* page = openDialog();
+        QVERIFY(tabTo(page->tabButton(1)));
+        press(Qt::Key_Space);
+        auto* sms = static_cast<LoginMessage*>(page->tabPage(1));
+        QVERIFY(tabTo(sms->mobileField()->edit()));
+        typeKeys(captcha ? "13800138000" : "13912345678");
+        QAbstractButton* link = sms->codeField()->linkButton();
+        QVERIFY(tabTo(link));
+        const auto opened = [this, captcha]() -> QWidget* {
+            if (captcha) return waitTop<SlideDialog>();
+            return waitTop<LoginSetpassword>();
+        };
+        for (int round = 0; round < 2; ++round) {
+            press(Qt::Key_Space);
+            QPointer<QWidget> over = opened();
+            QVERIFY(over);
+            QTRY_VERIFY(focusIn(over));
+            press(Qt::Key_Escape);
+            QTRY_VERIFY(!over);
+            QTRY_COMPARE(focused(), link);
+            QVERIFY(!sms->agreement()->box()->isChecked());
+        }
         press(Qt::Key_Escape);
         QTRY_COMPARE(nav()->depth(), 1);
     }

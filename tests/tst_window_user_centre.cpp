@@ -4,6 +4,7 @@
 #include "api/knetwork_tool.h"
 #include "base/session_token_store.h"
 #include "base/user_info_server.h"
+#include "endpoints_favourites.h"
 #include "endpoints_history.h"
 #include "my_app.h"
 #include "player/vora_player_page.h"
@@ -21,6 +22,7 @@
 #include "views/mine/sheet_card_grid.h"
 #include "views/mine/sheet_edit_bar.h"
 #include "views/mine/sheet_frame.h"
+#include "views/mine/user_favorite_page.h"
 #include "views/mine/user_history_page.h"
 #include "views/mine/user_page.h"
 #include "views/mine/user_page_less.h"
@@ -179,6 +181,72 @@ private Q_SLOTS:
         QTRY_VERIFY(reloads.size() >= 2); // the spinner, then the list
         QTRY_COMPARE(page->shownState(), QStringLiteral("shown"));
         QVERIFY(!vids(page->viewModel()->historyItems()).contains(goneVid));
+    }
+
+    // The history and favourites sheets show their scroll bar only when there is something to
+    // scroll.
+    void sheetScrollBarOnlyWhenItScrolls_data()
+    {
+        QTest::addColumn<bool>("favourites");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("history, one row") << false << 2 << false;
+        QTest::newRow("history, many rows") << false << 20 << true;
+        QTest::newRow("favourites, one row") << true << 2 << false;
+        QTest::newRow("favourites, many rows") << true << 20 << true;
+    }
+    void sheetScrollBarOnlyWhenItScrolls()
+    {
+        QFETCH(bool, favourites);
+        QFETCH(int, count);
+        QFETCH(bool, scrolls);
+        QVERIFY(wait(SessionTokenStore::save(kToken)));
+        Storages::setString(QString::fromLatin1(UserInfoServer::kUserInfoKey),
+                            QStringLiteral(R"({"uid":"%1","nickname":"追剧小能手"})").arg(kUid));
+        // No local records: a fresh documents folder.
+        QTemporaryDir fresh;
+        QVERIFY(fresh.isValid());
+        const QString docs = fresh.path();
+        FileUtil::setDocumentsLocatorForTests([docs] { return docs; });
+        DatabaseHelper::instance().resetForTests();
+        // Copies of the service's first record under new ids.
+        standin::history::reset();
+        standin::favourites::reset();
+        const QJsonObject played = standin::history::cloudItems(kUid).first();
+        const QJsonObject kept = standin::favourites::items().first();
+        QList<QJsonObject> history, favourite;
+        for (int i = 0; i < count; ++i) {
+            QJsonObject h = played, f = kept;
+            h["vid"] = QString::number(8000000 + i), h["pid"] = QString::number(800000 + i), h["id"] = QString::number(880000 + i);
+            f["favorite_id"] = 9200000 + i, f["video_id"] = 18100000 + i, f["play_id"] = 340000 + i;
+            history << h, favourite << f;
+        }
+        standin::history::setCloudItems(kUid, history);
+        standin::favourites::setItems(favourite);
+
+        MyApp app;
+        app.resize(1280, 760);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        SheetListPage* sheet = favourites ? static_cast<SheetListPage*>(new UserFavoritePage)
+                                          : static_cast<SheetListPage*>(new UserHistoryPage);
+        app.navigator()->push(sheet, RouteOptions::transparentPage(RouteOptions::Transition::None, 0, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(sheet->shownState(), QStringLiteral("list"), 10000);
+        const auto cards = [sheet] {
+            size_t all = 0;
+            for (const auto& section : sheet->grid()->sections()) all += section.cards.size();
+            return all;
+        };
+        QTRY_COMPARE(cards(), size_t(count));
+        QScrollArea* scroll = sheet->scrollArea();
+        QTRY_COMPARE(scroll->widget()->height() > scroll->viewport()->height(), scrolls);
+        QTRY_COMPARE(scroll->verticalScrollBar()->isVisible(), scrolls);
+        QTest::qWait(50);
+        QCOMPARE(scroll->verticalScrollBar()->isVisible(), scrolls);
+        if (scrolls) QCOMPARE(scroll->verticalScrollBar()->width(), 6); // the client's thin bar
+        app.close();
+        DatabaseHelper::instance().resetForTests();
+        FileUtil::setDocumentsLocatorForTests([kept = documents.path()] { return kept; });
     }
 
     // The page scrolls with the client's thin dark bar; in a window taller than the page the

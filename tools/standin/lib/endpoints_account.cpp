@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <random>
 #include <boost/json.hpp>
@@ -63,6 +64,7 @@ struct Puzzle {
     QByteArray background, piece;
     QString table;
     int y = 0;
+    QRect notch; // in the scene, in picture pixels
 };
 
 QByteArray webp(const QImage& image) {
@@ -92,6 +94,7 @@ const Puzzle& puzzle() {
         painter.drawPolygon(QPolygonF({QPointF(110, 120), QPointF(200, 65), QPointF(288, 120)}));
         painter.end();
         const QRect notch(99, 42, 40, 40);
+        p.notch = notch;
         p.piece = webp(scene.copy(notch));
         QPainter shade(&scene);
         shade.fillRect(notch, QColor(0, 0, 0, 0x90));
@@ -231,6 +234,25 @@ Reply regUser(const Request& r, Server& server) {
     return answer({{"errorCode", 0}, {"message", ""}, {"bean", {{"sso_tk", str(newToken())}}}});
 }
 
+// Where the client draws the left edge of the notch, in its puzzle's units. The picture (288
+// pixels) is drawn at scale 0.9, 320 units wide; cell k (17.7 units wide) shows background
+// column c = table[k], shifted so that the picture's relative point ax = (18c - 135 +- 0.5) / 135
+// lies on the cell's. Background column c holds scene column k % 16, so scene x lies at
+// 18c + x - 18 (k % 16) in the background. The notch spans both rows of cells, whose columns
+// are shifted apart by up to two units: the eye takes the middle.
+double drawnNotchLeft(const Puzzle& p) {
+    constexpr double scale = 0.9, cellWidth = 17.7, drawnWidth = 288 / scale;
+    const int x = p.notch.left(), column = x / 18;
+    double sum = 0;
+    for (const int k : {column, column + 16}) {
+        const int c = QString(p.table.at(k)).toInt(nullptr, 16);
+        const double ax = c <= 7 ? (18.0 * c - 135 + 0.5) / 135 : (18.0 * c - 135 - 0.5) / 135;
+        const double cellLeft = column * cellWidth, pictureLeft = cellLeft + (cellWidth - drawnWidth) * (ax + 1) / 2;
+        sum += pictureLeft + (18 * c + x - 18 * column) / scale;
+    }
+    return sum / 2;
+}
+
 Reply geetestShow(Server& server) {
     AccountState& state = accountState();
     state.captchaId = QStringLiteral("cap-%1").arg(++state.captchasServed);
@@ -255,6 +277,14 @@ Reply puzzleImage(const Request& r) {
 }
 
 } // namespace
+
+int captchaNotchValue() {
+    // The slider value that puts the piece's left edge (side 44.4) there, at v x realW / (rail +
+    // side - 7), and the value sent for it, ceil(v x realW / (realW - 64 + side) x scale).
+    constexpr double scale = 0.9, side = 44.4, realW = 16 * 17.7 + 0.001, rail = realW - 64;
+    const double v = drawnNotchLeft(puzzle()) / (realW / (rail + side - 7));
+    return int(std::ceil(v * (realW / (realW - 64 + side)) * scale));
+}
 
 AccountState& accountState() {
     static AccountState state;

@@ -12,6 +12,10 @@ class Server;
 struct Request;
 struct Reply;
 
+// The slide value the client sends when the captcha's piece is lined up with the notch of the
+// puzzle it was served, as the client draws both.
+int captchaNotchValue();
+
 // What the stand-in account service knows; tests read and set it directly.
 struct AccountState {
     QSet<QString> registered;            // numbers with an account
@@ -24,7 +28,7 @@ struct AccountState {
     QString qrTokenWithout;              // a confirmed scan answers without `sso_tk` for this guid
     bool captchaRequired = false;        // code requests need a solved captcha first
     QString captchaId;                   // the puzzle last served
-    int captchaAnswer = 97;              // the slide value that solves it, give or take
+    int captchaAnswer = captchaNotchValue(); // the slide value that solves it, give or take
     int captchaTolerance = 4;
     int captchasServed = 0;
     // Forced answers by path: errorCode and message (a service refusal of any kind).

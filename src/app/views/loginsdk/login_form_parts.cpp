@@ -113,6 +113,9 @@ LoginTextField::LoginTextField(Options options, QWidget* parent) : QWidget(paren
     layout->addWidget(m_edit, 1);
     m_clear = loginImageButton(QStringLiteral("assets/images/guanbi.png"), QSize(14, 14), QStringLiteral("清除"), this);
     m_clear->hide();
+    // Out of the Tab chain, as every button inside a field but the eye and the link: Tab from a
+    // filled field goes on to the next field, never to the button that would empty it.
+    m_clear->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_clear, 0, Qt::AlignVCenter);
     if (options.password) {
         m_eye = loginImageButton(QStringLiteral("assets/images/eyeclose.png"), QSize(16, 16), QStringLiteral("显示密码"), this);
@@ -156,6 +159,10 @@ void LoginTextField::setCleanText(const QString& text) {
     m_edit->setCursorPosition(int(text.size()));
 }
 
+void loginTabOrder(const QList<QWidget*>& chain) {
+    for (qsizetype i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
 void LoginTextField::setPasswordShown(bool shown) {
     m_edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
     if (m_eye) {
@@ -167,6 +174,9 @@ void LoginTextField::setPasswordShown(bool shown) {
 
 void LoginTextField::setLink(const QString& text, bool enabled) {
     if (!m_link) return;
+    // A countdown starts: the code is on its way, so the keyboard goes to the field it is typed
+    // into rather than on down the chain from the link that is about to be disabled.
+    if (!enabled && window()->focusWidget() == m_link) m_edit->setFocus(Qt::OtherFocusReason);
     m_link->setText(text);
     m_link->setAccessibleName(text);
     m_link->setStyleSheet(

@@ -10,7 +10,7 @@ class QVBoxLayout;
 // The form elements the sign-in tabs and the registration pages share.
 
 // A text field: white text on no fill, a grey hint and a thin bottom line; optional clear
-// button (shown while there is text), show-password eye and trailing link.
+// button (shown while there is text, never reached by Tab), show-password eye and trailing link.
 class LoginTextField : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +33,7 @@ public:
     // Replaces the text (cleaned by the page) and puts the cursor at its end.
     void setCleanText(const QString& text);
     void setPasswordShown(bool shown);
+    // The link's text and colour: blue while a code may be requested, grey during a countdown.
     void setLink(const QString& text, bool enabled);
 
 Q_SIGNALS:
@@ -97,6 +98,8 @@ protected:
 // A control the keyboard reaches: Tab stops at it (a click leaves the focus in the field being
 // typed in) and Space, Enter or Return presses it; it is tinted while the keyboard is on it.
 void keyboardControl(QAbstractButton* button);
+// Tab goes through `chain` in this order (the page's fields first, then its controls).
+void loginTabOrder(const QList<QWidget*>& chain);
 // `widget` has the focus and the keyboard put it there: the moment to draw a focus mark.
 bool showsKeyboardFocus(const QWidget* widget);
 // The style of a text or image button without a frame, in `colour` (none: the palette's).

@@ -46,7 +46,7 @@ QScrollArea* scrollArea(QWidget* parent)
     auto* scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // it can always be scrolled
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded); // a bar only when there is something to scroll
     ChannelView::styleScrollBar(scroll);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);

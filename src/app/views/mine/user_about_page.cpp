@@ -15,7 +15,6 @@ UserAboutPage::UserAboutPage(QWidget* parent) : SheetFrame(QStringLiteral("å…³äº
 {
     setObjectName(QStringLiteral("userAboutPage"));
     QScrollArea* scroll = sheet_views::scrollArea(contentArea());
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     contentArea()->layout()->addWidget(scroll);
     auto* holder = new QWidget;
     auto* outer = new QHBoxLayout(holder);

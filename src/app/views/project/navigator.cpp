@@ -1,5 +1,6 @@
 #include "views/project/navigator.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QChildEvent>
 #include <QEasingCurve>
@@ -8,6 +9,7 @@
 #include <QPainter>
 #include <QStyleHints>
 #include <QVariantAnimation>
+#include <QWindow>
 
 namespace navigator_detail {
 
@@ -48,6 +50,11 @@ public:
     QPointer<QVariantAnimation> animation;
     // The control that had the keyboard when a route came over this one.
     QPointer<QWidget> savedFocus;
+    // The control that was disabled while it had the keyboard (a link while its request runs,
+    // say), and where the focus went on to: while it stays there, the route still counts it as
+    // the disabled control's, which gets it back once the route is on top again.
+    QPointer<QWidget> disabledFocus;
+    QPointer<QWidget> disabledFocusWentTo;
 
     void layoutPage()
     {
@@ -85,6 +92,17 @@ protected:
     // Reached by every key the page leaves alone.
     void keyPressEvent(QKeyEvent* event) override
     {
+        // Enter and the keypad's Enter press the focused button, as Space does (Qt's buttons take
+        // Enter only inside a dialog window, and no route is one).
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !closing) {
+            auto* button = qobject_cast<QAbstractButton*>(window()->focusWidget());
+            if (button && isAncestorOf(button) && button->isEnabled()) {
+                event->accept();
+                if (!event->isAutoRepeat()) button->click();
+                return;
+            }
+        }
         if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_options.transparent &&
             m_options.escapeDismissible && !closing && m_page) {
             event->accept();
@@ -194,7 +212,11 @@ RouteFrame* Navigator::addRoute(QWidget* page, const RouteOptions& options, bool
         // while it is not.
         RouteFrame* below = m_routes.last();
         QWidget* focused = window()->focusWidget();
-        below->savedFocus = holds(below, focused) ? focused : below->focusWidget();
+        QWidget* had = holds(below, focused) ? focused : below->focusWidget();
+        // A control disabled while the request that opens this route runs lost the focus to the
+        // next one before now: the focus is still the disabled control's.
+        if (below->disabledFocus && had == below->disabledFocusWentTo) had = below->disabledFocus;
+        below->savedFocus = had;
     }
     auto* route = new RouteFrame(page, options, this);
     route->setGeometry(rect());
@@ -345,6 +367,25 @@ void Navigator::resizeEvent(QResizeEvent* event)
         if (auto* route = dynamic_cast<RouteFrame*>(child)) route->setGeometry(rect());
 }
 
+void Navigator::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    watchFocusObject();
+}
+
+void Navigator::watchFocusObject()
+{
+    QWindow* handle = window()->windowHandle();
+    if (!handle || handle == m_watchedWindow) return;
+    if (m_watchedWindow) disconnect(m_watchedWindow, nullptr, this, nullptr);
+    m_watchedWindow = handle;
+    // A covered page that takes the focus while the window is inactive gets no focus-in event,
+    // yet it would hold the window's focus widget, which the keys reach once it is active again.
+    connect(handle, &QWindow::focusObjectChanged, this, [this](QObject* object) {
+        if (object && object->isWidgetType() && isCovered(static_cast<QWidget*>(object))) refocusTopLater();
+    });
+}
+
 void Navigator::childEvent(QChildEvent* event)
 {
     QWidget::childEvent(event);
@@ -408,15 +449,20 @@ bool Navigator::moveFocusInTop(bool next)
     // Tab order is the window's focus chain; only its part inside the route counts, and it wraps.
     QWidget* focused = window()->focusWidget();
     QWidget* start = holds(route, focused) ? focused : route;
+    // Qt moves the focus on from a control that is being disabled through here too.
+    const bool disabling = start != route && !start->isEnabled();
+    route->disabledFocus = disabling ? start : nullptr;
     for (QWidget* w = next ? start->nextInFocusChain() : start->previousInFocusChain(); w && w != start;
          w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
         if (route->isAncestorOf(w) && takesTabFocus(w, route)) {
             w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            route->disabledFocusWentTo = w;
             return true;
         }
     }
     // Nothing else to go to: the focus stays where it is, inside the route.
     if (!holds(route, focused)) route->setFocus(Qt::OtherFocusReason);
+    route->disabledFocusWentTo = window()->focusWidget();
     return true;
 }
 

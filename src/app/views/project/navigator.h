@@ -10,6 +10,7 @@
 #include <memory>
 
 class QVariantAnimation;
+class QWindow;
 
 // How a route comes in and what it leaves visible below it.
 struct RouteOptions {
@@ -57,8 +58,8 @@ class RouteFrame;
 //
 // The keyboard belongs to the top route, as it would to a modal window: a route takes the focus
 // when it comes on top (the control it last had, else its first field, else its first control),
-// Tab and Shift+Tab go round inside it, and a covered route gets no focus and no key until it is
-// on top again.
+// Tab and Shift+Tab go round inside it, Enter presses its focused button, and a covered route
+// gets no focus and no key until it is on top again.
 class Navigator final : public QWidget {
     Q_OBJECT
 public:
@@ -99,6 +100,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void childEvent(QChildEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -116,8 +118,12 @@ private:
     bool moveFocusInTop(bool next);
     // A widget inside a route other than the top one (covered, or sliding out).
     bool isCovered(const QWidget* widget) const;
+    // Follows the window's focus object, which moves without a focus-in event while the window
+    // is inactive.
+    void watchFocusObject();
 
     QList<navigator_detail::RouteFrame*> m_routes;
     bool m_restacking = false;
     bool m_refocusQueued = false;
+    QPointer<QWindow> m_watchedWindow;
 };
