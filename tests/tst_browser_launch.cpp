@@ -227,17 +227,19 @@ private Q_SLOTS:
         Log::installQtMessageHandler(); // as the application does when it starts
         QTemporaryDir scratch;
         QVERIFY(scratch.isValid());
+        bool tried = false;
         bool told = false;
         const QByteArray written = outputOf(
-            [this, &told] {
+            [this, &tried, &told] {
                 QCoro::waitFor(LaunchVipPurchase::launchVipPurchaseH5Page());
                 // Until the opener has spoken and the viewer has been told (or it is clear
                 // they never will be).
-                QTest::qWaitFor([this] { return !pages("tried").isEmpty(); }, 10000);
+                tried = QTest::qWaitFor([this] { return !pages("tried").isEmpty(); }, 10000);
                 told = QTest::qWaitFor([this] { return toastText() == Util::kBrowserFailedText; }, 10000);
             },
             scratch.filePath(QStringLiteral("output")));
-        QVERIFY(pages("tried").value(0).contains(QLatin1String("userkey=uk-5f3a9c"))); // the opener had the key
+        QVERIFY(tried);
+        QVERIFY(pages("tried").first().contains(QLatin1String("userkey=uk-5f3a9c"))); // the opener had the key
         QVERIFY(told);
         QVERIFY2(!written.contains("uk-5f3a9c"), written.constData());
         const QList<QByteArray> lines = written.split('\n');

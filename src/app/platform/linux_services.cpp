@@ -141,7 +141,7 @@ public:
             if (error != QProcess::FailedToStart) return;
             Log::e(QStringLiteral("browser: %1 could not be started").arg(m_process.program()));
             settle(false);
-            deleteLater();
+            release();
         });
         m_settle.setSingleShot(true);
         connect(&m_settle, &QTimer::timeout, this, [this] {
@@ -168,6 +168,11 @@ private:
         m_settle.stop();
         Q_EMIT settled(opened);
     }
+
+    // Deleted once whoever awaits `settled` has heard it: that call is queued on this object, so
+    // the deletion is queued behind it (a plain deleteLater can run first, inside a nested
+    // event loop, and take the queued call with it).
+    void release() { QMetaObject::invokeMethod(this, &QObject::deleteLater, Qt::QueuedConnection); }
 
     QByteArray& pending(QProcess::ProcessChannel channel)
     {
@@ -212,7 +217,7 @@ private:
                                                   : QStringLiteral("browser: the opener crashed"));
         }
         settle(opened);
-        deleteLater();
+        release();
     }
 
     QProcess m_process;
