@@ -444,6 +444,49 @@ private Q_SLOTS:
         QTest::newRow("secret after ';' in an answer") << "answer" << "a=1;token=x" << "a=1;token=******";
         QTest::newRow("Location header with a secret after ';'")
             << "Location" << "https://h.example/p?a=1;sso_tk=s-1" << "https://h.example/p?a=1;sso_tk=******";
+
+        // Every shape a secret takes in addresses, header lines and messages, one secret a row;
+        // the text around it stays readable.
+        QTest::newRow("fragment access_token")
+            << "query" << "https://h.example/cb#access_token=s-1&state=2" << "https://h.example/cb#access_token=******&state=2";
+        QTest::newRow("fragment sso_tk") << "query" << "https://h.example/cb#sso_tk=s-1" << "https://h.example/cb#sso_tk=******";
+        QTest::newRow("fragment of an address in a value")
+            << "query" << "next=https://h.example/cb#sso_tk=s-1" << "next=https://h.example/cb#sso_tk=******";
+        QTest::newRow("quoted value") << "query" << R"(token="s-1" a=1)" << R"(token="******" a=1)";
+        QTest::newRow("quoted value with a blank") << "answer" << R"(a=1 token="s 1")" << R"(a=1 token="******")";
+        QTest::newRow("address as a value")
+            << "query" << "next=https://h.example/cb?sso_tk=s-1&a=1" << "next=https://h.example/cb?sso_tk=******&a=1";
+        QTest::newRow("Refresh line")
+            << "query" << "Refresh: 0; url=http://h.example/p?sso_tk=s-1" << "Refresh: 0; url=http://h.example/p?sso_tk=******";
+        QTest::newRow("Refresh header")
+            << "Refresh" << "0; url=http://h.example/p?sso_tk=s-1" << "0; url=http://h.example/p?sso_tk=******";
+        QTest::newRow("refresh markup in an answer text")
+            << "answer" << "{\"html\":\"<meta http-equiv=\\\"refresh\\\" content=\\\"0; url=http://h.example/p?sso_tk=s-1\\\">\"}"
+            << "{\"html\":\"<meta http-equiv=\\\"refresh\\\" content=\\\"0; url=http://h.example/p?sso_tk=******\\\">\"}";
+        QTest::newRow("name: value") << "query" << "token: s-1" << "token: ******";
+        QTest::newRow("name = value") << "query" << "a = 1, token = s-1" << "a = 1, token = ******";
+        QTest::newRow("name = quoted value") << "query" << R"(token = "s-1")" << R"(token = "******")";
+        QTest::newRow("Authorization line") << "query" << "Authorization: Bearer s-1" << "Authorization: Bearer ******";
+        QTest::newRow("Authorization line in an answer text")
+            << "answer" << R"({"msg":"Authorization: Basic s-1","n":1})" << R"({"msg":"Authorization: Basic ******","n":1})";
+        QTest::newRow("Authorization line, Digest")
+            << "query" << R"(Authorization: Digest username="u", response="s-1")" << "Authorization: Digest ******";
+        QTest::newRow("header lines") << "query" << "Authorization: Bearer s-1\nHost: h.example" << "Authorization: Bearer ******\nHost: h.example";
+        QTest::newRow("encoded fragment in a value")
+            << "query" << "next=https%3A%2F%2Fh.example%2Fcb%23access_token%3Ds-1" << "next=https%3A%2F%2Fh.example%2Fcb%23access_token%3D******";
+        QTest::newRow("status number in an answer's message")
+            << "answer" << R"({"msg":"error code: 1001"})" << R"({"msg":"error code: 1001"})";
+        QTest::newRow("Cookie line") << "query" << "Cookie: sid=s-1; lang=zh" << "Cookie: ******";
+        QTest::newRow("comma before a secret") << "query" << "a=1,token=s-1,b=2" << "a=1,token=******,b=2";
+        QTest::newRow("comma and blank after a secret") << "query" << "token=s-1, uid=7" << "token=******, uid=7";
+        QTest::newRow("comma inside a secret") << "query" << "ids=1,2&token=s-1,x" << "ids=1,2&token=******";
+        QTest::newRow("address in a value, encoded twice")
+            << "query"
+            << QString("next=" + QUrl::toPercentEncoding(QUrl::toPercentEncoding("https://h.example/cb?sso_tk=s-1&a=1")))
+            << QString("next=" + QUrl::toPercentEncoding(
+                                     QUrl::toPercentEncoding("https://h.example/cb?sso_tk=******&a=1", "*"), "*"));
+        QTest::newRow("plain text is kept")
+            << "query" << "at 12:00, ids=1,2 see https://h.example/p?a=1#top" << "at 12:00, ids=1,2 see https://h.example/p?a=1#top";
     }
     void logMasking() {
         QFETCH(QString, kind);

@@ -10,14 +10,15 @@
 #include "tools/util.h"
 #include "view_models/user_page_view_model.h"
 #include "views/mine/user_page.h"
+#include "platform/platform_services.h"
 
 #include <QCoro/QCoroTask>
-#include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -52,25 +53,70 @@ QByteArray outputOf(const std::function<void()>& run, const QString& path)
     QFile written(path);
     return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
 }
+
+// The desktop openers the client may meet, as xdg-open scripts on the search path.
+enum class Opener {
+    none,       // no opener at all
+    failing,    // no browser behind it: says so quoting the address on its error output, fails
+    succeeding, // hands the address on and says so
+    waiting,    // hands it on once the file "go" exists (made by the test from the event loop)
+    runningOn,  // keeps running with the browser until the file "stop" exists, then complains
+};
+
+QByteArray openerScript(Opener opener, const QByteArray& dir)
+{
+    // Only the shell's own commands and /bin/sleep: nothing else is on the search path.
+    const QByteArray waitFor = "i=0; while [ ! -e " + dir + "/%1 ] && [ $i -lt 600 ]; do /bin/sleep 0.1; i=$((i+1)); done\n";
+    switch (opener) {
+    case Opener::none: return {};
+    case Opener::failing:
+        return "printf \"xdg-open: no method available for opening '%s'\\n\" \"$1\" >&2\n"
+               "printf '%s\\n' \"$1\" >> " + dir + "/tried\nexit 3\n";
+    case Opener::succeeding:
+        return "echo 'Opening in existing browser session.'\nprintf '%s\\n' \"$1\" >> " + dir + "/opened\nexit 0\n";
+    case Opener::waiting:
+        return QByteArray(waitFor).replace("%1", "go") + "[ -e " + dir + "/go ] || exit 4\n"
+               "printf '%s\\n' \"$1\" >> " + dir + "/opened\nexit 0\n";
+    case Opener::runningOn:
+        return "printf '%s\\n' \"$1\" >> " + dir + "/opened\n" + QByteArray(waitFor).replace("%1", "stop") +
+               "echo \"browser quit: $1\" >&2\nexit 1\n";
+    }
+    return {};
+}
 } // namespace
 
-// Pages handed to the system browser: when the system cannot open one (no browser at all),
-// the viewer is told so instead of nothing happening.
+// Pages handed to the system browser go through the desktop's opener. What the opener prints
+// (it may quote the address, with its user key) reaches the log masked and never the console;
+// when it fails, the viewer is told so instead of nothing happening.
 class TestBrowserLaunch : public QObject {
     Q_OBJECT
     std::unique_ptr<standin::Server> server;
     std::unique_ptr<QWidget> overlay;
-    QTemporaryDir emptyBin;
-    QList<QUrl> opened;
+    QTemporaryDir bin;
 
     QString toastText() const
     {
         auto* toast = overlay->findChild<QLabel*>(QStringLiteral("toast"));
         return toast ? toast->text() : QString();
     }
-
-public Q_SLOTS:
-    void openInBrowser(const QUrl& url) { opened << url; }
+    QString marker(const char* name) const { return bin.filePath(QString::fromLatin1(name)); }
+    // The addresses the opener handed on (or, for "tried", was given), one a line.
+    QStringList pages(const char* file = "opened") const
+    {
+        QFile f(marker(file));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    void useOpener(Opener opener)
+    {
+        for (const char* name : {"xdg-open", "opened", "tried", "go", "stop"}) QFile::remove(marker(name));
+        if (opener == Opener::none) return;
+        QFile script(marker("xdg-open"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n" + openerScript(opener, QFile::encodeName(bin.path())));
+        script.close();
+        QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -78,11 +124,13 @@ private Q_SLOTS:
         testenv::init();
         server = testenv::startStandin();
         QVERIFY(server);
-        // No browser anywhere: nothing on the search path and none named in the environment.
-        QVERIFY(emptyBin.isValid());
-        qputenv("PATH", QFile::encodeName(emptyBin.path()));
+        // The desktop's opener is the only program on the search path; no browser is named in
+        // the environment.
+        QVERIFY(bin.isValid());
+        qputenv("PATH", QFile::encodeName(bin.path()));
         qunsetenv("BROWSER");
         qunsetenv("DEFAULT_BROWSER");
+        platform::registerLinuxServices(); // as the launcher does
         overlay = std::make_unique<QWidget>();
         overlay->resize(800, 600);
         Toast::installOverlay(overlay.get());
@@ -91,38 +139,28 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(SessionTokenStore::load()));
         KNetWorkTool::instance().setConnectivityProbe(online);
     }
-    void init()
-    {
-        opened.clear();
-        qDeleteAll(overlay->findChildren<QLabel*>(QStringLiteral("toast")));
-    }
-    void cleanup()
-    {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    }
+    void init() { qDeleteAll(overlay->findChildren<QLabel*>(QStringLiteral("toast"))); }
+    void cleanup() { Log::setSink({}); }
 
     void openingAPage_data()
     {
         QTest::addColumn<QString>("page"); // "purchase", "pay-per-view", or an address
-        QTest::addColumn<bool>("browser");
+        QTest::addColumn<int>("opener");
         QTest::addColumn<bool>("toast");
-        QTest::newRow("help page, no browser") << "https://help.vora.test/faq" << false << true;
-        QTest::newRow("help page, a browser") << "https://help.vora.test/faq" << true << false;
-        QTest::newRow("not a web address") << "file:///etc/passwd" << true << true;
-        QTest::newRow("membership purchase, no browser") << "purchase" << false << true;
-        QTest::newRow("membership purchase, a browser") << "purchase" << true << false;
-        QTest::newRow("pay-per-view purchase, no browser") << "pay-per-view" << false << true;
+        QTest::newRow("help page, no opener") << "https://help.vora.test/faq" << int(Opener::none) << true;
+        QTest::newRow("help page, no browser") << "https://help.vora.test/faq" << int(Opener::failing) << true;
+        QTest::newRow("help page, a browser") << "https://help.vora.test/faq" << int(Opener::succeeding) << false;
+        QTest::newRow("not a web address") << "file:///etc/passwd" << int(Opener::succeeding) << true;
+        QTest::newRow("membership purchase, no browser") << "purchase" << int(Opener::failing) << true;
+        QTest::newRow("membership purchase, a browser") << "purchase" << int(Opener::succeeding) << false;
+        QTest::newRow("pay-per-view purchase, no browser") << "pay-per-view" << int(Opener::failing) << true;
     }
     void openingAPage()
     {
         QFETCH(QString, page);
-        QFETCH(bool, browser);
+        QFETCH(int, opener);
         QFETCH(bool, toast);
-        if (browser) {
-            QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openInBrowser");
-            QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openInBrowser");
-        }
+        useOpener(Opener(opener));
         if (page == QLatin1String("purchase")) {
             QCoro::waitFor(LaunchVipPurchase::launchVipPurchaseH5Page());
         } else if (page == QLatin1String("pay-per-view")) {
@@ -132,8 +170,14 @@ private Q_SLOTS:
             QCOMPARE(failure.has_value(), toast);
             if (failure) QCOMPARE(*failure, QStringLiteral("Could not launch ") + page);
         }
+        // The purchase pages do not wait for the opener.
+        if (toast) QTRY_COMPARE_WITH_TIMEOUT(toastText(), Util::kBrowserFailedText, 10000);
+        else QTRY_COMPARE_WITH_TIMEOUT(pages().size(), 1, 10000);
         QCOMPARE(toastText(), toast ? Util::kBrowserFailedText : QString());
-        QCOMPARE(opened.size(), browser && !toast ? 1 : 0);
+        if (!toast) QVERIFY2(page.startsWith(QLatin1String("http")) ? pages().first() == page
+                                                                    : pages().first().contains(QLatin1String("package-group")),
+                             qPrintable(pages().first()));
+        else QVERIFY(pages().isEmpty());
     }
 
     // The update check's download page goes the same way as every other page: without a
@@ -147,7 +191,7 @@ private Q_SLOTS:
     void updateDownloadPage()
     {
         QFETCH(bool, browser);
-        if (browser) QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openInBrowser");
+        useOpener(browser ? Opener::succeeding : Opener::failing);
         standin::usercentre::setFeed(standin::usercentre::Feed::newer);
         UserPage page;
         page.resize(1070, 660);
@@ -157,15 +201,21 @@ private Q_SLOTS:
         QWidget* entry = page.entry(QStringLiteral("检查版本更新"));
         QVERIFY(entry);
         QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
-        QCOMPARE(toastText(), browser ? QString() : Util::kBrowserFailedText);
-        QCOMPARE(opened, browser ? QList<QUrl>{QUrl(QStringLiteral("https://www.example.com/download"))} : QList<QUrl>{});
+        if (browser) {
+            QTRY_COMPARE_WITH_TIMEOUT(pages(), QStringList{QStringLiteral("https://www.example.com/download")}, 10000);
+            QCOMPARE(toastText(), QString());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(toastText(), Util::kBrowserFailedText, 10000);
+        }
     }
 
-    // Signed in, the membership page goes out through an address that carries the user key.
-    // With no browser the platform says so quoting that address: as the application routes the
-    // toolkit's messages, the key reaches neither the console nor the log.
+    // Signed in, the membership page goes out through an address that carries the user key,
+    // and an opener without a browser quotes that address on its error output: the key
+    // reaches neither the console nor the log, the opener's words reach the log masked, and
+    // the viewer hears that nothing opened.
     void userKeyReachesNoOutput()
     {
+        useOpener(Opener::failing);
         QVERIFY(QCoro::waitFor(SessionTokenStore::save(QStringLiteral("tk-1893456000000"))));
         Storages::setString(QString::fromLatin1(UserInfoServer::kUserInfoKey),
                             QStringLiteral(R"({"uid":"228374615","nickname":"小明","isvip":0})"));
@@ -177,17 +227,63 @@ private Q_SLOTS:
         Log::installQtMessageHandler(); // as the application does when it starts
         QTemporaryDir scratch;
         QVERIFY(scratch.isValid());
-        const QByteArray written = outputOf([] { QCoro::waitFor(LaunchVipPurchase::launchVipPurchaseH5Page()); },
-                                            scratch.filePath(QStringLiteral("output")));
-        QCOMPARE(toastText(), Util::kBrowserFailedText);
-        // The platform did speak about the address, through the log and masked.
+        bool tried = false;
+        bool told = false;
+        const QByteArray written = outputOf(
+            [this, &tried, &told] {
+                QCoro::waitFor(LaunchVipPurchase::launchVipPurchaseH5Page());
+                // Until the opener has spoken and the viewer has been told (or it is clear
+                // they never will be).
+                tried = QTest::qWaitFor([this] { return !pages("tried").isEmpty(); }, 10000);
+                told = QTest::qWaitFor([this] { return toastText() == Util::kBrowserFailedText; }, 10000);
+            },
+            scratch.filePath(QStringLiteral("output")));
+        QVERIFY(tried);
+        QVERIFY(pages("tried").first().contains(QLatin1String("userkey=uk-5f3a9c"))); // the opener had the key
+        QVERIFY(told);
+        QVERIFY2(!written.contains("uk-5f3a9c"), written.constData());
         const QList<QByteArray> lines = written.split('\n');
         QVERIFY2(std::any_of(lines.begin(), lines.end(),
                              [](const QByteArray& line) {
-                                 return line.contains("[E] qt: ") && line.contains("sysCookie?userkey=******");
+                                 return line.contains("[E] browser: xdg-open: no method available for opening") &&
+                                        line.contains("sysCookie?userkey=******");
                              }),
                  written.constData());
-        QVERIFY2(!written.contains("uk-5f3a9c"), written.constData());
+    }
+
+    // The opener runs beside the UI thread: here it waits for a file that only the event loop,
+    // running meanwhile, makes.
+    void openerNeverHoldsTheUiThread()
+    {
+        useOpener(Opener::waiting);
+        const QString page = QStringLiteral("https://help.vora.test/faq");
+        QTimer::singleShot(0, this, [this] {
+            QFile go(marker("go"));
+            QVERIFY(go.open(QIODevice::WriteOnly));
+        });
+        QCOMPARE(QCoro::waitFor(Util::jumpLaunchURL(page)), std::nullopt);
+        QCOMPARE(pages(), QStringList{page});
+        QCOMPARE(toastText(), QString());
+    }
+
+    // An opener that keeps running with the browser it started has opened the page; what it
+    // says later, as the browser quits, still reaches only the log, masked.
+    void openerRunningOnWithTheBrowser()
+    {
+        useOpener(Opener::runningOn);
+        QStringList logged;
+        Log::setSink([&logged](Log::Level, const QString& line) { logged << line; });
+        const QString page = QStringLiteral("https://help.vora.test/faq?sso_tk=st-3141");
+        QCOMPARE(QCoro::waitFor(Util::jumpLaunchURL(page)), std::nullopt);
+        QCOMPARE(pages(), QStringList{page});
+        QFile stop(marker("stop"));
+        QVERIFY(stop.open(QIODevice::WriteOnly));
+        stop.close();
+        QTRY_VERIFY_WITH_TIMEOUT(logged.contains(QStringLiteral("browser: the opener failed (exit status 1)")), 20000);
+        QVERIFY2(logged.contains(QStringLiteral("browser: browser quit: https://help.vora.test/faq?sso_tk=******")),
+                 qPrintable(logged.join(QLatin1Char('\n'))));
+        QVERIFY(!logged.join(QLatin1Char('\n')).contains(QLatin1String("st-3141")));
+        QCOMPARE(toastText(), QString());
     }
 };
 

@@ -316,7 +316,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("newer");
         using standin::usercentre::Feed;
         QTest::newRow("1.0.3+5") << standin::usercentre::feedDocument(Feed::newer) << QStringLiteral("1.0.3") << true;
-        QTest::newRow("1.0.10") << standin::usercentre::feedDocument(Feed::older) << QStringLiteral("1.0.10") << false;
+        QTest::newRow("1.0.1") << standin::usercentre::feedDocument(Feed::older) << QStringLiteral("1.0.1") << false;
         QTest::newRow("enclosure only") << standin::usercentre::feedDocument(Feed::enclosure) << QStringLiteral("1.0.5")
                                         << true;
         QTest::newRow("same") << QByteArray("<rss xmlns:sparkle=\"s\"><sparkle:shortVersionString>1.0.2"
@@ -355,6 +355,42 @@ private Q_SLOTS:
         QCOMPARE(UserPageViewModel::isNewerVersion(info.version), newer);
     }
 
+    // Versions are ordered part by part, the dot-separated numbers as numbers; a part with text
+    // after its number, or none, compares that text as text.
+    void versionOrder_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("order"); // -1: a before b, 0: the same, 1: a after b
+        QTest::newRow("1.0.10 > 1.0.2") << "1.0.10" << "1.0.2" << 1;
+        QTest::newRow("1.1 > 1.0.9") << "1.1" << "1.0.9" << 1;
+        QTest::newRow("1.0.2 = 1.0.2") << "1.0.2" << "1.0.2" << 0;
+        QTest::newRow("2 > 1.9.9") << "2" << "1.9.9" << 1;
+        QTest::newRow("10.0 > 9.99") << "10.0" << "9.99" << 1;
+        QTest::newRow("1.0.2.0 = 1.0.2") << "1.0.2.0" << "1.0.2" << 0;
+        QTest::newRow("1.0.2.1 > 1.0.2") << "1.0.2.1" << "1.0.2" << 1;
+        QTest::newRow("1.02 = 1.2") << "1.02" << "1.2" << 0;
+        QTest::newRow("beyond 64 bits") << "1.18446744073709551617" << "1.18446744073709551616" << 1;
+        QTest::newRow("1.0.2-beta > 1.0.2") << "1.0.2-beta" << "1.0.2" << 1;
+        QTest::newRow("1.0.2-beta < 1.0.3") << "1.0.2-beta" << "1.0.3" << -1;
+        QTest::newRow("1.0.10-beta > 1.0.2") << "1.0.10-beta" << "1.0.2" << 1;
+        QTest::newRow("1.0.2-beta < 1.0.2-rc") << "1.0.2-beta" << "1.0.2-rc" << -1;
+        QTest::newRow("1.0.x > 1.0.2") << "1.0.x" << "1.0.2" << 1;
+        QTest::newRow("empty < 1.0.2") << "" << "1.0.2" << -1;
+        QTest::newRow("empty = empty") << "" << "" << 0;
+    }
+    void versionOrder()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, order);
+        const auto sign = [](int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; };
+        QCOMPARE(sign(UserPageViewModel::compareVersions(a, b)), order);
+        QCOMPARE(sign(UserPageViewModel::compareVersions(b, a)), -order);
+        if (b == QLatin1String(UserPageViewModel::kClientVersion))
+            QCOMPARE(UserPageViewModel::isNewerVersion(a), order > 0);
+    }
+
     void feedAddresses_data()
     {
         QTest::addColumn<QString>("address");
@@ -382,7 +418,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("feed");
         QTest::addColumn<bool>("badge");
         QTest::newRow("newer") << int(standin::usercentre::Feed::newer) << true;
-        QTest::newRow("older by text") << int(standin::usercentre::Feed::older) << false;
+        QTest::newRow("older") << int(standin::usercentre::Feed::older) << false;
         QTest::newRow("enclosure") << int(standin::usercentre::Feed::enclosure) << true;
     }
     void updateCheckAgainstTheFeed()

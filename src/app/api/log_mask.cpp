@@ -4,6 +4,9 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -167,7 +170,7 @@ QString maskJson(const QString& t, int depth, bool answer)
         i = end;
         if (closed && depth < kMaxNesting) {
             const QString inner = unescapeJson(token.mid(1, token.size() - 2));
-            if (inner.contains(QLatin1Char('=')) || inner.contains(QLatin1Char('"'))) {
+            if (inner.contains(QLatin1Char('=')) || inner.contains(QLatin1Char(':')) || inner.contains(QLatin1Char('"'))) {
                 const QString masked = maskText(inner, depth + 1, answer);
                 if (masked != inner) {
                     out += escapeJson(masked);
@@ -180,33 +183,150 @@ QString maskJson(const QString& t, int depth, bool answer)
     return out;
 }
 
-// "key=value" pairs (queries, form bodies, cookie lists): every value of a secret key is
-// replaced; an encoded value that holds pairs or JSON of its own is masked in turn.
+// The end (one past) of the quoted text that opens at `from`, or the text's end when it is cut.
+qsizetype quotedEnd(const QString& t, qsizetype from)
+{
+    const QChar quote = t[from];
+    qsizetype j = from + 1;
+    while (j < t.size() && t[j] != quote) j += t[j] == QLatin1Char('\\') ? 2 : 1;
+    return std::min(j + 1, t.size());
+}
+
+// The end of a line, where a header line's value ends.
+qsizetype lineEnd(const QString& t, qsizetype from)
+{
+    qsizetype j = from;
+    while (j < t.size() && t[j] != QLatin1Char('\n') && t[j] != QLatin1Char('\r')) ++j;
+    return j;
+}
+
+// A key, its name percent-decoded as often as it was encoded.
+QString decodedKey(QString key)
+{
+    key.replace(QLatin1Char('+'), QLatin1Char(' '));
+    for (int level = 0; level < kMaxNesting && key.contains(QLatin1Char('%')); ++level) {
+        const QString decoded = QUrl::fromPercentEncoding(key.toUtf8());
+        if (decoded == key) break;
+        key = decoded;
+    }
+    return key;
+}
+
+// A non-secret value that is percent-encoded (once or more) and holds secrets of its own: the
+// value masked and encoded again as often; nothing when it holds none.
+std::optional<QString> maskEncoded(const QString& value, int depth, bool answer)
+{
+    QString inner = value;
+    for (int level = 1; depth + level <= kMaxNesting && inner.contains(QLatin1Char('%')); ++level) {
+        const QString decoded = QUrl::fromPercentEncoding(inner.toUtf8());
+        if (decoded == inner) break;
+        inner = decoded;
+        QString masked = maskText(inner, depth + level, answer);
+        if (masked == inner) continue;
+        for (int i = 0; i < level; ++i) masked = QString::fromLatin1(QUrl::toPercentEncoding(masked, "*"));
+        return masked;
+    }
+    return std::nullopt;
+}
+
+// The closed quoted texts of `t` (JSON strings), in order: maskJson has masked inside them.
+std::vector<std::pair<qsizetype, qsizetype>> quotedSpans(const QString& t)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    qsizetype i = t.indexOf(QLatin1Char('"'));
+    while (i >= 0 && i < t.size()) {
+        bool closed = false;
+        const qsizetype end = stringEnd(t, i, &closed);
+        if (!closed) break;
+        spans.emplace_back(i, end);
+        i = t.indexOf(QLatin1Char('"'), end);
+    }
+    return spans;
+}
+
+// "name=value" pairs (queries, fragments, form bodies, cookie lists, "a = b, c = d") and
+// "Name: value" lines (headers quoted in messages): every value of a secret name is replaced.
+// The value of any other name is read as text in turn, so an address that is itself a value
+// ("next=https://h/cb?sso_tk=...") is masked too. Quoted texts are values, not searched: maskJson
+// has been inside them.
 QString maskPairs(const QString& t, int depth, bool answer)
 {
-    // A value ends at ";" as a key does: "a=1;token=x" holds two pairs.
-    static const QRegularExpression pairRe(QStringLiteral("(^|[?&;\\s])([^=&?#;\\s\"]+)=([^&#;\\s\"]*)"));
+    // A name starts the text or follows a separator; "://" after a scheme is no pair.
+    static const QRegularExpression nameRe(
+        QStringLiteral(R"((?:^|(?<=[?&;,#:\s]))([^=:&?#;,\s"]+)([ \t]*(?:=|:(?!//))[ \t]*))"));
+    // An unquoted value runs to the next separator or quote (also an escaped one, of a JSON
+    // text); a comma inside it is part of it unless a pair or a blank follows.
+    static const QRegularExpression valueRe(QStringLiteral(
+        R"((?:[^&#;,\s"\\]|\\(?!")|,(?=[^&#;,\s"])(?![^=:&?#;,\s"]+[ \t]*=))*)"));
+    // The schemes of an Authorization line stay readable before their masked credentials.
+    static const QRegularExpression schemeRe(QStringLiteral("(?:Basic|Bearer|Digest|Negotiate|NTLM)[ \t]+"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const auto spans = quotedSpans(t);
+    auto span = spans.begin();
     QString out;
-    qsizetype last = 0;
-    auto it = pairRe.globalMatch(t);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        QString key = m.captured(2);
-        key.replace(QLatin1Char('+'), QLatin1Char(' '));
-        key = QUrl::fromPercentEncoding(key.toUtf8());
-        const QString value = m.captured(3);
-        QString replacement = value;
-        if (LogMask::isSecretKey(key)) {
-            replacement = QLatin1String(LogMask::kMask);
-        } else if (depth < kMaxNesting && value.contains(QLatin1Char('%'))) {
-            const QString inner = QUrl::fromPercentEncoding(value.toUtf8());
-            const QString masked = maskText(inner, depth + 1, answer);
-            if (masked != inner) replacement = QString::fromLatin1(QUrl::toPercentEncoding(masked, "*"));
+    qsizetype last = 0; // copied up to here
+    qsizetype from = 0; // searched from here
+    while (from < t.size()) {
+        const QRegularExpressionMatch m = nameRe.match(t, from);
+        if (!m.hasMatch()) break;
+        while (span != spans.end() && span->second <= m.capturedStart(1)) ++span;
+        if (span != spans.end() && span->first < m.capturedStart(1)) {
+            from = span->second;
+            continue;
         }
-        if (replacement == value) continue;
-        out += QStringView(t).mid(last, m.capturedStart(3) - last);
+        const bool secret = LogMask::isSecretKey(decodedKey(m.captured(1)));
+        const bool line = m.captured(2).contains(QLatin1Char(':'));
+        qsizetype start = m.capturedEnd(2);
+        qsizetype end = start;
+        QString replacement;
+        if (start < t.size() && t[start] == QLatin1Char('"')) {
+            // A quoted value loses its content and keeps its quotes.
+            end = quotedEnd(t, start);
+            if (!secret) {
+                from = end;
+                continue;
+            }
+            ++start;
+            if (end > start && t[end - 1] == QLatin1Char('"')) --end;
+            replacement = QLatin1String(LogMask::kMask);
+        } else if (line) {
+            // A header's value is the rest of its line.
+            if (!secret) {
+                from = start;
+                continue;
+            }
+            const QRegularExpressionMatch scheme =
+                schemeRe.match(t, start, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+            if (scheme.hasMatch()) start = scheme.capturedEnd();
+            end = lineEnd(t, start);
+            // An answer's status number stays readable ("code: 1001"), as in its JSON.
+            if (answer && isJsonNumber(QStringView(t).mid(start, end - start).trimmed()) &&
+                answerNumberKept(decodedKey(m.captured(1)))) {
+                from = end;
+                continue;
+            }
+            replacement = QLatin1String(LogMask::kMask);
+        } else {
+            end = valueRe.match(t, start, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
+                      .capturedEnd();
+            const QString value = t.mid(start, end - start);
+            if (secret && !(answer && isJsonNumber(value) && answerNumberKept(decodedKey(m.captured(1))))) {
+                replacement = QLatin1String(LogMask::kMask);
+            } else if (const auto masked = maskEncoded(value, depth, answer)) {
+                replacement = *masked;
+            } else {
+                // Pairs inside the value (an address with its query) are found from its start.
+                from = start;
+                continue;
+            }
+        }
+        if (end <= start) {
+            from = end;
+            continue;
+        }
+        out += QStringView(t).mid(last, start - last);
         out += replacement;
-        last = m.capturedEnd(3);
+        last = from = end;
     }
     if (last == 0) return t;
     out += QStringView(t).mid(last);

@@ -1,7 +1,9 @@
 #include "platform/platform_services.h"
 
+#include "api/log_mask.h"
 #include "tools/log.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroSignal>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -9,7 +11,11 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSysInfo>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -110,6 +116,134 @@ public:
     }
 };
 
+// One run of the desktop's opener (xdg-open) for one address. Nothing it prints reaches the
+// console as it is: both outputs are read, masked and logged line by line. Its exit status
+// says whether a browser took the page. Some openers keep running as long as the browser they
+// started (a browser in their foreground): one still running after kSettleMs has a browser,
+// and is read on until it ends. The run deletes itself when the opener ends.
+class OpenerRun final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kSettleMs = 5000;
+    // A line longer than this is not a message: it is dropped, not logged in masked pieces
+    // (a secret cut in two would escape the masking).
+    static constexpr qsizetype kMaxLineBytes = 64 * 1024;
+
+    OpenerRun(const QString& opener, const QUrl& url, QObject* parent) : QObject(parent)
+    {
+        m_process.setProgram(opener);
+        m_process.setArguments({url.toString(QUrl::FullyEncoded)});
+        m_process.setStandardInputFile(QProcess::nullDevice());
+        connect(&m_process, &QProcess::readyReadStandardOutput, this, [this] { read(QProcess::StandardOutput); });
+        connect(&m_process, &QProcess::readyReadStandardError, this, [this] { read(QProcess::StandardError); });
+        connect(&m_process, &QProcess::finished, this, &OpenerRun::ended);
+        connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart) return;
+            Log::e(QStringLiteral("browser: %1 could not be started").arg(m_process.program()));
+            settle(false);
+            release();
+        });
+        m_settle.setSingleShot(true);
+        connect(&m_settle, &QTimer::timeout, this, [this] {
+            Log::d(QStringLiteral("browser: the opener runs on with the browser"));
+            settle(true);
+        });
+    }
+
+    void start()
+    {
+        m_settle.start(kSettleMs);
+        m_process.start();
+    }
+    std::optional<bool> outcome() const { return m_outcome; }
+
+Q_SIGNALS:
+    void settled(bool opened);
+
+private:
+    void settle(bool opened)
+    {
+        if (m_outcome) return;
+        m_outcome = opened;
+        m_settle.stop();
+        Q_EMIT settled(opened);
+    }
+
+    // Deleted once whoever awaits `settled` has heard it: that call is queued on this object, so
+    // the deletion is queued behind it (a plain deleteLater can run first, inside a nested
+    // event loop, and take the queued call with it).
+    void release() { QMetaObject::invokeMethod(this, &QObject::deleteLater, Qt::QueuedConnection); }
+
+    QByteArray& pending(QProcess::ProcessChannel channel)
+    {
+        return channel == QProcess::StandardError ? m_pendingError : m_pendingOutput;
+    }
+
+    void read(QProcess::ProcessChannel channel)
+    {
+        m_process.setReadChannel(channel);
+        QByteArray& buffer = pending(channel);
+        buffer += m_process.readAll();
+        qsizetype end;
+        while ((end = buffer.indexOf('\n')) >= 0) {
+            log(channel, buffer.left(end));
+            buffer.remove(0, end + 1);
+        }
+        if (buffer.size() > kMaxLineBytes) {
+            Log::e(QStringLiteral("browser: %1 bytes of opener output without a line end, not logged").arg(buffer.size()));
+            buffer.clear();
+        }
+    }
+
+    static void log(QProcess::ProcessChannel channel, const QByteArray& line)
+    {
+        const QString text = QString::fromLocal8Bit(line).trimmed();
+        if (text.isEmpty()) return;
+        const QString masked = QStringLiteral("browser: ") + LogMask::maskQuery(text);
+        if (channel == QProcess::StandardError) Log::e(masked);
+        else Log::d(masked);
+    }
+
+    void ended(int exitCode, QProcess::ExitStatus status)
+    {
+        for (const auto channel : {QProcess::StandardOutput, QProcess::StandardError}) {
+            read(channel);
+            log(channel, pending(channel));
+            pending(channel).clear();
+        }
+        const bool opened = status == QProcess::NormalExit && exitCode == 0;
+        if (!opened) {
+            Log::e(status == QProcess::NormalExit ? QStringLiteral("browser: the opener failed (exit status %1)").arg(exitCode)
+                                                  : QStringLiteral("browser: the opener crashed"));
+        }
+        settle(opened);
+        release();
+    }
+
+    QProcess m_process;
+    QTimer m_settle;
+    QByteArray m_pendingOutput;
+    QByteArray m_pendingError;
+    std::optional<bool> m_outcome;
+};
+
+class LinuxBrowserLauncher final : public BrowserLauncher {
+public:
+    QCoro::Task<bool> openUrl(QUrl url) override
+    {
+        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (opener.isEmpty()) {
+            Log::e(QStringLiteral("browser: no xdg-open on the search path"));
+            co_return false;
+        }
+        // Parented to the application: the run outlives this call when the opener runs on.
+        QPointer<OpenerRun> run = new OpenerRun(opener, url, QCoreApplication::instance());
+        run->start();
+        if (run && !run->outcome()) co_return co_await qCoro(run.data(), &OpenerRun::settled);
+        co_return run && run->outcome().value_or(false);
+    }
+};
+
 } // namespace
 
 void registerLinuxServices()
@@ -119,6 +253,9 @@ void registerLinuxServices()
     Services::registerUpdateChannel(std::make_unique<LinuxUpdateChannel>());
     Services::registerWifiInfo(std::make_unique<LinuxWifiInfo>());
     Services::registerDeviceInfo(std::make_unique<LinuxDeviceInfo>());
+    Services::registerBrowserLauncher(std::make_unique<LinuxBrowserLauncher>());
 }
 
 } // namespace platform
+
+#include "linux_services.moc"

@@ -1,5 +1,7 @@
 #include "platform/platform_services.h"
 
+#include <QDesktopServices>
+
 namespace platform {
 namespace {
 
@@ -31,12 +33,18 @@ public:
     QCoro::Task<std::optional<QString>> deviceId() override { co_return std::nullopt; }
 };
 
+class ToolkitBrowserLauncher final : public BrowserLauncher {
+public:
+    QCoro::Task<bool> openUrl(QUrl url) override { co_return QDesktopServices::openUrl(url); }
+};
+
 struct Registry {
     std::unique_ptr<WindowDrag> windowDrag = std::make_unique<NoWindowDrag>();
     std::unique_ptr<WebViewTitleBar> webViewTitleBar = std::make_unique<NoWebViewTitleBar>();
     std::unique_ptr<UpdateChannel> updateChannel = std::make_unique<NoUpdateChannel>();
     std::unique_ptr<WifiInfo> wifiInfo = std::make_unique<NoWifiInfo>();
     std::unique_ptr<DeviceInfo> deviceInfo = std::make_unique<NoDeviceInfo>();
+    std::unique_ptr<BrowserLauncher> browserLauncher = std::make_unique<ToolkitBrowserLauncher>();
 };
 
 Registry& registry()
@@ -58,6 +66,7 @@ WebViewTitleBar& Services::webViewTitleBar() { return *registry().webViewTitleBa
 UpdateChannel& Services::updateChannel() { return *registry().updateChannel; }
 WifiInfo& Services::wifiInfo() { return *registry().wifiInfo; }
 DeviceInfo& Services::deviceInfo() { return *registry().deviceInfo; }
+BrowserLauncher& Services::browserLauncher() { return *registry().browserLauncher; }
 
 void Services::registerWindowDrag(std::unique_ptr<WindowDrag> s) { install(registry().windowDrag, std::move(s)); }
 void Services::registerWebViewTitleBar(std::unique_ptr<WebViewTitleBar> s)
@@ -70,5 +79,9 @@ void Services::registerUpdateChannel(std::unique_ptr<UpdateChannel> s)
 }
 void Services::registerWifiInfo(std::unique_ptr<WifiInfo> s) { install(registry().wifiInfo, std::move(s)); }
 void Services::registerDeviceInfo(std::unique_ptr<DeviceInfo> s) { install(registry().deviceInfo, std::move(s)); }
+void Services::registerBrowserLauncher(std::unique_ptr<BrowserLauncher> s)
+{
+    install(registry().browserLauncher, std::move(s));
+}
 
 } // namespace platform

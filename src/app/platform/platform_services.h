@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 #include <memory>
 #include <optional>
@@ -57,7 +58,18 @@ public:
     virtual QCoro::Task<std::optional<QString>> deviceId() = 0;
 };
 
-// The registered implementations. Never null: an unregistered service answers "no".
+// The system's browser launcher.
+class BrowserLauncher {
+public:
+    virtual ~BrowserLauncher() = default;
+    // Hands a web address to the browser; true once a browser has taken it, false when none
+    // could. Never waits on the UI thread.
+    virtual QCoro::Task<bool> openUrl(QUrl url) = 0;
+};
+
+// The registered implementations. Never null: an unregistered service answers "no"; the
+// browser launcher, unregistered, is the toolkit's own (which honours the URL handlers of
+// QDesktopServices).
 class Services {
 public:
     static WindowDrag& windowDrag();
@@ -65,12 +77,14 @@ public:
     static UpdateChannel& updateChannel();
     static WifiInfo& wifiInfo();
     static DeviceInfo& deviceInfo();
+    static BrowserLauncher& browserLauncher();
 
     static void registerWindowDrag(std::unique_ptr<WindowDrag> service);
     static void registerWebViewTitleBar(std::unique_ptr<WebViewTitleBar> service);
     static void registerUpdateChannel(std::unique_ptr<UpdateChannel> service);
     static void registerWifiInfo(std::unique_ptr<WifiInfo> service);
     static void registerDeviceInfo(std::unique_ptr<DeviceInfo> service);
+    static void registerBrowserLauncher(std::unique_ptr<BrowserLauncher> service);
 };
 
 // Registers this platform's implementations of every service above (the launcher's job).

@@ -55,6 +55,7 @@ QCoro::Task<void> LaunchVipPurchase::open(QString pageUrl) {
     }
     const QUrl url(address, QUrl::StrictMode);
     if (!params::isWebUrl(url)) Log::e(QStringLiteral("refused to open %1").arg(LogMask::maskQuery(address)));
-    // The viewer hears about a page that cannot be opened, whatever the reason.
-    Util::openInBrowser(url);
+    // Not waited for; the viewer hears about a page that cannot be opened, whatever the reason.
+    auto launch = Util::openInBrowser(url);
+    Q_UNUSED(launch);
 }

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
-#include <QDesktopServices>
 #include <QFile>
 #include <QUrl>
 #include <QUuid>
@@ -154,21 +153,21 @@ QString Util::getDeviceResolution()
 QCoro::Task<std::optional<QString>> Util::jumpLaunchURL(const QString& address)
 {
     const QString failure = QStringLiteral("Could not launch ") + address;
-    if (!openInBrowser(QUrl(address, QUrl::StrictMode))) co_return failure;
+    if (!co_await openInBrowser(QUrl(address, QUrl::StrictMode))) co_return failure;
     co_return std::nullopt;
 }
 
-bool Util::openInBrowser(const QUrl& url)
+QCoro::Task<bool> Util::openInBrowser(QUrl url)
 {
     // Only web addresses leave the client, whatever the service sends.
     const QString scheme = url.scheme().toLower();
     const bool web =
         url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-    if (web && QDesktopServices::openUrl(url)) return true;
+    if (web && co_await platform::Services::browserLauncher().openUrl(url)) co_return true;
     Log::e(QStringLiteral("could not open a page in the browser (%1)")
                .arg(web ? QStringLiteral("no browser") : QStringLiteral("not a web address")));
     Toast::showToast(kBrowserFailedText);
-    return false;
+    co_return false;
 }
 
 QCoro::Task<std::optional<QString>> Util::encodeString(const QString& text)

@@ -34,8 +34,8 @@ public:
     // text "Could not launch <address>".
     static QCoro::Task<std::optional<QString>> jumpLaunchURL(const QString& address);
     // Hands a web address to the system browser; when that cannot be done (no browser, or not
-    // an http or https address) the viewer is told so with a toast. True when it was handed on.
-    static bool openInBrowser(const QUrl& url);
+    // an http or https address) the viewer is told so with a toast. True when a browser took it.
+    static QCoro::Task<bool> openInBrowser(QUrl url);
     static inline const QString kBrowserFailedText = QStringLiteral("无法打开网页，请检查系统的默认浏览器设置");
 
     // RSA (PKCS #1 v1.5) with the public key of the ":/key/public.pem" asset, as Base64.

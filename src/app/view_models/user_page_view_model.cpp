@@ -22,6 +22,27 @@ QCoro::Task<std::optional<QByteArray>> fetchFeed(QString url)
     co_return result.body->toText().toUtf8();
 }
 
+// One part of two versions: below, equal to or above zero.
+int comparePart(QStringView x, QStringView y)
+{
+    const auto digits = [](QStringView part) {
+        qsizetype n = 0;
+        while (n < part.size() && part[n] >= QLatin1Char('0') && part[n] <= QLatin1Char('9')) ++n;
+        return n;
+    };
+    const qsizetype xDigits = digits(x);
+    const qsizetype yDigits = digits(y);
+    if (xDigits == 0 || yDigits == 0) return x.compare(y, Qt::CaseSensitive);
+    // Numbers of any length by value: without leading zeros, the longer is the larger.
+    auto xNumber = x.left(xDigits);
+    auto yNumber = y.left(yDigits);
+    while (xNumber.size() > 1 && xNumber.front() == QLatin1Char('0')) xNumber = xNumber.mid(1);
+    while (yNumber.size() > 1 && yNumber.front() == QLatin1Char('0')) yNumber = yNumber.mid(1);
+    if (xNumber.size() != yNumber.size()) return xNumber.size() < yNumber.size() ? -1 : 1;
+    if (const int order = xNumber.compare(yNumber, Qt::CaseSensitive)) return order;
+    return x.mid(xDigits).compare(y.mid(yDigits), Qt::CaseSensitive);
+}
+
 } // namespace
 
 UserPageViewModel::UserPageViewModel(QObject* parent) : QObject(parent)
@@ -72,8 +93,24 @@ UserPageViewModel::FeedInfo UserPageViewModel::readFeed(const QByteArray& body)
 
 bool UserPageViewModel::isNewerVersion(const QString& version)
 {
-    return QString::compare(version, QLatin1String(kClientVersion), Qt::CaseSensitive) > 0;
+    return compareVersions(version, QLatin1String(kClientVersion)) > 0;
 }
+
+int UserPageViewModel::compareVersions(const QString& a, const QString& b)
+{
+    // Deliberately not text order, where "1.0.10" would come before "1.0.2".
+    const QStringList left = a.split(QLatin1Char('.'));
+    const QStringList right = b.split(QLatin1Char('.'));
+    const QString zero = QStringLiteral("0");
+    for (qsizetype i = 0; i < std::max(left.size(), right.size()); ++i) {
+        const QString& x = i < left.size() ? left[i] : zero;
+        const QString& y = i < right.size() ? right[i] : zero;
+        const int order = comparePart(x, y);
+        if (order != 0) return order;
+    }
+    return 0;
+}
+
 
 std::optional<QUrl> UserPageViewModel::openableAddress(const QString& text)
 {

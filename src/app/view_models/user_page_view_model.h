@@ -34,8 +34,13 @@ public:
     // enclosure's "sparkle:version" attribute. Values are taken as plain text; a document with a
     // DTD is refused (no entity of it is expanded or fetched) and gives an empty result.
     static FeedInfo readFeed(const QByteArray& body);
-    // Plain text order, code unit by code unit: "1.0.10" is not after "1.0.2", "1.0.3" is.
+    // Whether the feed's version is after the client's (compareVersions).
     static bool isNewerVersion(const QString& version);
+    // Below, equal to or above zero as `a` is before, the same as or after `b`. Versions are
+    // compared part by part between the dots (a missing part counts as "0"): the numbers a
+    // part starts with by value, then whatever follows them as text; a part that starts with
+    // no number compares as text. So "1.0.10" is after "1.0.2" and "1.0.2-beta" after "1.0.2".
+    static int compareVersions(const QString& a, const QString& b);
     // `text` as an address to open in the browser, only when it is http or https.
     static std::optional<QUrl> openableAddress(const QString& text);
     // Where a strip arrow scrolls to from `offset`: one list width (300 before the list has a

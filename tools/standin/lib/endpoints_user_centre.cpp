@@ -82,8 +82,8 @@ QByteArray feedDocument(Feed feed)
       <enclosure url="https://www.example.com/download/vora-1.0.3.dmg" sparkle:version="1.0.3" length="1024" type="application/octet-stream"/>
 )" + tail;
     case Feed::older:
-        return head + R"(      <sparkle:shortVersionString>1.0.10</sparkle:shortVersionString>
-      <enclosure url="https://www.example.com/download/vora-1.0.10.dmg" sparkle:version="1.0.10" length="1024" type="application/octet-stream"/>
+        return head + R"(      <sparkle:shortVersionString>1.0.1</sparkle:shortVersionString>
+      <enclosure url="https://www.example.com/download/vora-1.0.1.dmg" sparkle:version="1.0.1" length="1024" type="application/octet-stream"/>
 )" + tail;
     case Feed::enclosure:
         return head + R"(      <enclosure url="https://www.example.com/download/vora-1.0.5.dmg" sparkle:version="1.0.5" length="1024" type="application/octet-stream"/>

@@ -14,8 +14,8 @@ namespace usercentre {
 // Forgets all state: the feed is the older one.
 void reset();
 
-// The update feed's versions: "newer" names 1.0.3+5 (after 1.0.2 in text order), "older"
-// names 1.0.10 (before it in text order), "enclosure" has no short version string and names
+// The update feed's versions against the client's 1.0.2: "newer" names 1.0.3+5, "older" names
+// 1.0.1, "enclosure" has no short version string and names
 // 1.0.5 on its enclosure. A request may pick one with the query "standin_feed".
 enum class Feed { newer, older, enclosure };
 void setFeed(Feed feed);

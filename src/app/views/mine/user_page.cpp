@@ -488,7 +488,10 @@ void UserPage::checkUpdate()
 #endif
     // Where no update framework answers, the feed's download page opens in the browser; the
     // client downloads and runs nothing itself.
-    if (const auto address = m_model->updateTapAddress()) Util::openInBrowser(*address);
+    if (const auto address = m_model->updateTapAddress()) {
+        auto open = Util::openInBrowser(*address); // runs on its own
+        Q_UNUSED(open);
+    }
 }
 
 void UserPage::jumpLogin()
