@@ -347,8 +347,9 @@ private Q_SLOTS:
         QTest::newRow("png, contain") << "large.png" << large << int(BoxFit::contain) << QSize(124, 124) << true;
         QTest::newRow("png, fill") << "large.png" << large << int(BoxFit::fill) << box << true;
         QTest::newRow("wide png, cover") << "wide.png" << QSize(4000, 1000) << int(BoxFit::cover) << box << true;
+        // Not scaled up, whatever the device pixel ratio.
         QTest::newRow("smaller than its box, contain") << "small.png" << QSize(100, 100) << int(BoxFit::contain)
-                                                       << QSize(100, 100) << true;
+                                                       << QSize() << true;
     }
     void picturesAreHeldAtTheSizeShown()
     {
@@ -364,6 +365,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(view->state() != State::loading, 30000);
         QCOMPARE(view->state(), State::loaded);
         const qreal ratio = view->devicePixelRatioF();
+        if (!held.isValid()) held = picture / ratio;
         QCOMPARE(view->image().size(), held * ratio);
         QCOMPARE(ImageLoader::pictureSize(view->image()), picture);
         const QImage cached =
@@ -539,7 +541,8 @@ private Q_SLOTS:
         QTRY_COMPARE(fetches(QStringLiteral("poster-d.png")), 1);
         QTest::qWait(500);
         m_server->clearFailures();
-        QVERIFY(!ImageLoader::instance().cached(address(QStringLiteral("poster-d.png")), {QSize(86, 48), BoxFit::cover}).isNull());
+        const QSize box = QSize(86, 48) * qApp->devicePixelRatio();
+        QVERIFY(!ImageLoader::instance().cached(address(QStringLiteral("poster-d.png")), {box, BoxFit::cover}).isNull());
     }
 
     void fits_data()
