@@ -19,9 +19,9 @@
 // on a thread of its own, as a remote one) while the client's transport goes through a session
 // of ordinary answers, against the same session alone; each side in processes of its own, in
 // alternating rounds. Prints the peak resident memory of both, with the target that the four
-// cost at most four answer limits (the session with them peaks at most 4 × the limit above the
-// session alone), and the bytes read on each hostile connection (target: at most the limit +
-// 4 MiB) beside what the service managed to send on it.
+// cost at most four answer limits in every round (the session with them peaks at most 4 × the
+// limit above the session alone of the same round), and the bytes read on each hostile
+// connection (target: at most the limit + 4 MiB) beside what the service managed to send on it.
 //   bench_hostile_answers                          runs the children, prints the figures and targets
 //   bench_hostile_answers --child SIDE ORIGIN      one side ("session" or "hostile") against the
 //                                                  service at ORIGIN; prints "key=value" lines
@@ -141,7 +141,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const QString origin = server->origin();
-    Series alone, withHostile, sentMiB, readMiB, hostileMs;
+    Series alone, withHostile, cost, sentMiB, readMiB, hostileMs;
     int failures = 0;
     int refused = 0;
     int closed = 0;
@@ -155,6 +155,8 @@ int main(int argc, char** argv)
         }
         alone.add(a.value(QStringLiteral("peak_kib")) / 1024.0);
         withHostile.add(h.value(QStringLiteral("peak_kib")) / 1024.0);
+        // What the four cost in this round, against the session alone in the same round.
+        cost.add(withHostile.v.back() - alone.v.back());
         hostileMs.add(h.value(QStringLiteral("all_ms")));
         failures += int(a.value(QStringLiteral("session_failures")) + h.value(QStringLiteral("session_failures")));
         refused += int(h.value(QStringLiteral("too_large")));
@@ -180,10 +182,10 @@ int main(int argc, char** argv)
     std::printf("  peak resident, session alone          %7.1f / %7.1f MiB\n", alone.median(), alone.worst());
     std::printf("  peak resident, with the four answers  %7.1f / %7.1f MiB (the four abandoned after %.0f / %.0f ms)\n",
                 withHostile.median(), withHostile.worst(), hostileMs.median(), hostileMs.worst());
-    const double extra = withHostile.median() - alone.median();
-    std::printf("  the four cost %.1f MiB (medians; %.1f MiB at worst) (target <= 4 x the %.0f MiB answer limit = %.0f "
-                "MiB): target %s\n",
-                extra, withHostile.worst() - alone.median(), limitMiB, 4 * limitMiB, verdict(extra <= 4 * limitMiB));
+    // Judged by the worst round: one round over the limit is a miss, whatever the others did.
+    std::printf("  the four cost %.1f MiB in the median round, %.1f MiB in the worst (target <= 4 x the %.0f MiB "
+                "answer limit = %.0f MiB in every round): target %s\n",
+                cost.median(), cost.worst(), limitMiB, 4 * limitMiB, verdict(cost.worst() <= 4 * limitMiB));
     std::printf("  read per hostile connection (by its network thread): median %.1f MiB, most %.1f MiB (target <= "
                 "the limit + 4 MiB = %.0f MiB): target %s\n",
                 readMiB.median(), readMiB.worst(), limitMiB + 4,

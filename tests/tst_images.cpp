@@ -5,13 +5,18 @@
 
 #include "tools/log.h"
 
-#include <QScopeGuard>
+#include <QBuffer>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QHttpServerResponder>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QThread>
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 using State = NetworkImageView::State;
@@ -20,6 +25,71 @@ namespace {
 // What the layers between a sender and the loader (socket buffers on both sides) may hold when
 // the loader stops reading.
 constexpr qint64 kBufferedBytes = 8 * 1024 * 1024;
+
+void putLittleEndian16(QByteArray& out, int value)
+{
+    out += char(value & 0xFF);
+    out += char((value >> 8) & 0xFF);
+}
+
+// A GIF of a few dozen bytes: a logical screen of `screen` with one blank frame of `frame` in its
+// corner. Decoders make the whole screen.
+QByteArray gif(QSize screen, QSize frame)
+{
+    QByteArray out("GIF89a");
+    putLittleEndian16(out, screen.width());
+    putLittleEndian16(out, screen.height());
+    out += QByteArray("\x80\x00\x00\x1e\x5c\x8c\xff\xff\xff", 9); // two colours
+    out += char(0x2C);
+    putLittleEndian16(out, 0);
+    putLittleEndian16(out, 0);
+    putLittleEndian16(out, frame.width());
+    putLittleEndian16(out, frame.height());
+    out += char(0);
+    out += QByteArray("\x02\x01\x2c\x00\x3b", 5); // the clear and end codes, the trailer
+    return out;
+}
+
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QImage solid(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(0x1E, 0x5C, 0x8C));
+    return image;
+}
+
+// What each network thread of this process has read (its sockets' reads), by thread. Every
+// network manager has a thread of its own.
+QHash<QString, qint64> networkThreadReads()
+{
+    QHash<QString, qint64> reads;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("QNetworkAccess")) continue;
+        QFile io(tasks.filePath(task + QStringLiteral("/io")));
+        if (!io.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& line : io.readAll().split('\n'))
+            if (line.startsWith("rchar:")) reads.insert(task, line.mid(6).trimmed().toLongLong());
+    }
+    return reads;
+}
+
+qint64 readSince(const QHash<QString, qint64>& before)
+{
+    qint64 read = 0;
+    const QHash<QString, qint64> now = networkThreadReads();
+    for (auto it = now.cbegin(); it != now.cend(); ++it) read += it.value() - before.value(it.key(), 0);
+    return read;
+}
 } // namespace
 
 // The picture loader and its two views against the stand-in service.
@@ -31,8 +101,29 @@ class TestImages : public QObject {
     // thread it could only send while the loader let it.
     standin::ServerThread m_hostile;
 
+    // Pictures made by the tests, served under /pictures/ with their length and under
+    // /unannounced/ without (the connection closes after them).
+    QHash<QString, QByteArray> m_pictures;
+
     QString address(const QString& name) const { return m_server->origin() + QStringLiteral("/images/") + name; }
     int fetches(const QString& name) const { return int(m_server->requestsTo(QStringLiteral("/images/") + name).size()); }
+    QString served(const QString& name, const QByteArray& bytes)
+    {
+        m_pictures.insert(name, bytes);
+        return m_server->origin() + QStringLiteral("/pictures/") + name;
+    }
+
+    static std::unique_ptr<NetworkImageView> shown(const QString& url, BoxFit fit, QSize size)
+    {
+        NetworkImageView::Options options;
+        options.fit = fit;
+        options.placeholderAsset = QStringLiteral("assets/images/smallimage_placeholder_logo.png");
+        options.errorAsset = options.placeholderAsset;
+        auto view = std::make_unique<NetworkImageView>(url, options);
+        view->resize(size);
+        view->show();
+        return view;
+    }
 
     static std::unique_ptr<CachedNetImg> poster(const QString& url)
     {
@@ -49,6 +140,23 @@ private Q_SLOTS:
         testenv::init();
         m_server = testenv::startStandin();
         QVERIFY(m_server);
+        m_server->route("GET", QStringLiteral("/pictures/*"), [this](const standin::Request& r) {
+            const auto it = m_pictures.constFind(r.path.section(QLatin1Char('/'), -1));
+            if (it == m_pictures.cend()) return standin::Reply::text("not found", 404);
+            standin::Reply reply;
+            reply.body = *it;
+            reply.contentType = "application/octet-stream";
+            return reply;
+        });
+        m_server->streamRoute("GET", QStringLiteral("/unannounced/*"), [this](const standin::Request& r, QHttpServerResponder&& responder) {
+            const QByteArray bytes = m_pictures.value(r.path.section(QLatin1Char('/'), -1));
+            QTcpSocket* socket = responder.socket();
+            responder.writeStatusLine(QHttpServerResponder::StatusCode::Ok);
+            responder.writeHeader("Content-Type", "application/octet-stream");
+            responder.writeHeader("Connection", "close");
+            responder.writeBody(bytes);
+            socket->disconnectFromHost();
+        });
         QVERIFY(m_hostile.start());
     }
     void init()
@@ -70,7 +178,9 @@ private Q_SLOTS:
         auto view = poster(address(name));
         QCOMPARE(view->state(), State::loading);
         QTRY_COMPARE(view->state(), State::loaded);
-        QCOMPARE(view->image().size(), QSize(400, 225));
+        // Held at the size shown (the 400 × 225 picture scaled, and cropped to the box it covers).
+        QCOMPARE(view->image().size(), QSize(86, 48) * view->devicePixelRatioF());
+        QCOMPARE(ImageLoader::pictureSize(view->image()), QSize(400, 225));
         QTRY_COMPARE(view->fadeProgress(), 1.0); // faded in
         QCOMPARE(fetches(name), 1);
     }
@@ -159,23 +269,180 @@ private Q_SLOTS:
     }
 
     // A loader whose thread is busy elsewhere (painting, say) stops reading for a while: the
-    // network thread stops with it instead of reading on into memory. Whatever the time, the
-    // host can send no more meanwhile than the buffers between hold.
+    // network thread stops with it instead of reading on into memory. Judged by what the client's
+    // network thread read, not by what the host managed to push into the kernel's buffers
+    // (which may hold tens of MiB, by its settings).
     void picturesAreNotReadAheadOfTheLoader()
     {
+        // The loader's read-ahead, with room for the pieces the network thread holds on its way
+        // (as the transport's own limit allows).
+        constexpr qint64 kReadAllowance = 4 * 1024 * 1024;
+        const QHash<QString, qint64> start = networkThreadReads();
         auto view = poster(m_hostile->origin() + QStringLiteral("/hostile/endless?type=image/png"));
-        const auto sent = [this] { return m_hostile->streams().isEmpty() ? 0 : m_hostile->streams().first().bytesSent; };
+        const auto read = [&start] { return readSince(start); };
         const QDeadlineTimer bound(30000);
-        while (sent() < 1024 * 1024 && !bound.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (read() < 1024 * 1024 && !bound.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QVERIFY(view->state() == State::loading);
-        const qint64 before = sent();
+        const qint64 before = read();
         QThread::msleep(1000); // the loader's thread does something else meanwhile
-        const qint64 whileBusy = sent() - before;
-        QVERIFY2(whileBusy <= kBufferedBytes, qPrintable(QString::number(whileBusy)));
+        const qint64 whileBusy = read() - before;
+        QVERIFY2(whileBusy <= kReadAllowance, qPrintable(QString::number(whileBusy)));
         QTRY_VERIFY_WITH_TIMEOUT(view->state() != State::loading, 30000);
         QCOMPARE(view->state(), State::failed);
         QTRY_VERIFY_WITH_TIMEOUT(m_hostile->streams().first().closed, 20000);
-        QVERIFY2(sent() <= ImageLoader::kMaxPictureBytes + kBufferedBytes, qPrintable(QString::number(sent())));
+        QVERIFY2(read() <= ImageLoader::kMaxPictureBytes + kReadAllowance, qPrintable(QString::number(read())));
+    }
+
+    // The size cap (256 KiB here) is the largest picture taken: one of exactly the cap loads, one
+    // byte more is abandoned, whether the host announces its length or not.
+    void picturesUpToTheSizeCap_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("announced");
+        QTest::addColumn<bool>("loads");
+        constexpr qint64 kCap = 256 * 1024;
+        QTest::newRow("exactly the cap, announced") << kCap << true << true;
+        QTest::newRow("a byte over, announced") << kCap + 1 << true << false;
+        QTest::newRow("exactly the cap, unannounced") << kCap << false << true;
+        QTest::newRow("a byte over, unannounced") << kCap + 1 << false << false;
+    }
+    void picturesUpToTheSizeCap()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, announced);
+        QFETCH(bool, loads);
+        ImageLoader::instance().setMaxPictureBytesForTests(256 * 1024);
+        const auto restore = qScopeGuard([] { ImageLoader::instance().setMaxPictureBytesForTests(ImageLoader::kMaxPictureBytes); });
+        QStringList lines;
+        Log::setSink([&lines](Log::Level, const QString& line) { lines << line; });
+        const auto resetSink = qScopeGuard([] { Log::setSink({}); });
+        // A small PNG, padded after its end to the size wanted (decoders stop at the end).
+        QByteArray bytes = encoded(solid(QSize(40, 30)), "PNG");
+        QVERIFY(bytes.size() < size);
+        bytes.append(QByteArray(size - bytes.size(), '\0'));
+        const QString name = QStringLiteral("capped-%1.png").arg(size);
+        served(name, bytes);
+        const QString url = m_server->origin() + (announced ? QStringLiteral("/pictures/") : QStringLiteral("/unannounced/")) + name;
+        auto view = shown(url, BoxFit::cover, QSize(40, 30));
+        QTRY_VERIFY_WITH_TIMEOUT(view->state() != State::loading, 20000);
+        QCOMPARE(view->state(), loads ? State::loaded : State::failed);
+        QCOMPARE(lines.contains(QStringLiteral("picture larger than 262144 bytes abandoned")), !loads);
+    }
+
+    // However large a picture comes, a view holds it (and the memory cache keeps it) at the
+    // size shown, times the device pixel ratio, by its fit: a 4000 × 4000 poster in a 220 × 124
+    // box is 220 × 124 pixels. One smaller than its box is not scaled up.
+    void picturesAreHeldAtTheSizeShown_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<int>("fit");
+        QTest::addColumn<QSize>("held");
+        QTest::addColumn<bool>("coloured"); // its pixels are the picture's colour (a blank GIF's are not)
+        const QSize box(220, 124);
+        const QSize large(4000, 4000);
+        QTest::newRow("png, cover") << "large.png" << large << int(BoxFit::cover) << box << true;
+        QTest::newRow("jpeg, cover") << "large.jpg" << large << int(BoxFit::cover) << box << true;
+        QTest::newRow("a 35-byte gif, cover") << "large.gif" << large << int(BoxFit::cover) << box << false;
+        QTest::newRow("png, contain") << "large.png" << large << int(BoxFit::contain) << QSize(124, 124) << true;
+        QTest::newRow("png, fill") << "large.png" << large << int(BoxFit::fill) << box << true;
+        QTest::newRow("wide png, cover") << "wide.png" << QSize(4000, 1000) << int(BoxFit::cover) << box << true;
+        // Not scaled up, whatever the device pixel ratio.
+        QTest::newRow("smaller than its box, contain") << "small.png" << QSize(100, 100) << int(BoxFit::contain)
+                                                       << QSize() << true;
+    }
+    void picturesAreHeldAtTheSizeShown()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, picture);
+        QFETCH(int, fit);
+        QFETCH(QSize, held);
+        QFETCH(bool, coloured);
+        const QString url = served(name, name.endsWith(QLatin1String(".gif")) ? gif(picture, picture)
+                                             : encoded(solid(picture), name.endsWith(QLatin1String(".jpg")) ? "JPEG" : "PNG"));
+        if (name.endsWith(QLatin1String(".gif"))) QVERIFY(m_pictures.value(name).size() <= 35);
+        auto view = shown(url, BoxFit(fit), QSize(220, 124));
+        QTRY_VERIFY_WITH_TIMEOUT(view->state() != State::loading, 30000);
+        QCOMPARE(view->state(), State::loaded);
+        const qreal ratio = view->devicePixelRatioF();
+        if (!held.isValid()) held = picture / ratio;
+        QCOMPARE(view->image().size(), held * ratio);
+        QCOMPARE(ImageLoader::pictureSize(view->image()), picture);
+        const QImage cached =
+            ImageLoader::instance().cached(url, {QSize(220, 124) * ratio, BoxFit(fit)});
+        QCOMPARE(cached.size(), held * ratio);
+        // Nothing larger is kept for it: the whole picture is not in memory.
+        QVERIFY(ImageLoader::instance().cached(url).isNull());
+        // Still the picture, not a blank: its colour in the middle of the box.
+        if (coloured) {
+            const QImage shot = view->grab().toImage();
+            const QColor middle = shot.pixelColor(shot.width() / 2, shot.height() / 2);
+            const QColor expected(0x1E, 0x5C, 0x8C);
+            QVERIFY2(std::abs(middle.red() - expected.red()) <= 3 && std::abs(middle.green() - expected.green()) <= 3 &&
+                         std::abs(middle.blue() - expected.blue()) <= 3,
+                     qPrintable(middle.name()));
+        }
+    }
+
+    // A view shown larger than the picture it holds asks again at the new size; one shown at
+    // the same size again is served from memory.
+    void aViewGrownAsksAgain()
+    {
+        const QString url = served(QStringLiteral("grown.png"), encoded(solid(QSize(2000, 1000)), "PNG"));
+        auto view = shown(url, BoxFit::cover, QSize(100, 50));
+        QTRY_COMPARE_WITH_TIMEOUT(view->state(), State::loaded, 20000);
+        const qreal ratio = view->devicePixelRatioF();
+        QCOMPARE(view->image().size(), QSize(100, 50) * ratio);
+        view->resize(400, 200);
+        QTRY_COMPARE_WITH_TIMEOUT(view->image().size(), QSize(400, 200) * ratio, 20000);
+        QCOMPARE(view->state(), State::loaded);
+        auto again = shown(url, BoxFit::cover, QSize(400, 200));
+        QCOMPARE(again->state(), State::loaded);
+        QCOMPARE(again->image().size(), QSize(400, 200) * ratio);
+    }
+
+    // A header can lie: a GIF of a few bytes declares a small frame on a huge logical screen,
+    // and decoders make the whole screen. Refused by the size it decodes to, whatever it
+    // declared, and never decoded beyond what the pixel limit allows.
+    void picturesDecodingToTooManyPixels_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("8000 x 8000 screen") << QSize(8000, 8000) << false;
+        QTest::newRow("screen wider than 4096") << QSize(4097, 16) << false;
+        QTest::newRow("screen over 16 megapixels") << QSize(4000, 4001) << false;
+        QTest::newRow("a small screen") << QSize(300, 200) << true;
+    }
+    void picturesDecodingToTooManyPixels()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(bool, loads);
+        const QByteArray bytes = gif(screen, QSize(10, 10));
+        QVERIFY(bytes.size() <= 35);
+        const QString url = served(QStringLiteral("screen-%1x%2.gif").arg(screen.width()).arg(screen.height()), bytes);
+        auto view = poster(url);
+        QTRY_VERIFY_WITH_TIMEOUT(view->state() != State::loading, 30000);
+        QCOMPARE(view->state(), loads ? State::loaded : State::failed);
+        if (loads) QCOMPARE(ImageLoader::pictureSize(view->image()), screen);
+    }
+
+    // Pictures arrived and waiting for their decoding hold their places in the budget: with as
+    // many decoding as the budget allows, the next picture is not fetched until one is done.
+    void decodingCountsAgainstTheBudget()
+    {
+        ImageLoader& loader = ImageLoader::instance();
+        loader.holdDecodingForTests(true);
+        const auto release = qScopeGuard([&loader] { loader.holdDecodingForTests(false); });
+        std::vector<std::unique_ptr<CachedNetImg>> views;
+        for (int i = 0; i <= ImageLoader::kMaxFetches; ++i)
+            views.push_back(poster(address(QStringLiteral("poster-budget-%1.png").arg(i))));
+        const QString last = QStringLiteral("poster-budget-%1.png").arg(ImageLoader::kMaxFetches);
+        QTRY_COMPARE_WITH_TIMEOUT(loader.decodingForTests(), ImageLoader::kMaxFetches, 20000);
+        QTest::qWait(300); // a request made would reach the service meanwhile
+        QCOMPARE(fetches(last), 0);
+        loader.holdDecodingForTests(false);
+        for (const auto& view : views) QTRY_COMPARE_WITH_TIMEOUT(view->state(), State::loaded, 20000);
+        QCOMPARE(fetches(last), 1);
     }
 
     // A few bytes can declare a picture larger than any view shows, each pixel costing time to
@@ -199,7 +466,7 @@ private Q_SLOTS:
         auto view = poster(m_server->origin() + QStringLiteral("/hostile/gif?w=%1&h=%2").arg(width).arg(height));
         QTRY_VERIFY_WITH_TIMEOUT(view->state() != State::loading, 20000);
         QCOMPARE(view->state(), loads ? State::loaded : State::failed);
-        if (loads) QCOMPARE(view->image().size(), QSize(width, height));
+        if (loads) QCOMPARE(ImageLoader::pictureSize(view->image()), QSize(width, height));
     }
 
     // However many pictures are asked for, from however many hosts, only a few download at
@@ -274,7 +541,8 @@ private Q_SLOTS:
         QTRY_COMPARE(fetches(QStringLiteral("poster-d.png")), 1);
         QTest::qWait(500);
         m_server->clearFailures();
-        QVERIFY(!ImageLoader::instance().cached(address(QStringLiteral("poster-d.png"))).isNull());
+        const QSize box = QSize(86, 48) * qApp->devicePixelRatio();
+        QVERIFY(!ImageLoader::instance().cached(address(QStringLiteral("poster-d.png")), {box, BoxFit::cover}).isNull());
     }
 
     void fits_data()

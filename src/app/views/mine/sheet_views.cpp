@@ -82,14 +82,19 @@ QImage CoverCache::picture(const QString& url)
     m_asked.insert(url);
     QPointer<QWidget> owner(m_owner);
     const qreal ratio = m_owner->devicePixelRatioF();
-    ImageLoader::instance().load(url, m_owner, [this, owner, url, ratio](const QImage& image) {
-        if (!owner || image.isNull()) return;
-        // Cropped once to the card's box, so painting a scrolled list never scales.
-        coverImage(image, m_box, ratio, owner, [this, owner, url](const QImage& cover) {
-            m_pictures.insert(url, cover);
-            owner->update();
-        });
-    });
+    // Decoded no larger than the card's box.
+    const ImageLoader::Shown shown{m_box * ratio, BoxFit::cover};
+    ImageLoader::instance().load(
+        url, m_owner,
+        [this, owner, url, ratio](const QImage& image) {
+            if (!owner || image.isNull()) return;
+            // Cropped once to the card's box, so painting a scrolled list never scales.
+            coverImage(image, m_box, ratio, owner, [this, owner, url](const QImage& cover) {
+                m_pictures.insert(url, cover);
+                owner->update();
+            });
+        },
+        shown);
     return {};
 }
 

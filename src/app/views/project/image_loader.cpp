@@ -17,15 +17,26 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace {
 
+const QString kPictureSizeKey = QStringLiteral("pictureSize");
+
 struct Decoded {
-    QImage image;
-    QSize refused; // the size a picture declared when it was too large to decode
+    QList<QImage> images; // one for each way the picture is shown, in the order asked
+    QSize refused;        // the size a picture declared or decoded to when it was too large
 };
 
-Decoded decode(const QByteArray& bytes)
+bool withinLimits(QSize size)
+{
+    return size.width() <= ImageLoader::kMaxPictureSide && size.height() <= ImageLoader::kMaxPictureSide &&
+           qint64(qMax(0, size.width())) * qMax(0, size.height()) <= ImageLoader::kMaxPicturePixels;
+}
+
+// The picture as shown in `shown`, or a null image (with `refused` set when it was too large).
+QImage decodeFor(const QByteArray& bytes, ImageLoader::Shown shown, QSize* refused)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -34,20 +45,83 @@ Decoded decode(const QByteArray& bytes)
     reader.setAutoTransform(true);
     // A picture larger than any screen is not worth the memory, nor the time: a few bytes can
     // declare millions of pixels, each to be filled. The header says how many before any is.
-    reader.setAllocationLimit(256);
     const QSize declared = reader.size();
-    if (declared.width() > ImageLoader::kMaxPictureSide || declared.height() > ImageLoader::kMaxPictureSide ||
-        qint64(qMax(0, declared.width())) * qMax(0, declared.height()) > ImageLoader::kMaxPicturePixels)
-        return {QImage(), declared};
+    if (!withinLimits(declared)) {
+        *refused = declared;
+        return {};
+    }
+    // A picture turned a quarter is scaled before it is turned.
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    QSize picture = turned ? declared.transposed() : declared;
+    // Readers that scale while decoding (a JPEG's, a PNG's) never hold the whole picture.
+    const QSize wanted = ImageLoader::scaledSize(picture, shown);
+    const bool scaling = wanted != picture && !wanted.isEmpty() && reader.supportsOption(QImageIOHandler::ScaledSize);
+    if (scaling) reader.setScaledSize(turned ? wanted.transposed() : wanted);
     QImage image = reader.read();
-    if (!image.isNull() && image.format() != QImage::Format_ARGB32_Premultiplied && image.hasAlphaChannel())
+    if (image.isNull()) return {};
+    // Whatever the header said: a GIF's screen, say, can be far larger than its first frame.
+    if (!withinLimits(image.size())) {
+        *refused = image.size();
+        return {};
+    }
+    if (!scaling || image.size() != wanted) {
+        picture = image.size();
+        const QSize target = ImageLoader::scaledSize(picture, shown);
+        if (target != picture) image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    // Of a cover only what its box shows is kept.
+    if (shown.fit == BoxFit::cover && !shown.box.isEmpty()) {
+        const QSize part = image.size().boundedTo(shown.box);
+        if (part != image.size())
+            image = image.copy(QRect(QPoint((image.width() - part.width()) / 2, (image.height() - part.height()) / 2), part));
+    }
+    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.hasAlphaChannel())
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    return {image, QSize()};
+    image.setText(kPictureSizeKey, QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height()));
+    return image;
+}
+
+Decoded decodeAll(const QByteArray& bytes, const QList<ImageLoader::Shown>& shown)
+{
+    Decoded out;
+    for (const ImageLoader::Shown& one : shown) {
+        QSize refused;
+        out.images.append(decodeFor(bytes, one, &refused));
+        if (refused.isValid()) out.refused = refused;
+    }
+    return out;
 }
 
 qsizetype cost(const QImage& image) { return qMax<qsizetype>(1, image.sizeInBytes()); }
 
 } // namespace
+
+QSize ImageLoader::scaledSize(QSize picture, Shown shown)
+{
+    const QSize box = shown.box;
+    if (box.isEmpty() || picture.isEmpty()) return picture;
+    if (shown.fit == BoxFit::fill) return picture.boundedTo(box);
+    const double across = double(box.width()) / picture.width();
+    const double down = double(box.height()) / picture.height();
+    const double scale = shown.fit == BoxFit::cover ? qMax(across, down) : qMin(across, down);
+    if (scale >= 1) return picture;
+    // Rounded up, so that a cover still covers its box.
+    const auto side = [scale](int length) { return qBound(1, int(std::ceil(length * scale - 1e-6)), length); };
+    return QSize(side(picture.width()), side(picture.height()));
+}
+
+QSize ImageLoader::pictureSize(const QImage& image)
+{
+    const QStringList parts = image.text(kPictureSizeKey).split(QLatin1Char('x'));
+    if (parts.size() == 2) return QSize(parts.first().toInt(), parts.last().toInt());
+    return image.size();
+}
+
+QString ImageLoader::memoryKey(const QString& url, Shown shown)
+{
+    if (shown.box.isEmpty()) return url;
+    return url + QStringLiteral("\n%1x%2 %3").arg(shown.box.width()).arg(shown.box.height()).arg(int(shown.fit));
+}
 
 ImageLoader& ImageLoader::instance()
 {
@@ -63,6 +137,8 @@ ImageLoader& ImageLoader::instance()
 
 ImageLoader::ImageLoader() : m_memory(kMemoryCacheBytes)
 {
+    // The readers' own bound (for every picture of the process): what the pixel limit allows.
+    QImageReader::setAllocationLimit(kDecodeAllocationMiB);
     m_decoders.setMaxThreadCount(qBound(1, QThread::idealThreadCount() / 2, 4));
     setUpNetwork();
 }
@@ -89,20 +165,21 @@ bool ImageLoader::isFetchable(const QString& url)
     return parsed.isValid() && !parsed.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-QImage ImageLoader::cached(const QString& url) const
+QImage ImageLoader::cached(const QString& url, Shown shown) const
 {
-    const QImage* image = m_memory.object(url);
+    const QImage* image = m_memory.object(memoryKey(url, shown));
     return image ? *image : QImage();
 }
 
-void ImageLoader::load(const QString& url, QObject* receiver, Callback callback)
+void ImageLoader::load(const QString& url, QObject* receiver, Callback callback, Shown shown)
 {
     if (!callback) return;
     if (!isFetchable(url)) {
         callback(QImage());
         return;
     }
-    if (const QImage* image = m_memory.object(url)) {
+    if (shown.box.isEmpty()) shown = {};
+    if (const QImage* image = m_memory.object(memoryKey(url, shown))) {
         callback(*image);
         return;
     }
@@ -110,10 +187,10 @@ void ImageLoader::load(const QString& url, QObject* receiver, Callback callback)
     if (receiver) connect(receiver, &QObject::destroyed, this, &ImageLoader::receiverGone, Qt::UniqueConnection);
     auto it = m_waiters.find(url);
     if (it != m_waiters.end()) {
-        it->append({receiver, std::move(callback)}); // shares the request already on its way
+        it->append({receiver, std::move(callback), shown}); // shares the request already on its way
         return;
     }
-    m_waiters.insert(url, {{receiver, std::move(callback)}});
+    m_waiters.insert(url, {{receiver, std::move(callback), shown}});
     m_queue.append(url);
     startWaiting();
 }
@@ -251,26 +328,68 @@ void ImageLoader::finished(QNetworkReply* reply)
             Log::e(QStringLiteral("picture larger than %1 bytes abandoned").arg(m_maxPictureBytes));
             deliver(url, QImage());
         } else {
-            // Decoding is the slow part: off the UI thread, on threads of its own.
-            ++m_decoding;
-            auto* watcher = new QFutureWatcher<Decoded>(this);
-            connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, watcher, url] {
-                watcher->deleteLater();
-                --m_decoding;
-                const Decoded decoded = watcher->result();
-                if (decoded.refused.isValid())
-                    Log::e(QStringLiteral("picture of %1 × %2 pixels not decoded")
-                               .arg(decoded.refused.width())
-                               .arg(decoded.refused.height()));
-                if (!decoded.image.isNull()) m_memory.insert(url, new QImage(decoded.image), cost(decoded.image));
-                deliver(url, decoded.image);
-                startWaiting();
-            });
-            const QByteArray bytes = fetch.pieces.size() == 1 ? fetch.pieces.first() : fetch.pieces.join();
-            watcher->setFuture(QtConcurrent::run(&m_decoders, decode, bytes));
+            decode(url, fetch.pieces.size() == 1 ? fetch.pieces.first() : fetch.pieces.join());
         }
     }
     startWaiting();
+}
+
+void ImageLoader::decode(const QString& url, const QByteArray& bytes)
+{
+    QList<Shown> shown;
+    for (const Waiter& waiter : m_waiters.value(url))
+        if (!shown.contains(waiter.shown)) shown.append(waiter.shown);
+    if (shown.isEmpty()) shown.append(Shown{});
+    // A picture being decoded holds its bytes and its pixels: it counts against the budget as a
+    // download does, until it is done.
+    ++m_decoding;
+    auto run = [this, url, bytes, shown] {
+        // Decoding is the slow part: off the UI thread, on threads of its own.
+        auto* watcher = new QFutureWatcher<Decoded>(this);
+        connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, watcher, url, shown] {
+            watcher->deleteLater();
+            --m_decoding;
+            const Decoded result = watcher->result();
+            decoded(url, shown, result.images, result.refused);
+            startWaiting();
+        });
+        watcher->setFuture(QtConcurrent::run(&m_decoders, decodeAll, bytes, shown));
+    };
+    if (m_holdDecoding) m_heldDecoding.append(run);
+    else run();
+}
+
+void ImageLoader::decoded(const QString& url, const QList<Shown>& shown, const QList<QImage>& images, QSize refused)
+{
+    if (refused.isValid())
+        Log::e(QStringLiteral("picture of %1 × %2 pixels not decoded").arg(refused.width()).arg(refused.height()));
+    for (qsizetype i = 0; i < shown.size() && i < images.size(); ++i)
+        if (!images[i].isNull()) m_memory.insert(memoryKey(url, shown[i]), new QImage(images[i]), cost(images[i]));
+    // Views that asked meanwhile for another size are served by another decoding.
+    QList<Waiter> waiters = m_waiters.take(url);
+    QList<Waiter> later;
+    for (Waiter& waiter : waiters) {
+        const qsizetype i = shown.indexOf(waiter.shown);
+        if (i < 0 || i >= images.size()) {
+            later.append(std::move(waiter));
+            continue;
+        }
+        if (images[i].isNull()) Log::d(QStringLiteral("图片加载失败"));
+        if (waiter.receiver) waiter.callback(images[i]);
+    }
+    if (later.isEmpty()) return;
+    // A callback may have asked for the address again, and queued it.
+    const bool queued = m_waiters.contains(url);
+    m_waiters[url].append(later);
+    if (!queued) m_queue.prepend(url);
+}
+
+void ImageLoader::holdDecodingForTests(bool hold)
+{
+    m_holdDecoding = hold;
+    if (hold) return;
+    const QList<std::function<void()>> held = std::exchange(m_heldDecoding, {});
+    for (const auto& run : held) run();
 }
 
 void ImageLoader::deliver(const QString& url, const QImage& image)
@@ -285,6 +404,7 @@ void ImageLoader::clearMemoryCache() { m_memory.clear(); }
 
 void ImageLoader::resetForTests()
 {
+    holdDecodingForTests(false);
     m_memory.clear();
     m_waiters.clear();
     m_queue.clear();

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QThreadPool>
 #include <functional>
@@ -15,11 +16,28 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 
+// How a picture fills its box.
+enum class BoxFit {
+    cover,   // fills the box, cropping what overflows, keeping the aspect ratio
+    contain, // shows the whole picture, letter-boxed
+    fill,    // stretched to the box
+};
+
+// Where a picture is shown: its box in device pixels and how it fills it. An empty box takes the
+// picture at its own size (bounded by the pixel limit).
+struct PictureShown {
+    QSize box;
+    BoxFit fit = BoxFit::cover;
+    bool operator==(const PictureShown&) const = default;
+};
+
 // The one loader of network pictures: a disk cache in the cache folder, a memory cache of
 // decoded pictures, and one request per address however many views wait for it. Only http and
 // https addresses are fetched; everything else fails at once. A few pictures are in flight at
 // once, whatever their hosts; the others wait their turn. One nobody waits for any more is not
 // fetched, and gives its place up to one that is wanted.
+// A picture is decoded no larger than it is shown, and only that is kept: memory follows the
+// screen, not what a host sends.
 class ImageLoader : public QObject {
     Q_OBJECT
 public:
@@ -27,14 +45,23 @@ public:
     // request fails or the bytes do not decode.
     using Callback = std::function<void(const QImage& image)>;
 
+    using Shown = PictureShown;
+
     static ImageLoader& instance();
 
-    // The picture for `url`, delivered to `callback` while `receiver` lives: at once when it is
-    // in memory or cannot be fetched, else from the event loop once it has arrived.
-    void load(const QString& url, QObject* receiver, Callback callback);
-    // The picture already in memory for `url`, or a null image.
-    QImage cached(const QString& url) const;
+    // The picture for `url` as shown in `shown`, delivered to `callback` while `receiver` lives:
+    // at once when it is in memory or cannot be fetched, else from the event loop once it has
+    // arrived. A picture larger than its box comes scaled down to it (a cover cropped to it).
+    void load(const QString& url, QObject* receiver, Callback callback, Shown shown = {});
+    // The picture already in memory for `url` as shown in `shown`, or a null image.
+    QImage cached(const QString& url, Shown shown = {}) const;
     static bool isFetchable(const QString& url);
+
+    // The size a picture of `picture` pixels is scaled to for `shown` (never up), before a
+    // cover is cropped to its box.
+    static QSize scaledSize(QSize picture, Shown shown);
+    // The size of the picture a delivered image was made from (its own size when not scaled).
+    static QSize pictureSize(const QImage& image);
 
     // Forgets the decoded pictures (the disk cache stays).
     void clearMemoryCache();
@@ -57,18 +84,33 @@ public:
     // How far the network thread reads ahead of the loader.
     static constexpr qint64 kReadAheadBytes = 256 * 1024;
     // No view shows more than this: a picture whose header declares more is not decoded.
+    // The decoded size is checked too: a header can lie (a GIF's screen can be far larger than
+    // its first frame).
     static constexpr int kMaxPictureSide = 4096;
     static constexpr qint64 kMaxPicturePixels = 16'000'000;
+    // What one decoded picture may allocate: the pixel limit at four bytes a pixel.
+    static constexpr int kDecodeAllocationMiB = 64;
+    static_assert(kMaxPicturePixels * 4 <= qint64(kDecodeAllocationMiB) * 1024 * 1024);
+
+    // Tests hold arrived pictures before their decoding starts, to see the budget count them.
+    void holdDecodingForTests(bool hold);
+    int decodingForTests() const { return m_decoding; }
 
 private:
     ImageLoader();
     void setUpNetwork();
     void finished(QNetworkReply* reply);
+    // Hands `image` (null: the picture failed) to every view waiting for `url`.
     void deliver(const QString& url, const QImage& image);
+    // Decodes the bytes once for each way the views waiting for `url` show it.
+    void decode(const QString& url, const QByteArray& bytes);
+    void decoded(const QString& url, const QList<Shown>& shown, const QList<QImage>& images, QSize refused);
+    static QString memoryKey(const QString& url, Shown shown);
 
     struct Waiter {
         QPointer<QObject> receiver;
         Callback callback;
+        Shown shown;
     };
     // One download under way.
     struct Fetch {
@@ -101,6 +143,8 @@ private:
     // Pictures arrived and being decoded: they hold their bytes, so they count against the
     // budget as downloads do.
     int m_decoding = 0;
+    bool m_holdDecoding = false;
+    QList<std::function<void()>> m_heldDecoding;
     bool m_startScheduled = false;
     // Decoding takes its own threads: a picture never waits behind answers being parsed, nor
     // they behind it.

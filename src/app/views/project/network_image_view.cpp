@@ -7,7 +7,10 @@
 #include <QEasingCurve>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QVariantAnimation>
+
+#include <cmath>
 
 NetworkImageView::NetworkImageView(QString url, Options options, QWidget* parent)
     : QWidget(parent), m_url(std::move(url)), m_options(std::move(options))
@@ -15,10 +18,9 @@ NetworkImageView::NetworkImageView(QString url, Options options, QWidget* parent
     // Square corners and a picture that covers the box paint every pixel; a letter-boxed
     // picture leaves its bands to what is behind.
     setAttribute(Qt::WA_OpaquePaintEvent, m_options.cornerRadius <= 0 && m_options.fit != BoxFit::contain);
-    // A picture in the memory cache arrives during this call, before the first paint.
-    m_constructing = true;
-    ImageLoader::instance().load(m_url, this, [this](const QImage& image) { arrived(image, m_constructing); });
-    m_constructing = false;
+    // Asked for now when its size is known (or nothing can be fetched): a picture in the memory
+    // cache then arrives during this call, before the first paint. Else once it is shown.
+    if (!m_options.shownSize.isEmpty() || !ImageLoader::isFetchable(m_url)) request(shownNow());
 }
 
 QSize NetworkImageView::sizeHint() const { return QSize(86, 48); }
@@ -30,14 +32,78 @@ void NetworkImageView::setCornerRadius(qreal radius)
     update();
 }
 
+ImageLoader::Shown NetworkImageView::shownNow() const
+{
+    const QSize logical = isVisible() || m_options.shownSize.isEmpty() ? size() : m_options.shownSize;
+    const qreal ratio = devicePixelRatioF();
+    const QSize box(int(std::ceil(logical.width() * ratio - 1e-6)), int(std::ceil(logical.height() * ratio - 1e-6)));
+    return {box, m_options.fit};
+}
+
+void NetworkImageView::request(ImageLoader::Shown shown)
+{
+    m_requested = shown;
+    const int generation = ++m_generation;
+    m_requesting = true;
+    ImageLoader::instance().load(
+        m_url, this,
+        [this, generation](const QImage& image) {
+            if (generation == m_generation) arrived(image, m_requesting);
+        },
+        shown);
+    m_requesting = false;
+}
+
+void NetworkImageView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Laid out by now: asked for at the size it is shown at.
+    if (!m_requested) request(shownNow());
+}
+
+void NetworkImageView::checkShownSize()
+{
+    const auto outgrown = [this] {
+        if (!m_requested || m_state == State::failed) return false;
+        const ImageLoader::Shown now = shownNow();
+        const QSize box = now.box;
+        const QSize asked = m_requested->box;
+        if (box == asked || box.isEmpty()) return false;
+        if (asked.isEmpty()) return true;
+        if (box.width() * 2 < asked.width() && box.height() * 2 < asked.height()) return true;
+        // A cover keeps only what its box showed: a box of another shape needs other parts.
+        const qreal shape = qreal(box.width()) / box.height(), askedShape = qreal(asked.width()) / asked.height();
+        if (m_options.fit == BoxFit::cover && std::abs(shape - askedShape) > 0.02 * askedShape) return true;
+        if (box.width() <= asked.width() && box.height() <= asked.height()) return false;
+        if (m_state != State::loaded) return true;
+        // Grown: worth asking again only when the picture has more pixels to give.
+        QSize needed = ImageLoader::scaledSize(ImageLoader::pictureSize(m_image), now);
+        if (m_options.fit == BoxFit::cover) needed = needed.boundedTo(box);
+        return needed.width() > m_image.width() || needed.height() > m_image.height();
+    };
+    if (m_recheckScheduled || !outgrown()) return;
+    // Once the layout has settled: a resize in steps asks once.
+    m_recheckScheduled = true;
+    QTimer::singleShot(0, this, [this, outgrown] {
+        m_recheckScheduled = false;
+        if (outgrown()) request(shownNow());
+    });
+}
+
 void NetworkImageView::arrived(const QImage& image, bool synchronously)
 {
+    const State before = m_state;
     if (image.isNull()) {
+        if (m_state == State::loaded) return; // asked again at another size: what it shows stays
         m_state = State::failed;
     } else {
         m_state = State::loaded;
         m_image = image;
         m_scaled = QPixmap();
+        if (before == State::loaded) {
+            update();
+            return;
+        }
         m_fade = 1;
         if (m_options.fadeMs > 0 && !synchronously) {
             // A picture already in memory shows at once; one that arrives fades in.
@@ -55,7 +121,7 @@ void NetworkImageView::arrived(const QImage& image, bool synchronously)
         }
     }
     update();
-    Q_EMIT stateChanged(m_state);
+    if (m_state != before) Q_EMIT stateChanged(m_state);
 }
 
 void NetworkImageView::fitRects(BoxFit fit, QSizeF picture, QRectF box, QRectF* source, QRectF* target)
@@ -80,6 +146,9 @@ void NetworkImageView::fitRects(BoxFit fit, QSizeF picture, QRectF box, QRectF* 
 
 void NetworkImageView::paintEvent(QPaintEvent*)
 {
+    // Painted unshown (grabbed, say): asked for at the size painted.
+    if (!m_requested) request(shownNow());
+    else checkShownSize();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

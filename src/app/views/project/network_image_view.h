@@ -1,23 +1,23 @@
 #pragma once
 
+#include "views/project/image_loader.h"
+
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
-class QVariantAnimation;
+#include <optional>
 
-// How a picture fills its box.
-enum class BoxFit {
-    cover,   // fills the box, cropping what overflows, keeping the aspect ratio
-    contain, // shows the whole picture, letter-boxed
-    fill,    // stretched to the box
-};
+class QVariantAnimation;
 
 // A picture from the network over a dark box with a logo. The box stays while the picture
 // loads; a failure (unusable address, network error, bytes that do not decode) shows the box
 // with the error logo, never a hole.
+// The picture is asked for at the size the view is shown at (times the device pixel ratio) and
+// held at no more: once the view is first shown, or at once when its size is given up front. A
+// view grown past what it holds (or shrunk far below) asks again.
 class NetworkImageView : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +28,9 @@ public:
         QString errorAsset;
         int fadeMs = 0; // the picture fades in over the placeholder
         qreal cornerRadius = 0;
+        // The size it is shown at, in logical pixels, when known at its making: the picture is
+        // then asked for at once, even while the view is hidden.
+        QSize shownSize;
     };
 
     NetworkImageView(QString url, Options options, QWidget* parent = nullptr);
@@ -48,9 +51,14 @@ Q_SIGNALS:
     void stateChanged(NetworkImageView::State state);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    ImageLoader::Shown shownNow() const;
+    void request(ImageLoader::Shown shown);
+    // Asks again when the box has outgrown the picture held, or shrunk far below it.
+    void checkShownSize();
     void arrived(const QImage& image, bool synchronously);
 
     QString m_url;
@@ -58,7 +66,11 @@ private:
     State m_state = State::loading;
     QImage m_image;
     qreal m_fade = 0;
-    bool m_constructing = false;
+    bool m_requesting = false;
+    // What was last asked for; each answer to an older request is ignored.
+    std::optional<ImageLoader::Shown> m_requested;
+    int m_generation = 0;
+    bool m_recheckScheduled = false;
     // The picture scaled for the last box it was drawn in: scrolling repaints without rescaling.
     QPixmap m_scaled;
     QRectF m_scaledTarget;

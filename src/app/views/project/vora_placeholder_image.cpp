@@ -9,6 +9,7 @@ NetworkImageView* VoraNetworkImage::network(const QString& src, BoxFit fit, std:
     options.fit = fit;
     options.placeholderAsset = QString::fromLatin1(kPlaceholderAsset);
     options.errorAsset = options.placeholderAsset; // a failure keeps the placeholder
+    if (height && width) options.shownSize = QSize(*width, *height);
     auto* view = new NetworkImageView(src, options, parent);
     view->setObjectName(QStringLiteral("voraNetworkImage"));
     view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

@@ -98,10 +98,11 @@ void SearchGuessLikeGrid::rebuild()
                                 Qt::AlignRight | Qt::AlignBottom);
         }, poster);
         cornerText->setObjectName(QStringLiteral("posterCorner"));
-        card->show();
         m_cards.push_back(card);
     }
     placeCards();
+    // Shown once placed: each poster asks for its picture at the size it is shown at.
+    for (SearchTile* card : m_cards) card->show();
 }
 
 void SearchGuessLikeGrid::placeCards()

@@ -1,0 +1,275 @@
+#include "app_main.h"
+#include "bench_figures.h"
+#include "platform/platform_services.h"
+#include "standin_server.h"
+#include "views/project/network_image_view.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLinearGradient>
+#include <QMutex>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <map>
+
+// The client's home page with every poster answered by one kind of picture (the stand-in's own
+// small posters, ordinary 1920 × 1080 ones, and floods of pictures of 4000 × 4000 pixels or
+// declaring as much), each kind in a process of its own, in alternating rounds. A child runs the
+// client's start-up to the home page and waits until every poster shown has loaded or failed,
+// then prints its peak resident memory. Prints the worst round of each kind against the small
+// posters, with the targets: every flood peaks at most 600 MB; ordinary posters at most 100 MB
+// above the small ones.
+//   bench_poster_pictures                      runs the children, prints the figures and targets
+//   bench_poster_pictures --child              one client against the service its service.ini
+//                                              names; prints "key=value" lines
+
+namespace {
+
+constexpr int kRounds = 3;
+constexpr double kFloodLimitMB = 600;
+constexpr double kOrdinaryAboveSmallMB = 100;
+constexpr double kMB = 1000.0 * 1000.0;
+
+long statusKiB(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// The client until its posters have settled: every poster view shown has loaded or failed, for
+// half a second on end (or two minutes have gone).
+int child(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Vora"));
+    QApplication::setApplicationName(QStringLiteral("VoraDesktop"));
+    std::setlocale(LC_NUMERIC, "C");
+    platform::registerLinuxServices();
+    auto startup = app::main(QApplication::arguments());
+    Q_UNUSED(startup);
+    QElapsedTimer clock;
+    clock.start();
+    int settled = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        int shown = 0, loading = 0, loaded = 0, failed = 0;
+        qreal ratio = 1;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            for (NetworkImageView* view : window->findChildren<NetworkImageView*>()) {
+                if (!view->isVisible()) continue;
+                ++shown;
+                ratio = view->devicePixelRatioF();
+                switch (view->state()) {
+                case NetworkImageView::State::loading: ++loading; break;
+                case NetworkImageView::State::loaded: ++loaded; break;
+                case NetworkImageView::State::failed: ++failed; break;
+                }
+            }
+        }
+        settled = shown >= 20 && loading == 0 ? settled + 1 : 0;
+        if (settled < 5 && clock.elapsed() < 120000) return;
+        std::printf("peak_kib=%ld\nviews=%d\nloaded=%d\nfailed=%d\nloading=%d\nratio=%.2f\nms=%lld\n",
+                    statusKiB("VmHWM:"), shown, loaded, failed, loading, ratio, clock.elapsed());
+        std::fflush(stdout);
+        std::_Exit(0);
+    });
+    poll.start(100);
+    return application.exec();
+}
+
+QByteArray encoded(const QImage& image, const char* format, int quality = -1)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return bytes;
+}
+
+// A colourful picture that does not compress to nothing.
+QImage colourful(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, QColor(0x1E, 0x5C, 0x8C));
+    gradient.setColorAt(0.5, QColor(0xE0, 0xA0, 0x30));
+    gradient.setColorAt(1, QColor(0x8C, 0x2E, 0x5C));
+    painter.fillRect(image.rect(), gradient);
+    painter.setPen(QPen(Qt::white, 9));
+    for (int i = 0; i < 40; ++i) painter.drawEllipse(QPoint(size.width() / 2, size.height() / 2), i * 50, i * 45);
+    return image;
+}
+
+void putLittleEndian16(QByteArray& out, int value)
+{
+    out += char(value & 0xFF);
+    out += char((value >> 8) & 0xFF);
+}
+
+// 35 bytes: a logical screen of `screen` around one blank frame of `frame`.
+QByteArray gif(QSize screen, QSize frame)
+{
+    QByteArray out("GIF89a");
+    putLittleEndian16(out, screen.width());
+    putLittleEndian16(out, screen.height());
+    out += QByteArray("\x80\x00\x00\x1e\x5c\x8c\xff\xff\xff", 9);
+    out += char(0x2C);
+    putLittleEndian16(out, 0);
+    putLittleEndian16(out, 0);
+    putLittleEndian16(out, frame.width());
+    putLittleEndian16(out, frame.height());
+    out += char(0);
+    out += QByteArray("\x02\x01\x2c\x00\x3b", 5);
+    return out;
+}
+
+struct Kind {
+    QString name;
+    QString what;
+    QByteArray bytes; // empty: the stand-in's own posters
+    QByteArray type;
+};
+
+std::vector<Kind> kinds()
+{
+    std::vector<Kind> out;
+    out.push_back({QStringLiteral("small"), QStringLiteral("the stand-in's own posters (400 x 225 PNG)"), {}, {}});
+    out.push_back({QStringLiteral("ordinary"), QStringLiteral("1920 x 1080 JPEG posters"),
+                   encoded(colourful(QSize(1920, 1080)), "JPEG", 90), "image/jpeg"});
+    out.push_back({QStringLiteral("gif4000"), QStringLiteral("a 35-byte GIF of 4000 x 4000"),
+                   gif(QSize(4000, 4000), QSize(4000, 4000)), "image/gif"});
+    const QImage large = colourful(QSize(4000, 4000));
+    out.push_back({QStringLiteral("png4000"), QStringLiteral("a colour PNG of 4000 x 4000"), encoded(large, "PNG"),
+                   "image/png"});
+    out.push_back({QStringLiteral("jpeg4000"), QStringLiteral("a JPEG of 4000 x 4000"), encoded(large, "JPEG", 90),
+                   "image/jpeg"});
+    out.push_back({QStringLiteral("webp4000"), QStringLiteral("a WebP of 4000 x 4000"), encoded(large, "WEBP", 80),
+                   "image/webp"});
+    // Noise: as many bytes as the size limit allows, each a pixel's worth.
+    QImage noise(2360, 2360, QImage::Format_RGB888);
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
+        QRandomGenerator::global()->fillRange(line, noise.bytesPerLine() / 4);
+    }
+    const QByteArray noisy = encoded(noise, "PNG");
+    out.push_back({QStringLiteral("noise"), QStringLiteral("a noise PNG of %1 MiB").arg(noisy.size() / 1048576.0, 0, 'f', 1),
+                   noisy, "image/png"});
+    out.push_back({QStringLiteral("screen8000"), QStringLiteral("a 35-byte GIF, 8000 x 8000 screen around a 10 x 10 frame"),
+                   gif(QSize(8000, 8000), QSize(10, 10)), "image/gif"});
+    return out;
+}
+
+std::map<QString, double> runChild(const QString& program, standin::Server& server)
+{
+    QTemporaryDir home;
+    server.writeServiceIni(home.filePath(QStringLiteral("config/Vora/VoraDesktop")));
+    QFile prefs(home.filePath(QStringLiteral("config/Vora/VoraDesktop.conf")));
+    if (prefs.open(QIODevice::WriteOnly)) prefs.write("[General]\nPrivateProtocolShowed=true\n");
+    prefs.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("HOME"), home.path());
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, {QStringLiteral("--child")});
+    process.waitForFinished(300000);
+    std::map<QString, double> figures;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
+        if (line.contains('='))
+            figures[QString::fromLatin1(line.split('=').first())] = line.split('=').last().toDouble();
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--child") == 0) return child(argc, argv);
+    QCoreApplication app(argc, argv);
+    const std::vector<Kind> all = kinds();
+    // What every poster is answered with now; the service answers on its own thread.
+    QMutex answerLock;
+    const Kind* answer = nullptr;
+    standin::ServerThread server;
+    const bool listening = server.start([&](standin::Server& s) {
+        const standin::Server::Handler own = s.handler("GET", QStringLiteral("/images/poster.png"));
+        s.route("GET", QStringLiteral("/images/*"), [&, own](const standin::Request& r) {
+            QMutexLocker locker(&answerLock);
+            if (!answer || answer->bytes.isEmpty() || !r.path.section(QLatin1Char('/'), -1).startsWith(QLatin1String("poster")))
+                return own(r);
+            standin::Reply reply;
+            reply.body = answer->bytes;
+            reply.contentType = answer->type;
+            return reply;
+        });
+    });
+    if (!listening) {
+        std::fputs("bench_poster_pictures: the stand-in service could not listen\n", stderr);
+        return 1;
+    }
+    std::map<QString, Series> peakMB;
+    std::map<QString, int> views, loaded;
+    double ratio = 1;
+    for (int round = 0; round < kRounds; ++round) {
+        for (const Kind& kind : all) {
+            {
+                QMutexLocker locker(&answerLock);
+                answer = &kind;
+            }
+            const auto figures = runChild(app.applicationFilePath(), *server.operator->());
+            if (!figures.count(QStringLiteral("peak_kib"))) {
+                std::fprintf(stderr, "bench_poster_pictures: the child for %s did not finish\n", qPrintable(kind.name));
+                return 1;
+            }
+            peakMB[kind.name].add(figures.at(QStringLiteral("peak_kib")) * 1024 / kMB);
+            views[kind.name] = int(figures.at(QStringLiteral("views")));
+            loaded[kind.name] = int(figures.at(QStringLiteral("loaded")));
+            ratio = figures.at(QStringLiteral("ratio"));
+        }
+    }
+    const double small = peakMB[QStringLiteral("small")].worst();
+    std::printf("the home page with every poster answered by one kind of picture, each in a client process of its "
+                "own; %d alternating rounds, device pixel ratio %.2f; peak resident memory (median / worst):\n",
+                kRounds, ratio);
+    bool allMet = true;
+    for (const Kind& kind : all) {
+        const Series& peak = peakMB[kind.name];
+        QString target;
+        bool met = true;
+        if (kind.name == QLatin1String("small")) {
+            target = QStringLiteral("the reference");
+        } else if (kind.name == QLatin1String("ordinary")) {
+            met = peak.worst() <= small + kOrdinaryAboveSmallMB;
+            target = QStringLiteral("%1 MB above the small ones at worst (target <= %2): target %3")
+                         .arg(peak.worst() - small, 0, 'f', 1)
+                         .arg(kOrdinaryAboveSmallMB, 0, 'f', 0)
+                         .arg(QLatin1String(verdict(met)));
+        } else {
+            met = peak.worst() <= kFloodLimitMB;
+            target = QStringLiteral("target <= %1 MB: target %2").arg(kFloodLimitMB, 0, 'f', 0).arg(QLatin1String(verdict(met)));
+        }
+        allMet = allMet && met;
+        std::printf("  %-58s %7.1f / %7.1f MB (%d of %d posters shown loaded); %s\n", qPrintable(kind.what),
+                    peak.median(), peak.worst(), loaded[kind.name], views[kind.name], qPrintable(target));
+    }
+    std::printf("  verdict (worst rounds): %s\n", allMet ? "all targets met" : "a target missed");
+    return 0;
+}
