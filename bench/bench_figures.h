@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
+
 #include <algorithm>
 #include <vector>
 
@@ -19,3 +22,13 @@ struct Series {
 };
 
 inline const char* verdict(bool met) { return met ? "met" : "missed"; }
+
+// A figure of /proc/self/status ("VmHWM:", say), in KiB; -1 when it cannot be read.
+inline long statusKiB(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').first().toLong();
+    return -1;
+}

@@ -38,16 +38,6 @@ const char* const kFixtures[] = {"channel_list.json", "channel_page.json", "play
                                  "search_content.json", "search_home.json", "fav_list.json", "cloud_history.json",
                                  "user_info.json"};
 
-// A figure of /proc/self/status, in KiB.
-long statusKiB(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
 // The ordinary work: every answer of a page visit or two, a few times over, one after another.
 QCoro::Task<int> session(HttpTransport& transport, QString origin)
 {

@@ -2,6 +2,7 @@
 #include "bench_figures.h"
 #include "platform/platform_services.h"
 #include "standin_server.h"
+#include "tiny_gif.h"
 #include "views/project/network_image_view.h"
 
 #include <QApplication>
@@ -38,15 +39,6 @@ constexpr int kRounds = 3;
 constexpr double kFloodLimitMB = 600;
 constexpr double kOrdinaryAboveSmallMB = 100;
 constexpr double kMB = 1000.0 * 1000.0;
-
-long statusKiB(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 // The client until its posters have settled: every poster view shown has loaded or failed, for
 // half a second on end (or two minutes have gone).
@@ -113,29 +105,6 @@ QImage colourful(QSize size)
     return image;
 }
 
-void putLittleEndian16(QByteArray& out, int value)
-{
-    out += char(value & 0xFF);
-    out += char((value >> 8) & 0xFF);
-}
-
-// 35 bytes: a logical screen of `screen` around one blank frame of `frame`.
-QByteArray gif(QSize screen, QSize frame)
-{
-    QByteArray out("GIF89a");
-    putLittleEndian16(out, screen.width());
-    putLittleEndian16(out, screen.height());
-    out += QByteArray("\x80\x00\x00\x1e\x5c\x8c\xff\xff\xff", 9);
-    out += char(0x2C);
-    putLittleEndian16(out, 0);
-    putLittleEndian16(out, 0);
-    putLittleEndian16(out, frame.width());
-    putLittleEndian16(out, frame.height());
-    out += char(0);
-    out += QByteArray("\x02\x01\x2c\x00\x3b", 5);
-    return out;
-}
-
 struct Kind {
     QString name;
     QString what;
@@ -150,7 +119,7 @@ std::vector<Kind> kinds()
     out.push_back({QStringLiteral("ordinary"), QStringLiteral("1920 x 1080 JPEG posters"),
                    encoded(colourful(QSize(1920, 1080)), "JPEG", 90), "image/jpeg"});
     out.push_back({QStringLiteral("gif4000"), QStringLiteral("a 35-byte GIF of 4000 x 4000"),
-                   gif(QSize(4000, 4000), QSize(4000, 4000)), "image/gif"});
+                   standin::tinyGif(QSize(4000, 4000), QSize(4000, 4000)), "image/gif"});
     const QImage large = colourful(QSize(4000, 4000));
     out.push_back({QStringLiteral("png4000"), QStringLiteral("a colour PNG of 4000 x 4000"), encoded(large, "PNG"),
                    "image/png"});
@@ -168,7 +137,7 @@ std::vector<Kind> kinds()
     out.push_back({QStringLiteral("noise"), QStringLiteral("a noise PNG of %1 MiB").arg(noisy.size() / 1048576.0, 0, 'f', 1),
                    noisy, "image/png"});
     out.push_back({QStringLiteral("screen8000"), QStringLiteral("a 35-byte GIF, 8000 x 8000 screen around a 10 x 10 frame"),
-                   gif(QSize(8000, 8000), QSize(10, 10)), "image/gif"});
+                   standin::tinyGif(QSize(8000, 8000), QSize(10, 10)), "image/gif"});
     return out;
 }
 

@@ -1,4 +1,5 @@
 #include "test_env.h"
+#include "tiny_gif.h"
 #include "views/project/cache_image.h"
 #include "views/project/image_loader.h"
 #include "views/project/vora_placeholder_image.h"
@@ -26,29 +27,7 @@ namespace {
 // the loader stops reading.
 constexpr qint64 kBufferedBytes = 8 * 1024 * 1024;
 
-void putLittleEndian16(QByteArray& out, int value)
-{
-    out += char(value & 0xFF);
-    out += char((value >> 8) & 0xFF);
-}
-
-// A GIF of a few dozen bytes: a logical screen of `screen` with one blank frame of `frame` in its
-// corner. Decoders make the whole screen.
-QByteArray gif(QSize screen, QSize frame)
-{
-    QByteArray out("GIF89a");
-    putLittleEndian16(out, screen.width());
-    putLittleEndian16(out, screen.height());
-    out += QByteArray("\x80\x00\x00\x1e\x5c\x8c\xff\xff\xff", 9); // two colours
-    out += char(0x2C);
-    putLittleEndian16(out, 0);
-    putLittleEndian16(out, 0);
-    putLittleEndian16(out, frame.width());
-    putLittleEndian16(out, frame.height());
-    out += char(0);
-    out += QByteArray("\x02\x01\x2c\x00\x3b", 5); // the clear and end codes, the trailer
-    return out;
-}
+using standin::tinyGif;
 
 QByteArray encoded(const QImage& image, const char* format)
 {
@@ -358,7 +337,7 @@ private Q_SLOTS:
         QFETCH(int, fit);
         QFETCH(QSize, held);
         QFETCH(bool, coloured);
-        const QString url = served(name, name.endsWith(QLatin1String(".gif")) ? gif(picture, picture)
+        const QString url = served(name, name.endsWith(QLatin1String(".gif")) ? tinyGif(picture, picture)
                                              : encoded(solid(picture), name.endsWith(QLatin1String(".jpg")) ? "JPEG" : "PNG"));
         if (name.endsWith(QLatin1String(".gif"))) QVERIFY(m_pictures.value(name).size() <= 35);
         auto view = shown(url, BoxFit(fit), QSize(220, 124));
@@ -417,7 +396,7 @@ private Q_SLOTS:
     {
         QFETCH(QSize, screen);
         QFETCH(bool, loads);
-        const QByteArray bytes = gif(screen, QSize(10, 10));
+        const QByteArray bytes = tinyGif(screen, QSize(10, 10));
         QVERIFY(bytes.size() <= 35);
         const QString url = served(QStringLiteral("screen-%1x%2.gif").arg(screen.width()).arg(screen.height()), bytes);
         auto view = poster(url);
