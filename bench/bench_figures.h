@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QProcessEnvironment>
 
 #include <algorithm>
 #include <vector>
@@ -31,4 +33,17 @@ inline long statusKiB(const char* key)
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith(key)) return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').first().toLong();
     return -1;
+}
+
+// The environment of a client started by a bench: its settings, data and caches in `home` (a
+// fresh folder of the run), drawn offscreen when there is no display.
+inline QProcessEnvironment privateHomeEnvironment(const QDir& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("HOME"), home.path());
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
 }

@@ -1,3 +1,4 @@
+#include "bench_figures.h"
 #include "standin_server.h"
 
 #include <QCoreApplication>
@@ -47,12 +48,7 @@ Start timeStart(standin::Server& server, const QString& program, const QStringLi
     QFile prefs(home.filePath(QStringLiteral("config/Vora/VoraDesktop.conf")));
     if (prefs.open(QIODevice::WriteOnly)) prefs.write("[General]\nPrivateProtocolShowed=true\n");
     prefs.close();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        env.insert(QString::fromLatin1(var), home.filePath(QString::fromLatin1(var).toLower()));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("HOME"), home.path());
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QProcessEnvironment env = privateHomeEnvironment(QDir(home.path()));
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::SeparateChannels);

@@ -148,12 +148,7 @@ std::map<QString, double> runChild(const QString& program, standin::Server& serv
     QFile prefs(home.filePath(QStringLiteral("config/Vora/VoraDesktop.conf")));
     if (prefs.open(QIODevice::WriteOnly)) prefs.write("[General]\nPrivateProtocolShowed=true\n");
     prefs.close();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    env.insert(QStringLiteral("HOME"), home.path());
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QProcessEnvironment env = privateHomeEnvironment(QDir(home.path()));
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
