@@ -3,9 +3,12 @@
 #include "player/widget/vora_video_view.h"
 #include "test_env.h"
 
+#include <QApplication>
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -249,8 +252,9 @@ private Q_SLOTS:
         }
     }
 
-    // No OpenGL work for a window that is not on screen: the change waits for it to show, and a
-    // window that keeps repainting (as a spinner does) changes after a few seconds all the same.
+    // No OpenGL work for a window that is not on screen: the change waits for it to show. Nor is
+    // a window that keeps repainting (a scroll, a spinner) changed, however long it does: only
+    // once it idles.
     void preparationWaitsForTheWindowOnScreen()
     {
         QWidget window;
@@ -270,9 +274,61 @@ private Q_SLOTS:
         QVERIFY(!done);
         QVERIFY(!composesWithOpenGL(window));
         window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(5000);
+        QVERIFY(!done);
+        QVERIFY(!composesWithOpenGL(window));
+        repaint.stop();
         QTRY_VERIFY_WITH_TIMEOUT(done, kWait);
         QVERIFY(composesWithOpenGL(window));
         QTRY_VERIFY_WITH_TIMEOUT(window.windowHandle()->isExposed(), kWait);
+    }
+
+    // While the toolkit replaces the window's native window, a top-level of its own shows the
+    // window's picture exactly over it: the screen shows the window's content at every sample, and
+    // the cover goes once the new native window is exposed and has painted.
+    void changeIsCoveredByTheWindowsPicture()
+    {
+        QCoro::waitFor(platform::warmUpGraphics());
+        QVERIFY(platform::openGLWarmedUp());
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(greenPanel());
+        window.setGeometry(100, 120, 320, 180);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY_WITH_TIMEOUT(isGreen(presentedMiddle(&window)), kWait);
+        const QRect area = window.geometry();
+
+        platform::composeForVideo(&window);
+        QVERIFY(composesWithOpenGL(window));
+        QPointer<QWidget> cover;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != &window && top->isVisible() && top->geometry() == area) cover = top;
+        QVERIFY(cover);
+        QVERIFY(cover->testAttribute(Qt::WA_ShowWithoutActivating));
+        QVERIFY(!cover->isActiveWindow());
+        const QImage picture = cover->grab().toImage();
+        QVERIFY(isGreen(picture.pixelColor(picture.width() / 2, picture.height() / 2)));
+        bool exposedWhenRemoved = false;
+        connect(cover, &QObject::destroyed, this,
+                [&] { exposedWhenRemoved = window.windowHandle() && window.windowHandle()->isExposed(); });
+
+        QScreen* screen = window.screen();
+        int samples = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (cover && clock.elapsed() < kWait) {
+            const QImage shot = screen->grabWindow(0, area.center().x(), area.center().y(), 1, 1).toImage();
+            QVERIFY2(isGreen(shot.pixelColor(0, 0)), qPrintable(shot.pixelColor(0, 0).name()));
+            ++samples;
+            QTest::qWait(2);
+        }
+        QVERIFY(!cover);
+        QVERIFY(samples > 0);
+        QVERIFY(exposedWhenRemoved);
+        QTRY_VERIFY_WITH_TIMEOUT(isGreen(presentedMiddle(&window)), kWait);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "player/widget/player_view.h"
 
+#include "platform/graphics_warm_up.h"
 #include "player/viewmodel/play_viewmodel.h"
 #include "player/viewmodel/vora_player_notifiers.h"
 #include "player/vora_play_manager.h"
@@ -63,6 +64,9 @@ void PlayerViewWidget::createPlayer()
             return;
         }
         m_shownUrl = item.playUrl;
+        // The screen's video view joins the window at once: the window's change to OpenGL
+        // composition, when it has not been made yet, is made here under a cover.
+        platform::composeForVideo(this);
         m_screen = new VoraPlayerScreen(m_scope, start, this);
         m_screen->setGeometry(rect());
         m_screen->show();
