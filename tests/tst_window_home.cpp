@@ -55,13 +55,14 @@ private Q_SLOTS:
         // The channel column is painted.
         QVERIFY(QTest::qWaitFor([&] { return pixel(x + 10, y + 400) == QStringLiteral("#222222"); }, 30000));
 
-        // The carousel under the top bar shows a video: click it. The player page covers the home
-        // page, channel column included. On a loaded machine the carousel may still be laying out
-        // when the first click comes: it is clicked again, at most three times.
+        // The first card of the first block is a video: click it. The player page covers the home
+        // page, channel column included. On a loaded machine the page may still be busy when the
+        // first click comes: it is clicked again, at most three times. (Not the carousel: it pages
+        // on by itself, and one of its pages opens the filters.)
         bool opened = false;
         for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-            run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(x + 500),
-                                            QString::number(y + 150), QStringLiteral("click"), QStringLiteral("1")});
+            run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(x + 250),
+                                            QString::number(y + 520), QStringLiteral("click"), QStringLiteral("1")});
             opened = QTest::qWaitFor([&] { return pixel(x + 10, y + 400) != QStringLiteral("#222222"); }, 15000);
         }
         QVERIFY2(opened, "the player page did not open");

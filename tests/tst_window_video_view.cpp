@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -73,15 +75,23 @@ QColor presentedMiddle(QWidget* widget)
 
 bool isGreen(const QColor& colour) { return colour.green() > 200 && colour.red() < 60 && colour.blue() < 60; }
 
-QWidget* greenPanel()
-{
-    auto* panel = new QWidget;
-    panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, Qt::green);
-    panel->setPalette(palette);
-    return panel;
-}
+// A green panel that counts the presses it gets.
+class PressedPanel : public QWidget {
+public:
+    PressedPanel()
+    {
+        setAutoFillBackground(true);
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, Qt::green);
+        setPalette(colours);
+    }
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+QWidget* greenPanel() { return new PressedPanel; }
 
 bool composesWithOpenGL(const QWidget& window)
 {
@@ -284,22 +294,36 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(window.windowHandle()->isExposed(), kWait);
     }
 
-    // While the toolkit replaces the window's native window, a top-level of its own shows the
-    // window's picture exactly over it: the screen shows the window's content at every sample, and
-    // the cover goes once the new native window is exposed and has painted.
+    // While the toolkit replaces the window's native window, the window's picture is shown over
+    // it: the screen shows the window's content at every sample, from the change until well after
+    // the cover has gone. The cover takes no input: a real click made while it is up reaches the
+    // window.
     void changeIsCoveredByTheWindowsPicture()
     {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) QSKIP("needs xdotool (scripts/setup)");
         QCoro::waitFor(platform::warmUpGraphics());
         QVERIFY(platform::openGLWarmedUp());
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(greenPanel());
+        auto* panel = new PressedPanel;
+        layout->addWidget(panel);
         window.setGeometry(100, 120, 320, 180);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_VERIFY_WITH_TIMEOUT(isGreen(presentedMiddle(&window)), kWait);
         const QRect area = window.geometry();
+        const QList<QPoint> probes{area.center(), area.topLeft() + QPoint(4, 4), area.bottomRight() - QPoint(4, 4)};
+        const auto allGreen = [&](QString* seen) {
+            for (const QPoint& at : probes) {
+                const QColor colour = window.screen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
+                if (!isGreen(colour)) {
+                    *seen = colour.name();
+                    return false;
+                }
+            }
+            return true;
+        };
 
         platform::composeForVideo(&window);
         QVERIFY(composesWithOpenGL(window));
@@ -307,28 +331,42 @@ private Q_SLOTS:
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top != &window && top->isVisible() && top->geometry() == area) cover = top;
         QVERIFY(cover);
-        QVERIFY(cover->testAttribute(Qt::WA_ShowWithoutActivating));
         QVERIFY(!cover->isActiveWindow());
-        const QImage picture = cover->grab().toImage();
-        QVERIFY(isGreen(picture.pixelColor(picture.width() / 2, picture.height() / 2)));
         bool exposedWhenRemoved = false;
         connect(cover, &QObject::destroyed, this,
                 [&] { exposedWhenRemoved = window.windowHandle() && window.windowHandle()->isExposed(); });
 
-        QScreen* screen = window.screen();
-        int samples = 0;
+        // The event loop does not run meanwhile: the cover is still up when the X server
+        // delivers the click.
+        QString seen;
+        QVERIFY2(allGreen(&seen), qPrintable(seen));
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                                   {QStringLiteral("mousemove"), QString::number(area.center().x()),
+                                    QString::number(area.center().y()), QStringLiteral("click"), QStringLiteral("1")}),
+                 0);
+        QVERIFY(cover);
+
         QElapsedTimer clock;
         clock.start();
-        while (cover && clock.elapsed() < kWait) {
-            const QImage shot = screen->grabWindow(0, area.center().x(), area.center().y(), 1, 1).toImage();
-            QVERIFY2(isGreen(shot.pixelColor(0, 0)), qPrintable(shot.pixelColor(0, 0).name()));
+        QElapsedTimer sinceRemoved;
+        int samples = 0;
+        while (clock.elapsed() < kWait && (cover || !sinceRemoved.isValid() || sinceRemoved.elapsed() < 500)) {
+            QVERIFY2(allGreen(&seen), qPrintable(QStringLiteral("%1 at sample %2, cover %3")
+                                                     .arg(seen)
+                                                     .arg(samples)
+                                                     .arg(cover ? QStringLiteral("up") : QStringLiteral("gone"))));
             ++samples;
+            if (!cover && !sinceRemoved.isValid()) sinceRemoved.start();
             QTest::qWait(2);
         }
         QVERIFY(!cover);
-        QVERIFY(samples > 0);
         QVERIFY(exposedWhenRemoved);
-        QTRY_VERIFY_WITH_TIMEOUT(isGreen(presentedMiddle(&window)), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(panel->presses, 1, kWait);
+        // The window presents its own frames again, not the picture the cover left on screen.
+        QPalette colours = panel->palette();
+        colours.setColor(QPalette::Window, Qt::blue);
+        panel->setPalette(colours);
+        QTRY_COMPARE_WITH_TIMEOUT(presentedMiddle(&window), QColor(Qt::blue), kWait);
     }
 };
 

@@ -181,8 +181,11 @@ void setServerBackground(QWidget* widget, const QPixmap& picture)
 class SwitchCover : public QWidget {
 public:
     explicit SwitchCover(QWidget* window)
+        // (The X11 plugin adds "stays on top" to a tool tip's flags and, when they lacked it,
+        // replaces the native window when it is shown, losing its input shape: it is given here.)
         : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint |
-                               Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput),
+                               Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                               Qt::WindowTransparentForInput),
           m_window(window), m_picture(window->grab())
     {
         setObjectName(QLatin1String(kCoverName));
@@ -194,7 +197,11 @@ public:
         setFocusPolicy(Qt::NoFocus);
         setGeometry(window->geometry());
         m_cap.setSingleShot(true);
-        connect(&m_cap, &QTimer::timeout, this, &SwitchCover::remove);
+        connect(&m_cap, &QTimer::timeout, this, [this] {
+            Log::d(QStringLiteral("the window's new native window did not paint in time: its cover goes"));
+            remove();
+        });
+        m_shown.start();
     }
     ~SwitchCover() override { unwatch(); }
 
@@ -250,6 +257,7 @@ private:
     // cover is off, in this turn. Until then the screen keeps the cover's picture there.
     void remove()
     {
+        Log::d(QStringLiteral("window cover removed after %1 ms").arg(m_shown.elapsed()));
         unwatch();
         m_cap.stop();
         hide();
@@ -262,6 +270,7 @@ private:
     QPointer<QWindow> m_handle;
     QPixmap m_picture;
     QTimer m_cap;
+    QElapsedTimer m_shown;
     bool m_exposed = false;
     bool m_removing = false;
 };
