@@ -41,7 +41,8 @@
 // in alternating rounds; every figure is printed as the median and worst of the rounds:
 // (a) time to the first frame: the page from enterInPlayerPage (its pipeline's local round trips
 //     included), the bare side from an already shown window, making its view and core and
-//     loading the file as soon as its render context exists;
+//     loading the file as soon as its render context exists; both windows are prepared for video
+//     (composing with OpenGL) before their clocks start, as the client prepares its window;
 // (b) the UI thread's turns (how late a 1 ms timer comes): while entering the page (until
 //     the first frame) and during 10 s of steady playback;
 // (c) resident memory after 10 s of playback, and after each of ten entries into the page;
@@ -277,9 +278,29 @@ void runUntil(int ms, const std::function<bool()>& until = {})
     loop.exec();
 }
 
-// libmpv alone, from an already shown window without a video view, with the OpenGL driver loaded
-// as the client loads it at start-up; the clock runs from making the core and the view, and the
-// file loads as soon as the render context exists.
+// Prepares a shown window for video as the client prepares its main window once it shows: the
+// graphics warmed up, then the window changed to OpenGL composition once it idles, and a moment
+// for the recreated window to show and compose. The preparation's turns go to `preparing`.
+// BENCH_NO_PREPARE=1 leaves the window composing as it was: the first video view then makes the
+// change itself, as it did before the client prepared its window. Returns whether the window
+// composes with OpenGL.
+bool prepareForVideo(QWidget* window, TurnProbe* preparing = nullptr)
+{
+    while (!window->windowHandle() || !window->windowHandle()->isExposed()) QApplication::processEvents();
+    QApplication::processEvents();
+    QCoro::waitFor(platform::warmUpGraphics());
+    if (!qEnvironmentVariableIsSet("BENCH_NO_PREPARE")) {
+        if (preparing) preparing->start();
+        QCoro::waitFor(platform::prepareVideoComposition(window));
+        runUntil(1000);
+        if (preparing) preparing->stop();
+    }
+    return window->windowHandle()->surfaceType() == QSurface::OpenGLSurface;
+}
+
+// libmpv alone, from an already shown window without a video view, prepared for video as the
+// page's window is (the OpenGL driver loaded, the window composing with OpenGL); the clock runs
+// from making the core and the view, and the file loads as soon as the render context exists.
 int childBare()
 {
     auto server = startService();
@@ -293,9 +314,7 @@ int childBare()
     QElapsedTimer clock;
     qint64 firstFrameMs = -1;
     window.show();
-    while (!window.windowHandle() || !window.windowHandle()->isExposed()) QApplication::processEvents();
-    QApplication::processEvents();
-    QCoro::waitFor(platform::warmUpGraphics());
+    const bool composing = prepareForVideo(&window);
     TurnProbe entry;
     entry.start();
     clock.start();
@@ -312,7 +331,7 @@ int childBare()
     QTimer::singleShot(kPlayMs, qApp, &QApplication::quit);
     QApplication::exec();
     playing.stop();
-    std::printf("first_frame_ms=%lld\nrss_kib=%ld\n", firstFrameMs, residentKiB());
+    std::printf("first_frame_ms=%lld\nrss_kib=%ld\nprepared=%d\n", firstFrameMs, residentKiB(), composing ? 1 : 0);
     entry.print("entry");
     playing.print("play");
     std::fflush(stdout);
@@ -405,27 +424,15 @@ QImage presented(VoraVideoView* view)
 }
 
 // The page is entered from the home page, whose (Chinese) text is on screen by then; the window
-// is shown and prepared for video as the client does once its window shows: the graphics warmed
-// up, then the window changed to OpenGL composition while the home page idles (the bare side's
-// window is up before its clock too). The preparation's turns are timed apart: they are not the
-// entry's. BENCH_NO_PREPARE=1 leaves the window composing as it was: the first entry then makes
-// the change itself, as it did before the client prepared its window.
+// is shown and prepared for video as the client does once its window shows, as the bare side's
+// window is. The preparation's turns are timed apart: they are not the entry's.
 QLabel* showHome(Navigator& navigator, TurnProbe* preparing = nullptr)
 {
     navigator.resize(1280, 720);
     auto* home = new QLabel(QStringLiteral("首页 电视剧 电影 综艺 动漫 纪录片"));
     navigator.push(home, {RouteOptions::Transition::None});
     navigator.show();
-    while (!navigator.windowHandle() || !navigator.windowHandle()->isExposed()) QApplication::processEvents();
-    QApplication::processEvents();
-    QCoro::waitFor(platform::warmUpGraphics());
-    if (!qEnvironmentVariableIsSet("BENCH_NO_PREPARE")) {
-        if (preparing) preparing->start();
-        QCoro::waitFor(platform::prepareVideoComposition(&navigator));
-        // The recreated window shows and composes; the home page then idles, as before a click.
-        runUntil(1000);
-        if (preparing) preparing->stop();
-    }
+    prepareForVideo(&navigator, preparing);
     return home;
 }
 
@@ -617,14 +624,16 @@ int main(int argc, char** argv)
     std::printf("    target: no turn over 150 ms while entering, first entry included: target %s\n",
                 verdict(page["entry_longest_ms"].worst() <= 150 && entries.value("first_over150") == 0 &&
                         entries.value("entries_over150") == 0));
+    const auto count = [](const Series& series) {
+        double n = 0;
+        for (double d : series.v) n += d;
+        return n;
+    };
     std::printf("    before the click, the window's change to OpenGL composition while the home page idles (made in %.0f "
-                "of %d rounds): longest turn %.1f / %.1f ms\n",
-                [&] {
-                    double n = 0;
-                    for (double d : page["prepared"].v) n += d;
-                    return n;
-                }(),
-                kRounds, page["prepare_longest_ms"].median(), page["prepare_longest_ms"].worst());
+                "of %d rounds): longest turn %.1f / %.1f ms; the bare side's window was changed the same way before "
+                "its clock (in %.0f of %d rounds)\n",
+                count(page["prepared"]), kRounds, page["prepare_longest_ms"].median(), page["prepare_longest_ms"].worst(),
+                count(bare["prepared"]), kRounds);
     std::printf("(b) playing 10 s, longest turn: page %.1f / %.1f ms, bare %.1f / %.1f ms; turns over 16 ms: page %.0f "
                 "(worst %.0f) taking %.2f %% of the time (worst %.2f %%), bare %.0f taking %.2f %%\n",
                 page["play_longest_ms"].median(), page["play_longest_ms"].worst(), bare["play_longest_ms"].median(),
@@ -658,11 +667,7 @@ int main(int argc, char** argv)
                 entries.value(QStringLiteral("cores_made")), entries.value(QStringLiteral("cores_destroyed")));
     std::printf("(d) quality switch 1080P -> 720P: swapped in %.0f of %d rounds; presented samples black: median %.0f, worst "
                 "%.0f of %.0f (target 0): target %s\n",
-                [&] {
-                    double n = 0;
-                    for (double d : page["switch_done"].v) n += d;
-                    return n;
-                }(),
+                count(page["switch_done"]),
                 kRounds, page["switch_black"].median(), page["switch_black"].worst(), page["switch_samples"].median(),
                 verdict(page["switch_black"].worst() == 0 && page["switch_done"].median() > 0));
     return 0;
