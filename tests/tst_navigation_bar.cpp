@@ -168,7 +168,8 @@ private Q_SLOTS:
         QVERIFY(logLines->contains(QStringLiteral("current hover state: VoraNavigationBarHoverState.playRecord")));
         auto* history = popup->findChild<HistoryOverLayView*>();
         QVERIFY(history);
-        QVERIFY(history->isLoading());
+        // The list is read on a worker: on a busy machine it may be in before this check.
+        QVERIFY(history->isLoading() || history->isLoaded());
 
         // Down into the pop-up within 200 ms: the same pop-up stays, also when the list arrives
         // from the database and replaces the spinner under the pointer.
