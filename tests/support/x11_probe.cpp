@@ -58,17 +58,30 @@ bool startLauncher(QProcess& launcher, const QString& home)
 
 PrivateDisplay::PrivateDisplay() : m_previous(qgetenv("DISPLAY"))
 {
-    // -displayfd picks a free display number and writes it to our standard output.
-    m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                            QStringLiteral("0"), QStringLiteral("1920x1080x24"),
-                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!m_server.waitForStarted(10000)) return;
-    QByteArray out;
-    while (!out.contains('\n') && m_server.waitForReadyRead(10000)) out += m_server.readAllStandardOutput();
-    const QString number = QString::fromLatin1(out).trimmed();
-    if (number.isEmpty()) return;
-    m_name = QLatin1Char(':') + number;
-    qputenv("DISPLAY", m_name.toLatin1());
+    // A server that named its display can still end at once (its lock taken meanwhile by another
+    // server starting beside it): it is taken only once a client has connected to it.
+    for (int attempt = 0; attempt < 3 && m_name.isEmpty(); ++attempt) {
+        // -displayfd picks a free display number and writes it to our standard output.
+        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                QStringLiteral("-screen"), QStringLiteral("0"),
+                                                QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"),
+                                                QStringLiteral("tcp")});
+        if (!m_server.waitForStarted(10000)) return;
+        QByteArray out;
+        while (!out.contains('\n') && m_server.waitForReadyRead(10000)) out += m_server.readAllStandardOutput();
+        const QString name = QLatin1Char(':') + QString::fromLatin1(out).trimmed();
+        QProcess probe;
+        probe.start(QStringLiteral("xdpyinfo"), {QStringLiteral("-display"), name});
+        if (name.size() > 1 && probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit &&
+            probe.exitCode() == 0) {
+            m_name = name;
+            break;
+        }
+        qWarning("Xvfb on %s did not take a client: %s", qPrintable(name), m_server.readAllStandardError().constData());
+        m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+    if (!m_name.isEmpty()) qputenv("DISPLAY", m_name.toLatin1());
 }
 
 PrivateDisplay::~PrivateDisplay()
