@@ -47,3 +47,12 @@ inline QProcessEnvironment privateHomeEnvironment(const QDir& home)
     if (qEnvironmentVariableIsEmpty("DISPLAY")) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     return env;
 }
+
+// As above, for a viewer who agreed to the privacy terms before: the dialog stays away.
+inline QProcessEnvironment agreedHomeEnvironment(const QDir& home)
+{
+    QFile prefs(home.filePath(QStringLiteral("config/Vora/VoraDesktop.conf")));
+    if (home.mkpath(QStringLiteral("config/Vora")) && prefs.open(QIODevice::WriteOnly))
+        prefs.write("[General]\nPrivateProtocolShowed=true\n");
+    return privateHomeEnvironment(home);
+}

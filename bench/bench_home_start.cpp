@@ -59,10 +59,7 @@ Start timeStart(standin::Server& server, const QString& program, const QStringLi
     Start out;
     QTemporaryDir home;
     server.writeServiceIni(home.filePath(QStringLiteral("config/Vora/VoraDesktop")));
-    QFile prefs(home.filePath(QStringLiteral("config/Vora/VoraDesktop.conf")));
-    if (prefs.open(QIODevice::WriteOnly)) prefs.write("[General]\nPrivateProtocolShowed=true\n");
-    prefs.close();
-    const QProcessEnvironment env = privateHomeEnvironment(QDir(home.path()));
+    const QProcessEnvironment env = agreedHomeEnvironment(QDir(home.path()));
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::SeparateChannels);

@@ -145,10 +145,7 @@ std::map<QString, double> runChild(const QString& program, standin::Server& serv
 {
     QTemporaryDir home;
     server.writeServiceIni(home.filePath(QStringLiteral("config/Vora/VoraDesktop")));
-    QFile prefs(home.filePath(QStringLiteral("config/Vora/VoraDesktop.conf")));
-    if (prefs.open(QIODevice::WriteOnly)) prefs.write("[General]\nPrivateProtocolShowed=true\n");
-    prefs.close();
-    const QProcessEnvironment env = privateHomeEnvironment(QDir(home.path()));
+    const QProcessEnvironment env = agreedHomeEnvironment(QDir(home.path()));
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
