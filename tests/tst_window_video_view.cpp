@@ -7,6 +7,9 @@
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QWheelEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QProcess>
@@ -91,12 +94,70 @@ protected:
     void mousePressEvent(QMouseEvent*) override { ++presses; }
 };
 
-QWidget* greenPanel() { return new PressedPanel; }
-
-bool composesWithOpenGL(const QWidget& window)
+void setColour(QWidget* widget, const QColor& colour)
 {
-    return window.windowHandle() && window.windowHandle()->surfaceType() == QSurface::OpenGLSurface;
+    QPalette colours = widget->palette();
+    colours.setColor(QPalette::Window, colour);
+    widget->setPalette(colours);
 }
+
+// One pixel of the X screen, whatever window shows there.
+QColor screenPixel(const QPoint& at)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
+}
+
+QString hexId(WId id) { return QStringLiteral("0x%1").arg(id, 0, 16); }
+
+QString rootProperty(const char* name)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QLatin1String(name)});
+    xprop.waitForFinished(10000);
+    return QString::fromLocal8Bit(xprop.readAllStandardOutput()).trimmed();
+}
+
+// The window the window manager has made active, or 0.
+WId activeWindow()
+{
+    const QString line = rootProperty("_NET_ACTIVE_WINDOW");
+    const int hash = line.lastIndexOf(QLatin1Char('#'));
+    return hash < 0 ? 0 : line.mid(hash + 1).split(QLatin1Char(',')).first().trimmed().toULongLong(nullptr, 16);
+}
+
+// A client window as a viewer meets it: a search field and a green panel, later a video view.
+class ClientWindow : public QWidget {
+public:
+    explicit ClientWindow(const QRect& area)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        field = new QLineEdit;
+        layout->addWidget(field);
+        panel = new PressedPanel;
+        layout->addWidget(panel, 1);
+        setGeometry(area);
+        show();
+    }
+    // As the viewer's click on it would.
+    bool activate()
+    {
+        return QTest::qWaitForWindowExposed(this) &&
+               QProcess::execute(QStringLiteral("xdotool"),
+                                 {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(winId())}) == 0;
+    }
+    // The video view joins as the player page's does, under the window's panel.
+    void addVideoView()
+    {
+        platform::composeForVideo(this);
+        auto* view = new VoraVideoView;
+        view->setFixedHeight(60);
+        static_cast<QVBoxLayout*>(layout())->addWidget(view);
+        view->show();
+    }
+    QLineEdit* field = nullptr;
+    PressedPanel* panel = nullptr;
+};
 
 } // namespace
 
@@ -227,51 +288,55 @@ private Q_SLOTS:
         mpv_terminate_destroy(core);
     }
 
-    // The first video view in a window makes the toolkit replace the window's native window with
-    // one that composes through OpenGL. Prepared while it idles, the window has made that change
-    // beforehand, keeping its state and still presenting its content; the view then joins the
-    // native window in place.
-    void preparedWindowTakesTheFirstViewInPlace()
+    // The window composes with OpenGL while it holds a video view, in its own native window,
+    // prepared beforehand or not: the desktop sees no new window, and the window keeps its state
+    // and goes on presenting its content. Once the view has gone it draws directly again, and
+    // presents what it draws.
+    void videoViewJoinsTheWindowInPlace()
     {
         for (const bool prepared : {false, true}) {
             QWidget window;
             auto* layout = new QVBoxLayout(&window);
             layout->setContentsMargins(0, 0, 0, 0);
-            QWidget* panel = greenPanel();
+            auto* panel = new PressedPanel;
             layout->addWidget(panel);
             window.resize(320, 180);
             window.setWindowState(Qt::WindowMaximized);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
-            QVERIFY(!composesWithOpenGL(window));
+            const WId before = window.winId();
+            QVERIFY(!platform::composesWithOpenGL(&window));
             if (prepared) {
                 QCoro::waitFor(platform::prepareVideoComposition(&window));
-                QVERIFY(composesWithOpenGL(window));
-                QTRY_VERIFY_WITH_TIMEOUT(window.windowHandle()->isExposed(), kWait);
-                QCOMPARE(window.windowHandle()->windowStates(), Qt::WindowMaximized);
+                QVERIFY(!platform::composesWithOpenGL(&window));
                 QTRY_VERIFY_WITH_TIMEOUT(isGreen(presentedMiddle(panel)), kWait);
             }
-            const WId before = window.winId();
+            platform::composeForVideo(&window);
             auto* view = new VoraVideoView;
             layout->addWidget(view);
             view->show();
-            QVERIFY(composesWithOpenGL(window));
-            QTRY_VERIFY_WITH_TIMEOUT(window.windowHandle()->isExposed(), kWait);
-            QCOMPARE(window.winId() == before, prepared);
+            QVERIFY(platform::composesWithOpenGL(&window));
+            QCOMPARE(window.winId(), before);
+            QCOMPARE(window.windowHandle()->windowStates(), Qt::WindowMaximized);
             QTRY_VERIFY_WITH_TIMEOUT(isGreen(presentedMiddle(panel)), kWait);
+            QVERIFY(view->isValid());
+
+            delete view;
+            QTRY_VERIFY_WITH_TIMEOUT(!platform::composesWithOpenGL(&window), kWait);
+            setColour(panel, Qt::blue);
+            QTRY_COMPARE_WITH_TIMEOUT(presentedMiddle(panel), QColor(Qt::blue), kWait);
+            QCOMPARE(window.winId(), before);
         }
     }
 
-    // No OpenGL work for a window that is not on screen: the change waits for it to show. Nor is
-    // a window that keeps repainting (a scroll, a spinner) changed, however long it does: only
-    // once it idles.
-    void preparationWaitsForTheWindowOnScreen()
+    // The preparation costs the UI thread two short turns: they wait until the window is on
+    // screen, has stopped repainting, and the viewer has stopped giving input. A scroll with
+    // pauses between its steps is not a viewer away.
+    void preparationWaitsForTheViewerAway()
     {
         QWidget window;
         window.resize(320, 180);
-        QTimer repaint;
-        connect(&repaint, &QTimer::timeout, &window, [&window] { window.update(); });
-        repaint.start(20);
+        QTimer activity;
         const auto prepare = [](QWidget* target, bool& done) -> QCoro::Task<void> {
             co_await platform::prepareVideoComposition(target);
             done = true;
@@ -280,93 +345,120 @@ private Q_SLOTS:
         auto task = prepare(&window, done);
         QCoro::waitFor(platform::warmUpGraphics());
         QVERIFY(platform::openGLWarmedUp());
-        QTest::qWait(1000);
-        QVERIFY(!done);
-        QVERIFY(!composesWithOpenGL(window));
+        QTest::qWait(2500);
+        QVERIFY(!done); // not on screen
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const WId shown = window.winId();
+
+        // Repainting.
+        connect(&activity, &QTimer::timeout, &window, [&window] { window.update(); });
+        activity.start(20);
+        QTest::qWait(3000);
+        QVERIFY(!done);
+        activity.stop();
+        activity.disconnect();
+
+        // Wheel steps with pauses of 300-600 ms, nothing repainted between them.
+        int step = 0;
+        connect(&activity, &QTimer::timeout, &window, [&] {
+            const QPointF at(window.width() / 2.0, window.height() / 2.0);
+            QWheelEvent wheel(at, window.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&window, &wheel);
+            activity.start(step++ % 2 ? 300 : 600);
+        });
+        activity.start(300);
         QTest::qWait(5000);
         QVERIFY(!done);
-        QVERIFY(!composesWithOpenGL(window));
-        repaint.stop();
+        activity.stop();
+
         QTRY_VERIFY_WITH_TIMEOUT(done, kWait);
-        QVERIFY(composesWithOpenGL(window));
-        QTRY_VERIFY_WITH_TIMEOUT(window.windowHandle()->isExposed(), kWait);
+        QCOMPARE(window.winId(), shown);
+        QVERIFY(!platform::composesWithOpenGL(&window));
     }
 
-    // While the toolkit replaces the window's native window, the window's picture is shown over
-    // it: the screen shows the window's content at every sample, from the change until well after
-    // the cover has gone. The cover takes no input: a real click made while it is up reaches the
-    // window.
-    void changeIsCoveredByTheWindowsPicture()
+    // Under a window manager, with another application's window over the client and holding the
+    // focus, the change leaves the stacking order and the focus alone. With the client active,
+    // keys and clicks sent across the change all arrive, and the client's content stays on
+    // screen throughout.
+    void changeUnderAWindowManager()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) QSKIP("needs xdotool (scripts/setup)");
+        for (const char* tool : {"openbox", "xdotool", "xprop", "xmessage"})
+            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("needs %1 (scripts/setup)").arg(QLatin1String(tool))));
         QCoro::waitFor(platform::warmUpGraphics());
         QVERIFY(platform::openGLWarmedUp());
-        QWidget window;
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* panel = new PressedPanel;
-        layout->addWidget(panel);
-        window.setGeometry(100, 120, 320, 180);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY_WITH_TIMEOUT(isGreen(presentedMiddle(&window)), kWait);
-        const QRect area = window.geometry();
-        const QList<QPoint> probes{area.center(), area.topLeft() + QPoint(4, 4), area.bottomRight() - QPoint(4, 4)};
-        const auto allGreen = [&](QString* seen) {
-            for (const QPoint& at : probes) {
-                const QColor colour = window.screen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
-                if (!isGreen(colour)) {
-                    *seen = colour.name();
-                    return false;
-                }
-            }
-            return true;
-        };
+        QProcess manager;
+        manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        QVERIFY(manager.waitForStarted());
+        const auto stopManager = qScopeGuard([&] {
+            manager.terminate();
+            if (!manager.waitForFinished(5000)) manager.kill();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(rootProperty("_NET_SUPPORTING_WM_CHECK").contains(QLatin1String("window id")), kWait);
 
-        platform::composeForVideo(&window);
-        QVERIFY(composesWithOpenGL(window));
-        QPointer<QWidget> cover;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top != &window && top->isVisible() && top->geometry() == area) cover = top;
-        QVERIFY(cover);
-        QVERIFY(!cover->isActiveWindow());
-        bool exposedWhenRemoved = false;
-        connect(cover, &QObject::destroyed, this,
-                [&] { exposedWhenRemoved = window.windowHandle() && window.windowHandle()->isExposed(); });
+        // Behind another application's window.
+        {
+            ClientWindow client(QRect(200, 200, 480, 320));
+            QVERIFY(client.activate());
+            QTRY_VERIFY_WITH_TIMEOUT(client.isActiveWindow(), kWait);
+            QProcess other;
+            other.start(QStringLiteral("xmessage"),
+                        {QStringLiteral("-geometry"), QStringLiteral("400x300+240+240"), QStringLiteral("other")});
+            QVERIFY(other.waitForStarted());
+            const auto stopOther = qScopeGuard([&] {
+                other.kill();
+                other.waitForFinished(5000);
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(!client.isActiveWindow(), kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(activeWindow() != client.winId() && activeWindow() != 0, kWait);
+            const WId otherWindow = activeWindow();
+            const QString stacking = rootProperty("_NET_CLIENT_LIST_STACKING");
+            QVERIFY(stacking.contains(hexId(client.winId())));
 
-        // The event loop does not run meanwhile: the cover is still up when the X server
-        // delivers the click.
-        QString seen;
-        QVERIFY2(allGreen(&seen), qPrintable(seen));
-        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
-                                   {QStringLiteral("mousemove"), QString::number(area.center().x()),
-                                    QString::number(area.center().y()), QStringLiteral("click"), QStringLiteral("1")}),
-                 0);
-        QVERIFY(cover);
-
-        QElapsedTimer clock;
-        clock.start();
-        QElapsedTimer sinceRemoved;
-        int samples = 0;
-        while (clock.elapsed() < kWait && (cover || !sinceRemoved.isValid() || sinceRemoved.elapsed() < 500)) {
-            QVERIFY2(allGreen(&seen), qPrintable(QStringLiteral("%1 at sample %2, cover %3")
-                                                     .arg(seen)
-                                                     .arg(samples)
-                                                     .arg(cover ? QStringLiteral("up") : QStringLiteral("gone"))));
-            ++samples;
-            if (!cover && !sinceRemoved.isValid()) sinceRemoved.start();
-            QTest::qWait(2);
+            client.addVideoView();
+            QTest::qWait(1500); // whatever the window manager does about it, it has done
+            QCOMPARE(activeWindow(), otherWindow);
+            QCOMPARE(rootProperty("_NET_CLIENT_LIST_STACKING"), stacking);
+            QVERIFY(!client.isActiveWindow());
         }
-        QVERIFY(!cover);
-        QVERIFY(exposedWhenRemoved);
-        QTRY_COMPARE_WITH_TIMEOUT(panel->presses, 1, kWait);
-        // The window presents its own frames again, not the picture the cover left on screen.
-        QPalette colours = panel->palette();
-        colours.setColor(QPalette::Window, Qt::blue);
-        panel->setPalette(colours);
-        QTRY_COMPARE_WITH_TIMEOUT(presentedMiddle(&window), QColor(Qt::blue), kWait);
+
+        // In use: keys typed and clicks made from just before the change to just after it.
+        for (const int lead : {0, 20, 60, 120}) {
+            ClientWindow client(QRect(200, 200, 480, 320));
+            QVERIFY(client.activate());
+            QTRY_VERIFY_WITH_TIMEOUT(client.isActiveWindow(), kWait);
+            client.field->setFocus();
+            QTRY_VERIFY_WITH_TIMEOUT(client.field->hasFocus(), kWait);
+            const QPoint panelAt = client.panel->mapToGlobal(client.panel->rect().center());
+            QTRY_VERIFY_WITH_TIMEOUT(isGreen(screenPixel(panelAt)), kWait);
+            QProcess input;
+            input.start(QStringLiteral("sh"),
+                        {QStringLiteral("-c"),
+                         QStringLiteral("xdotool mousemove %1 %2; sleep %3; xdotool type --delay 8 abcdefghij & "
+                                        "xdotool click --repeat 4 --delay 25 1; wait")
+                             .arg(panelAt.x())
+                             .arg(panelAt.y())
+                             .arg(lead / 1000.0, 0, 'f', 3)});
+            QVERIFY(input.waitForStarted());
+            QTest::qWait(40); // the pointer has moved; the first keys are on their way
+            client.addVideoView();
+            // Sampled while the input goes on: the panel's content stays on screen.
+            QElapsedTimer clock;
+            clock.start();
+            while (input.state() != QProcess::NotRunning && clock.elapsed() < kWait) {
+                const QColor seen = screenPixel(panelAt);
+                QVERIFY2(isGreen(seen), qPrintable(seen.name()));
+                QTest::qWait(2);
+            }
+            if (input.state() != QProcess::NotRunning) QVERIFY(input.waitForFinished(kWait));
+            QVERIFY2(input.exitStatus() == QProcess::NormalExit && input.exitCode() == 0,
+                     input.readAllStandardError().constData());
+            QTRY_COMPARE_WITH_TIMEOUT(client.field->text(), QStringLiteral("abcdefghij"), kWait);
+            QTRY_COMPARE_WITH_TIMEOUT(client.panel->presses, 4, kWait);
+            QVERIFY(client.isActiveWindow());
+        }
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "tools/log.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroThread>
@@ -11,23 +12,25 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
-#include <QPainter>
-#include <QPixmap>
 #include <QPointer>
-#include <QSysInfo>
-#include <QImage>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <functional>
-#include <memory>
+
+// Whether a window flushes through OpenGL, and what with, is the toolkit's own business: there is
+// no public interface to make its native window compose with OpenGL in place.
+#include <QtGui/qpa/qplatformbackingstore.h>
+#include <QtWidgets/private/qwidget_p.h>
 
 #if defined(VORA_HAVE_GLX)
 #include <GL/glx.h>
 #include <QtGui/qguiapplication_platform.h>
 // Xlib's event names clash with the toolkit's.
 #undef Expose
+#undef KeyPress
+#undef KeyRelease
 #endif
 
 namespace platform {
@@ -48,11 +51,11 @@ WarmUpRun* warmUpState = nullptr;
 
 // The window has not asked for a repaint for this long: it idles.
 constexpr int kQuietMs = 300;
-// The cover goes at the latest after this long, whatever the new native window did.
-constexpr int kLongestCoverMs = 2000;
+// The viewer has not touched the application for this long: they are away, not pausing between
+// two steps of a scroll.
+constexpr int kAwayMs = 2000;
 
 const char* const kPrimerName = "videoCompositionPrimer";
-const char* const kCoverName = "videoCompositionCover";
 
 bool onScreen(const QWidget* window)
 {
@@ -60,27 +63,80 @@ bool onScreen(const QWidget* window)
     return window->isVisible() && !window->isMinimized() && handle && handle->isExposed();
 }
 
-bool composesWithOpenGL(const QWidget* window)
+// Whether the window's native window exists (the toolkit has created it).
+bool hasNativeWindow(const QWidget* window)
 {
     const QWindow* handle = window->windowHandle();
-    return handle && handle->surfaceType() == QSurface::OpenGLSurface;
+    return handle && handle->handle();
 }
 
-// Tells when a window is on screen and idle: no repaint asked for kQuietMs, checked again until
-// it is exposed. A window that keeps repainting is waited for as long as it does: the change is
-// never made in the middle of a scroll or an animation. Tells too (from a timer, never from the
-// window's destructor) when the window has gone.
-class QuietWatch : public QObject {
+QRhi* backingStoreRhi(QWidget* window)
+{
+    QBackingStore* store = window->backingStore();
+    return store && store->handle() ? store->handle()->rhi() : nullptr;
+}
+
+// Whether the window flushes its content through OpenGL, or directly.
+void setComposing(QWidget* window, bool on) { QWidgetPrivate::get(window)->usesRhiFlush = on; }
+
+// When the viewer last gave the application any input.
+class InputClock : public QObject {
+public:
+    static InputClock& instance()
+    {
+        static auto* clock = [] {
+            auto* made = new InputClock;
+            made->setParent(qApp);
+            qApp->installEventFilter(made);
+            return made;
+        }();
+        return *clock;
+    }
+    qint64 sinceInput() const { return m_last.elapsed(); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::InputMethod:
+            m_last.start();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    InputClock() { m_last.start(); }
+    QElapsedTimer m_last;
+};
+
+// Tells when the viewer is away from a window that is on screen: no input to the application for
+// kAwayMs, and no repaint asked for kQuietMs. Checked again until both hold; a window that keeps
+// repainting, or a viewer who keeps scrolling with pauses, is waited for as long as they do.
+// Tells too (from a timer, never from the window's destructor) when the window has gone.
+class AwayWatch : public QObject {
     Q_OBJECT
 public:
-    explicit QuietWatch(QWidget* window) : m_window(window)
+    explicit AwayWatch(QWidget* window) : m_window(window)
     {
+        InputClock::instance();
         window->installEventFilter(this);
+        m_sinceRepaint.start();
         m_timer.setSingleShot(true);
-        connect(&m_timer, &QTimer::timeout, this, &QuietWatch::check);
+        connect(&m_timer, &QTimer::timeout, this, &AwayWatch::check);
         m_timer.start(kQuietMs);
     }
-    ~QuietWatch() override
+    ~AwayWatch() override
     {
         if (m_window) m_window->removeEventFilter(this);
     }
@@ -91,29 +147,35 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_window && event->type() == QEvent::UpdateRequest)
-            m_timer.start(kQuietMs);
+        if (watched == m_window && event->type() == QEvent::UpdateRequest) m_sinceRepaint.start();
         return false;
     }
 
 private:
     void check()
     {
-        if (!m_window || onScreen(m_window)) {
+        if (!m_window) {
             Q_EMIT ready();
             return;
         }
-        m_timer.start(kQuietMs);
+        const qint64 away = InputClock::instance().sinceInput();
+        if (onScreen(m_window) && m_sinceRepaint.elapsed() >= kQuietMs && away >= kAwayMs) {
+            Q_EMIT ready();
+            return;
+        }
+        const qint64 left = qMax(kQuietMs - m_sinceRepaint.elapsed(), kAwayMs - away);
+        m_timer.start(int(qBound<qint64>(20, left, qint64(kAwayMs))));
     }
 
     QPointer<QWidget> m_window;
+    QElapsedTimer m_sinceRepaint;
     QTimer m_timer;
 };
 
-QCoro::Task<void> untilQuiet(QWidget* window)
+QCoro::Task<void> untilAway(QWidget* window)
 {
-    QuietWatch watch(window);
-    co_await qCoro(&watch, &QuietWatch::ready);
+    AwayWatch watch(window);
+    co_await qCoro(&watch, &AwayWatch::ready);
 }
 
 #if defined(VORA_HAVE_GLX)
@@ -123,167 +185,81 @@ Display* xDisplay()
     const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->display() : nullptr;
 }
-#endif
 
-// Sends what is queued on the X connection and waits until the server has handled it.
-void syncDisplay()
+// The toolkit's X display when it draws OpenGL through GLX there; null otherwise.
+Display* glxDisplay()
 {
-#if defined(VORA_HAVE_GLX)
-    if (Display* display = xDisplay()) XSync(display, False);
-#endif
+    const QByteArray integration = qgetenv("QT_XCB_GL_INTEGRATION");
+    if (!integration.isEmpty() && integration != "xcb_glx") return nullptr;
+    return xDisplay();
 }
+#endif
 
-// Makes `picture` the X window's background: the server then fills any part of the window that
-// comes into view with it at once, without waiting for the client to repaint. Windows of other
-// pixel formats keep painting it only through the toolkit.
-void setServerBackground(QWidget* widget, const QPixmap& picture)
+// Whether OpenGL can draw into the window's own native window: its visual is one that GLX
+// renders windows of. (An X server's default visual is, as a rule.)
+bool openGLCanDrawInto(QWidget* window)
 {
 #if defined(VORA_HAVE_GLX)
-    Display* display = xDisplay();
-    if (!display || picture.isNull()) return;
-    const auto window = static_cast<Window>(widget->winId());
+    Display* display = glxDisplay();
+    if (!display || !hasNativeWindow(window)) return false;
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, window, &attributes)) return;
-    const Visual* visual = attributes.visual;
-    if (attributes.depth != 24 || visual->c_class != TrueColor || visual->red_mask != 0xff0000 ||
-        visual->green_mask != 0x00ff00 || visual->blue_mask != 0x0000ff)
-        return;
-    QImage image = picture.toImage().convertToFormat(QImage::Format_RGB32);
-    const int width = image.width();
-    const int height = image.height();
-    XImage* rows = XCreateImage(display, attributes.visual, 24, ZPixmap, 0, reinterpret_cast<char*>(image.bits()),
-                                unsigned(width), unsigned(height), 32, int(image.bytesPerLine()));
-    if (!rows) return;
-    // The rows are 32-bit words in this machine's order; Xlib converts them to the server's.
-    rows->byte_order = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? LSBFirst : MSBFirst;
-    const Pixmap background = XCreatePixmap(display, window, unsigned(width), unsigned(height), 24);
-    GC gc = XCreateGC(display, background, 0, nullptr);
-    XPutImage(display, background, gc, rows, 0, 0, 0, 0, unsigned(width), unsigned(height));
-    XFreeGC(display, gc);
-    rows->data = nullptr; // the rows belong to `image`
-    XDestroyImage(rows);
-    XSetWindowBackgroundPixmap(display, window, background);
-    // The window holds its own reference to the background.
-    XFreePixmap(display, background);
-    XClearWindow(display, window);
+    if (!XGetWindowAttributes(display, static_cast<Window>(window->winId()), &attributes)) return false;
+    const VisualID visual = XVisualIDFromVisual(attributes.visual);
+    int count = 0;
+    GLXFBConfig* configs = glXGetFBConfigs(display, XScreenNumberOfScreen(attributes.screen), &count);
+    bool found = false;
+    for (int i = 0; i < count && !found; ++i) {
+        int id = 0;
+        int drawables = 0;
+        int render = 0;
+        glXGetFBConfigAttrib(display, configs[i], GLX_VISUAL_ID, &id);
+        glXGetFBConfigAttrib(display, configs[i], GLX_DRAWABLE_TYPE, &drawables);
+        glXGetFBConfigAttrib(display, configs[i], GLX_RENDER_TYPE, &render);
+        found = VisualID(id) == visual && (drawables & GLX_WINDOW_BIT) && (render & GLX_RGBA_BIT);
+    }
+    if (configs) XFree(configs);
+    return found;
 #else
-    Q_UNUSED(widget);
-    Q_UNUSED(picture);
+    Q_UNUSED(window);
+    return false;
 #endif
 }
 
-// The window's picture in a top-level of its own, exactly over it, while the toolkit replaces
-// the window's native window: until the new one is on screen and has drawn, the viewer would see
-// black (or the desktop) there. The X server itself fills the cover with the picture, so it is
-// never seen empty either. It takes neither the focus nor input: clicks go through to the window.
-// It goes on the turn after the window's first paint in its new native window, or after
-// kLongestCoverMs, and the window repaints in that turn.
-class SwitchCover : public QWidget {
-public:
-    explicit SwitchCover(QWidget* window)
-        // (The X11 plugin adds "stays on top" to a tool tip's flags and, when they lacked it,
-        // replaces the native window when it is shown, losing its input shape: it is given here.)
-        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint |
-                               Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
-                               Qt::WindowTransparentForInput),
-          m_window(window), m_picture(window->grab())
-    {
-        setObjectName(QLatin1String(kCoverName));
-        setWindowTitle(QLatin1String(kCoverName));
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setFocusPolicy(Qt::NoFocus);
-        setGeometry(window->geometry());
-        m_cap.setSingleShot(true);
-        connect(&m_cap, &QTimer::timeout, this, [this] {
-            Log::d(QStringLiteral("the window's new native window did not paint in time: its cover goes"));
-            remove();
-        });
-        m_shown.start();
-    }
-    ~SwitchCover() override { unwatch(); }
+// Gives the window's backing store what it composes with OpenGL with, on the window's own native
+// window: the toolkit would otherwise replace that native window with a new one, which the desktop
+// sees as a window closed and another opened (the focus and the stacking taken, input to the old
+// one lost). The window goes on drawing directly until a video view joins it.
+bool makeReady(QWidget* window)
+{
+    if (backingStoreRhi(window)) return true;
+    if (!hasNativeWindow(window) || !openGLCanDrawInto(window)) return false;
+    QWindow* handle = window->windowHandle();
+    // Only the toolkit's record of the surface changes: it then has no reason to replace it.
+    handle->setSurfaceType(QSurface::OpenGLSurface);
+    window->backingStore()->handle()->setRhiConfig(QPlatformBackingStoreRhiConfig(QPlatformBackingStoreRhiConfig::OpenGL));
+    if (backingStoreRhi(window)) return true;
+    handle->setSurfaceType(QSurface::RasterSurface);
+    Log::d(QStringLiteral("the window cannot compose with OpenGL in its own native window"));
+    return false;
+}
 
-    // Puts the picture on screen over the window.
-    void showOver()
-    {
-        create();
-        setServerBackground(this, m_picture);
-        show();
-        raise();
-        syncDisplay();
-    }
+// Presents the window once through OpenGL, and goes back to drawing it directly: what its first
+// video view would otherwise pay on its way to the screen (the swap chain, the compositor's
+// pipelines) is paid now.
+void presentOnce(QWidget* window)
+{
+    if (composesWithOpenGL(window) || !backingStoreRhi(window)) return;
+    setComposing(window, true);
+    window->repaint();
+    setComposing(window, false);
+}
 
-    // From now on, waits for the window's new native window to paint. That window was mapped
-    // above the cover: the cover goes back on top.
-    void watch()
-    {
-        raise();
-        syncDisplay();
-        m_cap.start(kLongestCoverMs);
-        if (!m_window) {
-            remove();
-            return;
-        }
-        m_handle = m_window->windowHandle();
-        m_window->installEventFilter(this);
-        if (m_handle) m_handle->installEventFilter(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).drawPixmap(0, 0, m_picture); }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (m_handle && watched == m_handle && event->type() == QEvent::Expose && m_handle->isExposed())
-            m_exposed = true;
-        if (watched == m_window && m_exposed && !m_removing &&
-            (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint)) {
-            m_removing = true;
-            QTimer::singleShot(0, this, &SwitchCover::remove);
-        }
-        return false;
-    }
-
-private:
-    void unwatch()
-    {
-        if (m_window) m_window->removeEventFilter(this);
-        if (m_handle) m_handle->removeEventFilter(this);
-    }
-
-    // What the window drew under the cover was clipped away: it draws again as soon as the
-    // cover is off, in this turn. Until then the screen keeps the cover's picture there.
-    void remove()
-    {
-        Log::d(QStringLiteral("window cover removed after %1 ms").arg(m_shown.elapsed()));
-        unwatch();
-        m_cap.stop();
-        hide();
-        if (m_window && m_window->isVisible()) m_window->repaint();
-        syncDisplay();
-        deleteLater();
-    }
-
-    QPointer<QWidget> m_window;
-    QPointer<QWindow> m_handle;
-    QPixmap m_picture;
-    QTimer m_cap;
-    QElapsedTimer m_shown;
-    bool m_exposed = false;
-    bool m_removing = false;
-};
-
-// The toolkit replaces the window's native window when the first OpenGL widget joins it; the
-// new one starts out in the plain state and without the focus.
-void switchToOpenGL(QWidget* window)
+// Where the window's own native window cannot take OpenGL, the toolkit replaces it when the first
+// OpenGL widget joins the window; the new one starts out in the plain state and without the focus.
+void replaceNativeWindow(QWidget* window)
 {
     const Qt::WindowStates states = window->windowState() & ~Qt::WindowActive;
     const bool active = window->isActiveWindow();
-    // Owned by itself: it deletes itself once the new native window has painted.
-    auto* cover = new SwitchCover(window);
-    cover->showOver();
     auto* primer = new QOpenGLWidget;
     primer->setObjectName(QLatin1String(kPrimerName));
     primer->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -292,7 +268,6 @@ void switchToOpenGL(QWidget* window)
     if (QWindow* handle = window->windowHandle(); handle && handle->windowStates() != states)
         handle->setWindowStates(states);
     if (active) window->activateWindow();
-    cover->watch();
 }
 
 // Runs `work` on a thread of its own; the event loop runs on meanwhile. A quitting application
@@ -309,15 +284,6 @@ QCoro::Task<void> onWorker(std::function<void()> work)
     delete thread;
 }
 
-#if defined(VORA_HAVE_GLX)
-// The toolkit's X display when it draws OpenGL through GLX there; null otherwise.
-Display* glxDisplay()
-{
-    const QByteArray integration = qgetenv("QT_XCB_GL_INTEGRATION");
-    if (!integration.isEmpty() && integration != "xcb_glx") return nullptr;
-    return xDisplay();
-}
-#endif
 
 QCoro::Task<void> run()
 {
@@ -371,22 +337,59 @@ QCoro::Task<void> prepareVideoComposition(QWidget* window)
     if (!target) co_return;
     auto warmUp = warmUpGraphics();
     co_await warmUp;
-    if (!target || !openGLWarmedUp() || composesWithOpenGL(target)) co_return;
-    auto quiet = untilQuiet(target);
-    co_await quiet;
-    // A video view may have joined meanwhile.
-    if (!target || composesWithOpenGL(target) || !onScreen(target)) co_return;
-    composeForVideo(target);
+    if (!target || !openGLWarmedUp()) co_return;
+    // Two short turns, each while the viewer is away.
+    for (int step = 0; step < 2; ++step) {
+        auto away = untilAway(target);
+        co_await away;
+        // A video view may have joined meanwhile.
+        if (!target || composesWithOpenGL(target) || !onScreen(target)) co_return;
+        QElapsedTimer clock;
+        clock.start();
+        if (step == 0) {
+            if (!makeReady(target)) co_return;
+            Log::d(QStringLiteral("window ready to compose with OpenGL (%1 ms)").arg(clock.elapsed()));
+        } else {
+            presentOnce(target);
+            Log::d(QStringLiteral("window presented once through OpenGL (%1 ms)").arg(clock.elapsed()));
+        }
+    }
 }
 
 void composeForVideo(QWidget* host)
 {
     QWidget* window = host ? host->window() : nullptr;
-    if (!window || composesWithOpenGL(window) || !onScreen(window)) return;
+    // A window the toolkit has not made yet is made composing with OpenGL once it holds a video.
+    if (!window || !hasNativeWindow(window) || composesWithOpenGL(window)) return;
     QElapsedTimer clock;
     clock.start();
-    switchToOpenGL(window);
-    Log::d(QStringLiteral("window composes with OpenGL (%1 ms)").arg(clock.elapsed()));
+    if (makeReady(window)) {
+        setComposing(window, true);
+        Log::d(QStringLiteral("window composes with OpenGL (%1 ms)").arg(clock.elapsed()));
+        return;
+    }
+    replaceNativeWindow(window);
+    Log::d(QStringLiteral("window composes with OpenGL in a new native window (%1 ms)").arg(clock.elapsed()));
+}
+
+bool composesWithOpenGL(const QWidget* window) { return window && QWidgetPrivate::get(window)->usesRhiFlush; }
+
+bool videoCompositionReady(QWidget* window) { return window && backingStoreRhi(window); }
+
+void videoViewLeft(QWidget* host)
+{
+    QWidget* window = host ? host->window() : nullptr;
+    if (!window) return;
+    // After the view has gone: a view on its way out (deleted later) calls again from its own end.
+    QTimer::singleShot(0, window, [window] {
+        if (!composesWithOpenGL(window) || !backingStoreRhi(window)) return;
+        // A window whose native window was replaced for OpenGL (the fallback) keeps composing.
+        if (window->findChild<QOpenGLWidget*>(QLatin1String(kPrimerName))) return;
+        if (!window->findChildren<QOpenGLWidget*>().isEmpty()) return;
+        setComposing(window, false);
+        window->update();
+        Log::d(QStringLiteral("window draws directly again"));
+    });
 }
 
 } // namespace platform

@@ -19,24 +19,31 @@ QCoro::Task<void> warmUpGraphics();
 // Whether the warm-up has made an OpenGL context: the process can draw with OpenGL.
 bool openGLWarmedUp();
 
-// Moves the window's change to OpenGL composition off the way to the first video. The first
-// OpenGL widget in a window makes the toolkit replace the window's native window with one that
-// composes through OpenGL, and compose it that way from then on: a couple of hundred
-// milliseconds on the UI thread, which a video view would otherwise spend in the turn that shows
-// it. Here a hidden OpenGL widget joins the window instead, in a turn of its own, once the
-// warm-up is done and the window is on screen and has not repainted for a moment; a window that
-// keeps painting is not changed (its first video view makes the change then). The window keeps
-// its state and, when it had it, the focus.
+// A window composes with OpenGL (its content and its video views drawn together through OpenGL)
+// only while it holds a video view; otherwise it draws directly, which costs far less per update
+// with software OpenGL. The window keeps its native window throughout: the desktop sees no change.
 //
-// Completes when the window composes with OpenGL, or at once when it cannot (no OpenGL warm-up,
-// window gone). Waits for as long as the window is not on screen: no OpenGL work is done for a
-// window that is not exposed.
+// Moves what the first change costs off the way to the first video: once the warm-up is done, and
+// while the viewer is away (no input to the application for a while, the window on screen and not
+// repainting), the window gets what it composes with, then presents once through it, in two short
+// turns. A viewer who keeps using the window is never held up by them: they wait.
+//
+// Completes when done, or at once when it cannot be done (no OpenGL warm-up, window gone, or
+// composing already). Waits for as long as the window is not on screen.
 QCoro::Task<void> prepareVideoComposition(QWidget* window);
 
-// Makes `host`'s window compose with OpenGL now, when it is on screen and does not yet: to be
-// called just before a video view joins it, and what the preparation above does once the window
-// idles. While the toolkit replaces the window's native window, a picture of the window is shown
-// over it, until the new native window has presented a frame: the window is never seen blank.
+// Makes `host`'s window compose with OpenGL now: to be called just before a video view joins it.
+// Where OpenGL cannot draw into the window's own native window, the toolkit replaces it with one
+// that it can; the window keeps its state and, when it had it, the focus.
 void composeForVideo(QWidget* host);
+
+// Whether `window` composes with OpenGL now.
+bool composesWithOpenGL(const QWidget* window);
+// Whether `window` has what it composes with OpenGL with (prepared, or composing already).
+bool videoCompositionReady(QWidget* window);
+
+// To be called as a video view leaves `host`'s window: once none is left, the window draws
+// directly again.
+void videoViewLeft(QWidget* host);
 
 } // namespace platform

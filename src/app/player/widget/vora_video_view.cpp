@@ -1,5 +1,6 @@
 #include "player/widget/vora_video_view.h"
 
+#include "platform/graphics_warm_up.h"
 #include "tools/log.h"
 
 #include <QOpenGLContext>
@@ -47,6 +48,8 @@ VoraVideoView::~VoraVideoView()
     releaseRenderContext();
     // The base class destroys the GL context after this part of the object is gone.
     disconnect(m_contextHook);
+    // The window draws directly again once its last video view has gone.
+    platform::videoViewLeft(this);
 }
 
 void VoraVideoView::attach(mpv_handle* handle)
