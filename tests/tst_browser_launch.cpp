@@ -334,8 +334,11 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("a line of opener output over 65536 bytes, not logged"),
                            QStringLiteral("browser: short line")}
             << QStringLiteral("long-line-end");
+        // It runs on until the output has been dropped: dropped then, not piled up to its end.
+        const QByteArray untilStop = "i=0; while [ ! -e " + QFile::encodeName(bin.path()) +
+                                     "/stop ] && [ $i -lt 600 ]; do /bin/sleep 0.1; i=$((i+1)); done\n";
         QTest::newRow("no line end at all")
-            << QByteArray("#!/bin/sh\n" + long128k + "printf '%s' \"$s\"\n") << false
+            << QByteArray("#!/bin/sh\n" + long128k + "printf '%s' \"$s\"\n" + untilStop) << false
             << QStringList{QStringLiteral("a line of opener output over 65536 bytes, not logged")}
             << QStringLiteral("xxxxxxxx");
     }
@@ -348,7 +351,10 @@ private Q_SLOTS:
         useOpener(Opener::none);
         writeOpener(script);
         QStringList lines;
-        Log::setSink([&lines](Log::Level, const QString& line) { lines << line; });
+        Log::setSink([this, &lines](Log::Level, const QString& line) {
+            lines << line;
+            if (line.contains(QLatin1String("not logged"))) QFile(marker("stop")).open(QIODevice::WriteOnly);
+        });
         const QString page = QStringLiteral("https://help.vora.test/faq?sso_tk=st-2718");
         QCOMPARE(QCoro::waitFor(Util::jumpLaunchURL(page)).has_value(), failed);
         const QString all = lines.join(QLatin1Char('\n'));
