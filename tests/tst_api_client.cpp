@@ -485,6 +485,15 @@ private Q_SLOTS:
             << QString("next=" + QUrl::toPercentEncoding(QUrl::toPercentEncoding("https://h.example/cb?sso_tk=s-1&a=1")))
             << QString("next=" + QUrl::toPercentEncoding(
                                      QUrl::toPercentEncoding("https://h.example/cb?sso_tk=******&a=1", "*"), "*"));
+        // A quote that is never closed hides nothing after it; a secret's own open quote still
+        // takes all the rest, as its end is unknown.
+        for (const QString kind : {"query", "answer"}) {
+            const QByteArray k = kind.toUtf8();
+            QTest::newRow(k + ": secret after an open quote")
+                << kind << "a=\" token=ZqBCDEFG&b=2" << "a=\" token=******&b=2";
+            QTest::newRow(k + ": open quote of a secret") << kind << "a=1&token=\"s 1 b=2" << "a=1&token=\"******";
+            QTest::newRow(k + ": name encoded twice") << kind << "%2573so_tk=s-1&a=1" << "%2573so_tk=******&a=1";
+        }
         QTest::newRow("plain text is kept")
             << "query" << "at 12:00, ids=1,2 see https://h.example/p?a=1#top" << "at 12:00, ids=1,2 see https://h.example/p?a=1#top";
     }

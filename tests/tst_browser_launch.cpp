@@ -13,6 +13,7 @@
 #include "platform/platform_services.h"
 
 #include <QCoro/QCoroTask>
+#include <QChildEvent>
 #include <QDir>
 #include <QLabel>
 #include <QScopeGuard>
@@ -92,7 +93,16 @@ class TestBrowserLaunch : public QObject {
     Q_OBJECT
     std::unique_ptr<standin::Server> server;
     std::unique_ptr<QWidget> overlay;
+    int toastsShown = 0; // toasts put on the overlay since the test function began
     QTemporaryDir bin;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == overlay.get() && event->type() == QEvent::ChildAdded &&
+            static_cast<QChildEvent*>(event)->child()->isWidgetType())
+            ++toastsShown;
+        return false;
+    }
 
     QString toastText() const
     {
@@ -111,9 +121,13 @@ class TestBrowserLaunch : public QObject {
     {
         for (const char* name : {"xdg-open", "opened", "tried", "go", "stop"}) QFile::remove(marker(name));
         if (opener == Opener::none) return;
+        writeOpener("#!/bin/sh\n" + openerScript(opener, QFile::encodeName(bin.path())));
+    }
+    void writeOpener(const QByteArray& text)
+    {
         QFile script(marker("xdg-open"));
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\n" + openerScript(opener, QFile::encodeName(bin.path())));
+        script.write(text);
         script.close();
         QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     }
@@ -134,12 +148,17 @@ private Q_SLOTS:
         overlay = std::make_unique<QWidget>();
         overlay->resize(800, 600);
         Toast::installOverlay(overlay.get());
+        overlay->installEventFilter(this);
         Storages::remove("userCenterUserInfo");
         SessionTokenStore::setServiceName(QStringLiteral("VoraDesktop-tst_browser_launch"));
         QVERIFY(QCoro::waitFor(SessionTokenStore::load()));
         KNetWorkTool::instance().setConnectivityProbe(online);
     }
-    void init() { qDeleteAll(overlay->findChildren<QLabel*>(QStringLiteral("toast"))); }
+    void init()
+    {
+        qDeleteAll(overlay->findChildren<QLabel*>(QStringLiteral("toast")));
+        toastsShown = 0;
+    }
     void cleanup() { Log::setSink({}); }
 
     void openingAPage_data()
@@ -174,6 +193,7 @@ private Q_SLOTS:
         if (toast) QTRY_COMPARE_WITH_TIMEOUT(toastText(), Util::kBrowserFailedText, 10000);
         else QTRY_COMPARE_WITH_TIMEOUT(pages().size(), 1, 10000);
         QCOMPARE(toastText(), toast ? Util::kBrowserFailedText : QString());
+        QCOMPARE(toastsShown, toast ? 1 : 0);
         if (!toast) QVERIFY2(page.startsWith(QLatin1String("http")) ? pages().first() == page
                                                                     : pages().first().contains(QLatin1String("package-group")),
                              qPrintable(pages().first()));
@@ -266,8 +286,9 @@ private Q_SLOTS:
         QCOMPARE(toastText(), QString());
     }
 
-    // An opener that keeps running with the browser it started has opened the page; what it
-    // says later, as the browser quits, still reaches only the log, masked.
+    // An opener that keeps running with the browser it started is taken to have opened the
+    // page; what it says later reaches only the log, masked. When it fails after all, the viewer
+    // is told then, once.
     void openerRunningOnWithTheBrowser()
     {
         useOpener(Opener::runningOn);
@@ -276,6 +297,8 @@ private Q_SLOTS:
         const QString page = QStringLiteral("https://help.vora.test/faq?sso_tk=st-3141");
         QCOMPARE(QCoro::waitFor(Util::jumpLaunchURL(page)), std::nullopt);
         QCOMPARE(pages(), QStringList{page});
+        QVERIFY(logged.contains(QStringLiteral("browser: the opener runs on with the browser")));
+        QCOMPARE(toastsShown, 0);
         QFile stop(marker("stop"));
         QVERIFY(stop.open(QIODevice::WriteOnly));
         stop.close();
@@ -283,7 +306,63 @@ private Q_SLOTS:
         QVERIFY2(logged.contains(QStringLiteral("browser: browser quit: https://help.vora.test/faq?sso_tk=******")),
                  qPrintable(logged.join(QLatin1Char('\n'))));
         QVERIFY(!logged.join(QLatin1Char('\n')).contains(QLatin1String("st-3141")));
-        QCOMPARE(toastText(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(toastText(), Util::kBrowserFailedText, 10000);
+        QCOMPARE(toastsShown, 1);
+    }
+
+    // What openers that end at once say and how they end: each line reaches the log masked,
+    // also a last one without a line end; a line too long to be a message is dropped whole,
+    // line end or not; an opener that cannot even start has failed.
+    void openerOutput_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<QStringList>("logged"); // each is part of some logged line
+        QTest::addColumn<QString>("notLogged");  // part of no logged line
+        // 128 KiB without a line end.
+        const QByteArray long128k = "s=xxxxxxxx; i=0; while [ $i -lt 14 ]; do s=$s$s; i=$((i+1)); done\n";
+        QTest::newRow("cannot start (bad interpreter line)")
+            << QByteArray("#!/nonexistent/interpreter\necho never\n") << true
+            << QStringList{QStringLiteral("could not be started")} << QStringLiteral("never");
+        QTest::newRow("last line without a line end")
+            << QByteArray("#!/bin/sh\nprintf 'first line\\nOpening %s' \"$1\"\n") << false
+            << QStringList{QStringLiteral("browser: first line"),
+                           QStringLiteral("browser: Opening https://help.vora.test/faq?sso_tk=******")}
+            << QStringLiteral("st-2718");
+        QTest::newRow("long line, then a short one")
+            << QByteArray("#!/bin/sh\n" + long128k + "printf '%s long-line-end\\nshort line\\n' \"$s\" >&2\n") << false
+            << QStringList{QStringLiteral("a line of opener output over 65536 bytes, not logged"),
+                           QStringLiteral("browser: short line")}
+            << QStringLiteral("long-line-end");
+        // It runs on until the output has been dropped: dropped then, not piled up to its end.
+        const QByteArray untilStop = "i=0; while [ ! -e " + QFile::encodeName(bin.path()) +
+                                     "/stop ] && [ $i -lt 600 ]; do /bin/sleep 0.1; i=$((i+1)); done\n";
+        QTest::newRow("no line end at all")
+            << QByteArray("#!/bin/sh\n" + long128k + "printf '%s' \"$s\"\n" + untilStop) << false
+            << QStringList{QStringLiteral("a line of opener output over 65536 bytes, not logged")}
+            << QStringLiteral("xxxxxxxx");
+    }
+    void openerOutput()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(bool, failed);
+        QFETCH(QStringList, logged);
+        QFETCH(QString, notLogged);
+        useOpener(Opener::none);
+        writeOpener(script);
+        QStringList lines;
+        Log::setSink([this, &lines](Log::Level, const QString& line) {
+            lines << line;
+            if (line.contains(QLatin1String("not logged"))) QFile(marker("stop")).open(QIODevice::WriteOnly);
+        });
+        const QString page = QStringLiteral("https://help.vora.test/faq?sso_tk=st-2718");
+        QCOMPARE(QCoro::waitFor(Util::jumpLaunchURL(page)).has_value(), failed);
+        const QString all = lines.join(QLatin1Char('\n'));
+        QVERIFY2(!all.contains(notLogged), qPrintable(all.left(2000)));
+        for (const QString& part : logged)
+            QVERIFY2(all.contains(part), qPrintable(part + QLatin1String(" in:\n") + all.left(2000)));
+        QCOMPARE(toastText(), failed ? Util::kBrowserFailedText : QString());
+        QCOMPARE(toastsShown, failed ? 1 : 0);
     }
 };
 

@@ -183,15 +183,6 @@ QString maskJson(const QString& t, int depth, bool answer)
     return out;
 }
 
-// The end (one past) of the quoted text that opens at `from`, or the text's end when it is cut.
-qsizetype quotedEnd(const QString& t, qsizetype from)
-{
-    const QChar quote = t[from];
-    qsizetype j = from + 1;
-    while (j < t.size() && t[j] != quote) j += t[j] == QLatin1Char('\\') ? 2 : 1;
-    return std::min(j + 1, t.size());
-}
-
 // The end of a line, where a header line's value ends.
 qsizetype lineEnd(const QString& t, qsizetype from)
 {
@@ -247,8 +238,8 @@ std::vector<std::pair<qsizetype, qsizetype>> quotedSpans(const QString& t)
 // "name=value" pairs (queries, fragments, form bodies, cookie lists, "a = b, c = d") and
 // "Name: value" lines (headers quoted in messages): every value of a secret name is replaced.
 // The value of any other name is read as text in turn, so an address that is itself a value
-// ("next=https://h/cb?sso_tk=...") is masked too. Quoted texts are values, not searched: maskJson
-// has been inside them.
+// ("next=https://h/cb?sso_tk=...") is masked too. Closed quoted texts are values, not
+// searched: maskJson has been inside them.
 QString maskPairs(const QString& t, int depth, bool answer)
 {
     // A name starts the text or follows a separator; "://" after a scheme is no pair.
@@ -280,14 +271,18 @@ QString maskPairs(const QString& t, int depth, bool answer)
         qsizetype end = start;
         QString replacement;
         if (start < t.size() && t[start] == QLatin1Char('"')) {
-            // A quoted value loses its content and keeps its quotes.
-            end = quotedEnd(t, start);
+            // A quoted value loses its content and keeps its quotes. A quote that is never
+            // closed (a stray one, or a text cut short) gives no end to the value: a secret's
+            // value is then all the rest, and any other name's value is no more than the quote,
+            // so that the pairs after it are still found.
+            bool closed = false;
+            end = stringEnd(t, start, &closed);
             if (!secret) {
-                from = end;
+                from = closed ? end : start + 1;
                 continue;
             }
             ++start;
-            if (end > start && t[end - 1] == QLatin1Char('"')) --end;
+            if (closed) --end;
             replacement = QLatin1String(LogMask::kMask);
         } else if (line) {
             // A header's value is the rest of its line.

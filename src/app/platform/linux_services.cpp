@@ -19,6 +19,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <functional>
+#include <utility>
+
 namespace platform {
 namespace {
 
@@ -119,8 +122,9 @@ public:
 // One run of the desktop's opener (xdg-open) for one address. Nothing it prints reaches the
 // console as it is: both outputs are read, masked and logged line by line. Its exit status
 // says whether a browser took the page. Some openers keep running as long as the browser they
-// started (a browser in their foreground): one still running after kSettleMs has a browser,
-// and is read on until it ends. The run deletes itself when the opener ends.
+// started (a browser in their foreground): one still running after kSettleMs is taken to have
+// a browser, and is read on until it ends; should it fail then after all, `failedLater` is
+// called. The run deletes itself when the opener ends.
 class OpenerRun final : public QObject {
     Q_OBJECT
 public:
@@ -129,7 +133,8 @@ public:
     // (a secret cut in two would escape the masking).
     static constexpr qsizetype kMaxLineBytes = 64 * 1024;
 
-    OpenerRun(const QString& opener, const QUrl& url, QObject* parent) : QObject(parent)
+    OpenerRun(const QString& opener, const QUrl& url, std::function<void()> failedLater, QObject* parent)
+        : QObject(parent), m_failedLater(std::move(failedLater))
     {
         m_process.setProgram(opener);
         m_process.setArguments({url.toString(QUrl::FullyEncoded)});
@@ -149,6 +154,9 @@ public:
             settle(true);
         });
     }
+    // An opener still running when the application ends is killed with the process object:
+    // what that reports is no longer heard.
+    ~OpenerRun() override { m_process.disconnect(this); }
 
     void start()
     {
@@ -163,7 +171,11 @@ Q_SIGNALS:
 private:
     void settle(bool opened)
     {
-        if (m_outcome) return;
+        if (m_outcome) {
+            // Taken for a browser's run, the opener failed after all.
+            if (*m_outcome && !opened && m_failedLater) std::exchange(m_failedLater, {})();
+            return;
+        }
         m_outcome = opened;
         m_settle.stop();
         Q_EMIT settled(opened);
@@ -174,7 +186,14 @@ private:
     // event loop, and take the queued call with it).
     void release() { QMetaObject::invokeMethod(this, &QObject::deleteLater, Qt::QueuedConnection); }
 
-    QByteArray& pending(QProcess::ProcessChannel channel)
+    // One output's bytes since its last line end, and whether the line they belong to has
+    // already run over kMaxLineBytes (then the rest of it is dropped up to its end).
+    struct Pending {
+        QByteArray bytes;
+        bool dropping = false;
+    };
+
+    Pending& pending(QProcess::ProcessChannel channel)
     {
         return channel == QProcess::StandardError ? m_pendingError : m_pendingOutput;
     }
@@ -182,17 +201,31 @@ private:
     void read(QProcess::ProcessChannel channel)
     {
         m_process.setReadChannel(channel);
-        QByteArray& buffer = pending(channel);
-        buffer += m_process.readAll();
+        Pending& p = pending(channel);
+        p.bytes += m_process.readAll();
         qsizetype end;
-        while ((end = buffer.indexOf('\n')) >= 0) {
-            log(channel, buffer.left(end));
-            buffer.remove(0, end + 1);
+        while ((end = p.bytes.indexOf('\n')) >= 0) {
+            take(channel, p, end);
+            p.bytes.remove(0, end + 1);
+            p.dropping = false;
         }
-        if (buffer.size() > kMaxLineBytes) {
-            Log::e(QStringLiteral("browser: %1 bytes of opener output without a line end, not logged").arg(buffer.size()));
-            buffer.clear();
+        if (p.bytes.size() > kMaxLineBytes) {
+            take(channel, p, p.bytes.size());
+            p.bytes.clear();
         }
+    }
+
+    // The first `size` pending bytes, a line or the start of one: logged, or dropped when the
+    // line is too long.
+    static void take(QProcess::ProcessChannel channel, Pending& p, qsizetype size)
+    {
+        if (p.dropping) return;
+        if (size > kMaxLineBytes) {
+            Log::e(QStringLiteral("browser: a line of opener output over %1 bytes, not logged").arg(kMaxLineBytes));
+            p.dropping = true;
+            return;
+        }
+        log(channel, p.bytes.left(size));
     }
 
     static void log(QProcess::ProcessChannel channel, const QByteArray& line)
@@ -206,10 +239,12 @@ private:
 
     void ended(int exitCode, QProcess::ExitStatus status)
     {
+        // The last line may have no line end.
         for (const auto channel : {QProcess::StandardOutput, QProcess::StandardError}) {
             read(channel);
-            log(channel, pending(channel));
-            pending(channel).clear();
+            Pending& p = pending(channel);
+            take(channel, p, p.bytes.size());
+            p = {};
         }
         const bool opened = status == QProcess::NormalExit && exitCode == 0;
         if (!opened) {
@@ -220,16 +255,17 @@ private:
         release();
     }
 
+    std::function<void()> m_failedLater;
     QProcess m_process;
     QTimer m_settle;
-    QByteArray m_pendingOutput;
-    QByteArray m_pendingError;
+    Pending m_pendingOutput;
+    Pending m_pendingError;
     std::optional<bool> m_outcome;
 };
 
 class LinuxBrowserLauncher final : public BrowserLauncher {
 public:
-    QCoro::Task<bool> openUrl(QUrl url) override
+    QCoro::Task<bool> openUrl(QUrl url, std::function<void()> failedLater) override
     {
         const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
         if (opener.isEmpty()) {
@@ -237,7 +273,7 @@ public:
             co_return false;
         }
         // Parented to the application: the run outlives this call when the opener runs on.
-        QPointer<OpenerRun> run = new OpenerRun(opener, url, QCoreApplication::instance());
+        QPointer<OpenerRun> run = new OpenerRun(opener, url, std::move(failedLater), QCoreApplication::instance());
         run->start();
         if (run && !run->outcome()) co_return co_await qCoro(run.data(), &OpenerRun::settled);
         co_return run && run->outcome().value_or(false);

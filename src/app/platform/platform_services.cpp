@@ -35,7 +35,7 @@ public:
 
 class ToolkitBrowserLauncher final : public BrowserLauncher {
 public:
-    QCoro::Task<bool> openUrl(QUrl url) override { co_return QDesktopServices::openUrl(url); }
+    QCoro::Task<bool> openUrl(QUrl url, std::function<void()>) override { co_return QDesktopServices::openUrl(url); }
 };
 
 struct Registry {

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -63,8 +64,10 @@ class BrowserLauncher {
 public:
     virtual ~BrowserLauncher() = default;
     // Hands a web address to the browser; true once a browser has taken it, false when none
-    // could. Never waits on the UI thread.
-    virtual QCoro::Task<bool> openUrl(QUrl url) = 0;
+    // could. Never waits on the UI thread. A launcher that answers true before it is sure (its
+    // opener still runs) calls `failedLater` on the UI thread if the opener fails after all;
+    // never after answering false, and at most once.
+    virtual QCoro::Task<bool> openUrl(QUrl url, std::function<void()> failedLater) = 0;
 };
 
 // The registered implementations. Never null: an unregistered service answers "no"; the

@@ -163,10 +163,15 @@ QCoro::Task<bool> Util::openInBrowser(QUrl url)
     const QString scheme = url.scheme().toLower();
     const bool web =
         url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-    if (web && co_await platform::Services::browserLauncher().openUrl(url)) co_return true;
-    Log::e(QStringLiteral("could not open a page in the browser (%1)")
-               .arg(web ? QStringLiteral("no browser") : QStringLiteral("not a web address")));
-    Toast::showToast(kBrowserFailedText);
+    const auto tellFailed = [](const QString& why) {
+        Log::e(QStringLiteral("could not open a page in the browser (%1)").arg(why));
+        Toast::showToast(kBrowserFailedText);
+    };
+    // The opener may fail after it seemed to have handed the page on: the viewer is told then.
+    if (web && co_await platform::Services::browserLauncher().openUrl(
+                   url, [tellFailed] { tellFailed(QStringLiteral("the opener failed late")); }))
+        co_return true;
+    tellFailed(web ? QStringLiteral("no browser") : QStringLiteral("not a web address"));
     co_return false;
 }
 

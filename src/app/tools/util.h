@@ -34,7 +34,8 @@ public:
     // text "Could not launch <address>".
     static QCoro::Task<std::optional<QString>> jumpLaunchURL(const QString& address);
     // Hands a web address to the system browser; when that cannot be done (no browser, or not
-    // an http or https address) the viewer is told so with a toast. True when a browser took it.
+    // an http or https address) the viewer is told so with a toast, also when the opener fails
+    // only after this has answered. True when a browser took it.
     static QCoro::Task<bool> openInBrowser(QUrl url);
     static inline const QString kBrowserFailedText = QStringLiteral("无法打开网页，请检查系统的默认浏览器设置");
 
