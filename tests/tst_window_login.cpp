@@ -49,6 +49,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -85,6 +86,24 @@ void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
 }
 void typeKeys(const QString& text) {
     if (QWidget* w = focused()) QTest::keyClicks(w, text);
+}
+// A key held down, as the window system sends it: the first press, then a release and a press
+// marked as auto-repeated for each repeat, then the release; each to what has the focus then.
+void keyDown(int key) {
+    if (QWidget* w = focused()) QTest::keyPress(w, Qt::Key(key));
+}
+void keyRepeats(int key, int count) {
+    const QString text = key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r") : QString();
+    for (int i = 0; i < count; ++i)
+        for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+            QWidget* w = focused();
+            if (!w) return;
+            QKeyEvent event(type, key, Qt::NoModifier, text, /*autorep=*/true);
+            QApplication::sendEvent(w, &event);
+        }
+}
+void keyUp(int key) {
+    if (QWidget* w = focused()) QTest::keyRelease(w, Qt::Key(key));
 }
 // Presses Tab until `target` has the focus; false when it never comes.
 bool tabTo(const QWidget* target) {
@@ -718,6 +737,153 @@ private Q_SLOTS:
             QTRY_COMPARE(focused(), link);
             QVERIFY(!sms->agreement()->box()->isChecked());
         }
+        press(Qt::Key_Escape);
+        QTRY_COMPARE(nav()->depth(), 1);
+    }
+
+    // By keys alone, with a number that needs no captcha: the code is sent and the keyboard is in
+    // the code field, though the link was disabled (and the focus moved on from it) while the
+    // number was checked.
+    void codeFieldTakesTheKeyboardOnceTheCodeIsSent() {
+        auto* page = openDialog();
+        QVERIFY(tabTo(page->tabButton(1)));
+        press(Qt::Key_Space);
+        auto* sms = static_cast<LoginMessage*>(page->tabPage(1));
+        QVERIFY(tabTo(sms->mobileField()->edit()));
+        typeKeys("13800138000");
+        QVERIFY(tabTo(sms->codeField()->linkButton()));
+        press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!sms->model()->sender()->canSendCode(), kWait); // counting down
+        QTRY_COMPARE(focused(), sms->codeField()->edit());
+        const QString code = standin::accountState().codes.value("13800138000");
+        secrets << code;
+        typeKeys(code);
+        QCOMPARE(sms->codeField()->edit()->text(), code);
+        press(Qt::Key_Escape);
+        QTRY_COMPARE(nav()->depth(), 1);
+    }
+
+    // By keys alone, on either tab: the first field, Tab, the second, Tab, Space ticks the box and
+    // Enter on it sends the form as Enter in a field does; it never unticks the box.
+    void enterOnTheAgreementBoxSendsTheForm_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("sends");
+        QTest::newRow("password") << 2 << "Abc_123456" << true;
+        QTest::newRow("sms") << 1 << "135790" << true;
+        QTest::newRow("password, none typed: 登录 disabled") << 2 << "" << false;
+    }
+    void enterOnTheAgreementBoxSendsTheForm() {
+        QFETCH(int, tab);
+        QFETCH(QString, second);
+        QFETCH(bool, sends);
+        auto* page = openDialog();
+        QVERIFY(tabTo(page->tabButton(tab)));
+        press(Qt::Key_Space);
+        LoginTextField* first = nullptr;
+        LoginAgreementRow* agreement = nullptr;
+        QAbstractButton* login = nullptr;
+        QString path;
+        if (auto* accounts = qobject_cast<LoginAccounts*>(page->tabPage(tab))) {
+            first = accounts->nameField(), agreement = accounts->agreement(), login = accounts->loginButton();
+            path = "/android/dynamic.php";
+        } else {
+            auto* sms = static_cast<LoginMessage*>(page->tabPage(tab));
+            first = sms->mobileField(), agreement = sms->agreement(), login = sms->loginButton();
+            path = "/SdkAccount/mobileShortRegAndLogin";
+            standin::accountState().codes.insert("13800138000", second);
+        }
+        if (!second.isEmpty()) secrets << second;
+        QVERIFY(tabTo(first->edit()));
+        typeKeys("13800138000");
+        press(Qt::Key_Tab);
+        typeKeys(second);
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), agreement->box());
+        press(Qt::Key_Space);
+        QVERIFY(agreement->box()->isChecked());
+        QCOMPARE(login->isEnabled(), sends);
+        press(Qt::Key_Return);
+        QVERIFY(agreement->box()->isChecked());
+        if (!sends) {
+            QCOMPARE(focused(), agreement->box());
+            press(Qt::Key_Escape);
+            QTRY_COMPARE(nav()->depth(), 1);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(UserInfoServer::isLogin(), kWait);
+        int sent = 0;
+        for (const auto& r : server->requestsTo(path))
+            sent += tab == 1 || r.queryValue("act") == QLatin1String("newLogin");
+        QCOMPARE(sent, 1);
+        QTRY_COMPARE(nav()->depth(), 1);
+        noteTokens();
+    }
+
+    // Enter held down on a control that leaves the dialog open acts once. The repeats go to what
+    // has the keyboard by then: the control, where the focus went while its request ran, or the
+    // code field once the code is on its way, with 登录 enabled there.
+    void heldEnterActsOnce_data() {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("eye") << "eye";
+        QTest::newRow("获取验证码") << "code";
+        QTest::newRow("登录 while its request runs") << "login";
+    }
+    void heldEnterActsOnce() {
+        QFETCH(QString, control);
+        const bool sms = control == "code";
+        auto* page = openDialog();
+        QVERIFY(tabTo(page->tabButton(sms ? 1 : 2)));
+        press(Qt::Key_Space);
+        LoginTextField *first = nullptr, *second = nullptr;
+        LoginAgreementRow* agreement = nullptr;
+        QAbstractButton *target = nullptr, *login = nullptr;
+        std::function<bool()> settled; // the press has had its whole effect
+        if (sms) {
+            auto* tab = static_cast<LoginMessage*>(page->tabPage(1));
+            first = tab->mobileField(), second = tab->codeField(), agreement = tab->agreement();
+            login = tab->loginButton();
+            target = second->linkButton();
+            settled = [sender = tab->model()->sender()] { return !sender->canSendCode(); }; // counting down
+        } else {
+            auto* tab = static_cast<LoginAccounts*>(page->tabPage(2));
+            first = tab->nameField(), second = tab->passwordField(), agreement = tab->agreement();
+            login = tab->loginButton();
+            if (control == "eye") {
+                target = second->eyeButton();
+                settled = [] { return true; };
+            } else {
+                target = login;
+                settled = [this, login] { return toasts(app.get()).contains("用户名或密码错误") && login->isEnabled(); };
+            }
+        }
+        // Both fields filled and the box ticked: 登录 is enabled wherever the repeats land.
+        QVERIFY(tabTo(first->edit()));
+        typeKeys("13800138000");
+        QVERIFY(tabTo(second->edit()));
+        typeKeys("135791");
+        QVERIFY(tabTo(agreement->box()));
+        press(Qt::Key_Space);
+        QVERIFY(login->isEnabled());
+        QVERIFY(tabTo(target));
+        QSignalSpy pressed(target, &QAbstractButton::clicked);
+        // Every press of any of the dialog's buttons (登录, the terms link where the focus may go).
+        QObject presses;
+        int anyPressed = 0;
+        for (auto* button : page->findChildren<QAbstractButton*>())
+            connect(button, &QAbstractButton::clicked, &presses, [&anyPressed] { ++anyPressed; });
+
+        keyDown(Qt::Key_Return);
+        QCOMPARE(pressed.size(), 1);
+        keyRepeats(Qt::Key_Return, 5); // while its request runs
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), kWait);
+        keyRepeats(Qt::Key_Return, 5); // and once it is done
+        keyUp(Qt::Key_Return);
+        QCOMPARE(pressed.size(), 1);
+        QCOMPARE(anyPressed, 1);
+        if (control == "eye") QCOMPARE(second->edit()->echoMode(), QLineEdit::Normal);
+        if (sms) QCOMPARE(server->requestsTo("/SdkAccount/clientSendCode").size(), 1);
+        QVERIFY(!UserInfoServer::isLogin());
         press(Qt::Key_Escape);
         QTRY_COMPARE(nav()->depth(), 1);
     }

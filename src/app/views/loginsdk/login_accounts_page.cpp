@@ -41,6 +41,7 @@ LoginAccounts::LoginAccounts(QWidget* parent) : QWidget(parent), m_model(new Log
     layout->addStretch();
     m_name->pressOnReturn(m_login);
     m_password->pressOnReturn(m_login);
+    m_agreement->pressOnReturn(m_login);
     loginTabOrder({m_name->edit(), m_password->edit(), m_agreement->box(), m_password->eyeButton(), m_login,
                    m_agreement->link(), m_forgot});
 

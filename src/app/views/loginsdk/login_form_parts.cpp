@@ -4,6 +4,7 @@
 #include "tools/log.h"
 #include "tools/util.h"
 #include "views/project/app_assets.h"
+#include "views/project/navigator.h"
 #include "views/project/theme.h"
 
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
@@ -45,6 +47,28 @@ protected:
 
 private:
     QAbstractButton* m_button;
+};
+
+// Enter or Return on a field or a check box of a form presses the form's button, once for each
+// press: the repeats of a key held down do nothing (the button may be enabled again by then, or
+// the keyboard have come here from a control that was pressed).
+class EnterPresses : public QObject {
+public:
+    EnterPresses(QWidget* watched, QAbstractButton* target) : QObject(watched), m_target(target) {
+        watched->installEventFilter(this); // installed last, so it sees the keys first
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        if (!key->isAutoRepeat() && m_target) m_target->click(); // does nothing while disabled
+        return true;
+    }
+
+private:
+    QPointer<QAbstractButton> m_target;
 };
 
 } // namespace
@@ -146,7 +170,7 @@ LoginTextField::LoginTextField(Options options, QWidget* parent) : QWidget(paren
 }
 
 void LoginTextField::pressOnReturn(QAbstractButton* button) {
-    connect(m_edit, &QLineEdit::returnPressed, button, &QAbstractButton::click);
+    new EnterPresses(m_edit, button);
 }
 
 void LoginTextField::updateClear() {
@@ -175,8 +199,9 @@ void LoginTextField::setPasswordShown(bool shown) {
 void LoginTextField::setLink(const QString& text, bool enabled) {
     if (!m_link) return;
     // A countdown starts: the code is on its way, so the keyboard goes to the field it is typed
-    // into rather than on down the chain from the link that is about to be disabled.
-    if (!enabled && window()->focusWidget() == m_link) m_edit->setFocus(Qt::OtherFocusReason);
+    // into rather than on down the chain from the link that is about to be disabled. The link may
+    // have been disabled already while the number was checked, the focus gone on from it.
+    if (!enabled && Navigator::keyboardIsWith(m_link)) m_edit->setFocus(Qt::OtherFocusReason);
     m_link->setText(text);
     m_link->setAccessibleName(text);
     m_link->setStyleSheet(
@@ -248,6 +273,11 @@ LoginAgreementRow::LoginAgreementRow(QColor linkColour, QWidget* parent) : QWidg
         auto open = Util::jumpLaunchURL(AccountService::termsUrl());
         Q_UNUSED(open);
     });
+}
+
+void LoginAgreementRow::pressOnReturn(QAbstractButton* button) {
+    // Only Space and a click tick the box; Enter on it sends the form.
+    new EnterPresses(m_box, button);
 }
 
 void LoginAgreementRow::setTicked(bool ticked) {

@@ -25,7 +25,8 @@ public:
     explicit LoginTextField(Options options, QWidget* parent = nullptr);
 
     QLineEdit* edit() const { return m_edit; }
-    // Enter or Return in the field presses `button` (nothing while it is disabled).
+    // Enter or Return in the field presses `button` (nothing while it is disabled), once for each
+    // press of the key.
     void pressOnReturn(QAbstractButton* button);
     QPushButton* clearButton() const { return m_clear; }
     QPushButton* eyeButton() const { return m_eye; }
@@ -72,6 +73,8 @@ class LoginAgreementRow : public QWidget {
 public:
     LoginAgreementRow(QColor linkColour, QWidget* parent = nullptr);
     void setTicked(bool ticked);
+    // Enter or Return on the box presses `button`, as in the form's fields; it never ticks it.
+    void pressOnReturn(QAbstractButton* button);
     QPushButton* box() const { return m_box; }
     QPushButton* link() const { return m_link; }
 

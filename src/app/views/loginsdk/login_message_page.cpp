@@ -47,6 +47,7 @@ LoginMessage::LoginMessage(QWidget* parent) : QWidget(parent), m_model(new Login
     layout->addStretch();
     m_mobile->pressOnReturn(m_login);
     m_code->pressOnReturn(m_login);
+    m_agreement->pressOnReturn(m_login);
     // The get-code link takes the eye's place in the order of the password tab.
     loginTabOrder({m_mobile->edit(), m_code->edit(), m_agreement->box(), m_code->linkButton(), m_login,
                    m_agreement->link()});

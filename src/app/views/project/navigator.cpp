@@ -203,6 +203,18 @@ bool Navigator::isOpening(const QWidget* page) const
     return false;
 }
 
+bool Navigator::keyboardIsWith(const QWidget* control)
+{
+    if (!control) return false;
+    const QWidget* focused = control->window()->focusWidget();
+    if (focused == control) return true;
+    Navigator* navigator = of(control);
+    if (!navigator) return false;
+    for (RouteFrame* route : std::as_const(navigator->m_routes))
+        if (route->disabledFocus == control) return focused && route->disabledFocusWentTo == focused;
+    return false;
+}
+
 RouteFrame* Navigator::addRoute(QWidget* page, const RouteOptions& options, bool animate)
 {
     const bool covering = !m_routes.isEmpty();

@@ -90,6 +90,9 @@ public:
     QWidget* page(int index) const;
     QWidget* top() const { return depth() ? page(depth() - 1) : nullptr; }
     bool isOpening(const QWidget* page) const;
+    // Whether the keyboard is `control`'s: it has the window's focus, or it was disabled while it
+    // had it and the focus is still where it went on to.
+    static bool keyboardIsWith(const QWidget* control);
 
     // Overlay entries: child widgets above every route, placed by their owner; deleting one
     // removes it.
