@@ -243,15 +243,16 @@ bool makeReady(QWidget* window)
     return false;
 }
 
-// Presents the window once through OpenGL, and goes back to drawing it directly: what its first
-// video view would otherwise pay on its way to the screen (the swap chain, the compositor's
-// pipelines) is paid now.
+// Presents the window's current content once through OpenGL, as it stands (nothing is painted
+// again), and goes on drawing it directly: what its first video view would otherwise pay on its
+// way to the screen (the swap chain, the compositor's pipelines) is paid now.
 void presentOnce(QWidget* window)
 {
-    if (composesWithOpenGL(window) || !backingStoreRhi(window)) return;
-    setComposing(window, true);
-    window->repaint();
-    setComposing(window, false);
+    QBackingStore* store = window->backingStore();
+    if (composesWithOpenGL(window) || !backingStoreRhi(window) || !store) return;
+    QPlatformTextureList noTextures;
+    store->handle()->rhiFlush(window->windowHandle(), window->devicePixelRatio(), QRegion(window->rect()), QPoint(),
+                              &noTextures, false);
 }
 
 // Where the window's own native window cannot take OpenGL, the toolkit replaces it when the first
