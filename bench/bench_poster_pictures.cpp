@@ -35,11 +35,12 @@
 // most 600 MB; ordinary posters at most 100 MB above the small ones; and no kind takes more
 // processor time above the small posters than twice what decoding each of its pictures once
 // takes (the reference: each kind's picture decoded whole by the toolkit's reader, as the client
-// would without any scaling, timed in this process in the same run, times the pictures the child
-// fetched).
+// would without any scaling, timed in the same run in fresh processes, times the pictures the
+// child fetched).
 //   bench_poster_pictures                      runs the children, prints the figures and targets
 //   bench_poster_pictures --child              one client against the service its service.ini
 //                                              names; prints "key=value" lines
+//   bench_poster_pictures --decode FILE        decodes the picture in FILE once; prints its time
 
 namespace {
 
@@ -178,24 +179,43 @@ std::map<QString, double> runChild(const QString& program, standin::Server& serv
     return figures;
 }
 
-// Processor seconds one whole decoding of `bytes` takes, with the client's allocation limit: the
-// best of a few, so that a busy machine counts as little as it can.
-double decodeOnceSeconds(const QByteArray& bytes)
+// One whole decoding of the picture in the file `path` by the toolkit's reader, with the
+// client's allocation limit, in a process of its own (as fresh as a client's memory): prints the
+// processor seconds it took.
+int decodeChild(const char* path)
 {
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly)) return 1;
+    QByteArray bytes = file.readAll();
     QImageReader::setAllocationLimit(ImageLoader::kDecodeAllocationMiB);
-    double best = 0;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const double start = processSeconds();
+    const QImage image = reader.read();
+    std::printf("decode_s=%.4f\n", processSeconds() - start);
+    return 0;
+}
+
+// Processor seconds one whole decoding of `bytes` takes: the median of a few, each in a fresh
+// process.
+double decodeOnceSeconds(const QString& program, const QByteArray& bytes)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("picture")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return 0;
+    file.close();
+    Series seconds;
     for (int i = 0; i < 3; ++i) {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        reader.setAutoTransform(true);
-        const double start = processSeconds();
-        const QImage image = reader.read();
-        const double took = processSeconds() - start;
-        best = i == 0 ? took : std::min(best, took);
+        QProcess process;
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start(program, {QStringLiteral("--decode"), file.fileName()});
+        process.waitForFinished(60000);
+        const QByteArray out = process.readAllStandardOutput().trimmed();
+        if (out.startsWith("decode_s=")) seconds.add(out.mid(9).toDouble());
     }
-    return best;
+    return seconds.median();
 }
 
 } // namespace
@@ -203,6 +223,7 @@ double decodeOnceSeconds(const QByteArray& bytes)
 int main(int argc, char** argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--child") == 0) return child(argc, argv);
+    if (argc > 2 && qstrcmp(argv[1], "--decode") == 0) return decodeChild(argv[2]);
     QCoreApplication app(argc, argv);
     const std::vector<Kind> all = kinds();
     // What every poster is answered with now; the service answers on its own thread.
@@ -231,7 +252,7 @@ int main(int argc, char** argv)
     std::map<QString, int> views, loaded, pictures;
     // The reference, in this run: one decoding of each kind's picture.
     std::map<QString, double> decodeOnceS;
-    for (const Kind& kind : all) decodeOnceS[kind.name] = kind.bytes.isEmpty() ? 0 : decodeOnceSeconds(kind.bytes);
+    for (const Kind& kind : all) decodeOnceS[kind.name] = kind.bytes.isEmpty() ? 0 : decodeOnceSeconds(app.applicationFilePath(), kind.bytes);
     double ratio = 1;
     for (int round = 0; round < kRounds; ++round) {
         for (const Kind& kind : all) {
