@@ -180,14 +180,20 @@ std::map<QString, double> runChild(const QString& program, standin::Server& serv
 }
 
 // One whole decoding of the picture in the file `path` by the toolkit's reader, with the
-// client's allocation limit, in a process of its own (as fresh as a client's memory): prints the
-// processor seconds it took.
+// client's allocation limit, in a process of its own (as fresh as a client's memory, with the
+// reader's plugin already loaded): prints the processor seconds it took.
 int decodeChild(const char* path)
 {
     QFile file(QString::fromLocal8Bit(path));
     if (!file.open(QIODevice::ReadOnly)) return 1;
     QByteArray bytes = file.readAll();
     QImageReader::setAllocationLimit(ImageLoader::kDecodeAllocationMiB);
+    {
+        // The reader's plugin loaded first: a client has it loaded after its first picture.
+        QBuffer header(&bytes);
+        header.open(QIODevice::ReadOnly);
+        QImageReader(&header).size();
+    }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
