@@ -17,21 +17,30 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QImageReader>
+#include <QSet>
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <ctime>
 #include <map>
+#include <sys/resource.h>
 
 // The client's home page with every poster answered by one kind of picture (the stand-in's own
 // small posters, ordinary 1920 × 1080 ones, and floods of pictures of 4000 × 4000 pixels or
 // declaring as much), each kind in a process of its own, in alternating rounds. A child runs the
 // client's start-up to the home page and waits until every poster shown has loaded or failed,
-// then prints its peak resident memory. Prints the worst round of each kind against the small
-// posters, with the targets: every flood peaks at most 600 MB; ordinary posters at most 100 MB
-// above the small ones.
+// then prints its peak resident memory and the processor time it took (all its threads). Prints
+// the worst round of each kind against the small posters, with the targets: every flood peaks at
+// most 600 MB; ordinary posters at most 100 MB above the small ones; and no kind takes more
+// processor time above the small posters than twice what decoding each of its pictures once
+// takes (the reference: each kind's picture decoded whole by the toolkit's reader, as the client
+// would without any scaling, timed in the same run in fresh processes, times the pictures the
+// child fetched).
 //   bench_poster_pictures                      runs the children, prints the figures and targets
 //   bench_poster_pictures --child              one client against the service its service.ini
 //                                              names; prints "key=value" lines
+//   bench_poster_pictures --decode FILE        decodes the picture in FILE once; prints its time
 
 namespace {
 
@@ -39,6 +48,15 @@ constexpr int kRounds = 3;
 constexpr double kFloodLimitMB = 600;
 constexpr double kOrdinaryAboveSmallMB = 100;
 constexpr double kMB = 1000.0 * 1000.0;
+constexpr double kDecodeTimesAllowed = 2;
+
+// Processor time of this process so far (every thread), in seconds.
+double processSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 // The client until its posters have settled: every poster view shown has loaded or failed, for
 // half a second on end (or two minutes have gone).
@@ -72,8 +90,8 @@ int child(int argc, char** argv)
         }
         settled = shown >= 20 && loading == 0 ? settled + 1 : 0;
         if (settled < 5 && clock.elapsed() < 120000) return;
-        std::printf("peak_kib=%ld\nviews=%d\nloaded=%d\nfailed=%d\nloading=%d\nratio=%.2f\nms=%lld\n",
-                    statusKiB("VmHWM:"), shown, loaded, failed, loading, ratio, clock.elapsed());
+        std::printf("peak_kib=%ld\nviews=%d\nloaded=%d\nfailed=%d\nloading=%d\nratio=%.2f\nms=%lld\ncpu_s=%.3f\n",
+                    statusKiB("VmHWM:"), shown, loaded, failed, loading, ratio, clock.elapsed(), processSeconds());
         std::fflush(stdout);
         std::_Exit(0);
     });
@@ -123,6 +141,8 @@ std::vector<Kind> kinds()
     const QImage large = colourful(QSize(4000, 4000));
     out.push_back({QStringLiteral("png4000"), QStringLiteral("a colour PNG of 4000 x 4000"), encoded(large, "PNG"),
                    "image/png"});
+    out.push_back({QStringLiteral("grey4000"), QStringLiteral("a greyscale PNG of 4000 x 4000"),
+                   encoded(large.convertToFormat(QImage::Format_Grayscale8), "PNG"), "image/png"});
     out.push_back({QStringLiteral("jpeg4000"), QStringLiteral("a JPEG of 4000 x 4000"), encoded(large, "JPEG", 90),
                    "image/jpeg"});
     out.push_back({QStringLiteral("webp4000"), QStringLiteral("a WebP of 4000 x 4000"), encoded(large, "WEBP", 80),
@@ -159,23 +179,71 @@ std::map<QString, double> runChild(const QString& program, standin::Server& serv
     return figures;
 }
 
+// One whole decoding of the picture in the file `path` by the toolkit's reader, with the
+// client's allocation limit, in a process of its own (as fresh as a client's memory, with the
+// reader's plugin already loaded): prints the processor seconds it took.
+int decodeChild(const char* path)
+{
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly)) return 1;
+    QByteArray bytes = file.readAll();
+    QImageReader::setAllocationLimit(ImageLoader::kDecodeAllocationMiB);
+    {
+        // The reader's plugin loaded first: a client has it loaded after its first picture.
+        QBuffer header(&bytes);
+        header.open(QIODevice::ReadOnly);
+        QImageReader(&header).size();
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const double start = processSeconds();
+    const QImage image = reader.read();
+    std::printf("decode_s=%.4f\n", processSeconds() - start);
+    return 0;
+}
+
+// Processor seconds one whole decoding of `bytes` takes: the median of a few, each in a fresh
+// process.
+double decodeOnceSeconds(const QString& program, const QByteArray& bytes)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("picture")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return 0;
+    file.close();
+    Series seconds;
+    for (int i = 0; i < 3; ++i) {
+        QProcess process;
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start(program, {QStringLiteral("--decode"), file.fileName()});
+        process.waitForFinished(60000);
+        const QByteArray out = process.readAllStandardOutput().trimmed();
+        if (out.startsWith("decode_s=")) seconds.add(out.mid(9).toDouble());
+    }
+    return seconds.median();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--child") == 0) return child(argc, argv);
+    if (argc > 2 && qstrcmp(argv[1], "--decode") == 0) return decodeChild(argv[2]);
     QCoreApplication app(argc, argv);
     const std::vector<Kind> all = kinds();
     // What every poster is answered with now; the service answers on its own thread.
     QMutex answerLock;
     const Kind* answer = nullptr;
+    QSet<QString> postersFetched; // by the client now running
     standin::ServerThread server;
     const bool listening = server.start([&](standin::Server& s) {
         const standin::Server::Handler own = s.handler("GET", QStringLiteral("/images/poster.png"));
         s.route("GET", QStringLiteral("/images/*"), [&, own](const standin::Request& r) {
             QMutexLocker locker(&answerLock);
-            if (!answer || answer->bytes.isEmpty() || !r.path.section(QLatin1Char('/'), -1).startsWith(QLatin1String("poster")))
-                return own(r);
+            const bool poster = r.path.section(QLatin1Char('/'), -1).startsWith(QLatin1String("poster"));
+            if (poster) postersFetched.insert(r.path);
+            if (!answer || answer->bytes.isEmpty() || !poster) return own(r);
             standin::Reply reply;
             reply.body = answer->bytes;
             reply.contentType = answer->type;
@@ -186,14 +254,18 @@ int main(int argc, char** argv)
         std::fputs("bench_poster_pictures: the stand-in service could not listen\n", stderr);
         return 1;
     }
-    std::map<QString, Series> peakMB;
-    std::map<QString, int> views, loaded;
+    std::map<QString, Series> peakMB, cpuS;
+    std::map<QString, int> views, loaded, pictures;
+    // The reference, in this run: one decoding of each kind's picture.
+    std::map<QString, double> decodeOnceS;
+    for (const Kind& kind : all) decodeOnceS[kind.name] = kind.bytes.isEmpty() ? 0 : decodeOnceSeconds(app.applicationFilePath(), kind.bytes);
     double ratio = 1;
     for (int round = 0; round < kRounds; ++round) {
         for (const Kind& kind : all) {
             {
                 QMutexLocker locker(&answerLock);
                 answer = &kind;
+                postersFetched.clear();
             }
             const auto figures = runChild(app.applicationFilePath(), *server.operator->());
             if (!figures.count(QStringLiteral("peak_kib"))) {
@@ -204,9 +276,13 @@ int main(int argc, char** argv)
             views[kind.name] = int(figures.at(QStringLiteral("views")));
             loaded[kind.name] = int(figures.at(QStringLiteral("loaded")));
             ratio = figures.at(QStringLiteral("ratio"));
+            cpuS[kind.name].add(figures.at(QStringLiteral("cpu_s")));
+            QMutexLocker locker(&answerLock);
+            pictures[kind.name] = std::max(pictures[kind.name], int(postersFetched.size()));
         }
     }
     const double small = peakMB[QStringLiteral("small")].worst();
+    const double smallCpu = cpuS[QStringLiteral("small")].median();
     std::printf("the home page with every poster answered by one kind of picture, each in a client process of its "
                 "own; %d alternating rounds, device pixel ratio %.2f; peak resident memory (median / worst):\n",
                 kRounds, ratio);
@@ -230,6 +306,23 @@ int main(int argc, char** argv)
         allMet = allMet && met;
         std::printf("  %-58s %7.1f / %7.1f MB (%d of %d posters shown loaded); %s\n", qPrintable(kind.what),
                     peak.median(), peak.worst(), loaded[kind.name], views[kind.name], qPrintable(target));
+    }
+    std::printf("processor time of each client until its posters settled (median / worst), and above the small "
+                "posters' median at worst, against decoding each picture fetched once (reference, this run):\n");
+    for (const Kind& kind : all) {
+        const Series& cpu = cpuS[kind.name];
+        if (kind.name == QLatin1String("small")) {
+            std::printf("  %-58s %6.2f / %6.2f s; the reference\n", qPrintable(kind.what), cpu.median(), cpu.worst());
+            continue;
+        }
+        const double above = cpu.worst() - smallCpu;
+        const double once = decodeOnceS[kind.name] * pictures[kind.name];
+        const bool met = above <= kDecodeTimesAllowed * once;
+        allMet = allMet && met;
+        std::printf("  %-58s %6.2f / %6.2f s; %6.2f s above; %d pictures x %.3f s = %.2f s decoding each once: "
+                    "%.1f times it (target <= %.0f): target %s\n",
+                    qPrintable(kind.what), cpu.median(), cpu.worst(), above, pictures[kind.name],
+                    decodeOnceS[kind.name], once, once > 0 ? above / once : 0.0, kDecodeTimesAllowed, verdict(met));
     }
     std::printf("  verdict (worst rounds): %s\n", allMet ? "all targets met" : "a target missed");
     return 0;

@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QHttpServerResponder>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpSocket>
@@ -43,6 +44,44 @@ QImage solid(QSize size)
     QImage image(size, QImage::Format_RGB32);
     image.fill(QColor(0x1E, 0x5C, 0x8C));
     return image;
+}
+
+// A picture in three bands of colour across its longer side: red, green in the middle, blue.
+QImage banded(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    const bool wide = size.width() >= size.height();
+    const int length = wide ? size.width() : size.height();
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
+    QPainter painter(&image);
+    for (int i = 0; i < 3; ++i) {
+        const int from = length * i / 3, to = length * (i + 1) / 3;
+        const QRect band = wide ? QRect(from, 0, to - from, size.height()) : QRect(0, from, size.width(), to - from);
+        painter.fillRect(band, colours[i]);
+    }
+    return image;
+}
+
+bool near(QColor a, QColor b, int by = 8)
+{
+    return std::abs(a.red() - b.red()) <= by && std::abs(a.green() - b.green()) <= by && std::abs(a.blue() - b.blue()) <= by;
+}
+
+// The peak resident memory of this process since it was last reset, in bytes.
+qint64 peakResident()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+
+// Makes the peak resident memory start again from what the process holds now.
+bool resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
 // What each network thread of this process has read (its sockets' reads), by thread. Every
@@ -91,6 +130,28 @@ class TestImages : public QObject {
         m_pictures.insert(name, bytes);
         return m_server->origin() + QStringLiteral("/pictures/") + name;
     }
+    // Pictures asked for under /held/ are answered only when a test lets them go: what views ask
+    // meanwhile, they ask while the picture downloads.
+    std::vector<std::pair<QByteArray, std::unique_ptr<QHttpServerResponder>>> m_held;
+    QString held(const QString& name, const QByteArray& bytes)
+    {
+        m_pictures.insert(name, bytes);
+        return m_server->origin() + QStringLiteral("/held/") + name;
+    }
+    void letHeldGo()
+    {
+        for (auto& [bytes, responder] : m_held) responder->write(bytes, "application/octet-stream");
+        m_held.clear();
+    }
+    // What a view asks for when it is resized: it checks at its next paint, and asks once the
+    // layout has settled.
+    static void resizeAndSettle(QWidget* view, QSize size)
+    {
+        view->resize(size);
+        view->repaint();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
 
     static std::unique_ptr<NetworkImageView> shown(const QString& url, BoxFit fit, QSize size)
     {
@@ -136,10 +197,15 @@ private Q_SLOTS:
             responder.writeBody(bytes);
             socket->disconnectFromHost();
         });
+        m_server->streamRoute("GET", QStringLiteral("/held/*"), [this](const standin::Request& r, QHttpServerResponder&& responder) {
+            m_held.emplace_back(m_pictures.value(r.path.section(QLatin1Char('/'), -1)),
+                                std::make_unique<QHttpServerResponder>(std::move(responder)));
+        });
         QVERIFY(m_hostile.start());
     }
     void init()
     {
+        m_held.clear();
         ImageLoader::instance().resetForTests();
         m_server->clearRequests();
         m_hostile->clearRequests();
@@ -389,6 +455,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("loads");
         QTest::newRow("8000 x 8000 screen") << QSize(8000, 8000) << false;
         QTest::newRow("screen wider than 4096") << QSize(4097, 16) << false;
+        QTest::newRow("a screen exactly 4096 wide") << QSize(4096, 16) << true;
         QTest::newRow("screen over 16 megapixels") << QSize(4000, 4001) << false;
         QTest::newRow("a small screen") << QSize(300, 200) << true;
     }
@@ -433,6 +500,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("loads");
         QTest::newRow("8224 x 2463") << 8224 << 2463 << false;
         QTest::newRow("wider than 4096") << 4097 << 1 << false;
+        QTest::newRow("exactly 4096 wide") << 4096 << 16 << true;
+        QTest::newRow("exactly 4096 tall") << 16 << 4096 << true;
         QTest::newRow("taller than 4096") << 1 << 4097 << false;
         QTest::newRow("over 16 megapixels") << 4000 << 4001 << false;
         QTest::newRow("a small one of the same make") << 300 << 200 << true;
@@ -522,6 +591,148 @@ private Q_SLOTS:
         m_server->clearFailures();
         const QSize box = QSize(86, 48) * qApp->devicePixelRatio();
         QVERIFY(!ImageLoader::instance().cached(address(QStringLiteral("poster-d.png")), {box, BoxFit::cover}).isNull());
+    }
+
+    // Views of one address asking for it while it downloads share the one fetch, and each gets
+    // the picture at its own size. A view that asks again meanwhile (resized to another shape)
+    // gets it at its new size only: nothing is decoded for the size it gave up.
+    void viewsAskingWhileItDownloads()
+    {
+        const QString url = held(QStringLiteral("shared.png"), encoded(banded(QSize(1600, 800)), "PNG"));
+        auto small = shown(url, BoxFit::cover, QSize(100, 50));
+        auto large = shown(url, BoxFit::cover, QSize(300, 150));
+        auto reshaped = shown(url, BoxFit::cover, QSize(100, 100));
+        QTRY_COMPARE(m_held.size(), std::size_t(1));
+        resizeAndSettle(reshaped.get(), QSize(240, 60));
+        letHeldGo();
+        const qreal ratio = small->devicePixelRatioF();
+        for (const auto* view : {small.get(), large.get(), reshaped.get()})
+            QTRY_COMPARE_WITH_TIMEOUT(view->state(), State::loaded, 20000);
+        QCOMPARE(small->image().size(), QSize(100, 50) * ratio);
+        QCOMPARE(large->image().size(), QSize(300, 150) * ratio);
+        QCOMPARE(reshaped->image().size(), QSize(240, 60) * ratio);
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/held/shared.png")).size(), 1);
+        QVERIFY(ImageLoader::instance().cached(url, {QSize(100, 100) * ratio, BoxFit::cover}).isNull());
+    }
+
+    // A cover keeps the middle of the picture: of a picture in three bands (red, green, blue)
+    // twice as long as its box, a square box shows the green one only, and its edges too.
+    void aCoverKeepsTheMiddle_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::newRow("wide, cropped at the sides") << QSize(1200, 400);
+        QTest::newRow("tall, cropped at top and bottom") << QSize(400, 1200);
+        QTest::newRow("smaller than its box, cropped at the sides") << QSize(60, 20);
+    }
+    void aCoverKeepsTheMiddle()
+    {
+        QFETCH(QSize, picture);
+        const QString url = served(QStringLiteral("bands-%1x%2.png").arg(picture.width()).arg(picture.height()),
+                                   encoded(banded(picture), "PNG"));
+        auto view = shown(url, BoxFit::cover, QSize(100, 100));
+        QTRY_COMPARE_WITH_TIMEOUT(view->state(), State::loaded, 20000);
+        QTRY_COMPARE(view->fadeProgress(), 1.0);
+        const QImage shot = view->grab().toImage();
+        const int w = shot.width() - 1, h = shot.height() - 1;
+        // A little inside the edges: smoothing may blend the last pixel with the next band.
+        const int in = qMax(2, shot.width() / 25);
+        for (const QPoint& at : {QPoint(in, in), QPoint(w - in, in), QPoint(in, h - in), QPoint(w - in, h - in), QPoint(w / 2, h / 2)})
+            QVERIFY2(near(shot.pixelColor(at), Qt::green, 40),
+                     qPrintable(QStringLiteral("%1,%2: %3").arg(at.x()).arg(at.y()).arg(shot.pixelColor(at).name())));
+    }
+
+    // Cover and contain of one address in one box are two different pictures, whichever is
+    // asked first and whether the other is already in memory or still downloading.
+    void coverAndContainOfOneAddress_data()
+    {
+        QTest::addColumn<bool>("together");
+        QTest::newRow("the second asked once the first is in memory") << false;
+        QTest::newRow("both asked while it downloads") << true;
+    }
+    void coverAndContainOfOneAddress()
+    {
+        QFETCH(bool, together);
+        const QString url = held(QStringLiteral("fits.png"), encoded(banded(QSize(800, 200)), "PNG"));
+        auto cover = shown(url, BoxFit::cover, QSize(200, 200));
+        if (!together) {
+            QTRY_COMPARE(m_held.size(), std::size_t(1));
+            letHeldGo();
+            QTRY_COMPARE_WITH_TIMEOUT(cover->state(), State::loaded, 20000);
+        }
+        auto contain = shown(url, BoxFit::contain, QSize(200, 200));
+        // Asked again (no cache keeps these answers) unless it is already there.
+        QTRY_VERIFY_WITH_TIMEOUT(contain->state() != State::loading || !m_held.empty(), 20000);
+        letHeldGo();
+        QTRY_COMPARE_WITH_TIMEOUT(contain->state(), State::loaded, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(cover->state(), State::loaded, 20000);
+        const qreal ratio = cover->devicePixelRatioF();
+        QCOMPARE(cover->image().size(), QSize(200, 200) * ratio);
+        QCOMPARE(contain->image().size(), QSize(200, 50) * ratio);
+        if (together) QCOMPARE(m_server->requestsTo(QStringLiteral("/held/fits.png")).size(), 1);
+        // The cover is the green middle; the contained picture still has its red and blue ends.
+        QVERIFY(near(cover->image().pixelColor(0, 0), Qt::green, 40));
+        QVERIFY(near(contain->image().pixelColor(0, contain->image().height() / 2), Qt::red, 40));
+    }
+
+    // A view resized asks again when what it holds no longer does: grown past it, shrunk below
+    // half of it, or (a cover) changed to another shape. It then holds the new size. Shrunk by
+    // less, it keeps what it has.
+    void aViewResizedAsksAgain_data()
+    {
+        QTest::addColumn<int>("fit");
+        QTest::addColumn<QSize>("from");
+        QTest::addColumn<QSize>("to");
+        QTest::addColumn<QSize>("held"); // by the view once it has settled
+        QTest::newRow("cover grown") << int(BoxFit::cover) << QSize(100, 50) << QSize(400, 200) << QSize(400, 200);
+        QTest::newRow("cover shrunk below half") << int(BoxFit::cover) << QSize(400, 200) << QSize(150, 75) << QSize(150, 75);
+        QTest::newRow("contain shrunk below half") << int(BoxFit::contain) << QSize(400, 400) << QSize(150, 150)
+                                                   << QSize(150, 75);
+        QTest::newRow("cover to another shape") << int(BoxFit::cover) << QSize(200, 100) << QSize(100, 100) << QSize(100, 100);
+        QTest::newRow("cover shrunk by a little") << int(BoxFit::cover) << QSize(400, 200) << QSize(300, 150) << QSize(400, 200);
+    }
+    void aViewResizedAsksAgain()
+    {
+        QFETCH(int, fit);
+        QFETCH(QSize, from);
+        QFETCH(QSize, to);
+        QFETCH(QSize, held);
+        const QString url = served(QStringLiteral("resized.png"), encoded(solid(QSize(2000, 1000)), "PNG"));
+        auto view = shown(url, BoxFit(fit), from);
+        QTRY_COMPARE_WITH_TIMEOUT(view->state(), State::loaded, 20000);
+        const qreal ratio = view->devicePixelRatioF();
+        resizeAndSettle(view.get(), to);
+        QTRY_COMPARE_WITH_TIMEOUT(view->image().size(), held * ratio, 20000);
+        // Held: painting again at this size asks no more (an answer would be a new image).
+        const qint64 key = view->image().cacheKey();
+        resizeAndSettle(view.get(), to);
+        QTest::qWait(300);
+        QCOMPARE(view->image().cacheKey(), key);
+        QCOMPARE(view->image().size(), held * ratio);
+        QCOMPARE(view->state(), State::loaded);
+    }
+
+    // A GIF declaring a small frame on a huge screen: the reader would make the whole screen. The
+    // readers' allocation limit refuses it before: while it is refused, the process never holds
+    // more than that limit's worth on top of what it held.
+    void aHugeGifScreenIsRefusedWithinTheAllocationLimit_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("5000 x 5000 (95 MiB)") << QSize(5000, 5000);
+        QTest::newRow("8000 x 8000 (244 MiB)") << QSize(8000, 8000);
+    }
+    void aHugeGifScreenIsRefusedWithinTheAllocationLimit()
+    {
+        QFETCH(QSize, screen);
+        const QString url = served(QStringLiteral("huge-%1.gif").arg(screen.width()), tinyGif(screen, QSize(10, 10)));
+        auto view = poster(url);
+        QVERIFY(resetPeakResident());
+        const qint64 before = peakResident();
+        QTRY_VERIFY_WITH_TIMEOUT(view->state() != State::loading, 30000);
+        QCOMPARE(view->state(), State::failed);
+        const qint64 rise = peakResident() - before;
+        // The limit, and what the process may take meanwhile for anything else.
+        const qint64 allowed = qint64(ImageLoader::kDecodeAllocationMiB) * 1024 * 1024 + 16 * 1024 * 1024;
+        QVERIFY2(rise <= allowed, qPrintable(QStringLiteral("%1 MiB").arg(rise / 1048576.0)));
     }
 
     void fits_data()

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -35,39 +36,105 @@ bool withinLimits(QSize size)
            qint64(qMax(0, size.width())) * qMax(0, size.height()) <= ImageLoader::kMaxPicturePixels;
 }
 
-// The picture as shown in `shown`, or a null image (with `refused` set when it was too large).
-QImage decodeFor(const QByteArray& bytes, ImageLoader::Shown shown, QSize* refused)
+// Formats the toolkit's smooth scaling takes as they are. Any other (a grey or indexed picture,
+// say) it first copies whole into 32 bits a pixel: for a picture of millions of pixels, making
+// that copy costs twenty times what the scaling does, and holds four bytes a pixel meanwhile.
+bool scalesAsIs(QImage::Format format)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    // A picture larger than any screen is not worth the memory, nor the time: a few bytes can
-    // declare millions of pixels, each to be filled. The header says how many before any is.
-    const QSize declared = reader.size();
-    if (!withinLimits(declared)) {
-        *refused = declared;
-        return {};
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+}
+
+// Rows of a picture converted to 32 bits a few at a time, in a buffer small enough to be used
+// again and again.
+constexpr qsizetype kConvertedPixels = 64 * 1024;
+
+// `image` in a 32-bit format, each block of `across` × `down` pixels averaged into one (the last
+// ones of a row or column may be narrower). Read a few rows at a time: the picture is never held
+// a second time at its full size.
+QImage reduced(const QImage& image, int across, int down)
+{
+    const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    const int width = image.width(), height = image.height();
+    QImage out((width + across - 1) / across, (height + down - 1) / down, format);
+    if (out.isNull()) return {};
+    const int rowsAtOnce = int(std::clamp<qsizetype>(kConvertedPixels / width, 1, height));
+    std::vector<quint64> sums(size_t(out.width()) * 4);
+    int rowsSummed = 0;
+    for (int top = 0; top < height; top += rowsAtOnce) {
+        const int rows = qMin(rowsAtOnce, height - top);
+        const QImage part = image.copy(0, top, width, rows).convertToFormat(format);
+        for (int y = 0; y < rows; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(part.constScanLine(y));
+            quint64* sum = sums.data();
+            for (int x = 0; x < width; x += across, sum += 4) {
+                const int end = qMin(width, x + across);
+                quint64 a = 0, r = 0, g = 0, b = 0;
+                for (int i = x; i < end; ++i) {
+                    const QRgb pixel = line[i];
+                    a += qAlpha(pixel);
+                    r += qRed(pixel);
+                    g += qGreen(pixel);
+                    b += qBlue(pixel);
+                }
+                sum[0] += a;
+                sum[1] += r;
+                sum[2] += g;
+                sum[3] += b;
+            }
+            ++rowsSummed;
+            const int row = top + y;
+            if (rowsSummed < down && row + 1 < height) continue;
+            auto* target = reinterpret_cast<QRgb*>(out.scanLine(row / down));
+            const quint64* done = sums.data();
+            for (int x = 0; x < out.width(); ++x, done += 4) {
+                const quint64 count = quint64(qMin(width, (x + 1) * across) - x * across) * rowsSummed;
+                const auto mean = [count](quint64 total) { return int((total + count / 2) / count); };
+                target[x] = qRgba(mean(done[1]), mean(done[2]), mean(done[3]), mean(done[0]));
+            }
+            std::fill(sums.begin(), sums.end(), 0);
+            rowsSummed = 0;
+        }
     }
-    // A picture turned a quarter is scaled before it is turned.
-    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-    QSize picture = turned ? declared.transposed() : declared;
-    // Readers that scale while decoding (a JPEG's, a PNG's) never hold the whole picture.
-    const QSize wanted = ImageLoader::scaledSize(picture, shown);
-    const bool scaling = wanted != picture && !wanted.isEmpty() && reader.supportsOption(QImageIOHandler::ScaledSize);
-    if (scaling) reader.setScaledSize(turned ? wanted.transposed() : wanted);
-    QImage image = reader.read();
+    return out;
+}
+
+// `image` smoothly scaled down to `target`. A picture the toolkit cannot scale as it is gets
+// reduced by whole factors first, in 32 bits, to less than twice the target.
+QImage shrunk(const QImage& image, QSize target)
+{
+    if (scalesAsIs(image.format())) return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage small = reduced(image, qMax(1, image.width() / target.width()), qMax(1, image.height() / target.height()));
+    if (small.isNull() || small.size() == target) return small;
+    return small.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// A reader of `bytes` that turns the picture as its header says.
+struct Reader {
+    explicit Reader(const QByteArray& bytes) : reader(&buffer)
+    {
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        reader.setAutoTransform(true);
+    }
+    QBuffer buffer;
+    QImageReader reader;
+};
+
+// `image` (read from a picture of `picture` pixels, already at `scaledTo` when that is valid) as
+// shown in `shown`, or a null image (with `refused` set when it was too large).
+QImage madeFor(QImage image, QSize picture, QSize scaledTo, ImageLoader::Shown shown, QSize* refused)
+{
     if (image.isNull()) return {};
     // Whatever the header said: a GIF's screen, say, can be far larger than its first frame.
     if (!withinLimits(image.size())) {
         *refused = image.size();
         return {};
     }
-    if (!scaling || image.size() != wanted) {
+    if (!scaledTo.isValid() || image.size() != scaledTo) {
         picture = image.size();
         const QSize target = ImageLoader::scaledSize(picture, shown);
-        if (target != picture) image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (target != picture) image = shrunk(image, target);
+        if (image.isNull()) return {};
     }
     // Of a cover only what its box shows is kept.
     if (shown.fit == BoxFit::cover && !shown.box.isEmpty()) {
@@ -81,12 +148,46 @@ QImage decodeFor(const QByteArray& bytes, ImageLoader::Shown shown, QSize* refus
     return image;
 }
 
+// The picture as shown in each of `shown` (a null image where it fails).
 Decoded decodeAll(const QByteArray& bytes, const QList<ImageLoader::Shown>& shown)
 {
     Decoded out;
+    Reader first(bytes);
+    QImageReader& reader = first.reader;
+    // A picture larger than any screen is not worth the memory, nor the time: a few bytes can
+    // declare millions of pixels, each to be filled. The header says how many before any is.
+    const QSize declared = reader.size();
+    if (!withinLimits(declared)) {
+        out.refused = declared;
+        out.images.resize(shown.size());
+        return out;
+    }
+    // A picture turned a quarter is scaled before it is turned.
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const QSize picture = turned ? declared.transposed() : declared;
+    // Readers that scale while decoding never hold the whole picture: a JPEG's always, a PNG's
+    // for colour pictures; each size is read on its own. A grey or indexed PNG is read whole and
+    // then scaled by the toolkit the slow way, and other readers do not scale: such a picture is
+    // read once, whole, and every size is made from it here.
+    const QImage::Format format = reader.imageFormat();
+    const bool readerScales = reader.supportsOption(QImageIOHandler::ScaledSize) &&
+                              (reader.format() == "jpeg" || scalesAsIs(format) || format == QImage::Format_ARGB32);
+    QImage whole;
+    bool wholeRead = false;
     for (const ImageLoader::Shown& one : shown) {
+        const QSize wanted = ImageLoader::scaledSize(picture, one);
         QSize refused;
-        out.images.append(decodeFor(bytes, one, &refused));
+        if (readerScales && wanted != picture && !wanted.isEmpty()) {
+            Reader scaled(bytes);
+            scaled.reader.setScaledSize(turned ? wanted.transposed() : wanted);
+            out.images.append(madeFor(scaled.reader.read(), picture, wanted, one, &refused));
+        } else {
+            if (!wholeRead) {
+                whole = reader.read();
+                wholeRead = true;
+            }
+            out.images.append(madeFor(whole, picture, QSize(), one, &refused));
+        }
         if (refused.isValid()) out.refused = refused;
     }
     return out;
@@ -193,6 +294,13 @@ void ImageLoader::load(const QString& url, QObject* receiver, Callback callback,
     m_waiters.insert(url, {{receiver, std::move(callback), shown}});
     m_queue.append(url);
     startWaiting();
+}
+
+void ImageLoader::withdraw(const QString& url, QObject* receiver)
+{
+    const auto it = m_waiters.find(url);
+    if (it == m_waiters.end() || !receiver) return;
+    it->removeIf([receiver](const Waiter& waiter) { return waiter.receiver == receiver; });
 }
 
 bool ImageLoader::wanted(const QString& url) const
@@ -339,7 +447,10 @@ void ImageLoader::decode(const QString& url, const QByteArray& bytes)
     QList<Shown> shown;
     for (const Waiter& waiter : m_waiters.value(url))
         if (!shown.contains(waiter.shown)) shown.append(waiter.shown);
-    if (shown.isEmpty()) shown.append(Shown{});
+    if (shown.isEmpty()) { // every ask withdrawn: nobody to decode it for
+        m_waiters.remove(url);
+        return;
+    }
     // A picture being decoded holds its bytes and its pixels: it counts against the budget as a
     // download does, until it is done.
     ++m_decoding;

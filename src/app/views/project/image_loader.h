@@ -53,6 +53,9 @@ public:
     // at once when it is in memory or cannot be fetched, else from the event loop once it has
     // arrived. A picture larger than its box comes scaled down to it (a cover cropped to it).
     void load(const QString& url, QObject* receiver, Callback callback, Shown shown = {});
+    // Drops what `receiver` still waits for from `url`: a view asking again at another size no
+    // longer wants the old one, and it is not decoded for nobody.
+    void withdraw(const QString& url, QObject* receiver);
     // The picture already in memory for `url` as shown in `shown`, or a null image.
     QImage cached(const QString& url, Shown shown = {}) const;
     static bool isFetchable(const QString& url);

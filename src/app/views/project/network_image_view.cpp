@@ -42,6 +42,8 @@ ImageLoader::Shown NetworkImageView::shownNow() const
 
 void NetworkImageView::request(ImageLoader::Shown shown)
 {
+    // An earlier ask still waiting is answered by this one.
+    if (m_requested) ImageLoader::instance().withdraw(m_url, this);
     m_requested = shown;
     const int generation = ++m_generation;
     m_requesting = true;
