@@ -607,6 +607,42 @@ private Q_SLOTS:
         QCOMPARE(codes.size(), 1);
     }
 
+    // A row saved again while its batch is on the way, within the millisecond of its earlier
+    // save (its time reads the same), keeps its newer state and goes up with the next batch;
+    // the unchanged row of the batch goes.
+    void rowSavedAgainInItsMillisecondDuringUploadIsKept()
+    {
+        signIn();
+        standin::history::setCloudItems(kUid, {});
+        save({row("A", "X", at(1, 120), 10), row("B", "Y", at(2), 20)});
+        const QString path = "/android/dynamic.php";
+        const standin::Server::Handler service = server->handler("POST", path);
+        QVERIFY(service);
+        const auto restore = qScopeGuard([&] { server->route("*", path, service); });
+        int imports = 0;
+        server->route("*", path, [&, service](const standin::Request& r) {
+            if (r.queryValue("act") == "import" && imports++ == 0) {
+                // The batch has been read and sent: the player saves A/X again before the answer.
+                VideoPlayerRecord again = localRows().back();
+                again.offset = 999;
+                wait(again.update());
+            }
+            return service(r);
+        });
+
+        int done = 0;
+        wait(VideoPlayerRecordUtils::instance().syncAllRecordsToCloud({}, [&](const QString&) { ++done; }));
+        QCOMPARE(done, 1);
+        QVERIFY(localPairs().isEmpty());
+        QList<int> sizes;
+        for (const auto& r : this->imports()) sizes << QJsonDocument::fromJson(r.formValue("data").toUtf8()).array().size();
+        QCOMPARE(sizes, QList<int>({2, 1}));
+        QMap<QString, qint64> offsets;
+        for (const auto& item : standin::history::cloudItems(kUid))
+            offsets.insert(item["pid"].toString() + "/" + item["vid"].toString(), item["htime"].toInteger());
+        QCOMPARE(offsets, (QMap<QString, qint64>{{"A/X", 999}, {"B/Y", 20}}));
+    }
+
     void historyViewMergeKeepsLocalRows()
     {
         signIn();
@@ -1158,9 +1194,7 @@ private Q_SLOTS:
             ids << rows[0].ID;
             result = wait(db.deleteSelectedLocalItems(ids));
         } else if (operation == "uploaded") {
-            std::vector<DatabaseHelper::ReadRow> sent;
-            for (const auto& r : {rows[1], rows[0]}) sent.push_back({r.ID, r.updateTime, r.updateTimeMicros});
-            result = wait(db.deleteUnchangedItems(sent));
+            result = wait(db.deleteUnchangedItems({rows[1], rows[0]}));
         } else if (operation == "mark") {
             result = wait(db.markDeleted(vids, pids));
         } else if (operation == "remove") {

@@ -413,28 +413,27 @@ QCoro::Task<int> DatabaseHelper::deleteSelectedLocalItems(QList<qint64> ids)
     co_return co_await run(-1, std::move(job));
 }
 
-QCoro::Task<int> DatabaseHelper::deleteUnchangedItems(std::vector<ReadRow> rows)
+QCoro::Task<int> DatabaseHelper::deleteUnchangedItems(std::vector<VideoPlayerRecord> read)
 {
-    if (rows.empty()) co_return 0;
-    auto job = [rows](sqlite::Database& db) {
+    if (read.empty()) co_return 0;
+    auto job = [read](sqlite::Database& db) {
         sqlite::Transaction transaction(db);
         if (!transaction.isActive()) return -1;
         const QString id = q(QStringLiteral("ID"));
-        const QString read =
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(q(QStringLiteral("updateTime")), table(), id);
+        const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(allColumns(), table(), id);
         const QString remove = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table(), id);
         VideoPlayerRecord::LocalDayOffsets offsets;
         int deleted = 0;
-        for (const ReadRow& row : rows) {
+        for (const VideoPlayerRecord& record : read) {
             bool ok = false;
-            const auto found = db.select(read, {row.id}, &ok);
+            const auto found = db.select(select, {record.ID}, &ok);
             if (!ok) return -1;
-            if (found.empty() || found.front().isEmpty()) continue; // gone meanwhile
-            // Read as a record reads it: "….001000" and "….001" are the same time.
-            const auto [time, micros] =
-                VideoPlayerRecord::storedUpdateTime(found.front().front().second.toString(), &offsets);
-            if (time.toMSecsSinceEpoch() != row.time.toMSecsSinceEpoch() || micros != row.micros) continue;
-            const int n = db.change(remove, {row.id});
+            if (found.empty()) continue; // gone meanwhile
+            // Every column counts, not only the time: two saves within one millisecond write the
+            // same time. Read as a record reads it: "….001000" and "….001" are the same time.
+            const auto stored = VideoPlayerRecord::fromMap(found.front(), &offsets);
+            if (!stored || stored->toMap() != record.toMap()) continue;
+            const int n = db.change(remove, {record.ID});
             if (n < 0) return -1;
             deleted += n;
         }

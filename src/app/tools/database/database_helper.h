@@ -58,17 +58,13 @@ public:
     // Deletes rows by id, in one transaction; the number deleted, -1 when a statement failed
     // (nothing is deleted then) or with no database.
     QCoro::Task<int> deleteSelectedLocalItems(QList<qint64> ids);
-    // A row as it was read for an upload: its id and its time.
-    struct ReadRow {
-        qint64 id = -1;
-        QDateTime time;
-        int micros = 0;
-    };
-    // Deletes rows by id, in one transaction, unless a row's time is no longer the one it was
-    // read with: a row saved again after it was read keeps its newer state. The stored time is
-    // compared as the time it reads as, whatever form another writer gave its text. The number
-    // deleted; -1 when a statement failed (nothing is deleted then) or with no database.
-    QCoro::Task<int> deleteUnchangedItems(std::vector<ReadRow> rows);
+    // Deletes the rows of records as an upload read them (by "ID"), in one transaction, unless a
+    // row no longer holds what its record holds: a row saved again after it was read keeps its
+    // newer state, also when that save came within the millisecond of the earlier one (its time
+    // then reads the same). A stored row is compared as a record reads it, whatever form another
+    // writer gave its time's text. The number deleted; -1 when a statement failed (nothing is
+    // deleted then) or with no database.
+    QCoro::Task<int> deleteUnchangedItems(std::vector<VideoPlayerRecord> read);
     // Deletes the (album id, video id) pairs: pids[i] with vids[i], in one transaction. The
     // number deleted; -1 with no database.
     QCoro::Task<int> deleteSelectedLocalItemsWithVidsAndPids(QStringList vids, QStringList pids);

@@ -252,10 +252,7 @@ QCoro::Task<void> VideoPlayerRecordUtils::syncAllRecordsToCloud(FailureCallback 
         Log::d(QStringLiteral("播放记录上成功 responses : %1, dataArr: %2").arg(outcome.reply->toText(), data));
         // A row saved again while its batch was on the way keeps its newer state (and goes
         // up with the next batch).
-        std::vector<DatabaseHelper::ReadRow> sent;
-        sent.reserve(batch.size());
-        for (const auto& record : batch) sent.push_back({record.ID, record.updateTime, record.updateTimeMicros});
-        const int deleted = co_await DatabaseHelper::instance().deleteUnchangedItems(sent);
+        const int deleted = co_await DatabaseHelper::instance().deleteUnchangedItems(batch);
         if (deleted <= 0) {
             // Nothing could be removed: stop rather than send the same rows again forever.
             Log::e(QStringLiteral("uploaded history rows could not be removed locally"));
