@@ -139,12 +139,20 @@ public:
         setGeometry(area);
         show();
     }
-    // As the viewer's click on it would.
+    // Asks the window manager to activate the window, as the viewer's click on it would; asks again
+    // while the manager has not taken the window in yet.
     bool activate()
     {
-        return QTest::qWaitForWindowExposed(this) &&
-               QProcess::execute(QStringLiteral("xdotool"),
-                                 {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(winId())}) == 0;
+        if (!QTest::qWaitForWindowExposed(this, kWait)) return false;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < kWait) {
+            if (QProcess::execute(QStringLiteral("xdotool"),
+                                  {QStringLiteral("windowactivate"), QString::number(winId())}) == 0)
+                return true;
+            QTest::qWait(100);
+        }
+        return false;
     }
     // The video view joins as the player page's does, under the window's panel.
     void addVideoView()
