@@ -64,8 +64,8 @@ void PlayerViewWidget::createPlayer()
             return;
         }
         m_shownUrl = item.playUrl;
-        // The screen's video view joins the window at once: the window's change to OpenGL
-        // composition, when it has not been made yet, is made here under a cover.
+        // The screen's video view joins the window at once: the window composes with OpenGL from
+        // now on, until the view leaves.
         platform::composeForVideo(this);
         m_screen = new VoraPlayerScreen(m_scope, start, this);
         m_screen->setGeometry(rect());
