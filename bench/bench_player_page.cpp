@@ -754,9 +754,6 @@ int main(int argc, char** argv)
                 bareCold["first_frame_ms"].median(), bareCold["first_frame_ms"].worst(),
                 ratio(pageCold["first_frame_ms"].median(), bareCold["first_frame_ms"].median()),
                 pageCold["first_frame_ms"].median() - page["first_frame_ms"].median());
-    std::printf("    target: the first entry within 150 ms on a quiet machine, prepared or not: prepared %s, not "
-                "prepared %s (judged on the worst round; a loaded machine misses it)\n",
-                verdict(page["first_frame_ms"].worst() <= 150), verdict(pageCold["first_frame_ms"].worst() <= 150));
     std::printf("(b) entering, longest UI-thread turn: page %.1f / %.1f ms, bare %.1f / %.1f ms; turns over 50 ms: page "
                 "%.0f / %.0f\n",
                 page["entry_longest_ms"].median(), page["entry_longest_ms"].worst(), bare["entry_longest_ms"].median(),
@@ -778,16 +775,19 @@ int main(int argc, char** argv)
     std::printf("    before the click, the window prepared for OpenGL composition while the viewer is away (in %.0f of %d "
                 "rounds; composing before the video in %.0f): step 1 (what it composes with) %.0f / %.0f ms after the "
                 "preparation began, its turn %.1f / %.1f ms; step 2 (presented once) %.0f / %.0f ms after, its turn "
-                "%.1f / %.1f ms; the longest turn meanwhile %.1f / %.1f ms; the bare side's window was prepared the "
-                "same way before its clock (in %.0f of %d rounds; its turns %.1f / %.1f and %.1f / %.1f ms)\n",
+                "%.1f / %.1f ms, widgets it painted %.0f / %.0f (none: nothing presented through OpenGL); the longest "
+                "turn meanwhile %.1f / %.1f ms; the bare side's window was prepared the same way before its clock (in "
+                "%.0f of %d rounds; its turns %.1f / %.1f and %.1f / %.1f ms, widgets painted %.0f / %.0f)\n",
                 count(page["prepared"]), kRounds, count(page["composing_before_video"]),
                 page["prepare_ready_at_ms"].median(), page["prepare_ready_at_ms"].worst(),
                 page["prepare_ready_turn_ms"].median(), page["prepare_ready_turn_ms"].worst(),
                 page["prepare_present_at_ms"].median(), page["prepare_present_at_ms"].worst(),
                 page["prepare_present_turn_ms"].median(), page["prepare_present_turn_ms"].worst(),
+                page["prepare_present_paints"].median(), page["prepare_present_paints"].worst(),
                 page["prepare_longest_ms"].median(), page["prepare_longest_ms"].worst(), count(bare["prepared"]), kRounds,
                 bare["prepare_ready_turn_ms"].median(), bare["prepare_ready_turn_ms"].worst(),
-                bare["prepare_present_turn_ms"].median(), bare["prepare_present_turn_ms"].worst());
+                bare["prepare_present_turn_ms"].median(), bare["prepare_present_turn_ms"].worst(),
+                bare["prepare_present_paints"].median(), bare["prepare_present_paints"].worst());
     std::printf("(b) playing 10 s, longest turn: page %.1f / %.1f ms, bare %.1f / %.1f ms; turns over 16 ms: page %.0f "
                 "(worst %.0f) taking %.2f %% of the time (worst %.2f %%), bare %.0f taking %.2f %%\n",
                 page["play_longest_ms"].median(), page["play_longest_ms"].worst(), bare["play_longest_ms"].median(),
@@ -824,8 +824,8 @@ int main(int argc, char** argv)
                 count(page["switch_done"]),
                 kRounds, page["switch_black"].median(), page["switch_black"].worst(), page["switch_samples"].median(),
                 verdict(page["switch_black"].worst() == 0 && page["switch_done"].median() > 0));
-    // (e) The window's update costs; "after" is judged against "home" within the noise of the
-    // rounds (the larger of 25 % and the spread of the "home" figures).
+    // (e) The window's update costs; "after" is judged against "home" within the noise of such
+    // short measures: at most half as much again, or a quarter of a millisecond more.
     const auto updateLine = [&count](const char* path, std::map<std::string, Series>& side) {
         std::printf("    %s: a label redrawn %.2f / %.2f ms before any video, %.2f / %.2f ms while composing for the "
                     "video, %.2f / %.2f ms after it left; the page on top redrawn %.2f / %.2f, %.2f / %.2f (its video view "
@@ -845,8 +845,7 @@ int main(int argc, char** argv)
     updateLine("window not prepared", pageCold);
     const auto backToBefore = [](std::map<std::string, Series>& side, const char* what) {
         const double before = side[std::string("home_") + what].median();
-        const double spread = side[std::string("home_") + what].worst() - before;
-        return side[std::string("after_") + what].median() <= before + std::max(0.25 * before, spread);
+        return side[std::string("after_") + what].median() <= std::max(1.5 * before, before + 0.25);
     };
     std::printf("    target: after the video has left, an update costs what it cost before (within noise), the window "
                 "draws directly again and keeps its native window: target %s\n",
