@@ -19,22 +19,25 @@
 // in alternating rounds. Each start is a fresh process with fresh preferences and caches. Prints
 // the median and worst of both, the ratio (target <= 3), and where the client's time goes:
 // process start and shared-library loading up to main, the application object, the first
-// request reaching the service, the paint. The window's change to OpenGL composition (which a
-// video view needs) waits until the home page idles: each start tells whether its window already
-// composed with OpenGL at the paint.
+// request reaching the service, the paint. The window's preparation for OpenGL composition (which
+// a video view uses) waits until the viewer is away: each start tells whether its window was
+// already prepared, or composing with OpenGL, at the paint (neither should be).
 //
 // Then, from the first paint on, in rounds of fresh starts:
-// - scroll: the channel page scrolls down and up for 6 s, a step every 16 ms; the UI thread's
-//   longest turn meanwhile, and whether the window's native window was replaced or its surface
-//   type changed (target: no turn over 50 ms while the home page scrolls);
-// - idle: the home page is left alone until the window composes with OpenGL; how long after the
-//   paint the change came, and the UI thread's longest turn meanwhile: the preparation's cost,
-//   paid while the viewer is idle.
+// - scroll: the channel page is scrolled for 8 s as a viewer scrolls with a mouse wheel, in
+//   bursts of wheel steps with pauses of 300-600 ms between them (each round its own pattern);
+//   the UI thread's longest turn and turns over 50 ms in each round, how late the wheel steps
+//   came, whether the preparation ran during the scroll and whether the window's native window
+//   was replaced (target, in the worst round: no turn over 50 ms, no preparation, the same native
+//   window); then when the preparation came after the last wheel step, and its turns;
+// - idle: the home page is left alone until the preparation is done; when each of its two steps
+//   came after the paint and the turn each ran in, and the longest other turn meanwhile.
 
 namespace {
 
 constexpr int kRounds = 7;
-constexpr int kRunRounds = 3;
+constexpr int kScrollRounds = 5;
+constexpr int kIdleRounds = 3;
 
 qint64 monotonicNs()
 {
@@ -49,6 +52,7 @@ struct Start {
     double appMs = -1;     // until the application object is up
     double requestMs = -1; // until the first request reached the service
     bool openGLAtPaint = false;
+    bool readyAtPaint = false;
     QByteArray rest; // what a client that goes on after its paint printed then
 };
 
@@ -88,6 +92,7 @@ Start timeStart(standin::Server& server, const QString& program, const QStringLi
         if (line.startsWith("main=")) out.mainMs = at;
         else if (line.startsWith("app=")) out.appMs = at;
         else if (line == "opengl_at_paint=1") out.openGLAtPaint = true;
+        else if (line == "ready_at_paint=1") out.readyAtPaint = true;
     }
     if (firstRequestNs > 0) out.requestMs = double(firstRequestNs - startNs) / 1e6;
     if (untilEnd) out.rest = output;
@@ -130,7 +135,7 @@ int main(int argc, char** argv)
     const QString client = QStringLiteral(HOME_START_CLIENT);
     const QString bareProgram = QStringLiteral(BARE_QT_WINDOW);
     std::vector<double> bare, home, mainAt, appAt, requestAt, bareMainAt;
-    int composingAtPaint = 0;
+    int composingAtPaint = 0, readyAtPaint = 0;
     timeStart(server, bareProgram, {}); // warm the file cache of both
     timeStart(server, client, {});
     for (int i = 0; i < kRounds; ++i) {
@@ -147,6 +152,7 @@ int main(int argc, char** argv)
         appAt.push_back(h.appMs);
         requestAt.push_back(h.requestMs);
         if (h.openGLAtPaint) ++composingAtPaint;
+        if (h.readyAtPaint) ++readyAtPaint;
     }
     const double b = median(bare), h = median(home);
     std::printf("cold start, %d alternating rounds:\n", kRounds);
@@ -158,67 +164,103 @@ int main(int argc, char** argv)
                 "shared libraries), the application object is up at %.1f ms, the first request reaches the service "
                 "at %.1f ms, the channels are painted at %.1f ms\n",
                 median(mainAt), median(appAt), median(requestAt), h);
-    std::printf("  the window's change to OpenGL composition is not on that way: the window composed with OpenGL at the "
-                "channels' paint in %d of %d starts; the change waits until the home page idles (below), so the cold "
-                "start pays nothing for it\n",
-                composingAtPaint, kRounds);
+    std::printf("  the preparation for OpenGL composition is not on that way: the window was prepared at the channels' "
+                "paint in %d of %d starts and composed with OpenGL in %d; the preparation waits until the viewer is "
+                "away (below)\n",
+                readyAtPaint, kRounds, composingAtPaint);
 
-    std::vector<double> scrollLongest, scrollOver50, scrollRange;
-    int replaced = 0, surfaceChanged = 0;
-    for (int i = 0; i < kRunRounds; ++i) {
-        const Start s = timeStart(server, client, {QStringLiteral("--scroll")}, true);
+    // Scrolled as a viewer scrolls, each round with its own pattern of bursts and pauses.
+    Series scrollLongest, scrollOver50, scrollRange, stepLate, readyAfter, presentedAfter, scrollReadyTurn,
+        scrollPresentTurn;
+    int replaced = 0, preparedWhileScrolling = 0, composingAfterScroll = 0;
+    for (int i = 0; i < kScrollRounds; ++i) {
+        const Start s = timeStart(server, client, {QStringLiteral("--scroll"), QString::number(i + 1)}, true);
         if (s.paintedMs < 0 || figure(s.rest, "scroll_longest_ms") < 0) {
             std::fputs("bench_home_start: a scrolling start did not finish\n", stderr);
             return 1;
         }
-        scrollLongest.push_back(figure(s.rest, "scroll_longest_ms"));
-        scrollOver50.push_back(figure(s.rest, "scroll_over50"));
-        scrollRange.push_back(figure(s.rest, "scroll_range"));
+        scrollLongest.add(figure(s.rest, "scroll_longest_ms"));
+        scrollOver50.add(figure(s.rest, "scroll_over50"));
+        scrollRange.add(figure(s.rest, "scroll_range"));
+        stepLate.add(figure(s.rest, "step_late_ms"));
+        std::printf("  # scroll round %d: longest turn %.1f ms, turns over 50 ms %.0f, wheel steps %.0f (latest %.1f ms "
+                    "late), preparation during the scroll %.0f\n",
+                    i + 1, figure(s.rest, "scroll_longest_ms"), figure(s.rest, "scroll_over50"),
+                    figure(s.rest, "scroll_steps"), figure(s.rest, "step_late_ms"),
+                    figure(s.rest, "prepared_while_scrolling"));
         if (figure(s.rest, "window_replaced") != 0) ++replaced;
-        if (figure(s.rest, "surface_changed") != 0) ++surfaceChanged;
+        if (figure(s.rest, "prepared_while_scrolling") != 0) ++preparedWhileScrolling;
+        if (figure(s.rest, "opengl_at_end") != 0) ++composingAfterScroll;
+        if (figure(s.rest, "ready_after_scroll_ms") >= 0) {
+            readyAfter.add(figure(s.rest, "ready_after_scroll_ms"));
+            scrollReadyTurn.add(figure(s.rest, "ready_turn_ms"));
+        }
+        if (figure(s.rest, "presented_after_scroll_ms") >= 0) {
+            presentedAfter.add(figure(s.rest, "presented_after_scroll_ms"));
+            scrollPresentTurn.add(figure(s.rest, "present_turn_ms"));
+        }
     }
-    std::printf("home page scrolled down and up from its first paint for 6 s, a step every 16 ms, %d rounds:\n",
-                kRunRounds);
-    std::printf("  longest UI-thread turn median %.1f ms worst %.1f ms; turns over 50 ms median %.0f worst %.0f (page "
-                "%.0f px high past the view); native window replaced in %d rounds, surface type changed in %d\n",
-                median(scrollLongest), worst(scrollLongest), median(scrollOver50), worst(scrollOver50),
-                median(scrollRange), replaced, surfaceChanged);
-    std::printf("  target: no turn over 50 ms while the home page scrolls: target %s\n",
-                worst(scrollLongest) <= 50 && replaced == 0 ? "met" : "missed");
+    std::printf("home page scrolled from its first paint for 8 s with a mouse wheel, bursts of 2-6 steps with pauses of "
+                "300-600 ms between them, %d rounds (median / worst round):\n",
+                kScrollRounds);
+    std::printf("  longest UI-thread turn %.1f / %.1f ms; turns over 50 ms %.0f / %.0f; wheel steps late by at most %.1f "
+                "/ %.1f ms (page %.0f px high past the view)\n",
+                scrollLongest.median(), scrollLongest.worst(), scrollOver50.median(), scrollOver50.worst(),
+                stepLate.median(), stepLate.worst(), scrollRange.median());
+    std::printf("  the preparation for OpenGL composition ran during the scroll in %d rounds, the native window was "
+                "replaced in %d, the window composed with OpenGL after it in %d\n",
+                preparedWhileScrolling, replaced, composingAfterScroll);
+    std::printf("  after the scroll the preparation came in %zu and %zu of %d rounds (its two steps), %.0f / %.0f ms and "
+                "%.0f / %.0f ms after the last wheel step; its turns %.1f / %.1f ms and %.1f / %.1f ms\n",
+                readyAfter.v.size(), presentedAfter.v.size(), kScrollRounds, readyAfter.median(), readyAfter.worst(),
+                presentedAfter.median(), presentedAfter.worst(), scrollReadyTurn.median(), scrollReadyTurn.worst(),
+                scrollPresentTurn.median(), scrollPresentTurn.worst());
+    std::printf("  target: no turn over 50 ms while the viewer scrolls, no preparation during the scroll, the native "
+                "window kept (worst round): target %s\n",
+                verdict(scrollLongest.worst() <= 50 && scrollOver50.worst() == 0 && preparedWhileScrolling == 0 &&
+                        replaced == 0));
 
-    std::vector<double> changedAfter, idleLongest, changeTurn, afterLongest, beforeLongest, idleOver50;
-    int idleReplaced = 0;
-    for (int i = 0; i < kRunRounds; ++i) {
+    // Left alone: when the preparation's steps come and what their turns cost.
+    Series readyAt, readyTurn, presentedAt, presentTurn, otherLongest, idleOver50;
+    int idleReplaced = 0, idleComposing = 0, presentedNothing = 0;
+    for (int i = 0; i < kIdleRounds; ++i) {
         const Start s = timeStart(server, client, {QStringLiteral("--idle")}, true);
         if (s.paintedMs < 0 || figure(s.rest, "idle_longest_ms") < 0) {
             std::fputs("bench_home_start: an idle start did not finish\n", stderr);
             return 1;
         }
-        idleLongest.push_back(figure(s.rest, "idle_longest_ms"));
-        idleOver50.push_back(figure(s.rest, "idle_over50"));
-        beforeLongest.push_back(figure(s.rest, "before_longest_ms"));
-        if (figure(s.rest, "window_replaced") > 0) ++idleReplaced;
-        if (figure(s.rest, "composed_after_ms") < 0) continue;
-        changedAfter.push_back(figure(s.rest, "composed_after_ms"));
-        changeTurn.push_back(figure(s.rest, "change_turn_ms"));
-        afterLongest.push_back(figure(s.rest, "after_longest_ms"));
+        otherLongest.add(figure(s.rest, "other_longest_ms"));
+        idleOver50.add(figure(s.rest, "idle_over50"));
+        if (figure(s.rest, "window_replaced") != 0) ++idleReplaced;
+        if (figure(s.rest, "opengl_at_end") != 0) ++idleComposing;
+        if (figure(s.rest, "ready_after_ms") >= 0) {
+            readyAt.add(figure(s.rest, "ready_after_ms"));
+            readyTurn.add(figure(s.rest, "ready_turn_ms"));
+        }
+        if (figure(s.rest, "presented_after_ms") >= 0) {
+            presentedAt.add(figure(s.rest, "presented_after_ms"));
+            presentTurn.add(figure(s.rest, "present_turn_ms"));
+            if (figure(s.rest, "present_paints") == 0) ++presentedNothing;
+        }
+        std::printf("  # idle round %d: ready at %.0f ms (turn %.1f ms), presented once at %.0f ms (turn %.1f ms, %.0f "
+                    "widgets painted), longest other turn %.1f ms\n",
+                    i + 1, figure(s.rest, "ready_after_ms"), figure(s.rest, "ready_turn_ms"),
+                    figure(s.rest, "presented_after_ms"), figure(s.rest, "present_turn_ms"),
+                    figure(s.rest, "present_paints"), figure(s.rest, "other_longest_ms"));
     }
-    std::printf("home page left idle from its first paint until the window composes with OpenGL (given up after 15 s), "
-                "%d rounds:\n",
-                kRunRounds);
-    if (changedAfter.empty()) {
-        std::printf("  the window never changed\n");
-    } else {
-        std::printf("  changed in %zu of %d rounds (native window replaced in %d), %.0f ms after the first paint "
-                    "(median), worst %.0f ms\n",
-                    changedAfter.size(), kRunRounds, idleReplaced, median(changedAfter), worst(changedAfter));
-        std::printf("  the preparation's cost, paid while the viewer is idle: the change's turn median %.1f ms worst "
-                    "%.1f ms; the longest turn in the second after it (the window's first frames through OpenGL) "
-                    "median %.1f ms worst %.1f ms\n",
-                    median(changeTurn), worst(changeTurn), median(afterLongest), worst(afterLongest));
-    }
-    std::printf("  before the change, longest UI-thread turn: median %.1f ms worst %.1f ms; over the whole run: median "
-                "%.1f ms worst %.1f ms, turns over 50 ms worst %.0f\n",
-                median(beforeLongest), worst(beforeLongest), median(idleLongest), worst(idleLongest), worst(idleOver50));
+    std::printf("home page left alone from its first paint until the preparation for OpenGL composition is done (given "
+                "up after 15 s), %d rounds (median / worst):\n",
+                kIdleRounds);
+    std::printf("  step 1 (what the window composes with made) in %zu rounds, %.0f / %.0f ms after the first paint, its "
+                "turn %.1f / %.1f ms\n",
+                readyAt.v.size(), readyAt.median(), readyAt.worst(), readyTurn.median(), readyTurn.worst());
+    std::printf("  step 2 (presented once through OpenGL) in %zu rounds, %.0f / %.0f ms after the first paint, its turn "
+                "%.1f / %.1f ms; it painted nothing (so presented nothing through OpenGL) in %d of them\n",
+                presentedAt.v.size(), presentedAt.median(), presentedAt.worst(), presentTurn.median(),
+                presentTurn.worst(), presentedNothing);
+    std::printf("  longest other UI-thread turn %.1f / %.1f ms, turns over 50 ms in all %.0f / %.0f; native window "
+                "replaced in %d rounds, composing with OpenGL at the end in %d\n",
+                otherLongest.median(), otherLongest.worst(), idleOver50.median(), idleOver50.worst(), idleReplaced,
+                idleComposing);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "player/vora_player_page.h"
 #include "player/widget/player_view.h"
 #include "player/widget/vora_video_view.h"
+#include "preparation_watch.h"
 #include "standin_server.h"
 #include "tools/storages.h"
 #include "views/project/navigator.h"
@@ -41,15 +42,22 @@
 // in alternating rounds; every figure is printed as the median and worst of the rounds:
 // (a) time to the first frame: the page from enterInPlayerPage (its pipeline's local round trips
 //     included), the bare side from an already shown window, making its view and core and
-//     loading the file as soon as its render context exists; both windows are prepared for video
-//     (composing with OpenGL) before their clocks start, as the client prepares its window;
+//     loading the file as soon as its render context exists. Both sides on two paths: the window
+//     prepared for OpenGL composition while the viewer was away, before the clock starts (the
+//     preparation's two turns timed apart), and the window not prepared at all (the viewer
+//     entered the page before being away), where the entry makes the window compose itself;
+//     the OpenGL driver is warmed up on both;
 // (b) the UI thread's turns (how late a 1 ms timer comes): while entering the page (until
 //     the first frame) and during 10 s of steady playback;
 // (c) resident memory after 10 s of playback, and after each of ten entries into the page;
-// (d) frames black on screen across a quality switch, judged from what the X server shows.
+// (d) frames black on screen across a quality switch, judged from what the X server shows;
+// (e) what one update of the window costs, from the update request to the flush (a small label
+//     redrawn, as an animation redraws, and the page on top redrawn whole), before any video, while the window composes with OpenGL
+//     for the page's video (paused), and after the page has left and the window draws directly
+//     again; and that the window keeps its native window throughout.
 //   bench_player_page            runs the children and prints the figures and targets
-//   bench_player_page --child X  measures one side (X = bare, page or entries) and prints
-//                                "key=value" lines
+//   bench_player_page --child X  measures one side (X = bare, bare-unprepared, page,
+//                                page-unprepared, entries or native) and prints "key=value" lines
 
 namespace {
 
@@ -211,6 +219,8 @@ struct TurnProbe {
     qint64 lastNs = -1, startNs = 0, spanNs = 0;
     int turns = 0, over16 = 0, over50 = 0, over150 = 0;
     qint64 longestNs = 0, over16Ns = 0;
+    // Called with each turn's length (the wait behind it), after it is counted.
+    std::function<void(qint64)> onTurn;
     TurnProbe()
     {
         timer.setTimerType(Qt::PreciseTimer);
@@ -233,6 +243,7 @@ struct TurnProbe {
             }
             if (ns > 50000000) ++over50;
             if (ns > 150000000) ++over150;
+            if (onTurn) onTurn(ns);
         }
         lastNs = now;
         if (logTurns()) lastCpuMs = threadCpuMs();
@@ -279,29 +290,105 @@ void runUntil(int ms, const std::function<bool()>& until = {})
 }
 
 // Prepares a shown window for video as the client prepares its main window once it shows: the
-// graphics warmed up, then the window changed to OpenGL composition once it idles, and a moment
-// for the recreated window to show and compose. The preparation's turns go to `preparing`.
-// BENCH_NO_PREPARE=1 leaves the window composing as it was: the first video view then makes the
-// change itself, as it did before the client prepared its window. Returns whether the window
-// composes with OpenGL.
-bool prepareForVideo(QWidget* window, TurnProbe* preparing = nullptr)
+// graphics warmed up, then (with `prepare`) the window prepared for OpenGL composition while the
+// viewer is away (no input here), and a moment for its next frames. The preparation's turns go to
+// `preparing`; when each of its two steps came (from the start of the preparation) and the turn
+// each ran in are printed. Without `prepare` only the graphics are warmed up: the first video view
+// makes the window compose itself, as when the viewer enters a page before being away. Returns
+// whether the window has what it composes with (and composes with it: never, before a video).
+bool prepareForVideo(QWidget* window, bool prepare, TurnProbe* preparing = nullptr)
 {
     while (!window->windowHandle() || !window->windowHandle()->isExposed()) QApplication::processEvents();
     QApplication::processEvents();
     QCoro::waitFor(platform::warmUpGraphics());
-    if (!qEnvironmentVariableIsSet("BENCH_NO_PREPARE")) {
-        if (preparing) preparing->start();
+    if (prepare) {
+        TurnProbe own;
+        TurnProbe& probe = preparing ? *preparing : own;
+        probe.start();
+        PreparationWatch watch(window, probe.clock);
+        const qint64 fromMs = probe.clock.elapsed();
+        probe.onTurn = [&watch](qint64 ns) { watch.tick(ns); };
         QCoro::waitFor(platform::prepareVideoComposition(window));
         runUntil(1000);
-        if (preparing) preparing->stop();
+        probe.stop();
+        probe.onTurn = nullptr;
+        std::printf("prepare_ready_at_ms=%lld\nprepare_ready_turn_ms=%.1f\nprepare_present_at_ms=%lld\n"
+                    "prepare_present_turn_ms=%.1f\nprepare_present_paints=%d\n",
+                    watch.readyAtMs < 0 ? -1LL : (long long)(watch.readyAtMs - fromMs), watch.readyTurnNs / 1e6,
+                    watch.presentedAtMs < 0 ? -1LL : (long long)(watch.presentedAtMs - fromMs),
+                    watch.presentTurnNs / 1e6, watch.presentPaints);
     }
-    return window->windowHandle()->surfaceType() == QSurface::OpenGLSurface;
+    std::printf("composing_before_video=%d\n", platform::composesWithOpenGL(window) ? 1 : 0);
+    return platform::videoCompositionReady(window);
 }
+
+// What one update of a window costs, as the toolkit makes it: a widget is marked for update and
+// the window's update request that follows is handled at once (its widgets painted and the
+// window flushed to the screen, through OpenGL while it composes with it), each update timed on
+// its own. Two widgets: a small label on top of the window (what an animation redraws) and the
+// page on top (the whole content, its video view included while the player page is in). An
+// update that painted nothing is not counted. The medians go out as "<state>_label_ms" and
+// "<state>_page_ms" ("-1": nothing was painted).
+class UpdateCost : public QObject {
+public:
+    UpdateCost(Navigator& navigator) : m_navigator(navigator), m_label(new QLabel(&navigator))
+    {
+        m_label->setAutoFillBackground(true);
+        m_label->setGeometry(24, navigator.height() - 72, 320, 40);
+        m_label->show();
+        qApp->installEventFilter(this);
+    }
+    void measure(const char* state)
+    {
+        m_label->raise();
+        runUntil(300);
+        const double label = timeUpdates(m_label, 200, [this](int i) { m_label->setText(QStringLiteral("更新 %1").arg(i)); });
+        const double page = timeUpdates(m_navigator.top(), 40, [](int) {});
+        std::printf("%s_label_ms=%.3f\n%s_page_ms=%.3f\n%s_composing=%d\n", state, label, state, page, state,
+                    platform::composesWithOpenGL(&m_navigator) ? 1 : 0);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched == m_painting) ++m_paints;
+        return false;
+    }
+
+private:
+    double timeUpdates(QWidget* widget, int count, const std::function<void(int)>& change)
+    {
+        std::vector<double> times;
+        QElapsedTimer clock;
+        m_painting = widget;
+        for (int i = 0; i < count; ++i) {
+            // Whatever else was pending goes first.
+            QCoreApplication::sendPostedEvents(&m_navigator, QEvent::UpdateRequest);
+            change(i);
+            widget->update();
+            m_paints = 0;
+            clock.start();
+            QCoreApplication::sendPostedEvents(&m_navigator, QEvent::UpdateRequest);
+            const double ms = clock.nsecsElapsed() / 1e6;
+            if (m_paints > 0) times.push_back(ms);
+            if (i % 10 == 0) QApplication::processEvents();
+        }
+        m_painting = nullptr;
+        if (times.empty()) return -1;
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    }
+
+    Navigator& m_navigator;
+    QLabel* m_label;
+    QWidget* m_painting = nullptr;
+    int m_paints = 0;
+};
 
 // libmpv alone, from an already shown window without a video view, prepared for video as the
 // page's window is (the OpenGL driver loaded, the window composing with OpenGL); the clock runs
 // from making the core and the view, and the file loads as soon as the render context exists.
-int childBare()
+int childBare(bool prepare)
 {
     auto server = startService();
     if (!server) return 1;
@@ -314,10 +401,12 @@ int childBare()
     QElapsedTimer clock;
     qint64 firstFrameMs = -1;
     window.show();
-    const bool composing = prepareForVideo(&window);
+    const bool composing = prepareForVideo(&window, prepare);
     TurnProbe entry;
     entry.start();
     clock.start();
+    // As the page does before its video view joins the window.
+    platform::composeForVideo(&window);
     mpv_handle* core = makeCore();
     auto* bare = new BareView(core);
     bare->onFirstFrame = [&] { firstFrameMs = clock.elapsed(); };
@@ -426,24 +515,33 @@ QImage presented(VoraVideoView* view)
 // The page is entered from the home page, whose (Chinese) text is on screen by then; the window
 // is shown and prepared for video as the client does once its window shows, as the bare side's
 // window is. The preparation's turns are timed apart: they are not the entry's.
-QLabel* showHome(Navigator& navigator, TurnProbe* preparing = nullptr)
+QLabel* showHome(Navigator& navigator, bool prepare = true, TurnProbe* preparing = nullptr, bool* prepared = nullptr)
 {
     navigator.resize(1280, 720);
     auto* home = new QLabel(QStringLiteral("首页 电视剧 电影 综艺 动漫 纪录片"));
+    // Opaque, as the client's pages are (they fill their background): the window's own content
+    // is then never painted, only the pages over it.
+    home->setAutoFillBackground(true);
     navigator.push(home, {RouteOptions::Transition::None});
     navigator.show();
-    prepareForVideo(&navigator, preparing);
+    const bool ready = prepareForVideo(&navigator, prepare, preparing);
+    if (prepared) *prepared = ready;
     return home;
 }
 
-int childPage()
+// The page entered from a prepared window (`prepare`) or from one not prepared at all; the
+// latter measures the entry and the update costs only.
+int childPage(bool prepare)
 {
     auto server = startService();
     if (!server) return 1;
     Navigator navigator;
     TurnProbe preparing;
-    QLabel* home = showHome(navigator, &preparing);
-    const bool composing = navigator.windowHandle()->surfaceType() == QSurface::OpenGLSurface;
+    bool composing = false;
+    QLabel* home = showHome(navigator, prepare, &preparing, &composing);
+    const WId nativeWindow = navigator.internalWinId();
+    UpdateCost updates(navigator);
+    updates.measure("home");
 
     QElapsedTimer clock;
     qint64 firstFrameMs = -1;
@@ -470,6 +568,27 @@ int childPage()
         return 1;
     }
     const qint64 pipelineMs = pipeline.at;
+    std::printf("first_frame_ms=%lld\npipeline_ms=%lld\ncomposing_with_video=%d\n", firstFrameMs, pipelineMs,
+                platform::composesWithOpenGL(&navigator) ? 1 : 0);
+    entry.print("entry");
+    // The window's update costs while it composes for the video (paused: the decoder's threads
+    // would take the processor from the measure), and after the page has gone.
+    QPointer<VoraPlayerPage> shown(page);
+    const auto updateCostsAround = [&] {
+        if (mpv_handle* core = screen->mediaPlayerHelper()->player() ? screen->mediaPlayerHelper()->player()->core() : nullptr)
+            mpv_set_property_string(core, "pause", "yes");
+        updates.measure("video");
+        navigator.pop();
+        runUntil(60000, [&] { return !shown && MpvPlayer::liveCount() == 0 && !platform::composesWithOpenGL(&navigator); });
+        runUntil(500);
+        updates.measure("after");
+        std::printf("window_replaced=%d\n", navigator.internalWinId() != nativeWindow ? 1 : 0);
+    };
+    if (!prepare) {
+        updateCostsAround();
+        std::fflush(stdout);
+        return 0;
+    }
     TurnProbe playing;
     playing.start();
     QEventLoop loop;
@@ -512,14 +631,13 @@ int childPage()
     QTimer::singleShot(60000, &switching, &QEventLoop::quit);
     if (started) switching.exec();
     sampler.stop();
-    std::printf("first_frame_ms=%lld\npipeline_ms=%lld\nrss_kib=%ld\nswitch_done=%d\nswitch_samples=%d\n"
+    std::printf("rss_kib=%ld\nswitch_done=%d\nswitch_samples=%d\n"
                 "switch_black=%d\navsync_ms=%.1f\ndropped=%lld\ndelayed=%lld\n",
-                firstFrameMs, pipelineMs, rss, swapped ? 1 : 0, samples, black, avsync * 1000.0, (long long)dropped,
-                (long long)delayed);
+                rss, swapped ? 1 : 0, samples, black, avsync * 1000.0, (long long)dropped, (long long)delayed);
     std::printf("prepared=%d\n", composing ? 1 : 0);
     preparing.print("prepare");
-    entry.print("entry");
     playing.print("play");
+    updateCostsAround();
     std::fflush(stdout);
     return 0;
 }
@@ -589,20 +707,34 @@ int main(int argc, char** argv)
     if (args.size() > 2 && args.at(1) == QLatin1String("--child")) {
         std::setlocale(LC_NUMERIC, "C");
         MpvPlayer::extraOptions() = {{"ao", "null"}, {"loop-file", "inf"}};
-        if (args.at(2) == QLatin1String("page")) return childPage();
+        if (args.at(2) == QLatin1String("page")) return childPage(true);
+        if (args.at(2) == QLatin1String("page-unprepared")) return childPage(false);
         if (args.at(2) == QLatin1String("entries")) return childEntries();
         if (args.at(2) == QLatin1String("native")) return childNative();
-        return childBare();
+        if (args.at(2) == QLatin1String("bare-unprepared")) return childBare(false);
+        return childBare(true);
     }
 
     constexpr int kRounds = 3;
-    std::map<std::string, Series> bare, page;
+    std::map<std::string, Series> bare, page, bareCold, pageCold;
     const auto keep = [](std::map<std::string, Series>& into, const QMap<QString, double>& figures) {
         for (auto it = figures.begin(); it != figures.end(); ++it) into[it.key().toStdString()].add(it.value());
+        return figures;
     };
     for (int round = 0; round < kRounds; ++round) {
-        keep(bare, runChild(app.applicationFilePath(), QStringLiteral("bare")));
-        keep(page, runChild(app.applicationFilePath(), QStringLiteral("page")));
+        const auto b = keep(bare, runChild(app.applicationFilePath(), QStringLiteral("bare")));
+        const auto p = keep(page, runChild(app.applicationFilePath(), QStringLiteral("page")));
+        const auto bc = keep(bareCold, runChild(app.applicationFilePath(), QStringLiteral("bare-unprepared")));
+        const auto pc = keep(pageCold, runChild(app.applicationFilePath(), QStringLiteral("page-unprepared")));
+        std::printf("# round %d: first frame prepared page %.0f ms bare %.0f ms, unprepared page %.0f ms bare %.0f ms; "
+                    "longest entry turn prepared page %.1f ms, unprepared page %.1f ms; preparation turns %.1f and %.1f "
+                    "ms; label update home %.2f / video %.2f / after %.2f ms (unprepared %.2f / %.2f / %.2f ms)\n",
+                    round + 1, p.value("first_frame_ms"), b.value("first_frame_ms"), pc.value("first_frame_ms"),
+                    bc.value("first_frame_ms"), p.value("entry_longest_ms"), pc.value("entry_longest_ms"),
+                    p.value("prepare_ready_turn_ms"), p.value("prepare_present_turn_ms"), p.value("home_label_ms"),
+                    p.value("video_label_ms"), p.value("after_label_ms"), pc.value("home_label_ms"),
+                    pc.value("video_label_ms"), pc.value("after_label_ms"));
+        std::fflush(stdout);
     }
     const auto entries = runChild(app.applicationFilePath(), QStringLiteral("entries"));
     const auto native = runChild(app.applicationFilePath(), QStringLiteral("native"));
@@ -610,30 +742,52 @@ int main(int argc, char** argv)
 
     std::printf("player page vs libmpv alone in a bare QOpenGLWidget, 1080p, %d alternating rounds (median / worst):\n",
                 kRounds);
-    std::printf("(a) first frame: page %.0f / %.0f ms (of which the pipeline's local round trips %.0f ms), bare %.0f / "
-                "%.0f ms; ratio %.2f\n",
+    std::printf("(a) first frame, window prepared: page %.0f / %.0f ms (of which the pipeline's local round trips %.0f "
+                "ms), bare %.0f / %.0f ms; ratio %.2f\n",
                 page["first_frame_ms"].median(), page["first_frame_ms"].worst(), page["pipeline_ms"].median(),
                 bare["first_frame_ms"].median(), bare["first_frame_ms"].worst(),
                 ratio(page["first_frame_ms"].median(), bare["first_frame_ms"].median()));
+    std::printf("    window not prepared (the entry makes it compose): page %.0f / %.0f ms (pipeline %.0f ms), bare %.0f / "
+                "%.0f ms; ratio %.2f; the unprepared page's first frame costs %+.0f ms over the prepared one's "
+                "(medians)\n",
+                pageCold["first_frame_ms"].median(), pageCold["first_frame_ms"].worst(), pageCold["pipeline_ms"].median(),
+                bareCold["first_frame_ms"].median(), bareCold["first_frame_ms"].worst(),
+                ratio(pageCold["first_frame_ms"].median(), bareCold["first_frame_ms"].median()),
+                pageCold["first_frame_ms"].median() - page["first_frame_ms"].median());
     std::printf("(b) entering, longest UI-thread turn: page %.1f / %.1f ms, bare %.1f / %.1f ms; turns over 50 ms: page "
                 "%.0f / %.0f\n",
                 page["entry_longest_ms"].median(), page["entry_longest_ms"].worst(), bare["entry_longest_ms"].median(),
                 bare["entry_longest_ms"].worst(), page["entry_over50"].median(), page["entry_over50"].worst());
+    std::printf("    window not prepared: page %.1f / %.1f ms, bare %.1f / %.1f ms; turns over 50 ms: page %.0f / %.0f\n",
+                pageCold["entry_longest_ms"].median(), pageCold["entry_longest_ms"].worst(),
+                bareCold["entry_longest_ms"].median(), bareCold["entry_longest_ms"].worst(),
+                pageCold["entry_over50"].median(), pageCold["entry_over50"].worst());
     std::printf("    of a session's ten entries, longest turn: the first %.1f ms, the other nine %.1f ms\n",
                 entries.value(QStringLiteral("first_longest_ms")), entries.value(QStringLiteral("entries_longest_ms")));
-    std::printf("    target: no turn over 150 ms while entering, first entry included: target %s\n",
-                verdict(page["entry_longest_ms"].worst() <= 150 && entries.value("first_over150") == 0 &&
-                        entries.value("entries_over150") == 0));
+    std::printf("    target: no turn over 150 ms while entering, first entry (prepared or not) included: target %s\n",
+                verdict(page["entry_longest_ms"].worst() <= 150 && pageCold["entry_longest_ms"].worst() <= 150 &&
+                        entries.value("first_over150") == 0 && entries.value("entries_over150") == 0));
     const auto count = [](const Series& series) {
         double n = 0;
         for (double d : series.v) n += d;
         return n;
     };
-    std::printf("    before the click, the window's change to OpenGL composition while the home page idles (made in %.0f "
-                "of %d rounds): longest turn %.1f / %.1f ms; the bare side's window was changed the same way before "
-                "its clock (in %.0f of %d rounds)\n",
-                count(page["prepared"]), kRounds, page["prepare_longest_ms"].median(), page["prepare_longest_ms"].worst(),
-                count(bare["prepared"]), kRounds);
+    std::printf("    before the click, the window prepared for OpenGL composition while the viewer is away (in %.0f of %d "
+                "rounds; composing before the video in %.0f): step 1 (what it composes with) %.0f / %.0f ms after the "
+                "preparation began, its turn %.1f / %.1f ms; step 2 (presented once) %.0f / %.0f ms after, its turn "
+                "%.1f / %.1f ms, widgets it painted %.0f / %.0f (none: nothing presented through OpenGL); the longest "
+                "turn meanwhile %.1f / %.1f ms; the bare side's window was prepared the same way before its clock (in "
+                "%.0f of %d rounds; its turns %.1f / %.1f and %.1f / %.1f ms, widgets painted %.0f / %.0f)\n",
+                count(page["prepared"]), kRounds, count(page["composing_before_video"]),
+                page["prepare_ready_at_ms"].median(), page["prepare_ready_at_ms"].worst(),
+                page["prepare_ready_turn_ms"].median(), page["prepare_ready_turn_ms"].worst(),
+                page["prepare_present_at_ms"].median(), page["prepare_present_at_ms"].worst(),
+                page["prepare_present_turn_ms"].median(), page["prepare_present_turn_ms"].worst(),
+                page["prepare_present_paints"].median(), page["prepare_present_paints"].worst(),
+                page["prepare_longest_ms"].median(), page["prepare_longest_ms"].worst(), count(bare["prepared"]), kRounds,
+                bare["prepare_ready_turn_ms"].median(), bare["prepare_ready_turn_ms"].worst(),
+                bare["prepare_present_turn_ms"].median(), bare["prepare_present_turn_ms"].worst(),
+                bare["prepare_present_paints"].median(), bare["prepare_present_paints"].worst());
     std::printf("(b) playing 10 s, longest turn: page %.1f / %.1f ms, bare %.1f / %.1f ms; turns over 16 ms: page %.0f "
                 "(worst %.0f) taking %.2f %% of the time (worst %.2f %%), bare %.0f taking %.2f %%\n",
                 page["play_longest_ms"].median(), page["play_longest_ms"].worst(), bare["play_longest_ms"].median(),
@@ -670,5 +824,34 @@ int main(int argc, char** argv)
                 count(page["switch_done"]),
                 kRounds, page["switch_black"].median(), page["switch_black"].worst(), page["switch_samples"].median(),
                 verdict(page["switch_black"].worst() == 0 && page["switch_done"].median() > 0));
+    // (e) The window's update costs; "after" is judged against "home" within the noise of such
+    // short measures: at most half as much again, or a quarter of a millisecond more.
+    const auto updateLine = [&count](const char* path, std::map<std::string, Series>& side) {
+        std::printf("    %s: a label redrawn %.2f / %.2f ms before any video, %.2f / %.2f ms while composing for the "
+                    "video, %.2f / %.2f ms after it left; the page on top redrawn %.2f / %.2f, %.2f / %.2f (its video view "
+                    "included), %.2f / %.2f ms; "
+                    "composing with OpenGL: with the video in %.0f of %zu rounds, before %.0f, after %.0f; native window "
+                    "replaced in %.0f\n",
+                    path, side["home_label_ms"].median(), side["home_label_ms"].worst(), side["video_label_ms"].median(),
+                    side["video_label_ms"].worst(), side["after_label_ms"].median(), side["after_label_ms"].worst(),
+                    side["home_page_ms"].median(), side["home_page_ms"].worst(), side["video_page_ms"].median(),
+                    side["video_page_ms"].worst(), side["after_page_ms"].median(), side["after_page_ms"].worst(),
+                    count(side["video_composing"]), side["video_composing"].v.size(), count(side["home_composing"]),
+                    count(side["after_composing"]), count(side["window_replaced"]));
+    };
+    std::printf("(e) one update of the window, from the update request to the flush (medians of 200 label and 40 page "
+                "redraws a state; median / worst round):\n");
+    updateLine("window prepared", page);
+    updateLine("window not prepared", pageCold);
+    const auto backToBefore = [](std::map<std::string, Series>& side, const char* what) {
+        const double before = side[std::string("home_") + what].median();
+        return side[std::string("after_") + what].median() <= std::max(1.5 * before, before + 0.25);
+    };
+    std::printf("    target: after the video has left, an update costs what it cost before (within noise), the window "
+                "draws directly again and keeps its native window: target %s\n",
+                verdict(backToBefore(page, "label_ms") && backToBefore(page, "page_ms") &&
+                        backToBefore(pageCold, "label_ms") && backToBefore(pageCold, "page_ms") &&
+                        count(page["after_composing"]) == 0 && count(pageCold["after_composing"]) == 0 &&
+                        count(page["window_replaced"]) == 0 && count(pageCold["window_replaced"]) == 0));
     return 0;
 }

@@ -4,21 +4,32 @@
 // built and shown in the same pass), printing too whether the window composed with OpenGL then.
 //
 // From that first paint on, instead of ending:
-//   --scroll  scrolls the channel page down and up for six seconds, a step every 16 ms, as a
-//             viewer who scrolls right after the home page shows, then prints the UI thread's
-//             turns meanwhile (how late a 1 ms timer comes) and whether the window's native
-//             window was replaced or its surface type changed;
-//   --idle    leaves the home page alone until the window composes with OpenGL (at most 15 s),
-//             then a second more, and prints when the change came and the UI thread's turns.
+//   --scroll N  scrolls the channel page as a viewer does with a mouse wheel: bursts of a few wheel
+//               steps, each burst followed by a pause of 300-600 ms, down to the end and back up,
+//               for eight seconds (N seeds the bursts' pattern); the wheel events go to the channel
+//               page's viewport through the application, as the window system's do. Prints the UI
+//               thread's turns meanwhile (how late a 1 ms timer comes), how late the wheel steps
+//               came, whether the window's preparation for OpenGL composition ran during the
+//               scroll, and whether its native window was replaced. Then leaves the window alone
+//               (at most 15 s) until the preparation is done, and prints how long after the last
+//               wheel step each of its steps came: the watch sees them when they come;
+//   --idle      leaves the home page alone until the preparation's second step (at most 15 s),
+//               then a second more, and prints when each step came after the first paint, each
+//               step's turn, how many widgets the second step painted (drew and presented through
+//               OpenGL), and the UI thread's turns.
 #include "app_main.h"
+#include "platform/graphics_warm_up.h"
 #include "platform/platform_services.h"
+#include "preparation_watch.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
 #include <clocale>
@@ -30,22 +41,16 @@
 
 namespace {
 
-constexpr int kScrollMs = 6000;
-constexpr int kIdleGiveUpMs = 15000;
-// After the change: the new native window's first frames and the cover's removal.
-constexpr int kAfterChangeMs = 1000;
+constexpr int kScrollMs = 8000;
+constexpr int kGiveUpMs = 15000;
+// After the preparation: the window's next frames.
+constexpr int kAfterPreparationMs = 1000;
 
 long long monotonicNs()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
-}
-
-bool composesWithOpenGL(const QWidget* window)
-{
-    const QWindow* handle = window->windowHandle();
-    return handle && handle->surfaceType() == QSurface::OpenGLSurface;
 }
 
 // Times the UI thread's turns with a 1 ms precise timer; a tick later than its interval waited
@@ -82,23 +87,35 @@ struct TurnProbe {
     }
 };
 
-// Scrolls the channel page down to its end and back up, over and over, a step every 16 ms (the
-// page never stops moving), for kScrollMs; then prints the figures and ends the process.
+double ms(qint64 ns) { return double(ns) / 1e6; }
+
+// Scrolls the channel page with wheel steps in bursts (2-6 steps 30-70 ms apart, then a pause of
+// 300-600 ms), down to its end and back up, for kScrollMs; then waits for the preparation, prints
+// the figures and ends the process.
 class ScrollRun {
 public:
-    explicit ScrollRun(QWidget* body)
-        : m_window(body->window()), m_openGLAtStart(composesWithOpenGL(m_window)),
-          m_firstWindow(m_window->internalWinId())
+    ScrollRun(QWidget* body, quint32 seed)
+        : m_window(body->window()), m_firstWindow(m_window->internalWinId()), m_random(seed),
+          m_watch(m_window, m_probe.clock)
     {
-        m_probe.onTick = [this] {
-            if (composesWithOpenGL(m_window) != m_openGLAtStart) m_surfaceChanged = true;
-        };
+        m_probe.onTick = [this] { tick(); };
         m_probe.start();
-        QObject::connect(&m_steps, &QTimer::timeout, [this] { step(); });
-        m_steps.start(16);
+        m_step.setSingleShot(true);
+        m_step.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_step, &QTimer::timeout, [this] { step(); });
+        m_leftInBurst = burstLength();
+        plan(0);
     }
 
 private:
+    int burstLength() { return 2 + int(m_random.bounded(5)); }
+
+    void plan(int inMs)
+    {
+        m_dueNs = m_probe.clock.nsecsElapsed() + qint64(inMs) * 1000000;
+        m_step.start(inMs);
+    }
+
     // The channel page's scroll area on screen; the page may be rebuilt while it scrolls.
     QScrollArea* shownScroll()
     {
@@ -110,74 +127,124 @@ private:
 
     void step()
     {
+        const qint64 now = m_probe.clock.nsecsElapsed();
+        m_stepLateNs = std::max(m_stepLateNs, now - m_dueNs);
         if (QScrollArea* area = shownScroll()) {
             QScrollBar* bar = area->verticalScrollBar();
             m_range = std::max(m_range, bar->maximum());
             if (m_down && bar->value() >= bar->maximum()) m_down = false;
             else if (!m_down && bar->value() <= bar->minimum()) m_down = true;
-            bar->setValue(bar->value() + (m_down ? 40 : -40));
+            QWidget* viewport = area->viewport();
+            const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, m_down ? -120 : 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+            ++m_steps;
         }
-        if (m_probe.clock.elapsed() < kScrollMs) return;
-        m_probe.tick();
-        std::printf("scroll_longest_ms=%.1f\nscroll_over16=%d\nscroll_over50=%d\nscroll_range=%d\n"
-                    "opengl_at_start=%d\nopengl_at_end=%d\nsurface_changed=%d\nwindow_replaced=%d\n",
-                    double(m_probe.longestNs) / 1e6, m_probe.over16, m_probe.over50, m_range, m_openGLAtStart ? 1 : 0,
-                    composesWithOpenGL(m_window) ? 1 : 0, m_surfaceChanged ? 1 : 0,
-                    m_window->internalWinId() != m_firstWindow ? 1 : 0);
+        m_lastStepMs = m_probe.clock.elapsed();
+        if (m_lastStepMs >= kScrollMs) {
+            m_scrolling = false;
+            m_scrollTicks = m_probe;
+            QTimer::singleShot(kGiveUpMs, [this] { end(); });
+            return;
+        }
+        if (--m_leftInBurst > 0) {
+            plan(30 + int(m_random.bounded(41)));
+        } else {
+            m_leftInBurst = burstLength();
+            plan(300 + int(m_random.bounded(301)));
+        }
+    }
+
+    void tick()
+    {
+        m_watch.tick(m_probe.lastTurnNs);
+        if (m_scrolling && (m_watch.readyAtMs >= 0 || m_watch.presentedAtMs >= 0)) m_preparedWhileScrolling = true;
+        if (!m_scrolling && m_watch.done() && !m_ending) {
+            m_ending = true;
+            QTimer::singleShot(kAfterPreparationMs, [this] { end(); });
+        }
+    }
+
+    void end()
+    {
+        const auto after = [this](qint64 atMs) { return atMs < 0 ? -1LL : (long long)(atMs - m_lastStepMs); };
+        std::printf("scroll_longest_ms=%.1f\nscroll_over16=%d\nscroll_over50=%d\nscroll_range=%d\nscroll_steps=%d\n"
+                    "step_late_ms=%.1f\nprepared_while_scrolling=%d\nready_after_scroll_ms=%lld\n"
+                    "ready_turn_ms=%.1f\npresented_after_scroll_ms=%lld\npresent_turn_ms=%.1f\npresent_paints=%d\n"
+                    "opengl_at_end=%d\nwindow_replaced=%d\n",
+                    ms(m_scrollTicks.longestNs), m_scrollTicks.over16, m_scrollTicks.over50, m_range, m_steps,
+                    ms(m_stepLateNs), m_preparedWhileScrolling ? 1 : 0, after(m_watch.readyAtMs),
+                    ms(m_watch.readyTurnNs), after(m_watch.presentedAtMs), ms(m_watch.presentTurnNs), m_watch.presentPaints,
+                    platform::composesWithOpenGL(m_window) ? 1 : 0, m_window->internalWinId() != m_firstWindow ? 1 : 0);
         std::fflush(stdout);
         std::_Exit(0);
     }
 
+    // The figures of the scroll itself, frozen at its end.
+    struct Frozen {
+        qint64 longestNs = 0;
+        int over16 = 0, over50 = 0;
+        Frozen& operator=(const TurnProbe& probe)
+        {
+            longestNs = probe.longestNs;
+            over16 = probe.over16;
+            over50 = probe.over50;
+            return *this;
+        }
+    };
+
     QWidget* m_window;
-    const bool m_openGLAtStart;
     const WId m_firstWindow;
+    QRandomGenerator m_random;
     TurnProbe m_probe;
-    QTimer m_steps;
+    PreparationWatch m_watch;
+    Frozen m_scrollTicks;
+    QTimer m_step;
     QPointer<QScrollArea> m_scroll;
-    int m_range = 0;
-    bool m_down = true;
-    bool m_surfaceChanged = false;
+    qint64 m_dueNs = 0, m_stepLateNs = 0, m_lastStepMs = 0;
+    int m_leftInBurst = 0, m_range = 0, m_steps = 0;
+    bool m_down = true, m_scrolling = true, m_preparedWhileScrolling = false, m_ending = false;
 };
 
-// Leaves the home page alone until the window composes with OpenGL, then kAfterChangeMs more
-// (at most kIdleGiveUpMs in all); then prints the figures and ends the process.
+// Leaves the home page alone until the preparation's second step, then kAfterPreparationMs more
+// (at most kGiveUpMs in all); then prints the figures and ends the process.
 class IdleRun {
 public:
-    explicit IdleRun(QWidget* body) : m_window(body->window()), m_firstWindow(m_window->internalWinId())
+    explicit IdleRun(QWidget* body)
+        : m_window(body->window()), m_firstWindow(m_window->internalWinId()), m_watch(m_window, m_probe.clock)
     {
         m_probe.onTick = [this] { tick(); };
         m_probe.start();
-        if (composesWithOpenGL(m_window)) {
-            m_changedAtMs = 0;
-            QTimer::singleShot(kAfterChangeMs, [this] { end(); });
-        }
-        QTimer::singleShot(kIdleGiveUpMs, [this] {
-            if (m_changedAtMs < 0) end();
+        QTimer::singleShot(kGiveUpMs, [this] {
+            if (!m_ending) end();
         });
     }
 
 private:
     void tick()
     {
-        // The turn that made the change is the one the first tick to see it waited behind.
-        if (m_changedAtMs < 0 && composesWithOpenGL(m_window)) {
-            m_changedAtMs = m_probe.clock.elapsed();
-            m_changeTurnNs = m_probe.lastTurnNs;
-            QTimer::singleShot(kAfterChangeMs, [this] { end(); });
-            return;
+        const bool wasReady = m_watch.readyAtMs >= 0, presentPending = m_watch.presentPending();
+        m_watch.tick(m_probe.lastTurnNs);
+        // The turns the steps ran in are theirs; every other turn is the rest's.
+        if (wasReady == (m_watch.readyAtMs >= 0) && !presentPending)
+            m_otherNs = std::max(m_otherNs, m_probe.lastTurnNs);
+        if (m_watch.done() && !m_ending) {
+            m_ending = true;
+            QTimer::singleShot(kAfterPreparationMs, [this] { end(); });
         }
-        qint64& longest = m_changedAtMs < 0 ? m_beforeNs : m_afterNs;
-        longest = std::max(longest, m_probe.lastTurnNs);
     }
 
     void end()
     {
         m_probe.tick();
-        std::printf("composed_after_ms=%lld\nidle_longest_ms=%.1f\nidle_over16=%d\nidle_over50=%d\n"
-                    "before_longest_ms=%.1f\nchange_turn_ms=%.1f\nafter_longest_ms=%.1f\nwindow_replaced=%d\n",
-                    m_changedAtMs, double(m_probe.longestNs) / 1e6, m_probe.over16, m_probe.over50,
-                    double(m_beforeNs) / 1e6, double(m_changeTurnNs) / 1e6, double(m_afterNs) / 1e6,
-                    m_window->internalWinId() != m_firstWindow ? 1 : 0);
+        std::printf("ready_after_ms=%lld\nready_turn_ms=%.1f\npresented_after_ms=%lld\npresent_turn_ms=%.1f\n"
+                    "present_paints=%d\n"
+                    "idle_longest_ms=%.1f\nidle_over16=%d\nidle_over50=%d\nother_longest_ms=%.1f\nopengl_at_end=%d\n"
+                    "window_replaced=%d\n",
+                    (long long)m_watch.readyAtMs, ms(m_watch.readyTurnNs), (long long)m_watch.presentedAtMs,
+                    ms(m_watch.presentTurnNs), m_watch.presentPaints, ms(m_probe.longestNs), m_probe.over16, m_probe.over50, ms(m_otherNs),
+                    platform::composesWithOpenGL(m_window) ? 1 : 0, m_window->internalWinId() != m_firstWindow ? 1 : 0);
         std::fflush(stdout);
         std::_Exit(0);
     }
@@ -185,25 +252,27 @@ private:
     QWidget* m_window;
     const WId m_firstWindow;
     TurnProbe m_probe;
-    qint64 m_changedAtMs = -1;
-    qint64 m_beforeNs = 0;     // the longest turn before the change
-    qint64 m_changeTurnNs = 0; // the change's own turn
-    qint64 m_afterNs = 0;      // the longest after it (the new native window's first frames)
+    PreparationWatch m_watch;
+    qint64 m_otherNs = 0; // the longest turn that was not one of the preparation's
+    bool m_ending = false;
 };
 
 class FirstPaint : public QObject {
 public:
     QString mode;
+    quint32 seed = 1;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (!m_seen && event->type() == QEvent::Paint && watched->objectName() == QLatin1String("channelBody")) {
             m_seen = true;
             auto* body = static_cast<QWidget*>(watched);
-            std::printf("opengl_at_paint=%d\npainted\n", composesWithOpenGL(body->window()) ? 1 : 0);
+            std::printf("opengl_at_paint=%d\nready_at_paint=%d\npainted\n",
+                        platform::composesWithOpenGL(body->window()) ? 1 : 0,
+                        platform::videoCompositionReady(body->window()) ? 1 : 0);
             std::fflush(stdout);
             // Each run ends the process itself.
             if (mode == QLatin1String("--scroll"))
-                QTimer::singleShot(0, body, [this, body] { m_scroll = std::make_unique<ScrollRun>(body); });
+                QTimer::singleShot(0, body, [this, body] { m_scroll = std::make_unique<ScrollRun>(body, seed); });
             else if (mode == QLatin1String("--idle"))
                 QTimer::singleShot(0, body, [this, body] { m_idle = std::make_unique<IdleRun>(body); });
             else std::_Exit(0);
@@ -231,6 +300,7 @@ int main(int argc, char* argv[])
     std::setlocale(LC_NUMERIC, "C");
     FirstPaint watch;
     if (argc > 1) watch.mode = QString::fromLatin1(argv[1]);
+    if (argc > 2) watch.seed = quint32(std::strtoul(argv[2], nullptr, 10));
     application.installEventFilter(&watch);
     platform::registerLinuxServices();
     auto startup = app::main(QApplication::arguments());
