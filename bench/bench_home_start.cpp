@@ -222,7 +222,7 @@ int main(int argc, char** argv)
 
     // Left alone: when the preparation's steps come and what their turns cost.
     Series readyAt, readyTurn, presentedAt, presentTurn, otherLongest, idleOver50;
-    int idleReplaced = 0, idleComposing = 0, presentedNothing = 0;
+    int idleReplaced = 0, idleComposing = 0, presentRepainted = 0;
     for (int i = 0; i < kIdleRounds; ++i) {
         const Start s = timeStart(server, client, {QStringLiteral("--idle")}, true);
         if (s.paintedMs < 0 || figure(s.rest, "idle_longest_ms") < 0) {
@@ -240,7 +240,7 @@ int main(int argc, char** argv)
         if (figure(s.rest, "presented_after_ms") >= 0) {
             presentedAt.add(figure(s.rest, "presented_after_ms"));
             presentTurn.add(figure(s.rest, "present_turn_ms"));
-            if (figure(s.rest, "present_paints") == 0) ++presentedNothing;
+            if (figure(s.rest, "present_paints") > 0) ++presentRepainted;
         }
         std::printf("  # idle round %d: ready at %.0f ms (turn %.1f ms), presented once at %.0f ms (turn %.1f ms, %.0f "
                     "widgets painted), longest other turn %.1f ms\n",
@@ -255,9 +255,9 @@ int main(int argc, char** argv)
                 "turn %.1f / %.1f ms\n",
                 readyAt.v.size(), readyAt.median(), readyAt.worst(), readyTurn.median(), readyTurn.worst());
     std::printf("  step 2 (presented once through OpenGL) in %zu rounds, %.0f / %.0f ms after the first paint, its turn "
-                "%.1f / %.1f ms; it painted nothing (so presented nothing through OpenGL) in %d of them\n",
+                "%.1f / %.1f ms; it repainted widgets in %d of them (it presents the content as it stands)\n",
                 presentedAt.v.size(), presentedAt.median(), presentedAt.worst(), presentTurn.median(),
-                presentTurn.worst(), presentedNothing);
+                presentTurn.worst(), presentRepainted);
     std::printf("  longest other UI-thread turn %.1f / %.1f ms, turns over 50 ms in all %.0f / %.0f; native window "
                 "replaced in %d rounds, composing with OpenGL at the end in %d\n",
                 otherLongest.median(), otherLongest.worst(), idleOver50.median(), idleOver50.worst(), idleReplaced,

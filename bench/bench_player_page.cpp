@@ -775,7 +775,7 @@ int main(int argc, char** argv)
     std::printf("    before the click, the window prepared for OpenGL composition while the viewer is away (in %.0f of %d "
                 "rounds; composing before the video in %.0f): step 1 (what it composes with) %.0f / %.0f ms after the "
                 "preparation began, its turn %.1f / %.1f ms; step 2 (presented once) %.0f / %.0f ms after, its turn "
-                "%.1f / %.1f ms, widgets it painted %.0f / %.0f (none: nothing presented through OpenGL); the longest "
+                "%.1f / %.1f ms, widgets it repainted %.0f / %.0f (none expected: it presents the content as it stands); the longest "
                 "turn meanwhile %.1f / %.1f ms; the bare side's window was prepared the same way before its clock (in "
                 "%.0f of %d rounds; its turns %.1f / %.1f and %.1f / %.1f ms, widgets painted %.0f / %.0f)\n",
                 count(page["prepared"]), kRounds, count(page["composing_before_video"]),

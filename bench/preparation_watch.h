@@ -30,7 +30,7 @@ public:
     qint64 readyTurnNs = 0;  // the turn it ran in
     qint64 presentedAtMs = -1;
     qint64 presentTurnNs = 0;
-    int presentPaints = 0;   // widgets painted by the second step
+    int presentPaints = 0;   // widgets repainted by the second step (none: it presents what is drawn)
     bool videoFirst = false; // a video view made the window compose before the preparation did
 
     bool done() const { return (presentedAtMs >= 0 && !m_presentPending) || videoFirst; }
