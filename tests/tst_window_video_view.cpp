@@ -140,17 +140,22 @@ public:
         show();
     }
     // Asks the window manager to activate the window, as the viewer's click on it would; asks again
-    // while the manager has not taken the window in yet.
+    // while the manager has not taken the window in yet. (A window mapped while the manager was
+    // still starting up can be left unmanaged: it is mapped again.)
     bool activate()
     {
-        if (!QTest::qWaitForWindowExposed(this, kWait)) return false;
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < kWait) {
-            if (QProcess::execute(QStringLiteral("xdotool"),
+        for (int attempt = 1; clock.elapsed() < kWait; ++attempt) {
+            if (QTest::qWaitForWindowExposed(this, 2000) &&
+                QProcess::execute(QStringLiteral("xdotool"),
                                   {QStringLiteral("windowactivate"), QString::number(winId())}) == 0)
                 return true;
-            QTest::qWait(100);
+            if (attempt % 5 == 0) {
+                hide();
+                show();
+            }
+            QTest::qWait(200);
         }
         return false;
     }
@@ -405,6 +410,8 @@ private Q_SLOTS:
             if (!manager.waitForFinished(5000)) manager.kill();
         });
         QTRY_VERIFY_WITH_TIMEOUT(rootProperty("_NET_SUPPORTING_WM_CHECK").contains(QLatin1String("window id")), kWait);
+        // The last of what the manager sets up as it starts.
+        QTRY_VERIFY_WITH_TIMEOUT(rootProperty("_NET_NUMBER_OF_DESKTOPS").contains(QLatin1Char('=')), kWait);
 
         // Behind another application's window.
         {
