@@ -195,6 +195,18 @@ class TestWindowLogin : public QObject {
             if (!secrets.contains(t)) secrets << t;
     }
 
+    // By keys: the SMS tab, a number typed, the keyboard on 获取验证码.
+    void smsTabAtCodeLink(LoginMessage** tab) {
+        auto* page = openDialog();
+        QVERIFY(tabTo(page->tabButton(1)));
+        press(Qt::Key_Space);
+        auto* sms = static_cast<LoginMessage*>(page->tabPage(1));
+        QVERIFY(tabTo(sms->mobileField()->edit()));
+        typeKeys("13800138000");
+        QVERIFY(tabTo(sms->codeField()->linkButton()));
+        *tab = sms;
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         testenv::init();
@@ -598,13 +610,9 @@ private Q_SLOTS:
     // The captcha takes the keyboard too: Esc closes it, and the slider moves and lets go by keys.
     void captchaByKeys() {
         standin::accountState().captchaRequired = true;
-        auto* page = openDialog();
-        QVERIFY(tabTo(page->tabButton(1)));
-        press(Qt::Key_Space);
-        auto* sms = static_cast<LoginMessage*>(page->tabPage(1));
-        QVERIFY(tabTo(sms->mobileField()->edit()));
-        typeKeys("13800138000");
-        QVERIFY(tabTo(sms->codeField()->linkButton()));
+        LoginMessage* sms = nullptr;
+        smsTabAtCodeLink(&sms);
+        QVERIFY(sms);
         press(Qt::Key_Space);
         QPointer<SlideDialog> slide = waitTop<SlideDialog>();
         QTRY_VERIFY(focusIn(slide));
@@ -745,13 +753,9 @@ private Q_SLOTS:
     // the code field, though the link was disabled (and the focus moved on from it) while the
     // number was checked.
     void codeFieldTakesTheKeyboardOnceTheCodeIsSent() {
-        auto* page = openDialog();
-        QVERIFY(tabTo(page->tabButton(1)));
-        press(Qt::Key_Space);
-        auto* sms = static_cast<LoginMessage*>(page->tabPage(1));
-        QVERIFY(tabTo(sms->mobileField()->edit()));
-        typeKeys("13800138000");
-        QVERIFY(tabTo(sms->codeField()->linkButton()));
+        LoginMessage* sms = nullptr;
+        smsTabAtCodeLink(&sms);
+        QVERIFY(sms);
         press(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!sms->model()->sender()->canSendCode(), kWait); // counting down
         QTRY_COMPARE(focused(), sms->codeField()->edit());
