@@ -2,6 +2,7 @@
 #include "player/widget/player_page_header.h"
 #include "player/widget/player_paywall_views.h"
 #include "player/widget/player_status_views.h"
+#include "gate.h"
 #include "test_env.h"
 #include "tools/launch_vip_purchase.h"
 #include "url_catcher.h"
@@ -31,13 +32,12 @@ struct Recorder {
     PaywallActions actions;
     QStringList calls;
     std::function<void()> pendingUse;
-    QTimer gate; // the voucher answer arrives when it fires
+    Gate gate; // the voucher answer arrives when it opens
     std::optional<QString> answer = QStringLiteral("0");
     int useCalls = 0;
 
     Recorder()
     {
-        gate.setSingleShot(true);
         actions.openVipPurchase = [this] { calls << QStringLiteral("vip"); };
         actions.openTvodPurchase = [this](const QString& id) { calls << QStringLiteral("tvod:") + id; };
         actions.openLogin = [this](QWidget*) { calls << QStringLiteral("login"); };
@@ -51,7 +51,7 @@ struct Recorder {
         };
         actions.useVucher = [this]() -> QCoro::Task<std::optional<QString>> {
             ++useCalls;
-            co_await qCoro(&gate, &QTimer::timeout);
+            co_await qCoro(&gate, &Gate::opened);
             co_return answer;
         };
     }
@@ -384,7 +384,7 @@ private Q_SLOTS:
         secondUse(); // spends nothing
         QCOMPARE(r.useCalls, 1);
 
-        r.gate.start(0);
+        r.gate.open();
         QTRY_VERIFY(!r.actions.isVoucherBusy());
         QCOMPARE(r.useCalls, 1);
         QCOMPARE(r.calls.last(), outcome);
@@ -402,11 +402,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&navigator));
         PaywallActions actions;
         int uses = 0;
-        QTimer gate;
-        gate.setSingleShot(true);
+        Gate gate;
         actions.useVucher = [&]() -> QCoro::Task<std::optional<QString>> {
             ++uses;
-            co_await qCoro(&gate, &QTimer::timeout);
+            co_await qCoro(&gate, &Gate::opened);
             co_return QStringLiteral("0");
         };
         QStringList restarts;
@@ -420,7 +419,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!navigator.findChild<AlertViewVoucher*>());
         QCOMPARE(uses, 1);
         QVERIFY(actions.isVoucherBusy());
-        gate.start(0);
+        gate.open();
         QTRY_COMPARE(restarts, QStringList{QStringLiteral("v1/p1")});
     }
 
@@ -432,17 +431,16 @@ private Q_SLOTS:
         QVERIFY(r->pendingUse);
         auto use = r->pendingUse;
         // The answer's wait outlives the actions: keep the timer apart.
-        QTimer gate;
-        gate.setSingleShot(true);
+        Gate gate;
         int restarts = 0;
         r->actions.restartInPlace = [&](const QString&, const QString&) { ++restarts; };
         r->actions.useVucher = [&gate]() -> QCoro::Task<std::optional<QString>> {
-            co_await qCoro(&gate, &QTimer::timeout);
+            co_await qCoro(&gate, &Gate::opened);
             co_return QStringLiteral("0");
         };
         use();
         r.reset();
-        gate.start(0);
+        gate.open();
         QTest::qWait(50);
         QCOMPARE(restarts, 0);
     }

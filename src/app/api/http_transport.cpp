@@ -8,12 +8,14 @@
 #include <QElapsedTimer>
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 #include <QMutex>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QTimer>
+#include <chrono>
 #include <memory>
 
 const JsonValue* HttpBody::object() const {
@@ -256,11 +258,6 @@ QCoro::Task<HttpTransport::Hop> HttpTransport::sendOnce(QByteArray method, QUrl 
         timer->setTimerType(Qt::PreciseTimer);
         timer->setSingleShot(true);
     }
-    // A limit passed ends the connection at once, from inside the reply's own signals too; the
-    // coroutine resumes from the event loop after the reply has finished, never inside them.
-    QTimer resume;
-    resume.setSingleShot(true);
-    QObject::connect(reply.get(), &QNetworkReply::finished, &resume, [&resume] { resume.start(0); });
     auto abortNow = [r = reply.get()] { r->abort(); };
     auto expire = [abortNow](bool* flag) {
         return [flag, abortNow] {
@@ -321,7 +318,12 @@ QCoro::Task<HttpTransport::Hop> HttpTransport::sendOnce(QByteArray method, QUrl 
     connectTimer.start(m_timeouts.connectMs);
     deadlineTimer.start(totalMs);
 
-    if (!reply->isFinished()) co_await qCoro(&resume, &QTimer::timeout);
+    if (!reply->isFinished()) {
+        co_await qCoro(reply.get(), &QNetworkReply::finished);
+        // A limit passed ends the connection at once, from inside the reply's own signals too:
+        // go on from the event loop once the signal has returned, never inside it.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    }
     connectTimer.stop();
     receiveTimer.stop();
     deadlineTimer.stop();
