@@ -870,6 +870,12 @@ private Q_SLOTS:
         QCOMPARE(*std::max_element(hops.cbegin(), hops.cend()), HttpTransport::kMaxRedirects);
         QVERIFY(result.failed);
         QCOMPARE(result.errorText, QString("Too many redirects"));
+        // The JSON client's envelope carries the text on.
+        if (method == "GET") {
+            const ApiBaseModel envelope = QCoro::waitFor(ApiBase::sharedInstance().get(server->origin() + "/loop"));
+            QCOMPARE(envelope.code, -1);
+            QCOMPARE(envelope.content, QString("Too many redirects"));
+        }
     }
 
     void failuresBecomeEnvelopes() {

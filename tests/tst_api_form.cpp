@@ -8,6 +8,7 @@
 #include "platform/update_channel.h"
 #include "json_support.h"
 #include "tools/database/video_player_record.h"
+#include "log_capture.h"
 #include "test_env.h"
 #include "tools/launch_vip_purchase.h"
 #include "tools/ov_alert_msg_manager.h"
@@ -107,6 +108,19 @@ private Q_SLOTS:
             [&](int c, const QString& m) { code = c, message = m; }));
         QCOMPARE(code, -1);
         QCOMPARE(message, QString("未知异常"));
+        // The viewer is told no more, but the log keeps what ended the request.
+        server->route("POST", "/loop", [this](const standin::Request&) {
+            auto reply = standin::Reply::text("again", 307);
+            reply.headers.append({QByteArray("Location"), (server->origin() + "/loop").toUtf8()});
+            return reply;
+        });
+        {
+            LogCapture log;
+            QCoro::waitFor(KHttpNetWork::post({{QStringLiteral("a"), QStringLiteral("b")}}, {}, server->origin() + "/loop",
+                                              [](const HttpBody&) {}, [&](int c, const QString& m) { code = c, message = m; }));
+            QCOMPARE(code, -1);
+            QVERIFY2(log.contains(QStringLiteral("2请求错误=Too many redirects")), qPrintable(log.lines().join('\n')));
+        }
         // Without a failure callback a failure is silent, and success is not called.
         bool succeeded = false;
         server->injectFailure("/ping", {standin::Failure::Kind::Status, 404, 0, 1});

@@ -25,11 +25,25 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 QCoro::Task<bool> online() { co_return true; }
+
+// The outcome of opening `page`, waited for at most kOutcomeLimitMs: an opener run whose outcome
+// never comes fails the test here, not at the test runner's time-out. Absent when it never came.
+constexpr int kOutcomeLimitMs = 60000;
+std::optional<std::optional<QString>> openedWithin(const QString& page)
+{
+    auto outcome = std::make_shared<std::optional<std::optional<QString>>>();
+    // Left to finish on its own when it does not in time.
+    Util::jumpLaunchURL(page).then([outcome](std::optional<QString> failure) { *outcome = std::move(failure); });
+    QTest::qWaitFor([&outcome] { return outcome->has_value(); }, kOutcomeLimitMs);
+    return *outcome;
+}
 
 // Everything the process writes to its standard output and error while `run` runs (the test
 // library prints the toolkit's warnings on the output).
@@ -185,7 +199,9 @@ private Q_SLOTS:
         } else if (page == QLatin1String("pay-per-view")) {
             QCoro::waitFor(LaunchVipPurchase::launchTVODBuyH5Page(QStringLiteral("10086521")));
         } else {
-            const std::optional<QString> failure = QCoro::waitFor(Util::jumpLaunchURL(page));
+            const auto outcome = openedWithin(page);
+            QVERIFY2(outcome, "no outcome of the opener");
+            const std::optional<QString> failure = *outcome;
             QCOMPARE(failure.has_value(), toast);
             if (failure) QCOMPARE(*failure, QStringLiteral("Could not launch ") + page);
         }
@@ -281,7 +297,9 @@ private Q_SLOTS:
             QFile go(marker("go"));
             QVERIFY(go.open(QIODevice::WriteOnly));
         });
-        QCOMPARE(QCoro::waitFor(Util::jumpLaunchURL(page)), std::nullopt);
+        const auto outcome = openedWithin(page);
+        QVERIFY2(outcome, "no outcome of the opener");
+        QCOMPARE(*outcome, std::nullopt);
         QCOMPARE(pages(), QStringList{page});
         QCOMPARE(toastText(), QString());
     }
@@ -295,7 +313,9 @@ private Q_SLOTS:
         QStringList logged;
         Log::setSink([&logged](Log::Level, const QString& line) { logged << line; });
         const QString page = QStringLiteral("https://help.vora.test/faq?sso_tk=st-3141");
-        QCOMPARE(QCoro::waitFor(Util::jumpLaunchURL(page)), std::nullopt);
+        const auto outcome = openedWithin(page);
+        QVERIFY2(outcome, "no outcome of the opener");
+        QCOMPARE(*outcome, std::nullopt);
         QCOMPARE(pages(), QStringList{page});
         QVERIFY(logged.contains(QStringLiteral("browser: the opener runs on with the browser")));
         QCOMPARE(toastsShown, 0);
@@ -356,7 +376,9 @@ private Q_SLOTS:
             if (line.contains(QLatin1String("not logged"))) QFile(marker("stop")).open(QIODevice::WriteOnly);
         });
         const QString page = QStringLiteral("https://help.vora.test/faq?sso_tk=st-2718");
-        QCOMPARE(QCoro::waitFor(Util::jumpLaunchURL(page)).has_value(), failed);
+        const auto outcome = openedWithin(page);
+        QVERIFY2(outcome, "no outcome of the opener");
+        QCOMPARE(outcome->has_value(), failed);
         const QString all = lines.join(QLatin1Char('\n'));
         QVERIFY2(!all.contains(notLogged), qPrintable(all.left(2000)));
         for (const QString& part : logged)
