@@ -43,6 +43,7 @@ struct Sample {
 struct HeapLine {
     double atMin = 0;
     double inUseMiB = 0, freeMiB = 0;
+    int widgets = 0;
 };
 
 long statusOf(qint64 pid, const char* key)
@@ -98,7 +99,7 @@ int main(int argc, char** argv)
     }
     const qint64 pid = child.processId();
     std::printf("soak: %.0f minutes, viewer seed %u, a sample every %d s\n", minutes, seed, kSampleMs / 1000);
-    std::printf("  %6s %9s %9s %8s %5s  %s\n", "minute", "rss MiB", "anon MiB", "threads", "fds", "allocator: live / kept free MiB");
+    std::printf("  %6s %9s %9s %8s %5s  %s\n", "minute", "rss MiB", "anon MiB", "threads", "fds", "allocator: live / kept free MiB, widgets");
     std::fflush(stdout);
 
     std::vector<Sample> samples;
@@ -118,8 +119,9 @@ int main(int argc, char** argv)
             const QList<QByteArray> f = line.split(' ');
             if (line.startsWith("action ")) ++actions;
             else if (line.startsWith("heap ") && f.size() >= 4)
-                heap.push_back({f[1].toDouble() / 60000, f[2].toDouble() / 1024, f[3].toDouble() / 1024});
-            else if (line.startsWith("probe ")) trims += line + '\n';
+                heap.push_back({f[1].toDouble() / 60000, f[2].toDouble() / 1024, f[3].toDouble() / 1024,
+                                f.size() > 5 ? f[5].toInt() : 0});
+            else if (line.startsWith("probe ") || line.startsWith("widgets ")) trims += line + '\n';
             else if (line.startsWith("done ")) done = line;
         }
         QCoreApplication::processEvents(); // the stand-in answers on this thread
@@ -139,8 +141,8 @@ int main(int argc, char** argv)
         if (int(s.atMin) != lastRowMinute) {
             lastRowMinute = int(s.atMin);
             const HeapLine h = heap.empty() ? HeapLine{} : heap.back();
-            std::printf("  %6d %9.1f %9.1f %8d %5d  %.1f / %.1f\n", lastRowMinute, s.rssMiB, s.anonMiB, s.threads, s.fds,
-                        h.inUseMiB, h.freeMiB);
+            std::printf("  %6d %9.1f %9.1f %8d %5d  %.1f / %.1f, %d\n", lastRowMinute, s.rssMiB, s.anonMiB, s.threads,
+                        s.fds, h.inUseMiB, h.freeMiB, h.widgets);
             std::fflush(stdout);
         }
     }

@@ -32,6 +32,7 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QInputMethodEvent>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -44,6 +45,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
 #include <malloc.h>
 #include <vector>
@@ -114,8 +116,20 @@ private:
     void heap()
     {
         const struct mallinfo2 info = mallinfo2();
-        std::printf("heap %lld %zu %zu %zu\n", (long long)m_clock.elapsed(), (info.uordblks + info.hblkhd) / 1024,
-                    info.fordblks / 1024, info.hblkhd / 1024);
+        std::printf("heap %lld %zu %zu %zu %lld\n", (long long)m_clock.elapsed(), (info.uordblks + info.hblkhd) / 1024,
+                    info.fordblks / 1024, info.hblkhd / 1024, (long long)QApplication::allWidgets().size());
+        if (qEnvironmentVariableIntValue("SOAK_PROBE") == 1) {
+            // The kinds of widget alive, most numerous first: a page that is never freed shows here.
+            QHash<QByteArray, int> kinds;
+            for (QWidget* w : QApplication::allWidgets()) ++kinds[QByteArray(w->metaObject()->className())];
+            QList<QPair<int, QByteArray>> sorted;
+            for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) sorted.append({it.value(), it.key()});
+            std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+            QByteArray line = "widgets";
+            for (qsizetype i = 0; i < std::min<qsizetype>(8, sorted.size()); ++i)
+                line += ' ' + sorted[i].second + '=' + QByteArray::number(sorted[i].first);
+            std::printf("%s\n", line.constData());
+        }
         if (qEnvironmentVariableIntValue("SOAK_PROBE") == 1) {
             const long before = rssKiB();
             malloc_trim(0);
