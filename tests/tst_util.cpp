@@ -1,3 +1,4 @@
+#include "platform/memory_policy.h"
 #include "platform/platform_services.h"
 #include "standin_server.h"
 #include "test_env.h"
@@ -13,6 +14,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+#include <cstdlib>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -319,6 +325,37 @@ private Q_SLOTS:
         Util::setLastLououtFileName();
         QVERIFY(Storages::contains(QStringLiteral("kLastLogoutFileName")));
         QCOMPARE(Storages::getString(QStringLiteral("kLastLogoutFileName")), QString());
+    }
+
+    // A block of a picture's size is mapped on its own and unmapped when freed, even after a far
+    // larger block came and went: left to itself the C library takes the largest block freed as
+    // its new threshold and carves smaller ones out of its heaps, where what they leave stays
+    // resident.
+    void largeBlocksGoBackWhenFreed()
+    {
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+        QSKIP("the C library's own allocator only");
+#else
+        platform::applyMemoryPolicy();
+        void* volatile large = std::malloc(8 * 1024 * 1024);
+        std::free(large);
+        const size_t mappedBefore = mallinfo2().hblkhd;
+        void* volatile picture = std::malloc(400 * 225 * 4);
+        QVERIFY(picture);
+        QVERIFY(mallinfo2().hblkhd >= mappedBefore + 400 * 225 * 4);
+        std::free(picture);
+        QCOMPARE(mallinfo2().hblkhd, mappedBefore);
+#endif
+    }
+
+    // Releases asked for in a burst (a page closing frees over several turns) make one.
+    void freedMemoryReleasesCoalesce()
+    {
+        const int before = platform::freedMemoryReleases();
+        for (int i = 0; i < 5; ++i) platform::releaseFreedMemorySoon();
+        QTRY_COMPARE_WITH_TIMEOUT(platform::freedMemoryReleases(), before + 1, 60000);
+        platform::releaseFreedMemorySoon();
+        QTRY_COMPARE_WITH_TIMEOUT(platform::freedMemoryReleases(), before + 2, 60000);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "base/user_info_server.h"
 #include "my_app.h"
 #include "platform/graphics_warm_up.h"
+#include "platform/memory_policy.h"
 #include "platform/platform_services.h"
 #include "platform/window_manager.h"
 #include "tools/log.h"
@@ -76,6 +77,7 @@ QCoro::Task<void> main(QStringList arguments)
     // log's masking from here on (the platform quotes the addresses it could not open).
     Log::installQtMessageHandler();
     loadLocalisations();
+    platform::applyMemoryPolicy();
 
     // 2. A web-view title-bar sub-window runs only that.
     if (platform::Services::webViewTitleBar().runAsTitleBarSubWindow(arguments)) co_return;

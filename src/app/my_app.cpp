@@ -3,6 +3,7 @@
 #include "base/app_config.h"
 #include "base/app_holders.h"
 #include "base/app_seams.h"
+#include "platform/memory_policy.h"
 #include "platform/update_channel.h"
 #include "tools/clock.h"
 #include "tools/log.h"
@@ -54,6 +55,10 @@ void MyApp::build()
     layout->addWidget(m_navigator);
     Toast::installOverlay(m_navigator);
     installAccountPageOpeners();
+    // A page that closed (a player, a dialog) or a view that left the home page's slot (a search,
+    // a filter page) freed much at once: it goes back to the system rather than stay resident.
+    connect(m_navigator, &Navigator::routesChanged, this, [] { platform::releaseFreedMemorySoon(); });
+    connect(homePageViewModel(), &HomePageViewModel::changed, this, [] { platform::releaseFreedMemorySoon(); });
 }
 
 QWidget* MyApp::overlayLayer() const { return m_navigator; }

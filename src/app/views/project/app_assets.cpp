@@ -1,9 +1,10 @@
 #include "views/project/app_assets.h"
 
+#include <QCache>
 #include <QFile>
-#include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <algorithm>
 
 namespace {
 
@@ -20,6 +21,17 @@ QString resourcePath(const QString& asset)
     return {};
 }
 
+// The drawn assets kept for reuse, by path, size and pixel ratio, bounded by the pixels they
+// hold: the assets are few, but some are drawn at the size of the widget that shows them (an
+// avatar, a close tile), and a window resized all evening would otherwise keep every size.
+constexpr int kDrawnAssetCacheKiB = 8 * 1024;
+
+QCache<QString, QPixmap>& drawnAssets()
+{
+    static QCache<QString, QPixmap> cache(kDrawnAssetCacheKiB);
+    return cache;
+}
+
 } // namespace
 
 QSize AppAssets::naturalSize(const QString& asset)
@@ -32,12 +44,11 @@ QSize AppAssets::naturalSize(const QString& asset)
 
 QPixmap AppAssets::pixmap(const QString& asset, QSize size, qreal devicePixelRatio)
 {
-    static QHash<QString, QPixmap> cache;
     const QString path = resourcePath(asset);
     if (path.isEmpty()) return {};
     if (!size.isValid()) size = naturalSize(asset);
     const QString key = QStringLiteral("%1@%2x%3@%4").arg(path).arg(size.width()).arg(size.height()).arg(devicePixelRatio);
-    if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+    if (const QPixmap* kept = drawnAssets().object(key)) return *kept;
 
     QPixmap result;
     if (path.endsWith(QLatin1String(".svg"))) {
@@ -52,6 +63,8 @@ QPixmap AppAssets::pixmap(const QString& asset, QSize size, qreal devicePixelRat
         result = QPixmap(path).scaled(size * devicePixelRatio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     result.setDevicePixelRatio(devicePixelRatio);
-    cache.insert(key, result);
+    // A drawing larger than the whole bound is drawn again when asked for again.
+    const qsizetype kib = std::max<qsizetype>(1, qsizetype(result.width()) * result.height() * 4 / 1024);
+    if (kib <= kDrawnAssetCacheKiB) drawnAssets().insert(key, new QPixmap(result), kib);
     return result;
 }

@@ -1,0 +1,200 @@
+#include "bench_figures.h"
+#include "standin_server.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+// A long evening with the client: soak_client (the launcher's start-up, then a viewer's random
+// actions through the window: posters, channels, scrolling, filter pages, search, the history
+// pop-up; in the player quality, speed, episodes and related videos, the next episode, back)
+// against the stand-in service, for SOAK_MINUTES minutes (30 by default; fewer for a quick run).
+// Every kSampleMs the client's resident memory, anonymous memory, threads and open descriptors
+// are read from /proc; what its allocator holds (live and freed-but-kept) comes from the client.
+//
+// Prints a row a minute, the five-minute medians, and the target: the median resident memory of
+// the last ten minutes within 10 MB of the ten minutes before (for a run shorter than 30
+// minutes, its last third against the third before). The peak is to be read against the
+// client's stated cache bounds, which the report lists. SOAK_SEED picks the viewer's actions;
+// SOAK_CLIENT names another build of the client to run. The client's environment passes on
+// (MALLOC_ARENA_MAX, say, or SOAK_PROBE=1 to see what
+// malloc_trim gives back and what the decoded pictures hold).
+//
+// The reference is the same client's memory earlier in the same run: a session that levels off
+// holds as much in its last ten minutes as in the ten before.
+
+namespace {
+
+constexpr int kSampleMs = 5000;
+constexpr double kTargetMB = 10.0;
+
+struct Sample {
+    double atMin = 0;
+    double rssMiB = 0, anonMiB = 0;
+    int threads = 0, fds = 0;
+};
+
+struct HeapLine {
+    double atMin = 0;
+    double inUseMiB = 0, freeMiB = 0;
+    int widgets = 0;
+};
+
+long statusOf(qint64 pid, const char* key)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+int descriptorsOf(qint64 pid)
+{
+    return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
+}
+
+double medianOf(const std::vector<Sample>& samples, double fromMin, double toMin, double Sample::*field)
+{
+    Series s;
+    for (const Sample& x : samples)
+        if (x.atMin >= fromMin && x.atMin < toMin) s.add(x.*field);
+    return s.median();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const double minutes = qEnvironmentVariableIsSet("SOAK_MINUTES") ? qEnvironmentVariable("SOAK_MINUTES").toDouble() : 30;
+    const quint32 seed = qEnvironmentVariableIsSet("SOAK_SEED") ? qEnvironmentVariable("SOAK_SEED").toUInt() : 41;
+    if (minutes <= 0) {
+        std::fputs("bench_soak: SOAK_MINUTES must be a positive number\n", stderr);
+        return 1;
+    }
+    standin::Server server;
+    if (!server.listen()) {
+        std::fputs("bench_soak: the stand-in service could not listen\n", stderr);
+        return 1;
+    }
+    QTemporaryDir home;
+    server.writeServiceIni(home.filePath(QStringLiteral("config/Vora/VoraDesktop")));
+    QProcess child;
+    child.setProcessEnvironment(agreedHomeEnvironment(QDir(home.path())));
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.setStandardErrorFile(QProcess::nullDevice());
+    // SOAK_CLIENT runs another build of the client (a copy kept from before a change, say).
+    const QString program = qEnvironmentVariableIsSet("SOAK_CLIENT") ? qEnvironmentVariable("SOAK_CLIENT") : QStringLiteral(SOAK_CLIENT);
+    child.start(program, {QString::number(minutes), QString::number(seed)});
+    if (!child.waitForStarted(10000)) {
+        std::fputs("bench_soak: the client did not start\n", stderr);
+        return 1;
+    }
+    const qint64 pid = child.processId();
+    std::printf("soak: %.0f minutes, viewer seed %u, a sample every %d s\n", minutes, seed, kSampleMs / 1000);
+    std::printf("  %6s %9s %9s %8s %5s  %s\n", "minute", "rss MiB", "anon MiB", "threads", "fds", "allocator: live / kept free MiB, widgets");
+    std::fflush(stdout);
+
+    std::vector<Sample> samples;
+    std::vector<HeapLine> heap;
+    QByteArray pending, trims, done;
+    int actions = 0;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 nextSampleMs = 0;
+    int lastRowMinute = -1;
+    const qint64 limitMs = qint64(minutes * 60000) + 120000;
+    while (child.state() != QProcess::NotRunning && clock.elapsed() < limitMs) {
+        child.waitForReadyRead(20);
+        pending += child.readAllStandardOutput();
+        for (qsizetype nl; (nl = pending.indexOf('\n')) >= 0; pending.remove(0, nl + 1)) {
+            const QByteArray line = pending.left(nl);
+            const QList<QByteArray> f = line.split(' ');
+            if (line.startsWith("action ")) ++actions;
+            else if (line.startsWith("heap ") && f.size() >= 4)
+                heap.push_back({f[1].toDouble() / 60000, f[2].toDouble() / 1024, f[3].toDouble() / 1024,
+                                f.size() > 5 ? f[5].toInt() : 0});
+            else if (line.startsWith("probe ") || line.startsWith("widgets ")) trims += line + '\n';
+            else if (line.startsWith("done ")) done = line;
+        }
+        QCoreApplication::processEvents(); // the stand-in answers on this thread
+        if (clock.elapsed() < nextSampleMs) continue;
+        nextSampleMs += kSampleMs;
+        const long rss = statusOf(pid, "VmRSS:");
+        if (rss < 0) continue;
+        Sample s;
+        s.atMin = double(clock.elapsed()) / 60000;
+        s.rssMiB = double(rss) / 1024;
+        s.anonMiB = double(statusOf(pid, "RssAnon:")) / 1024;
+        s.threads = int(statusOf(pid, "Threads:"));
+        s.fds = descriptorsOf(pid);
+        samples.push_back(s);
+        // The stand-in keeps every request it saw; the soak reads none of them.
+        server.clearRequests();
+        if (int(s.atMin) != lastRowMinute) {
+            lastRowMinute = int(s.atMin);
+            const HeapLine h = heap.empty() ? HeapLine{} : heap.back();
+            std::printf("  %6d %9.1f %9.1f %8d %5d  %.1f / %.1f, %d\n", lastRowMinute, s.rssMiB, s.anonMiB, s.threads,
+                        s.fds, h.inUseMiB, h.freeMiB, h.widgets);
+            std::fflush(stdout);
+        }
+    }
+    if (child.state() != QProcess::NotRunning) {
+        child.kill();
+        child.waitForFinished(5000);
+    }
+    pending += child.readAllStandardOutput();
+    for (const QByteArray& line : pending.split('\n'))
+        if (line.startsWith("done ")) done = line;
+    if (samples.size() < 4) {
+        std::fputs("bench_soak: the client ended before the soak had samples\n", stderr);
+        return 1;
+    }
+
+    const double end = std::min(minutes, samples.back().atMin);
+    std::printf("five-minute medians (rss MiB / anon MiB, threads, fds):\n");
+    for (double from = 0; from < end - 0.5; from += 5) {
+        const auto in = [&](const Sample& x) { return x.atMin >= from && x.atMin < from + 5; };
+        Series threads, fds;
+        for (const Sample& x : samples)
+            if (in(x)) {
+                threads.add(x.threads);
+                fds.add(x.fds);
+            }
+        std::printf("  %4.0f-%-4.0f %7.1f / %6.1f  %3.0f  %3.0f\n", from, std::min(from + 5, end),
+                    medianOf(samples, from, from + 5, &Sample::rssMiB), medianOf(samples, from, from + 5, &Sample::anonMiB),
+                    threads.median(), fds.median());
+    }
+    const double window = end >= 30 ? 10 : end / 3;
+    const double last = medianOf(samples, end - window, end + 1, &Sample::rssMiB);
+    const double before = medianOf(samples, end - 2 * window, end - window, &Sample::rssMiB);
+    const double lastAnon = medianOf(samples, end - window, end + 1, &Sample::anonMiB);
+    const double beforeAnon = medianOf(samples, end - 2 * window, end - window, &Sample::anonMiB);
+    const auto peak = std::max_element(samples.begin(), samples.end(),
+                                       [](const Sample& a, const Sample& b) { return a.rssMiB < b.rssMiB; });
+    const double growthMB = (last - before) * 1.048576;
+    std::printf("median resident memory, last %.1f min %.1f MiB, the %.1f min before %.1f MiB: %+.1f MB "
+                "(anonymous %.1f -> %.1f MiB); target within %.0f MB: %s\n",
+                window, last, window, before, growthMB, beforeAnon, lastAnon, kTargetMB,
+                verdict(std::abs(growthMB) <= kTargetMB));
+    std::printf("peak resident memory %.1f MiB at minute %.1f; threads %d-%d, descriptors %d-%d\n", peak->rssMiB,
+                peak->atMin,
+                std::min_element(samples.begin(), samples.end(), [](auto& a, auto& b) { return a.threads < b.threads; })->threads,
+                std::max_element(samples.begin(), samples.end(), [](auto& a, auto& b) { return a.threads < b.threads; })->threads,
+                std::min_element(samples.begin(), samples.end(), [](auto& a, auto& b) { return a.fds < b.fds; })->fds,
+                std::max_element(samples.begin(), samples.end(), [](auto& a, auto& b) { return a.fds < b.fds; })->fds);
+    if (!heap.empty())
+        std::printf("allocator at the end: %.1f MiB live, %.1f MiB freed but kept\n", heap.back().inUseMiB, heap.back().freeMiB);
+    if (!trims.isEmpty())
+        std::printf("probe (ms, rss KiB; after malloc_trim; after forgetting the decoded pictures and trimming):\n%s",
+                    trims.constData());
+    std::printf("viewer: %d actions; %s\n", actions, done.isEmpty() ? "the client did not finish" : done.constData());
+    return done.isEmpty() ? 1 : 0;
+}

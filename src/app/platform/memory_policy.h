@@ -1,0 +1,23 @@
+#pragma once
+
+// How the process's memory goes back to the system over a long session. The C library keeps
+// what was freed for reuse; a client that decodes pictures and opens and closes pages all evening
+// would otherwise keep its largest moments resident long after they passed.
+namespace platform {
+
+// At start-up, before the first page: blocks of kLargeBlockBytes and more are mapped on their own
+// and unmapped as soon as they are freed (pictures, frames, window contents), instead of the C
+// library raising that threshold to the largest block freed so far and carving such blocks out
+// of its heaps, where the holes they leave stay resident. A threshold given in the environment
+// (MALLOC_MMAP_THRESHOLD_) is kept.
+void applyMemoryPolicy();
+
+// Hands what the process freed back to the system once things settle: calls within
+// kReleaseDelayMs of each other make one release, on a worker thread. For the moments that
+// free much at once: a page closed, a view left.
+void releaseFreedMemorySoon();
+
+// How many releases have run (tests and benchmarks).
+int freedMemoryReleases();
+
+} // namespace platform
