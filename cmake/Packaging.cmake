@@ -6,10 +6,10 @@ set(CPACK_PACKAGE_NAME ${VORA_PROGRAM_NAME})
 set(CPACK_PACKAGE_VENDOR "Vora")
 set(CPACK_PACKAGE_CONTACT "Vora <desktop@vora.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "澜昱视频 desktop client: browse, search and watch the service's videos")
-set(CPACK_PACKAGE_DESCRIPTION
-  "The desktop client for the 澜昱视频 video-on-demand service, in Simplified Chinese. A viewer\n"
-  "browses its channels, filters and leader boards, searches, signs in to an account and watches\n"
-  "videos with their episodes, related videos and introduction beside the player.")
+set(CPACK_PACKAGE_DESCRIPTION "The desktop client for the 澜昱视频 video-on-demand service, in \
+Simplified Chinese. A viewer browses its channels, filters and leader boards, searches, signs in \
+to an account and watches videos with their episodes, related videos and introduction beside the \
+player.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 

@@ -196,6 +196,11 @@ private Q_SLOTS:
         const auto app = QRegularExpression(QStringLiteral("(\\S*/libApp\\.so)$"), QRegularExpression::MultilineOption).match(mapped);
         QVERIFY2(app.hasMatch(), "libApp.so is not loaded");
         QVERIFY2(app.captured(1).startsWith(prefix.path() + QLatin1Char('/')), qPrintable(app.captured(1)));
+        const auto buildLibrary = QRegularExpression(QStringLiteral("^.*(%1/\\S*\\.so[.0-9]*)$")
+                                                         .arg(QRegularExpression::escape(QStringLiteral(VORA_TEST_BUILD_DIR))),
+                                                     QRegularExpression::MultilineOption)
+                                      .match(mapped);
+        QVERIFY2(!buildLibrary.hasMatch(), qPrintable(QStringLiteral("loaded from the build tree: ") + buildLibrary.captured(1)));
 
         // The dock groups the window under its entry: WM_CLASS's class is the entry's StartupWMClass.
         // The properties are read from outside the process: give a loaded machine time to set them.
