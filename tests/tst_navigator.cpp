@@ -1,3 +1,4 @@
+#include "held_animations.h"
 #include "test_env.h"
 #include "views/home/home_page.h"
 #include "views/loginsdk/login_out_page.h"
@@ -165,11 +166,55 @@ private Q_SLOTS:
 
         // Replacing the route also ends its wait, without sliding the new page in.
         auto replaced = m_nav->pushAndWait(namedPage(QStringLiteral("player-1")));
-        m_nav->replace(namedPage(QStringLiteral("player-2")), QStringLiteral("replaced"));
+        QVERIFY(m_nav->replace(m_nav->top(), namedPage(QStringLiteral("player-2")), QStringLiteral("replaced")));
         QCOMPARE(m_nav->depth(), 2);
         QVERIFY(!m_nav->isOpening(m_nav->top()));
         QCOMPARE(m_nav->top()->objectName(), QStringLiteral("player-2"));
         QCOMPARE(finished(replaced), std::optional<QVariant>(QStringLiteral("replaced")));
+    }
+
+    // A replacement acts on the route it was asked for: swapped in its place, also below a
+    // dialog, which keeps the keyboard. Never the bottom route, and nothing for a route that is
+    // sliding out or gone; the page handed in is deleted then.
+    void replaceActsOnTheRouteAskedFor()
+    {
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+        QWidget* home = m_nav->page(0);
+        QPointer<QWidget> refused = namedPage(QStringLiteral("refused"));
+        QVERIFY(!m_nav->canReplace(home));
+        QVERIFY(!m_nav->replace(home, refused));
+        QVERIFY(refused.isNull());
+        QCOMPARE(m_nav->depth(), 1);
+        QCOMPARE(m_nav->top(), home);
+
+        auto task = m_nav->pushAndWait(namedPage(QStringLiteral("player-1")));
+        QWidget* first = m_nav->top();
+        m_nav->push(formPage("dialog", {"fieldName"}), RouteOptions::dialog());
+        QCOMPARE(focused(), QStringLiteral("fieldName"));
+        QVERIFY(m_nav->replace(first, namedPage(QStringLiteral("player-2")), QStringLiteral("replaced")));
+        QCOMPARE(finished(task), std::optional<QVariant>(QStringLiteral("replaced")));
+        QCOMPARE(m_nav->depth(), 3);
+        QCOMPARE(m_nav->page(1)->objectName(), QStringLiteral("player-2"));
+        QCOMPARE(shown(), QStringList({"player-2", "dialog"}));
+        QCOMPARE(focused(), QStringLiteral("fieldName"));
+        QVERIFY(m_nav->pop());
+        QCOMPARE(shown(), QStringList({"player-2"}));
+
+        QPointer<QWidget> second = m_nav->top();
+        QVERIFY(m_nav->pop()); // sliding out
+        QVERIFY(second);
+        QVERIFY(!m_nav->canReplace(second));
+        QPointer<QWidget> late = namedPage(QStringLiteral("player-3"));
+        QVERIFY(!m_nav->replace(second, late));
+        QVERIFY(late.isNull());
+        QTRY_VERIFY(second.isNull());
+        late = namedPage(QStringLiteral("player-3"));
+        QVERIFY(!m_nav->replace(second, late));
+        QVERIFY(late.isNull());
+        QCOMPARE(m_nav->depth(), 1);
+        QCOMPARE(m_nav->top(), home);
+        QCOMPARE(shown(), QStringList({"home"}));
     }
 
     // The top route holds the keyboard: it takes the focus when pushed, Tab goes round inside
@@ -241,7 +286,7 @@ private Q_SLOTS:
 
         // Replacing the top route hands the focus to the new one.
         m_nav->push(formPage("first", {"fieldOne"}), RouteOptions::dialog());
-        m_nav->replace(formPage("second", {"fieldTwo"}), {}, RouteOptions::dialog());
+        QVERIFY(m_nav->replace(m_nav->top(), formPage("second", {"fieldTwo"}), {}, RouteOptions::dialog()));
         QCOMPARE(focused(), QStringLiteral("fieldTwo"));
         QVERIFY(m_nav->pop());
         QCOMPARE(focused(), QStringLiteral("fieldSearch"));
@@ -372,6 +417,87 @@ private Q_SLOTS:
         press(key, keypad ? Qt::KeypadModifier : Qt::NoModifier);
         for (int i = 0; i < buttons.size(); ++i)
             QVERIFY2(spies[i]->size() == (buttons[i] == target ? 1 : 0), qPrintable(buttons[i]->text()));
+    }
+
+    // A route sliding out has no keyboard: Enter aimed at its focused button presses nothing
+    // (a key queued to it before the pop, say), nor does typing aimed at its field land; the
+    // viewer's Enter goes to the route now on top.
+    void leavingRouteTakesNoKey()
+    {
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+        QWidget* home = formPage({}, {"homeButton"}, m_nav->page(0));
+        auto* homeButton = home->findChild<QPushButton*>("homeButton");
+        homeButton->setFocus();
+        QTRY_COMPARE(focused(), QStringLiteral("homeButton"));
+        HeldAnimations held;
+        m_nav->push(formPage("sheet", {"fieldNote", "ok"}),
+                    RouteOptions::transparentPage(RouteOptions::Transition::SlideFromBottom, 0, 200));
+        QWidget* sheet = m_nav->top();
+        auto* ok = sheet->findChild<QPushButton*>("ok");
+        auto* note = sheet->findChild<QLineEdit*>("fieldNote");
+        ok->setFocus();
+        QCOMPARE(focused(), QStringLiteral("ok"));
+        QSignalSpy okPressed(ok, &QAbstractButton::clicked);
+        QSignalSpy homePressed(homeButton, &QAbstractButton::clicked);
+
+        QVERIFY(m_nav->pop());
+        QTRY_VERIFY(held.isRunning());
+        held.step(100);
+        QVERIFY(sheet->isVisible()); // halfway out
+        QCOMPARE(focused(), QStringLiteral("homeButton"));
+        for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+            QTest::keyClick(ok, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            QTest::keyClick(sheet->parentWidget(), Qt::Key(key));
+        }
+        QTest::keyClicks(note, "x");
+        QCOMPARE(okPressed.size(), 0);
+        QCOMPARE(note->text(), QString());
+        QCOMPARE(homePressed.size(), 0);
+        press(Qt::Key_Return);
+        QCOMPARE(homePressed.size(), 1);
+        QCOMPARE(okPressed.size(), 0);
+    }
+
+    // The keyboard is a control's while it has the focus, and still once it is disabled while it
+    // had it (a link while its request runs), as long as the focus stays where it went on to; the
+    // viewer moving it elsewhere (Tab, a click) ends that. Enabled again with the focus still
+    // there, the control gets the keyboard back.
+    void keyboardStaysWithADisabledControl_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<QString>("endsAt");
+        QTest::newRow("the focus stays where it went") << "" << "link";
+        QTest::newRow("Tab moves it on") << "tab" << "terms";
+        QTest::newRow("a click moves it") << "click" << "fieldNumber";
+    }
+    void keyboardStaysWithADisabledControl()
+    {
+        QFETCH(QString, move);
+        QFETCH(QString, endsAt);
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+        m_nav->push(formPage("dialog", {"fieldNumber", "link", "send", "terms"}), RouteOptions::dialog());
+        QWidget* dialog = m_nav->top();
+        auto* link = dialog->findChild<QPushButton*>("link");
+        auto* send = dialog->findChild<QPushButton*>("send");
+        link->setFocus();
+        QCOMPARE(focused(), QStringLiteral("link"));
+        QVERIFY(Navigator::keyboardIsWith(link));
+        QVERIFY(!Navigator::keyboardIsWith(send));
+
+        link->setEnabled(false);
+        QCOMPARE(focused(), QStringLiteral("send"));
+        QVERIFY(Navigator::keyboardIsWith(link));
+        if (move == "tab") press(Qt::Key_Tab);
+        if (move == "click") {
+            auto* field = dialog->findChild<QLineEdit*>("fieldNumber");
+            QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+        }
+        QCOMPARE(Navigator::keyboardIsWith(link), move.isEmpty());
+        link->setEnabled(true);
+        QCOMPARE(focused(), endsAt);
+        QCOMPARE(Navigator::keyboardIsWith(link), move.isEmpty());
     }
 
     void entriesStayAboveRoutes()

@@ -892,6 +892,62 @@ private Q_SLOTS:
         QTRY_COMPARE(nav()->depth(), 1);
     }
 
+    // By keys after a refusal, on either tab: 登录 pressed by Enter is disabled while its request
+    // runs and the keyboard moves on (to the terms link); once the service refuses, the keyboard
+    // is on 登录 again, so the next Enter sends the form again and never opens the terms page.
+    void keyboardBackOnLoginAfterARefusal_data() {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("password, a wrong password") << 2;
+        QTest::newRow("sms, a wrong code") << 1;
+    }
+    void keyboardBackOnLoginAfterARefusal() {
+        QFETCH(int, tab);
+        auto* page = openDialog();
+        QVERIFY(tabTo(page->tabButton(tab)));
+        press(Qt::Key_Space);
+        LoginTextField *first = nullptr, *second = nullptr;
+        LoginAgreementRow* agreement = nullptr;
+        QAbstractButton* login = nullptr;
+        QString path, wrong;
+        if (auto* accounts = qobject_cast<LoginAccounts*>(page->tabPage(tab))) {
+            first = accounts->nameField(), second = accounts->passwordField(), agreement = accounts->agreement();
+            login = accounts->loginButton();
+            path = "/android/dynamic.php", wrong = "wrong1";
+        } else {
+            auto* sms = static_cast<LoginMessage*>(page->tabPage(tab));
+            first = sms->mobileField(), second = sms->codeField(), agreement = sms->agreement();
+            login = sms->loginButton();
+            path = "/SdkAccount/mobileShortRegAndLogin", wrong = "135790";
+            standin::accountState().codes.insert("13800138000", "246810");
+        }
+        const auto sent = [this, path, tab] {
+            int n = 0;
+            for (const auto& r : server->requestsTo(path))
+                n += tab == 1 || r.queryValue("act") == QLatin1String("newLogin");
+            return n;
+        };
+        QVERIFY(tabTo(first->edit()));
+        typeKeys("13800138000");
+        QVERIFY(tabTo(second->edit()));
+        typeKeys(wrong);
+        QVERIFY(tabTo(agreement->box()));
+        press(Qt::Key_Space);
+        QVERIFY(tabTo(login));
+        QSignalSpy terms(agreement->link(), &QAbstractButton::clicked);
+
+        for (int round = 1; round <= 2; ++round) {
+            press(Qt::Key_Return);
+            QVERIFY(!login->isEnabled()); // while its request runs
+            QVERIFY(focused() != login);
+            QTRY_VERIFY_WITH_TIMEOUT(sent() == round && login->isEnabled(), kWait);
+            QCOMPARE(focused(), login);
+        }
+        QCOMPARE(terms.size(), 0);
+        QVERIFY(!UserInfoServer::isLogin());
+        press(Qt::Key_Escape);
+        QTRY_COMPARE(nav()->depth(), 1);
+    }
+
     // Last: nothing of the above reached the log.
     void noSecretReachedTheLog() {
         const QString all = logLines.join('\n');

@@ -27,13 +27,25 @@ void PlayerPageHelper::replacePlayerPage(QWidget* context, const QString& vid, c
 {
     Navigator* navigator = Navigator::of(context);
     if (!navigator) return;
+    // The page that holds `context` is the one replaced, never whatever is on top. The viewer may
+    // have left it already (back pressed as its clip ended): it is not brought back.
+    if (!navigator->canReplace(context)) {
+        Log::d(QStringLiteral("播放页已离开，不替换 vid=%1 pid=%2").arg(vid, pid));
+        return;
+    }
     Log::d(QStringLiteral("替换播放页 vid=%1 pid=%2 offset=%3").arg(vid, pid).arg(startOffset));
-    // The caller may be inside the page being replaced: the swap waits for the event loop.
+    // The caller may be inside the page being replaced: the swap waits for the event loop, and
+    // the page may be leaving by then.
     const QPointer<Navigator> target(navigator);
+    const QPointer<QWidget> from(context);
     QMetaObject::invokeMethod(
         navigator,
-        [target, vid, pid, cid, startOffset, nextInfo] {
-            if (target) target->replace(new VoraPlayerPage(vid, pid, cid, startOffset, nextInfo));
+        [target, from, vid, pid, cid, startOffset, nextInfo] {
+            if (!target || !from || !target->canReplace(from)) {
+                Log::d(QStringLiteral("播放页已离开，不替换 vid=%1 pid=%2").arg(vid, pid));
+                return;
+            }
+            target->replace(from, new VoraPlayerPage(vid, pid, cid, startOffset, nextInfo));
         },
         Qt::QueuedConnection);
 }

@@ -215,9 +215,17 @@ bool Navigator::keyboardIsWith(const QWidget* control)
     return false;
 }
 
-RouteFrame* Navigator::addRoute(QWidget* page, const RouteOptions& options, bool animate)
+qsizetype Navigator::indexOf(const QWidget* inside) const
 {
-    const bool covering = !m_routes.isEmpty();
+    for (qsizetype i = 0; i < m_routes.size(); ++i)
+        if (holds(m_routes.at(i), inside)) return i;
+    return -1;
+}
+
+RouteFrame* Navigator::addRoute(QWidget* page, const RouteOptions& options, bool animate, qsizetype at)
+{
+    const bool onTop = at < 0 || at >= m_routes.size();
+    const bool covering = onTop && !m_routes.isEmpty();
     if (covering) {
         // What the covered route had, for when it is on top again. The window's focus widget
         // rather than the application's: the same while the window is active, and still known
@@ -232,12 +240,13 @@ RouteFrame* Navigator::addRoute(QWidget* page, const RouteOptions& options, bool
     }
     auto* route = new RouteFrame(page, options, this);
     route->setGeometry(rect());
-    m_routes.append(route);
+    if (onTop) m_routes.append(route);
+    else m_routes.insert(at, route);
     route->show();
     restack();
 
     const int ms = options.openMs;
-    if (animate && ms > 0 && options.transition != RouteOptions::Transition::None && isVisible()) {
+    if (animate && onTop && ms > 0 && options.transition != RouteOptions::Transition::None && isVisible()) {
         route->opening = true;
         auto* animation = new QVariantAnimation(route);
         route->animation = animation;
@@ -279,12 +288,20 @@ QCoro::Task<QVariant> Navigator::pushAndWait(QWidget* page, RouteOptions options
     co_return result;
 }
 
-void Navigator::replace(QWidget* page, QVariant result, RouteOptions options)
+bool Navigator::replace(const QWidget* inside, QWidget* page, QVariant result, RouteOptions options)
 {
-    if (!page) return;
-    RouteFrame* old = m_routes.isEmpty() ? nullptr : m_routes.takeLast();
-    addRoute(page, options, /*animate=*/false);
-    if (old) retire(old, result, /*animate=*/false);
+    if (!page) return false;
+    // Asked for by the page being replaced, often a moment after it asked (its clip's end, say):
+    // the viewer may have left it since, and the route on top is then another page's.
+    const qsizetype at = indexOf(inside);
+    if (at < 1) {
+        delete page;
+        return false;
+    }
+    RouteFrame* old = m_routes.takeAt(at);
+    addRoute(page, options, /*animate=*/false, at);
+    retire(old, result, /*animate=*/false);
+    return true;
 }
 
 bool Navigator::pop(QVariant result)
@@ -488,8 +505,25 @@ bool Navigator::isCovered(const QWidget* widget) const
     return false;
 }
 
+void Navigator::controlEnabled(QWidget* control)
+{
+    if (m_routes.isEmpty() || !control->isEnabled()) return;
+    RouteFrame* route = m_routes.last();
+    if (route->disabledFocus != control) return;
+    // 登录 enabled once its request is refused, say: the keyboard comes back to it from where it
+    // went when it was disabled, unless the viewer has moved it since.
+    const bool untouched = route->disabledFocusWentTo && window()->focusWidget() == route->disabledFocusWentTo;
+    route->disabledFocus = nullptr;
+    route->disabledFocusWentTo = nullptr;
+    if (untouched && control->isVisibleTo(route)) control->setFocus(Qt::OtherFocusReason);
+}
+
 bool Navigator::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::EnabledChange) {
+        if (watched->isWidgetType()) controlEnabled(static_cast<QWidget*>(watched));
+        return false;
+    }
     switch (event->type()) {
     case QEvent::FocusIn:
     case QEvent::KeyPress:

@@ -59,7 +59,9 @@ class RouteFrame;
 // The keyboard belongs to the top route, as it would to a modal window: a route takes the focus
 // when it comes on top (the control it last had, else its first field, else its first control),
 // Tab and Shift+Tab go round inside it, Enter presses its focused button, and a covered route
-// gets no focus and no key until it is on top again.
+// (or one sliding out) gets no focus and no key until it is on top again. A control disabled
+// while it has the keyboard (登录 while its request runs) passes it on, and gets it back once it
+// is enabled again, unless the viewer has moved it meanwhile.
 class Navigator final : public QWidget {
     Q_OBJECT
 public:
@@ -75,9 +77,13 @@ public:
     // As push; yields the value the route is popped with (an invalid value when it is
     // removed without one). The caller must not rely on anything it captured still living.
     QCoro::Task<QVariant> pushAndWait(QWidget* page, RouteOptions options = {});
-    // Swaps the top route for `page` without an opening animation; the old route's waiter
-    // gets `result`.
-    void replace(QWidget* page, QVariant result = {}, RouteOptions options = {});
+    // Swaps the route that holds `inside` for `page`, in its place (the routes above it stay) and
+    // without an opening animation; the old route's waiter gets `result`. Nothing is swapped, and
+    // `page` is deleted, when that route is leaving or has left, or is the bottom route, which is
+    // never retired.
+    bool replace(const QWidget* inside, QWidget* page, QVariant result = {}, RouteOptions options = {});
+    // Whether replace() would swap the route that holds `inside`.
+    bool canReplace(const QWidget* inside) const { return indexOf(inside) > 0; }
     // Pops the top route with `result`; false when only the bottom route is left.
     bool pop(QVariant result = {});
     // Pops the route that holds `inside` when it is the top route.
@@ -110,7 +116,11 @@ protected:
 private:
     friend class navigator_detail::RouteFrame;
 
-    navigator_detail::RouteFrame* addRoute(QWidget* page, const RouteOptions& options, bool animate);
+    // Adds a route on top, or at `at` below the top.
+    navigator_detail::RouteFrame* addRoute(QWidget* page, const RouteOptions& options, bool animate, qsizetype at = -1);
+    // The place in the stack of the route that holds `inside`; -1 when none does (it has left, or
+    // is sliding out).
+    qsizetype indexOf(const QWidget* inside) const;
     void retire(navigator_detail::RouteFrame* route, const QVariant& result, bool animate);
     void restack();
     void updateVisibility();
@@ -119,6 +129,8 @@ private:
     void focusTop();
     void refocusTopLater();
     bool moveFocusInTop(bool next);
+    // A control of the top route enabled again after it lost the keyboard by being disabled.
+    void controlEnabled(QWidget* control);
     // A widget inside a route other than the top one (covered, or sliding out).
     bool isCovered(const QWidget* widget) const;
     // Follows the window's focus object, which moves without a focus-in event while the window
