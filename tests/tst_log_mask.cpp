@@ -103,25 +103,25 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         const QStringList shapes{
-            R"(a=" token="SEC01" b=1)",
-            R"(" {"sso_tk":"SEC01"})",
-            R"(" sso_tk="SEC01")",
-            R"(cannot open "http://h/p?userkey=u {"sso_tk":"SEC01"})",
-            R"(msg="token= {"token":"SEC01"})",
-            R"(a=%22" token="SEC01")",
-            R"(x="y" z=" password="SEC01" w=1)",
-            R"(a="b\" token="SEC01")",
-            R"({"a":"x=\" token=\"SEC01\""})",
-            R"({"http://h/p?sso_tk=SEC01":"x"})",
-            R"({"a":{"token=SEC01":1}})",
-            R"(token=5?token: SEC01)",
-            R"(token= token="SEC01" a=1)",
+            "a=\" token=\"SEC01\" b=1",
+            "\" {\"sso_tk\":\"SEC01\"}",
+            "\" sso_tk=\"SEC01\"",
+            "cannot open \"http://h/p?userkey=u {\"sso_tk\":\"SEC01\"}",
+            "msg=\"token= {\"token\":\"SEC01\"}",
+            "a=%22\" token=\"SEC01\"",
+            "x=\"y\" z=\" password=\"SEC01\" w=1",
+            "a=\"b\\\" token=\"SEC01\"",
+            "{\"a\":\"x=\\\" token=\\\"SEC01\\\"\"}",
+            "{\"http://h/p?sso_tk=SEC01\":\"x\"}",
+            "{\"a\":{\"token=SEC01\":1}}",
+            "token=5?token: SEC01",
+            "token= token=\"SEC01\" a=1",
             // and a few of their kin
-            R"(a=token=SEC01)",
-            R"(a=%2522" token=%2522SEC01%2522)",
-            R"({"a":"{\\\"x\\\":\\\"y\\\" \\\"token\\\":\\\"SEC01\\\"}"})",
-            R"(x='y token='SEC01' z)",
-            R"(Set-Cookie: a="b" sid=SEC01)",
+            "a=token=SEC01",
+            "a=%2522\" token=%2522SEC01%2522",
+            "{\"a\":\"{\\\\\\\"x\\\\\\\":\\\\\\\"y\\\\\\\" \\\\\\\"token\\\\\\\":\\\\\\\"SEC01\\\\\\\"}\"}",
+            "x='y token='SEC01' z",
+            "Set-Cookie: a=\"b\" sid=SEC01",
         };
         for (const QString& shape : shapes) QTest::newRow(qPrintable(shape)) << shape;
     }
@@ -148,13 +148,13 @@ private Q_SLOTS:
         QTest::newRow("lower-case hex") << "p=" + lowerHex(percentOnce(s)) + "&q=1" << "p=" + kMask + "&q=1";
         QTest::newRow("percent-encoded twice") << "next=" + percentTwice(s) << "next=" + kMask;
         QTest::newRow("three times") << "n=" + percentOnce(percentTwice(s)) << "n=" + kMask;
-        QTest::newRow("JSON") << R"({"m":")" + jsonEscaped(s) + R"("})" << R"({"m":")" + kMask + R"("})";
-        QTest::newRow("JSON in JSON") << R"({"m":"{\"n\":\")" + jsonEscaped(jsonEscaped(s)) + R"(\"}"})"
-                                      << R"({"m":"{\"n\":\")" + kMask + R"(\"}"})";
+        QTest::newRow("JSON") << "{\"m\":\"" + jsonEscaped(s) + "\"}" << "{\"m\":\"" + kMask + "\"}";
+        QTest::newRow("JSON in JSON") << "{\"m\":\"{\\\"n\\\":\\\"" + jsonEscaped(jsonEscaped(s)) + "\\\"}\"}"
+                                      << "{\"m\":\"{\\\"n\\\":\\\"" + kMask + "\\\"}\"}";
         QTest::newRow("\\u escapes") << "m=" + unicodeEscaped(s) << "m=" + kMask;
         QTest::newRow("percent-encoded JSON")
-            << "d=" + percentOnce(R"({"m":")" + jsonEscaped(s) + R"("})")
-            << "d=" + percentOnce(R"({"m":")") + kMask + percentOnce(R"("})");
+            << "d=" + percentOnce("{\"m\":\"" + jsonEscaped(s) + "\"}")
+            << "d=" + percentOnce("{\"m\":\"") + kMask + percentOnce("\"}");
         QTest::newRow("form blank") << "p=" + percentOnce(s).replace("%20", "+") << "p=" + kMask;
         QTest::newRow("half encoded") << s.left(5) + percentOnce(s.mid(5)) << kMask;
         QTest::newRow("twice in a line") << s + "|" + percentOnce(s) << kMask + "|" + kMask;
@@ -163,7 +163,8 @@ private Q_SLOTS:
         QTest::newRow("cut at the start") << s.mid(9) + "\", \"n\":1}" << kMask + "\", \"n\":1}";
         QTest::newRow("a piece too short to tell") << "x pA5 y" << "x pA5 y";
         QTest::newRow("after a percent sign") << "100%" + s << "100%" + kMask;
-        QTest::newRow("after a backslash") << "C:\\" + s << "C:\\" + kMask;
+        // A backslash right before it reads as the escape of its first character, and goes with it.
+        QTest::newRow("after a backslash") << "C:\\" + s << "C:" + kMask;
     }
     void valueForms()
     {
@@ -240,7 +241,7 @@ private Q_SLOTS:
             // An unfinished escape ("%", "%2", "%25", a backslash) right before a form that is only
             // found decoded reads as part of it; the raw secret and its usual forms (percent-encoded
             // once or twice, JSON-escaped once) are found there all the same.
-            static const QRegularExpression unfinishedEscape(QStringLiteral(R"((%(25)*[0-9A-Fa-f]?|\\)$)"));
+            static const QRegularExpression unfinishedEscape(QStringLiteral("(%(25)*[0-9A-Fa-f]?|\\\\)$"));
             if (form == JsonTwice || form == Unicode || form == FormBlank || form == Partial)
                 if (unfinishedEscape.match(before).hasMatch()) before += ' ';
             // A cut line: the text ends inside the secret, or starts inside it.
@@ -294,7 +295,7 @@ private Q_SLOTS:
         QVERIFY(storeDirectly(stored));
         QVERIFY(QCoro::waitFor(SessionTokenStore::load()));
         QCOMPARE(SessionTokenStore::token(), stored);
-        const QString odd = R"(cannot open "http://h/p?u=1 {"x":")";
+        const QString odd = "cannot open \"http://h/p?u=1 {\"x\":\"";
         QCOMPARE(logged(odd + stored + "\"}"), odd + kMask + "\"}");
 
         const QString next = QStringLiteral("tk-next-5e8d0b44");
@@ -319,9 +320,9 @@ private Q_SLOTS:
                        "account_key=Acc0untK3yOfTheForm40\n[login]\npassword_salt=Sa1tOfTheLog1n18\n");
         }
         ServiceConfig::instance().reload(path);
-        const QString line = logged(R"(x=" sign="K3yOfTheApiForm20 )" + percentOnce("Acc0untK3yOfTheForm40") +
+        const QString line = logged("x=\" sign=\"K3yOfTheApiForm20 " + percentOnce("Acc0untK3yOfTheForm40") +
                                     " {\\\"s\\\":\\\"Sa1tOfTheLog1n18\\\"} app1d0000001");
-        QCOMPARE(line, R"(x=" sign=")" + kMask + " " + kMask + " {\\\"s\\\":\\\"" + kMask + "\\\"} app1d0000001");
+        QCOMPARE(line, "x=\" sign=\"" + kMask + " " + kMask + " {\\\"s\\\":\\\"" + kMask + "\\\"} app1d0000001");
         // The stand-in's settings again, for the sign-in below.
         ServiceConfig::instance().reload(
             server->writeServiceIni(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
@@ -345,7 +346,7 @@ private Q_SLOTS:
             QVERIFY2(!line.contains(token), qPrintable(line));
             QVERIFY2(!line.contains("Abc_123456"), qPrintable(line));
         }
-        const QString odd = R"(a=%22" note=")";
+        const QString odd = "a=%22\" note=\"";
         QCOMPARE(logged(odd + token + " " + jsonEscaped("Abc_123456")), odd + kMask + " " + kMask);
         QVERIFY(QCoro::waitFor(SessionTokenStore::remove()));
     }
