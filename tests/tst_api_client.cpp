@@ -493,6 +493,8 @@ private Q_SLOTS:
                 << kind << "a=\" token=ZqBCDEFG&b=2" << "a=\" token=******&b=2";
             QTest::newRow(k + ": open quote of a secret") << kind << "a=1&token=\"s 1 b=2" << "a=1&token=\"******";
             QTest::newRow(k + ": name encoded twice") << kind << "%2573so_tk=s-1&a=1" << "%2573so_tk=******&a=1";
+            // Decoded only once this name reads "%74oken" and names nothing; its value must still go.
+            QTest::newRow(k + ": token encoded twice") << kind << "%2574oken=s-1&a=1" << "%2574oken=******&a=1";
         }
         QTest::newRow("plain text is kept")
             << "query" << "at 12:00, ids=1,2 see https://h.example/p?a=1#top" << "at 12:00, ids=1,2 see https://h.example/p?a=1#top";

@@ -3,6 +3,7 @@
 #include "base/app_config.h"
 #include "base/app_seams.h"
 #include "base/user_info_server.h"
+#include "generated/json/base/json_convert.h"
 #include "my_app.h"
 #include "platform/graphics_warm_up.h"
 #include "platform/memory_policy.h"
@@ -76,6 +77,8 @@ QCoro::Task<void> main(QStringList arguments)
     // 1. The toolkit is up: the launcher made the QApplication. Its own messages go through the
     // log's masking from here on (the platform quotes the addresses it could not open).
     Log::installQtMessageHandler();
+    // So do the JSON conversion's diagnostics, which quote the values they could not read.
+    JsonConvert::setDiagnosticSink([](const QString& line) { Log::e(line); });
     loadLocalisations();
     platform::applyMemoryPolicy();
 

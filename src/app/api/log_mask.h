@@ -10,9 +10,14 @@
 // tokens, signatures, passwords, SMS codes, captcha answers, account names, user keys and the
 // CDN play token, in addresses, form bodies, headers and answers.
 //
-// Keys are judged by what their name means, not by one spelling: a name is secret when, in any
-// case, it holds one of the fragments of kSecretNames, or equals one of its whole names. A new
-// secret field is one more row there.
+// Two nets. The first is by value: every secret the client holds is registered where it enters
+// the process (the credential store, a sign-in answer, a typed password or code, the deployment's
+// keys), and each of its occurrences is replaced in every line the log writes, whatever text
+// surrounds it: raw, percent-encoded once or more (either case of hex), JSON-escaped, or both.
+// The second is by name, for secrets the client has not been told about (a signature it makes,
+// a token in an answer it has not read yet): a name is secret when, in any case, it holds one
+// of the fragments of kSecretNames, or equals one of its whole names. A new secret field is one
+// more row there.
 namespace LogMask {
 
 inline constexpr auto kMask = "******";
@@ -25,31 +30,61 @@ struct SecretName {
     // readable; a text or any other value is still replaced. The secret of this name only ever
     // goes out, in a query or form, where it is always replaced.
     bool answerNumberKept = false;
+    // A text under this name in a logged answer is a credential that outlives the answer: the
+    // log registers it as a secret by value (see registerSecret).
+    bool learned = false;
 };
 
 inline constexpr SecretName kSecretNames[] = {
-    {"token"},          // SSOTK, access_token, X-Auth-Token, the CDN play token
-    {"tk"},             // TK, sso_tk
-    {"session"},        // session ids and cookies
-    {"ticket"},
-    {"passw"},          // password, passwd
-    {"pwd"},
-    {"secret"},
-    {"sign"},           // sign, signature
-    {"auth"},           // Authorization, Proxy-Authorization
-    {"cookie"},         // Cookie, Set-Cookie, Set-Cookie2
-    {"userkey"},        // the purchase page's user key
-    {"user_key"},
-    {"captcha"},        // captchaId, captchaValue of the slide captcha
-    {"mobile"},         // the typed mobile number of SMS sign-in and registration
-    {"loginname"},      // the account name of registration
-    {"code", true, true}, // the SMS code of sign-in and registration
-    {"smscode"},        // the same under its longer names
-    {"sms_code"},
+    {.text = "token", .learned = true},   // SSOTK, access_token, X-Auth-Token, the CDN play token
+    {.text = "tk", .learned = true},      // TK, sso_tk
+    {.text = "session", .learned = true}, // session ids and cookies
+    {.text = "ticket", .learned = true},
+    {.text = "passw", .learned = true},   // password, passwd
+    {.text = "pwd", .learned = true},
+    {.text = "secret", .learned = true},
+    {.text = "sign"},                     // sign, signature (made anew for every request)
+    {.text = "auth"},                     // Authorization, Proxy-Authorization
+    {.text = "cookie"},                   // Cookie, Set-Cookie, Set-Cookie2
+    {.text = "userkey", .learned = true}, // the purchase page's user key
+    {.text = "user_key", .learned = true},
+    {.text = "captcha"},                  // captchaId, captchaValue of the slide captcha
+    {.text = "mobile"},                   // the typed mobile number of SMS sign-in and registration
+    {.text = "loginname"},                // the account name of registration
+    {.text = "code", .wholeNameOnly = true, .answerNumberKept = true}, // the SMS code of sign-in and registration
+    {.text = "smscode"},                  // the same under its longer names
+    {.text = "sms_code"},
 };
 
 // A query, form or JSON key, or a header name, whose value never reaches the log.
 bool isSecretKey(QStringView name);
+
+// Secrets by value. A value shorter than this is not registered: three characters or fewer are
+// found all over ordinary log text ("200", "GET", "true"), so that masking them would garble
+// every line, and they hide nothing that could not be guessed. SMS codes (six digits), passwords,
+// keys and tokens are all longer.
+inline constexpr qsizetype kMinSecretLength = 4;
+// A text learned from an answer (see SecretName::learned) is taken from the first length to the
+// second, when it is one word of printable ASCII: shorter texts under such names are states and
+// flags ("none", "valid"), longer ones or several words are messages, not credentials.
+inline constexpr qsizetype kMinLearnedLength = 8;
+inline constexpr qsizetype kMaxLearnedLength = 256;
+// At most this many learned texts are kept, the oldest forgotten first; registered ones are all
+// kept for the run, also after the sign-out that replaced them (they are still secrets).
+inline constexpr int kMaxLearnedSecrets = 64;
+// At most this many characters of a value are registered (longer ones are cut there; the masked
+// stretch then runs to the end of the value's match of this length).
+inline constexpr qsizetype kMaxSecretLength = 4096;
+
+// Registers `value` as a secret for the rest of the run. Safe from any thread; registering a
+// value twice costs nothing.
+void registerSecret(const QString& value);
+// `text` with every occurrence of every registered secret replaced by kMask: raw, percent-encoded
+// once or more, JSON-escaped, a form's "+" for a blank, and a piece of one at either end of the
+// text (a cut line) of kMinSecretLength or more. Safe from any thread.
+QString maskSecrets(const QString& text);
+
+// Each of the following masks by name and then by value (maskSecrets).
 
 // An address or a query/form text: the values of the secret keys and any user information
 // of an address are replaced.
@@ -58,7 +93,7 @@ QString maskQuery(const QString& text);
 // any other header ("Location") are replaced.
 QString maskHeader(const QByteArray& name, const QString& value);
 // An answer text (JSON or key=value): the values of the secret keys are replaced, also inside
-// texts that are themselves JSON or an address.
+// texts that are themselves JSON or an address. Texts under the learned names are registered.
 QString maskAnswer(const QString& text);
 // An answer body for the log: its first kExcerptBytes masked, then "… (N bytes)" when longer, so
 // that a large body costs the UI thread little.

@@ -1,5 +1,6 @@
 #include "base/service_config.h"
 
+#include "api/log_mask.h"
 #include "tools/log.h"
 
 #include <QFileInfo>
@@ -36,7 +37,14 @@ void ServiceConfig::reload(const QString& path)
                    .arg(m_path));
         return;
     }
-    for (const QString& key : ini.allKeys()) m_values.insert(key, ini.value(key).toString().trimmed());
+    for (const QString& key : ini.allKeys()) {
+        const QString value = ini.value(key).toString().trimmed();
+        // The signing keys and the password salt never reach the log, whatever quotes them.
+        if ((key.startsWith(QLatin1String("signing/")) && key.contains(QLatin1String("key"))) ||
+            key == QLatin1String("login/password_salt"))
+            LogMask::registerSecret(value);
+        m_values.insert(key, value);
+    }
 }
 
 QString ServiceConfig::keyOf(Host role)

@@ -1,5 +1,6 @@
 #include "base/session_token_store.h"
 
+#include "api/log_mask.h"
 #include "tools/async_lock.h"
 #include "tools/log.h"
 
@@ -79,6 +80,7 @@ QCoro::Task<bool> SessionTokenStore::load() {
     }
     const bool current = seq == lastOp();
     if (job->error() == QKeychain::NoError) {
+        LogMask::registerSecret(job->textData());
         if (current) memoryToken() = job->textData();
         co_return true;
     }
@@ -89,6 +91,7 @@ QCoro::Task<bool> SessionTokenStore::load() {
 }
 
 QCoro::Task<bool> SessionTokenStore::save(QString token) {
+    LogMask::registerSecret(token);
     const quint64 seq = ++lastOp();
     const AsyncLock::Guard turn = co_await storeLock().acquire();
 

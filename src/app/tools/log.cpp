@@ -43,18 +43,20 @@ void Log::write(Level level, const QString& message)
     Q_UNUSED(level);
     Q_UNUSED(message);
 #else
+    // Masked here, once for every way out: the console, a sink, and whatever calls the log.
+    const QString masked = LogMask::maskSecrets(message);
     Sink sink;
     {
         QMutexLocker lock(&sinkMutex);
         sink = sinkRef();
     }
     if (sink) {
-        sink(level, message);
+        sink(level, masked);
         return;
     }
     const QByteArray line = QStringLiteral("%1 [%2] %3\n")
                                 .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")),
-                                     level == Level::Debug ? QStringLiteral("D") : QStringLiteral("E"), message)
+                                     level == Level::Debug ? QStringLiteral("D") : QStringLiteral("E"), masked)
                                 .toUtf8();
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
 #endif

@@ -4,8 +4,9 @@
 #include <functional>
 
 // Two log levels for the whole application. Development builds write to the console;
-// release builds write nothing at all. A sink can be installed to observe every line
-// (tests use it to prove that secrets never reach the log).
+// release builds write nothing at all. Every line has the secrets registered with LogMask
+// replaced before it goes anywhere, whoever wrote it and on whichever thread. A sink can be
+// installed to observe every line (tests use it to prove that secrets never reach the log).
 class Log {
 public:
     enum class Level { Debug, Error };

@@ -1,5 +1,6 @@
 #include "view_models/login_accounts_model.h"
 
+#include "api/log_mask.h"
 #include "api/service/account_service.h"
 #include "tools/log.h"
 #include "tools/toast.h"
@@ -47,6 +48,7 @@ QCoro::Task<void> LoginAccountsModel::loginsdk() {
     Q_EMIT changed();
     QPointer<LoginAccountsModel> self(this);
     const QPointer<UserViewModel> users = m_users;
+    LogMask::registerSecret(m_password);
     const AccountReply reply = co_await AccountService::passwordLogin(m_loginname, m_password);
     if (reply.failed()) {
         if (*reply.failureCode == 1000) {

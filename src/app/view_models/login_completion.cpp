@@ -1,10 +1,12 @@
 #include "view_models/login_completion.h"
 
+#include "api/log_mask.h"
 #include "base/user_info_server.h"
 #include "tools/toast.h"
 #include "view_models/user_view_model.h"
 
 QCoro::Task<QString> LoginCompletion::complete(QString token, QPointer<UserViewModel> users) {
+    LogMask::registerSecret(token);
     const QString answer = co_await UserViewModel::requestUserInfo(token);
     token.fill(QChar(u'\0'));
     if (answer != QLatin1String("success")) co_return answer;

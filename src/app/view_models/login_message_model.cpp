@@ -1,5 +1,6 @@
 #include "view_models/login_message_model.h"
 
+#include "api/log_mask.h"
 #include "api/service/account_service.h"
 #include "tools/log.h"
 #include "tools/toast.h"
@@ -68,6 +69,7 @@ QCoro::Task<void> LoginMessageModel::doLogin() {
     Q_EMIT changed();
     QPointer<LoginMessageModel> self(this);
     const QPointer<UserViewModel> users = m_users;
+    LogMask::registerSecret(m_code);
     const AccountReply reply = co_await AccountService::mobileShortRegAndLogin(m_mobile, m_code);
     if (reply.failed()) {
         if (*reply.failureCode == 1000) Toast::showToast(reply.failureMessage);

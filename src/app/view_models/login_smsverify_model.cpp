@@ -1,5 +1,6 @@
 #include "view_models/login_smsverify_model.h"
 
+#include "api/log_mask.h"
 #include "api/service/account_service.h"
 #include "tools/log.h"
 #include "view_models/user_view_model.h"
@@ -49,6 +50,8 @@ QCoro::Task<void> LoginSmsVerifyModel::doRegister() {
     Q_EMIT changed();
     QPointer<LoginSmsVerifyModel> self(this);
     const QPointer<UserViewModel> users = m_users;
+    LogMask::registerSecret(m_password);
+    LogMask::registerSecret(m_code);
     const AccountReply reply = co_await AccountService::doRegister(m_mobile, m_password, m_code);
     if (reply.counts() && reply.numberIs("errorCode", 0)) {
         const QString token = reply.beanText("sso_tk");

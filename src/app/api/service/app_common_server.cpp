@@ -2,6 +2,7 @@
 
 #include "api/api_base_model.h"
 #include "api/common_params.h"
+#include "api/log_mask.h"
 #include "api/service/app_api_service.h"
 #include "api/tk_generator.h"
 #include "base/service_config.h"
@@ -205,7 +206,9 @@ QCoro::Task<QString> APPCommonLoginServer::getUserkey() {
     if (!bean || !bean->is_object()) co_return QString();
     const auto key = jsonv::findString(*bean, "userKey");
     if (!key) co_return QString();
-    co_return jsonconv::qtext(*key);
+    const QString userKey = jsonconv::qtext(*key);
+    LogMask::registerSecret(userKey); // never logged, whatever quotes it
+    co_return userKey;
 }
 
 QCoro::Task<void> APPCommonLoginServer::postGeetestShow(FailureBlock failure, SuccessBlock success) {

@@ -1,5 +1,6 @@
 #include "player/viewmodel/play_viewmodel.h"
 
+#include "api/log_mask.h"
 #include "api/service/app_play_api_service.h"
 #include "base/user_info_server.h"
 #include "base/video_code_str.h"
@@ -340,6 +341,7 @@ void PlayerViewModel::_authenticationProcess(const PlayInfoModelEntity& playInfo
     const auto outcome =
         decide(playInfo, pid.value_or(QString()), playItem->playAuthItem, token, codeType, albumMissing);
     playItem->token = token;
+    LogMask::registerSecret(token); // the play token never reaches the log, whatever address carries it
     if (albumMissing) {
         playItem->error = OvPlayMPErrorType::OvMPErrorVideoFileInvalid;
         updatePlayerState(PlayerProcessState::PLAY_IDL_STATE);
