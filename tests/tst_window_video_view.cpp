@@ -125,6 +125,44 @@ WId activeWindow()
     return hash < 0 ? 0 : line.mid(hash + 1).split(QLatin1Char(',')).first().trimmed().toULongLong(nullptr, 16);
 }
 
+// Starts openbox on the test's own X server, and stops it at the end of the scope.
+class WindowManagerRun {
+public:
+    WindowManagerRun()
+    {
+        m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!m_process.waitForStarted()) return;
+        QElapsedTimer clock;
+        clock.start();
+        // Up once it has set up its desktops, the last of what it sets up as it starts.
+        while (clock.elapsed() < kWait) {
+            if (rootProperty("_NET_SUPPORTING_WM_CHECK").contains(QLatin1String("window id")) &&
+                rootProperty("_NET_NUMBER_OF_DESKTOPS").contains(QLatin1Char('='))) {
+                m_up = true;
+                return;
+            }
+            QTest::qWait(50);
+        }
+    }
+    ~WindowManagerRun()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) m_process.kill();
+    }
+    bool isUp() const { return m_up; }
+
+private:
+    QProcess m_process;
+    bool m_up = false;
+};
+
+bool hasTools(std::initializer_list<const char*> tools)
+{
+    for (const char* tool : tools)
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) return false;
+    return true;
+}
+
 // A client window as a viewer meets it: a search field and a green panel, later a video view.
 class ClientWindow : public QWidget {
 public:
@@ -137,6 +175,7 @@ public:
         panel = new PressedPanel;
         layout->addWidget(panel, 1);
         setGeometry(area);
+        platform::composeWithOpenGLFromTheStart(this);
         show();
     }
     // Asks the window manager to activate the window, as the viewer's click on it would; asks again
@@ -315,13 +354,19 @@ private Q_SLOTS:
             layout->addWidget(panel);
             window.resize(320, 180);
             window.setWindowState(Qt::WindowMaximized);
+            platform::composeWithOpenGLFromTheStart(&window);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             const WId before = window.winId();
-            QVERIFY(!platform::composesWithOpenGL(&window));
-            if (prepared) {
+            // With EGL the window composes from the start: there is nothing to prepare.
+            const bool fromTheStart = platform::windowsComposeFromTheStart();
+            QCOMPARE(platform::composesWithOpenGL(&window), fromTheStart);
+            if (prepared && !fromTheStart) {
                 QCoro::waitFor(platform::prepareVideoComposition(&window));
                 QVERIFY(!platform::composesWithOpenGL(&window));
+                // It has presented once through OpenGL, and draws directly again.
+                QVERIFY(platform::videoCompositionReady(&window));
+                QVERIFY(platform::presentedThroughOpenGL(&window));
                 QTRY_VERIFY_WITH_TIMEOUT(isGreen(presentedMiddle(panel)), kWait);
             }
             platform::composeForVideo(&window);
@@ -335,7 +380,7 @@ private Q_SLOTS:
             QVERIFY(view->isValid());
 
             delete view;
-            QTRY_VERIFY_WITH_TIMEOUT(!platform::composesWithOpenGL(&window), kWait);
+            QTRY_COMPARE_WITH_TIMEOUT(platform::composesWithOpenGL(&window), fromTheStart, kWait);
             setColour(panel, Qt::blue);
             QTRY_COMPARE_WITH_TIMEOUT(presentedMiddle(panel), QColor(Qt::blue), kWait);
             QCOMPARE(window.winId(), before);
@@ -347,6 +392,7 @@ private Q_SLOTS:
     // pauses between its steps is not a viewer away.
     void preparationWaitsForTheViewerAway()
     {
+        if (platform::windowsComposeFromTheStart()) QSKIP("windows compose with OpenGL from the start here: nothing to prepare");
         QWidget window;
         window.resize(320, 180);
         QTimer activity;
@@ -397,21 +443,11 @@ private Q_SLOTS:
     // screen throughout.
     void changeUnderAWindowManager()
     {
-        for (const char* tool : {"openbox", "xdotool", "xprop", "xmessage"})
-            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-                QSKIP(qPrintable(QStringLiteral("needs %1 (scripts/setup)").arg(QLatin1String(tool))));
+        if (!hasTools({"openbox", "xdotool", "xprop", "xmessage"})) QSKIP("needs openbox, xdotool, xprop, xmessage (scripts/setup)");
         QCoro::waitFor(platform::warmUpGraphics());
         QVERIFY(platform::openGLWarmedUp());
-        QProcess manager;
-        manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        QVERIFY(manager.waitForStarted());
-        const auto stopManager = qScopeGuard([&] {
-            manager.terminate();
-            if (!manager.waitForFinished(5000)) manager.kill();
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(rootProperty("_NET_SUPPORTING_WM_CHECK").contains(QLatin1String("window id")), kWait);
-        // The last of what the manager sets up as it starts.
-        QTRY_VERIFY_WITH_TIMEOUT(rootProperty("_NET_NUMBER_OF_DESKTOPS").contains(QLatin1Char('=')), kWait);
+        const WindowManagerRun manager;
+        QVERIFY(manager.isUp());
 
         // Behind another application's window.
         {
@@ -474,6 +510,78 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(client.panel->presses, 4, kWait);
             QVERIFY(client.isActiveWindow());
         }
+    }
+    // Minimised or hidden by the viewer, the window is not on screen: the preparation waits, and
+    // goes on once the window is back.
+    void preparationWaitsWhileMinimisedOrHidden()
+    {
+        if (platform::windowsComposeFromTheStart()) QSKIP("windows compose with OpenGL from the start here: nothing to prepare");
+        if (!hasTools({"openbox", "xprop"})) QSKIP("needs openbox and xprop (scripts/setup)");
+        QCoro::waitFor(platform::warmUpGraphics());
+        QVERIFY(platform::openGLWarmedUp());
+        const WindowManagerRun manager;
+        QVERIFY(manager.isUp());
+        for (const bool minimise : {true, false}) {
+            QWidget window;
+            window.setGeometry(200, 200, 320, 180);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            if (minimise) window.showMinimized();
+            else window.hide();
+            QTRY_VERIFY_WITH_TIMEOUT(minimise ? window.isMinimized() : !window.isVisible(), kWait);
+            bool done = false;
+            const auto prepare = [](QWidget* target, bool& finished) -> QCoro::Task<void> {
+                co_await platform::prepareVideoComposition(target);
+                finished = true;
+            };
+            auto task = prepare(&window, done);
+            QTest::qWait(3000); // well past the time the viewer counts as away
+            QVERIFY2(!done && !platform::videoCompositionReady(&window), minimise ? "minimised" : "hidden");
+            window.showNormal();
+            QTRY_VERIFY_WITH_TIMEOUT(done, kWait);
+            QVERIFY(platform::videoCompositionReady(&window));
+            QVERIFY(platform::presentedThroughOpenGL(&window));
+        }
+    }
+
+    // A window with two video views composes with OpenGL until the last has gone: the one left
+    // goes on drawing into it.
+    void composingWhileAnyVideoViewRemains()
+    {
+        mpv_handle* core = makeCore();
+        QVERIFY(core);
+        const auto destroyCore = qScopeGuard([core] { mpv_terminate_destroy(core); });
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        window.resize(320, 360);
+        platform::composeWithOpenGLFromTheStart(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const WId before = window.winId();
+        platform::composeForVideo(&window);
+        auto* staying = new VoraVideoView;
+        auto* leaving = new VoraVideoView;
+        layout->addWidget(staying);
+        layout->addWidget(leaving);
+        staying->show();
+        leaving->show();
+        staying->attach(core);
+        load(core, kRedClip);
+        QTRY_VERIFY_WITH_TIMEOUT(staying->framesDrawn() > 0, kWait);
+
+        delete leaving;
+        QTest::qWait(300); // the window's own check after a view has gone
+        QVERIFY(platform::composesWithOpenGL(&window));
+        const int drawn = staying->framesDrawn();
+        QTRY_VERIFY_WITH_TIMEOUT(staying->framesDrawn() > drawn + 5, kWait);
+        const QColor middle = presentedMiddle(staying);
+        QVERIFY2(middle.red() > 200 && middle.green() < 60 && middle.blue() < 60, qPrintable(middle.name()));
+
+        staying->attach(nullptr);
+        delete staying;
+        QTRY_COMPARE_WITH_TIMEOUT(platform::composesWithOpenGL(&window), platform::windowsComposeFromTheStart(), kWait);
+        QCOMPARE(window.winId(), before);
     }
 };
 
