@@ -120,6 +120,8 @@ class TestWindowCompose : public QObject {
         QVERIFY(Navigator::popFrom(page));
         QTRY_COMPARE_WITH_TIMEOUT(MpvPlayer::liveCount(), 0, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(home->isVisible(), kWait);
+        // Without a video the window draws directly again.
+        QTRY_VERIFY_WITH_TIMEOUT(!platform::composesWithOpenGL(window), kWait);
         QTest::qWait(500);
         const WindowSeen after = seen();
         QVERIFY2(after == before,
@@ -191,7 +193,7 @@ private Q_SLOTS:
     // The first entry, before the window was prepared: the video view makes it compose then.
     void playerKeepsTheNativeWindowUnprepared()
     {
-        QVERIFY(!platform::videoCompositionReady(window) || QGuiApplication::platformName().startsWith(QLatin1String("wayland")));
+        QVERIFY(!platform::composesWithOpenGL(window));
         playAndLeave(false);
     }
 

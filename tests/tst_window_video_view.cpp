@@ -358,10 +358,8 @@ private Q_SLOTS:
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             const WId before = window.winId();
-            // With EGL the window composes from the start: there is nothing to prepare.
-            const bool fromTheStart = platform::windowsComposeFromTheStart();
-            QCOMPARE(platform::composesWithOpenGL(&window), fromTheStart);
-            if (prepared && !fromTheStart) {
+            QTRY_VERIFY_WITH_TIMEOUT(!platform::composesWithOpenGL(&window), kWait);
+            if (prepared) {
                 QCoro::waitFor(platform::prepareVideoComposition(&window));
                 QVERIFY(!platform::composesWithOpenGL(&window));
                 // It has presented once through OpenGL, and draws directly again.
@@ -380,7 +378,7 @@ private Q_SLOTS:
             QVERIFY(view->isValid());
 
             delete view;
-            QTRY_COMPARE_WITH_TIMEOUT(platform::composesWithOpenGL(&window), fromTheStart, kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(!platform::composesWithOpenGL(&window), kWait);
             setColour(panel, Qt::blue);
             QTRY_COMPARE_WITH_TIMEOUT(presentedMiddle(panel), QColor(Qt::blue), kWait);
             QCOMPARE(window.winId(), before);
@@ -392,9 +390,9 @@ private Q_SLOTS:
     // pauses between its steps is not a viewer away.
     void preparationWaitsForTheViewerAway()
     {
-        if (platform::windowsComposeFromTheStart()) QSKIP("windows compose with OpenGL from the start here: nothing to prepare");
         QWidget window;
         window.resize(320, 180);
+        platform::composeWithOpenGLFromTheStart(&window);
         QTimer activity;
         const auto prepare = [](QWidget* target, bool& done) -> QCoro::Task<void> {
             co_await platform::prepareVideoComposition(target);
@@ -515,7 +513,6 @@ private Q_SLOTS:
     // goes on once the window is back.
     void preparationWaitsWhileMinimisedOrHidden()
     {
-        if (platform::windowsComposeFromTheStart()) QSKIP("windows compose with OpenGL from the start here: nothing to prepare");
         if (!hasTools({"openbox", "xprop"})) QSKIP("needs openbox and xprop (scripts/setup)");
         QCoro::waitFor(platform::warmUpGraphics());
         QVERIFY(platform::openGLWarmedUp());
@@ -524,6 +521,7 @@ private Q_SLOTS:
         for (const bool minimise : {true, false}) {
             QWidget window;
             window.setGeometry(200, 200, 320, 180);
+            platform::composeWithOpenGLFromTheStart(&window);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             if (minimise) window.showMinimized();
@@ -580,7 +578,7 @@ private Q_SLOTS:
 
         staying->attach(nullptr);
         delete staying;
-        QTRY_COMPARE_WITH_TIMEOUT(platform::composesWithOpenGL(&window), platform::windowsComposeFromTheStart(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!platform::composesWithOpenGL(&window), kWait);
         QCOMPARE(window.winId(), before);
     }
 };

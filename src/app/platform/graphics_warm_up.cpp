@@ -58,6 +58,8 @@ constexpr int kAwayMs = 2000;
 const char* const kPrimerName = "videoCompositionPrimer";
 // Set on a window once it has presented through OpenGL.
 const char* const kPresentedName = "_vora_presentedThroughOpenGL";
+// Set on a window whose native window was made for OpenGL, drawing directly all the same.
+const char* const kMadeForOpenGLName = "_vora_madeForOpenGL";
 
 bool onScreen(const QWidget* window)
 {
@@ -180,12 +182,8 @@ QCoro::Task<void> untilAway(QWidget* window)
     co_await qCoro(&watch, &AwayWatch::ready);
 }
 
-// Whether the window was made composing with OpenGL (see composeWithOpenGLFromTheStart).
-bool composesFromTheStart(const QWidget* window)
-{
-    return window->findChild<QOpenGLWidget*>(QLatin1String(kPrimerName), Qt::FindDirectChildrenOnly) &&
-           window->windowHandle() && window->windowHandle()->surfaceType() == QSurface::OpenGLSurface;
-}
+// Whether the window's native window was made for OpenGL (see composeWithOpenGLFromTheStart).
+bool madeForOpenGL(const QWidget* window) { return window->property(kMadeForOpenGLName).toBool(); }
 
 // What the toolkit draws with OpenGL through.
 enum class GlStack { Unsupported, Glx, XcbEgl, Wayland };
@@ -225,7 +223,7 @@ bool openGLCanDrawInto(QWidget* window)
     switch (glStack()) {
     case GlStack::XcbEgl:
     case GlStack::Wayland:
-        return composesFromTheStart(window);
+        return madeForOpenGL(window) && window->windowHandle()->surfaceType() == QSurface::OpenGLSurface;
     case GlStack::Glx:
         break;
     case GlStack::Unsupported:
@@ -297,6 +295,27 @@ void addPrimer(QWidget* window)
     primer->hide();
     primer->setParent(window);
 }
+
+// Tells when the toolkit has made the window's native window (the window shows).
+class NativeWindowWatch : public QObject {
+    Q_OBJECT
+public:
+    explicit NativeWindowWatch(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+
+Q_SIGNALS:
+    void made();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent() &&
+            static_cast<QWidget*>(watched)->testAttribute(Qt::WA_WState_Created)) {
+            watched->removeEventFilter(this);
+            Q_EMIT made();
+        }
+        return false;
+    }
+};
 
 // Where the window's own native window cannot take OpenGL, the toolkit replaces it when the first
 // OpenGL widget joins the window; the new one starts out in the plain state and without the focus.
@@ -419,16 +438,30 @@ bool composesWithOpenGL(const QWidget* window) { return window && QWidgetPrivate
 
 bool presentedThroughOpenGL(const QWidget* window) { return window && window->property(kPresentedName).toBool(); }
 
-bool windowsComposeFromTheStart() { return glStack() == GlStack::XcbEgl || glStack() == GlStack::Wayland; }
-
 void composeWithOpenGLFromTheStart(QWidget* window)
 {
-    if (!window || !window->isWindow() || !windowsComposeFromTheStart()) return;
+    const GlStack stack = glStack();
+    if (!window || !window->isWindow() || (stack != GlStack::XcbEgl && stack != GlStack::Wayland)) return;
     if (window->testAttribute(Qt::WA_WState_Created)) {
-        Log::d(QStringLiteral("the window exists already: it composes with OpenGL from its first video on"));
+        Log::d(QStringLiteral("the window exists already: its first video view gives it a new native window"));
         return;
     }
+    // The primer makes the toolkit make the native window for OpenGL; once it is made, the primer
+    // goes and the window draws directly, as any other.
     addPrimer(window);
+    auto* watch = new NativeWindowWatch(window);
+    // Once the show is over.
+    QObject::connect(watch, &NativeWindowWatch::made, window, [window, watch] {
+        watch->deleteLater();
+        delete window->findChild<QOpenGLWidget*>(QLatin1String(kPrimerName), Qt::FindDirectChildrenOnly);
+        const QWindow* handle = window->windowHandle();
+        if (!handle || handle->surfaceType() != QSurface::OpenGLSurface) return;
+        window->setProperty(kMadeForOpenGLName, true);
+        if (!window->findChildren<QOpenGLWidget*>().isEmpty()) return;
+        setComposing(window, false);
+        window->update();
+        Log::d(QStringLiteral("native window made for OpenGL; the window draws directly"));
+    }, Qt::QueuedConnection);
 }
 
 bool videoCompositionReady(QWidget* window) { return window && backingStoreRhi(window); }

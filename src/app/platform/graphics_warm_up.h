@@ -35,12 +35,11 @@ QCoro::Task<void> prepareVideoComposition(QWidget* window);
 // To be called on a top-level window before it is first shown. Where the toolkit draws OpenGL
 // through EGL (Wayland, and X11 when told to), a native window made for drawing directly cannot
 // take OpenGL later: the toolkit would replace it as the first video view joins (the desktop then
-// sees a new window, placed anew, with the focus and the top of the stack taken). There the window
-// is made composing with OpenGL from the start, and keeps doing so. With GLX nothing changes: the
-// window composes in its own native window from its first video on, and draws directly otherwise.
+// sees a new window, placed anew, with the focus and the top of the stack taken). There the
+// native window is made for OpenGL from the start (what the window composes with is made as it
+// shows); the window still draws directly until a video view joins, as with GLX, where nothing
+// changes.
 void composeWithOpenGLFromTheStart(QWidget* window);
-// Whether windows made through composeWithOpenGLFromTheStart compose with OpenGL from the start here.
-bool windowsComposeFromTheStart();
 
 // Makes `host`'s window compose with OpenGL now: to be called just before a video view joins it.
 // Where OpenGL cannot draw into the window's own native window, the toolkit replaces it with one
