@@ -4,6 +4,7 @@
 #include "player/control/media_player_helper.h"
 #include "player/control/mpv_player.h"
 #include "player/player_page_helper.h"
+#include "player/vora_play_manager.h"
 #include "player/vora_player_page.h"
 #include "player/widget/player_view.h"
 #include "player/widget/vora_player_with_controls.h"

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
+#include <QOpenGLContext>
 #include <QScopeGuard>
 #include <QWheelEvent>
 #include <QPixmap>
@@ -21,6 +22,7 @@
 #include <QWindow>
 #include <clocale>
 #include <cmath>
+#include <memory>
 #include <mpv/client.h>
 
 namespace {
@@ -353,8 +355,8 @@ private Q_SLOTS:
             auto* panel = new PressedPanel;
             layout->addWidget(panel);
             window.resize(320, 180);
-            window.setWindowState(Qt::WindowMaximized);
             platform::composeWithOpenGLFromTheStart(&window);
+            window.setWindowState(Qt::WindowMaximized);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             const WId before = window.winId();
@@ -362,9 +364,12 @@ private Q_SLOTS:
             if (prepared) {
                 QCoro::waitFor(platform::prepareVideoComposition(&window));
                 QVERIFY(!platform::composesWithOpenGL(&window));
-                // It has presented once through OpenGL, and draws directly again.
+                // It has presented once through OpenGL, and draws directly again: the last OpenGL
+                // work of the UI thread was a frame on the window itself.
                 QVERIFY(platform::videoCompositionReady(&window));
                 QVERIFY(platform::presentedThroughOpenGL(&window));
+                QVERIFY(QOpenGLContext::currentContext());
+                QCOMPARE(QOpenGLContext::currentContext()->surface(), static_cast<QSurface*>(window.windowHandle()));
                 QTRY_VERIFY_WITH_TIMEOUT(isGreen(presentedMiddle(panel)), kWait);
             }
             platform::composeForVideo(&window);
@@ -524,19 +529,22 @@ private Q_SLOTS:
             platform::composeWithOpenGLFromTheStart(&window);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
+            // Managed by the window manager (which then iconifies it when asked).
+            QTRY_VERIFY_WITH_TIMEOUT(rootProperty("_NET_CLIENT_LIST").contains(hexId(window.winId())), kWait);
             if (minimise) window.showMinimized();
             else window.hide();
-            QTRY_VERIFY_WITH_TIMEOUT(minimise ? window.isMinimized() : !window.isVisible(), kWait);
-            bool done = false;
-            const auto prepare = [](QWidget* target, bool& finished) -> QCoro::Task<void> {
+            QTRY_VERIFY_WITH_TIMEOUT(!window.windowHandle()->isExposed(), kWait);
+            // Outlives the case: the preparation may still be waiting when a check fails.
+            const auto done = std::make_shared<bool>(false);
+            const auto prepare = [](QWidget* target, std::shared_ptr<bool> finished) -> QCoro::Task<void> {
                 co_await platform::prepareVideoComposition(target);
-                finished = true;
+                *finished = true;
             };
             auto task = prepare(&window, done);
             QTest::qWait(3000); // well past the time the viewer counts as away
-            QVERIFY2(!done && !platform::videoCompositionReady(&window), minimise ? "minimised" : "hidden");
+            QVERIFY2(!*done && !platform::presentedThroughOpenGL(&window), minimise ? "minimised" : "hidden");
             window.showNormal();
-            QTRY_VERIFY_WITH_TIMEOUT(done, kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(*done, kWait);
             QVERIFY(platform::videoCompositionReady(&window));
             QVERIFY(platform::presentedThroughOpenGL(&window));
         }
