@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QScopeGuard>
 #include <QWheelEvent>
 #include <QPixmap>
@@ -365,11 +366,15 @@ private Q_SLOTS:
                 QCoro::waitFor(platform::prepareVideoComposition(&window));
                 QVERIFY(!platform::composesWithOpenGL(&window));
                 // It has presented once through OpenGL, and draws directly again: the last OpenGL
-                // work of the UI thread was a frame on the window itself.
+                // work of the UI thread was a frame drawn on the window itself (a program in use).
                 QVERIFY(platform::videoCompositionReady(&window));
                 QVERIFY(platform::presentedThroughOpenGL(&window));
-                QVERIFY(QOpenGLContext::currentContext());
-                QCOMPARE(QOpenGLContext::currentContext()->surface(), static_cast<QSurface*>(window.windowHandle()));
+                QOpenGLContext* context = QOpenGLContext::currentContext();
+                QVERIFY(context);
+                QCOMPARE(context->surface(), static_cast<QSurface*>(window.windowHandle()));
+                GLint program = 0;
+                context->functions()->glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+                QVERIFY(program != 0);
                 QTRY_VERIFY_WITH_TIMEOUT(isGreen(presentedMiddle(panel)), kWait);
             }
             platform::composeForVideo(&window);
