@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include <ctime>
@@ -242,22 +243,37 @@ int main(int argc, char** argv)
             presentTurn.add(figure(s.rest, "present_turn_ms"));
             if (figure(s.rest, "present_paints") > 0) ++presentRepainted;
         }
-        std::printf("  # idle round %d: ready at %.0f ms (turn %.1f ms), presented once at %.0f ms (turn %.1f ms, %.0f "
-                    "widgets painted), longest other turn %.1f ms\n",
-                    i + 1, figure(s.rest, "ready_after_ms"), figure(s.rest, "ready_turn_ms"),
-                    figure(s.rest, "presented_after_ms"), figure(s.rest, "present_turn_ms"),
+        const auto stepText = [](double at, double turn) {
+            char text[64];
+            if (at < 0) return std::string("not seen");
+            std::snprintf(text, sizeof text, "at %.0f ms (turn %.1f ms)", at, turn);
+            return std::string(text);
+        };
+        std::printf("  # idle round %d: ready %s, presented once %s, %.0f widgets painted in its turn, longest other "
+                    "turn %.1f ms\n",
+                    i + 1, stepText(figure(s.rest, "ready_after_ms"), figure(s.rest, "ready_turn_ms")).c_str(),
+                    stepText(figure(s.rest, "presented_after_ms"), figure(s.rest, "present_turn_ms")).c_str(),
                     figure(s.rest, "present_paints"), figure(s.rest, "other_longest_ms"));
     }
     std::printf("home page left alone from its first paint until the preparation for OpenGL composition is done (given "
                 "up after 15 s), %d rounds (median / worst):\n",
                 kIdleRounds);
-    std::printf("  step 1 (what the window composes with made) in %zu rounds, %.0f / %.0f ms after the first paint, its "
-                "turn %.1f / %.1f ms\n",
-                readyAt.v.size(), readyAt.median(), readyAt.worst(), readyTurn.median(), readyTurn.worst());
-    std::printf("  step 2 (presented once through OpenGL) in %zu rounds, %.0f / %.0f ms after the first paint, its turn "
-                "%.1f / %.1f ms; it repainted widgets in %d of them (it presents the content as it stands)\n",
-                presentedAt.v.size(), presentedAt.median(), presentedAt.worst(), presentTurn.median(),
-                presentTurn.worst(), presentRepainted);
+    const auto seenText = [](const Series& at, const Series& turn) {
+        if (at.v.empty()) return std::string("not seen");
+        char text[160];
+        std::snprintf(text, sizeof text, "%.0f / %.0f ms after the first paint, its turn %.1f / %.1f ms", at.median(),
+                      at.worst(), turn.median(), turn.worst());
+        return std::string(text);
+    };
+    std::printf("  step 1 (what the window composes with made) in %zu rounds: %s\n", readyAt.v.size(),
+                seenText(readyAt, readyTurn).c_str());
+    std::printf("  step 2 (presented once through OpenGL) in %zu rounds: %s; widgets painted in its turn in %d of them "
+                "(none expected: it presents the content as it stands)\n",
+                presentedAt.v.size(), seenText(presentedAt, presentTurn).c_str(), presentRepainted);
+    const int notSeen = int(2 * kIdleRounds - int(readyAt.v.size()) - int(presentedAt.v.size()));
+    std::printf("  target: each turn of the preparation under 50 ms (a step not seen misses it; %d not seen): target "
+                "%s\n",
+                notSeen, verdict(notSeen == 0 && readyTurn.worst() < 50 && presentTurn.worst() < 50));
     std::printf("  longest other UI-thread turn %.1f / %.1f ms, turns over 50 ms in all %.0f / %.0f; native window "
                 "replaced in %d rounds, composing with OpenGL at the end in %d\n",
                 otherLongest.median(), otherLongest.worst(), idleOver50.median(), idleOver50.worst(), idleReplaced,

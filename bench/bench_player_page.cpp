@@ -34,6 +34,7 @@
 #include <clocale>
 #include <cstdio>
 #include <ctime>
+#include <string>
 #include <mpv/client.h>
 #include <mpv/render_gl.h>
 
@@ -523,6 +524,8 @@ QLabel* showHome(Navigator& navigator, bool prepare = true, TurnProbe* preparing
     // is then never painted, only the pages over it.
     home->setAutoFillBackground(true);
     navigator.push(home, {RouteOptions::Transition::None});
+    // As the client's window is made (on Wayland it composes with OpenGL from the start).
+    platform::composeWithOpenGLFromTheStart(&navigator);
     navigator.show();
     const bool ready = prepareForVideo(&navigator, prepare, preparing);
     if (prepared) *prepared = ready;
@@ -772,22 +775,52 @@ int main(int argc, char** argv)
         for (double d : series.v) n += d;
         return n;
     };
+    // A step not seen in a round is left out of its figures and counted; it misses the target.
+    const auto seenSteps = [](const std::map<std::string, Series>& side, const char* at, const char* turn) {
+        struct Seen {
+            Series at, turn;
+            int missing = 0;
+        } out;
+        const auto ats = side.find(at), turns = side.find(turn);
+        if (ats == side.end() || turns == side.end()) return out;
+        for (size_t i = 0; i < ats->second.v.size() && i < turns->second.v.size(); ++i) {
+            if (ats->second.v[i] < 0) {
+                ++out.missing;
+                continue;
+            }
+            out.at.add(ats->second.v[i]);
+            out.turn.add(turns->second.v[i]);
+        }
+        return out;
+    };
+    const auto stepText = [](const auto& seen) {
+        if (seen.at.v.empty()) return std::string("not seen");
+        char text[200];
+        std::snprintf(text, sizeof text, "%.0f / %.0f ms after the preparation began, its turn %.1f / %.1f ms%s",
+                      seen.at.median(), seen.at.worst(), seen.turn.median(), seen.turn.worst(),
+                      seen.missing ? " (not seen in some rounds)" : "");
+        return std::string(text);
+    };
+    const auto ready = seenSteps(page, "prepare_ready_at_ms", "prepare_ready_turn_ms");
+    const auto presented = seenSteps(page, "prepare_present_at_ms", "prepare_present_turn_ms");
+    const auto bareReady = seenSteps(bare, "prepare_ready_at_ms", "prepare_ready_turn_ms");
+    const auto barePresented = seenSteps(bare, "prepare_present_at_ms", "prepare_present_turn_ms");
     std::printf("    before the click, the window prepared for OpenGL composition while the viewer is away (in %.0f of %d "
-                "rounds; composing before the video in %.0f): step 1 (what it composes with) %.0f / %.0f ms after the "
-                "preparation began, its turn %.1f / %.1f ms; step 2 (presented once) %.0f / %.0f ms after, its turn "
-                "%.1f / %.1f ms, widgets it repainted %.0f / %.0f (none expected: it presents the content as it stands); the longest "
-                "turn meanwhile %.1f / %.1f ms; the bare side's window was prepared the same way before its clock (in "
-                "%.0f of %d rounds; its turns %.1f / %.1f and %.1f / %.1f ms, widgets painted %.0f / %.0f)\n",
-                count(page["prepared"]), kRounds, count(page["composing_before_video"]),
-                page["prepare_ready_at_ms"].median(), page["prepare_ready_at_ms"].worst(),
-                page["prepare_ready_turn_ms"].median(), page["prepare_ready_turn_ms"].worst(),
-                page["prepare_present_at_ms"].median(), page["prepare_present_at_ms"].worst(),
-                page["prepare_present_turn_ms"].median(), page["prepare_present_turn_ms"].worst(),
-                page["prepare_present_paints"].median(), page["prepare_present_paints"].worst(),
-                page["prepare_longest_ms"].median(), page["prepare_longest_ms"].worst(), count(bare["prepared"]), kRounds,
-                bare["prepare_ready_turn_ms"].median(), bare["prepare_ready_turn_ms"].worst(),
-                bare["prepare_present_turn_ms"].median(), bare["prepare_present_turn_ms"].worst(),
-                bare["prepare_present_paints"].median(), bare["prepare_present_paints"].worst());
+                "rounds; composing before the video in %.0f): step 1 (what it composes with) %s; step 2 (presented once) "
+                "%s, widgets painted in its turn %.0f / %.0f (none expected: it presents the content as it stands); the "
+                "longest turn meanwhile %.1f / %.1f ms; the bare side's window was prepared the same way before its "
+                "clock (in %.0f of %d rounds; step 1 %s; step 2 %s)\n",
+                count(page["prepared"]), kRounds, count(page["composing_before_video"]), stepText(ready).c_str(),
+                stepText(presented).c_str(), page["prepare_present_paints"].median(),
+                page["prepare_present_paints"].worst(), page["prepare_longest_ms"].median(),
+                page["prepare_longest_ms"].worst(), count(bare["prepared"]), kRounds, stepText(bareReady).c_str(),
+                stepText(barePresented).c_str());
+    const int stepsMissing = ready.missing + presented.missing + bareReady.missing + barePresented.missing;
+    std::printf("    target: each turn of the preparation under 50 ms (a step not seen misses it; %d not seen): target "
+                "%s\n",
+                stepsMissing,
+                verdict(stepsMissing == 0 && ready.turn.worst() < 50 && presented.turn.worst() < 50 &&
+                        bareReady.turn.worst() < 50 && barePresented.turn.worst() < 50));
     std::printf("(b) playing 10 s, longest turn: page %.1f / %.1f ms, bare %.1f / %.1f ms; turns over 16 ms: page %.0f "
                 "(worst %.0f) taking %.2f %% of the time (worst %.2f %%), bare %.0f taking %.2f %%\n",
                 page["play_longest_ms"].median(), page["play_longest_ms"].worst(), bare["play_longest_ms"].median(),

@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QScopeGuard>
 #include <QWheelEvent>
 #include <QPixmap>
@@ -21,6 +23,7 @@
 #include <QWindow>
 #include <clocale>
 #include <cmath>
+#include <memory>
 #include <mpv/client.h>
 
 namespace {
@@ -125,6 +128,44 @@ WId activeWindow()
     return hash < 0 ? 0 : line.mid(hash + 1).split(QLatin1Char(',')).first().trimmed().toULongLong(nullptr, 16);
 }
 
+// Starts openbox on the test's own X server, and stops it at the end of the scope.
+class WindowManagerRun {
+public:
+    WindowManagerRun()
+    {
+        m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!m_process.waitForStarted()) return;
+        QElapsedTimer clock;
+        clock.start();
+        // Up once it has set up its desktops, the last of what it sets up as it starts.
+        while (clock.elapsed() < kWait) {
+            if (rootProperty("_NET_SUPPORTING_WM_CHECK").contains(QLatin1String("window id")) &&
+                rootProperty("_NET_NUMBER_OF_DESKTOPS").contains(QLatin1Char('='))) {
+                m_up = true;
+                return;
+            }
+            QTest::qWait(50);
+        }
+    }
+    ~WindowManagerRun()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) m_process.kill();
+    }
+    bool isUp() const { return m_up; }
+
+private:
+    QProcess m_process;
+    bool m_up = false;
+};
+
+bool hasTools(std::initializer_list<const char*> tools)
+{
+    for (const char* tool : tools)
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) return false;
+    return true;
+}
+
 // A client window as a viewer meets it: a search field and a green panel, later a video view.
 class ClientWindow : public QWidget {
 public:
@@ -137,6 +178,7 @@ public:
         panel = new PressedPanel;
         layout->addWidget(panel, 1);
         setGeometry(area);
+        platform::composeWithOpenGLFromTheStart(this);
         show();
     }
     // Asks the window manager to activate the window, as the viewer's click on it would; asks again
@@ -314,14 +356,25 @@ private Q_SLOTS:
             auto* panel = new PressedPanel;
             layout->addWidget(panel);
             window.resize(320, 180);
+            platform::composeWithOpenGLFromTheStart(&window);
             window.setWindowState(Qt::WindowMaximized);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             const WId before = window.winId();
-            QVERIFY(!platform::composesWithOpenGL(&window));
+            QTRY_VERIFY_WITH_TIMEOUT(!platform::composesWithOpenGL(&window), kWait);
             if (prepared) {
                 QCoro::waitFor(platform::prepareVideoComposition(&window));
                 QVERIFY(!platform::composesWithOpenGL(&window));
+                // It has presented once through OpenGL, and draws directly again: the last OpenGL
+                // work of the UI thread was a frame drawn on the window itself (a program in use).
+                QVERIFY(platform::videoCompositionReady(&window));
+                QVERIFY(platform::presentedThroughOpenGL(&window));
+                QOpenGLContext* context = QOpenGLContext::currentContext();
+                QVERIFY(context);
+                QCOMPARE(context->surface(), static_cast<QSurface*>(window.windowHandle()));
+                GLint program = 0;
+                context->functions()->glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+                QVERIFY(program != 0);
                 QTRY_VERIFY_WITH_TIMEOUT(isGreen(presentedMiddle(panel)), kWait);
             }
             platform::composeForVideo(&window);
@@ -349,6 +402,7 @@ private Q_SLOTS:
     {
         QWidget window;
         window.resize(320, 180);
+        platform::composeWithOpenGLFromTheStart(&window);
         QTimer activity;
         const auto prepare = [](QWidget* target, bool& done) -> QCoro::Task<void> {
             co_await platform::prepareVideoComposition(target);
@@ -397,21 +451,11 @@ private Q_SLOTS:
     // screen throughout.
     void changeUnderAWindowManager()
     {
-        for (const char* tool : {"openbox", "xdotool", "xprop", "xmessage"})
-            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-                QSKIP(qPrintable(QStringLiteral("needs %1 (scripts/setup)").arg(QLatin1String(tool))));
+        if (!hasTools({"openbox", "xdotool", "xprop", "xmessage"})) QSKIP("needs openbox, xdotool, xprop, xmessage (scripts/setup)");
         QCoro::waitFor(platform::warmUpGraphics());
         QVERIFY(platform::openGLWarmedUp());
-        QProcess manager;
-        manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        QVERIFY(manager.waitForStarted());
-        const auto stopManager = qScopeGuard([&] {
-            manager.terminate();
-            if (!manager.waitForFinished(5000)) manager.kill();
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(rootProperty("_NET_SUPPORTING_WM_CHECK").contains(QLatin1String("window id")), kWait);
-        // The last of what the manager sets up as it starts.
-        QTRY_VERIFY_WITH_TIMEOUT(rootProperty("_NET_NUMBER_OF_DESKTOPS").contains(QLatin1Char('=')), kWait);
+        const WindowManagerRun manager;
+        QVERIFY(manager.isUp());
 
         // Behind another application's window.
         {
@@ -474,6 +518,81 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(client.panel->presses, 4, kWait);
             QVERIFY(client.isActiveWindow());
         }
+    }
+    // Minimised or hidden by the viewer, the window is not on screen: the preparation waits, and
+    // goes on once the window is back.
+    void preparationWaitsWhileMinimisedOrHidden()
+    {
+        if (!hasTools({"openbox", "xprop"})) QSKIP("needs openbox and xprop (scripts/setup)");
+        QCoro::waitFor(platform::warmUpGraphics());
+        QVERIFY(platform::openGLWarmedUp());
+        const WindowManagerRun manager;
+        QVERIFY(manager.isUp());
+        for (const bool minimise : {true, false}) {
+            QWidget window;
+            window.setGeometry(200, 200, 320, 180);
+            platform::composeWithOpenGLFromTheStart(&window);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            // Managed by the window manager (which then iconifies it when asked).
+            QTRY_VERIFY_WITH_TIMEOUT(rootProperty("_NET_CLIENT_LIST").contains(hexId(window.winId())), kWait);
+            if (minimise) window.showMinimized();
+            else window.hide();
+            QTRY_VERIFY_WITH_TIMEOUT(!window.windowHandle()->isExposed(), kWait);
+            // Outlives the case: the preparation may still be waiting when a check fails.
+            const auto done = std::make_shared<bool>(false);
+            const auto prepare = [](QWidget* target, std::shared_ptr<bool> finished) -> QCoro::Task<void> {
+                co_await platform::prepareVideoComposition(target);
+                *finished = true;
+            };
+            auto task = prepare(&window, done);
+            QTest::qWait(3000); // well past the time the viewer counts as away
+            QVERIFY2(!*done && !platform::presentedThroughOpenGL(&window), minimise ? "minimised" : "hidden");
+            window.showNormal();
+            QTRY_VERIFY_WITH_TIMEOUT(*done, kWait);
+            QVERIFY(platform::videoCompositionReady(&window));
+            QVERIFY(platform::presentedThroughOpenGL(&window));
+        }
+    }
+
+    // A window with two video views composes with OpenGL until the last has gone: the one left
+    // goes on drawing into it.
+    void composingWhileAnyVideoViewRemains()
+    {
+        mpv_handle* core = makeCore();
+        QVERIFY(core);
+        const auto destroyCore = qScopeGuard([core] { mpv_terminate_destroy(core); });
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        window.resize(320, 360);
+        platform::composeWithOpenGLFromTheStart(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const WId before = window.winId();
+        platform::composeForVideo(&window);
+        auto* staying = new VoraVideoView;
+        auto* leaving = new VoraVideoView;
+        layout->addWidget(staying);
+        layout->addWidget(leaving);
+        staying->show();
+        leaving->show();
+        staying->attach(core);
+        load(core, kRedClip);
+        QTRY_VERIFY_WITH_TIMEOUT(staying->framesDrawn() > 0, kWait);
+
+        delete leaving;
+        QTest::qWait(300); // the window's own check after a view has gone
+        QVERIFY(platform::composesWithOpenGL(&window));
+        const int drawn = staying->framesDrawn();
+        QTRY_VERIFY_WITH_TIMEOUT(staying->framesDrawn() > drawn + 5, kWait);
+        const QColor middle = presentedMiddle(staying);
+        QVERIFY2(middle.red() > 200 && middle.green() < 60 && middle.blue() < 60, qPrintable(middle.name()));
+
+        staying->attach(nullptr);
+        delete staying;
+        QTRY_VERIFY_WITH_TIMEOUT(!platform::composesWithOpenGL(&window), kWait);
+        QCOMPARE(window.winId(), before);
     }
 };
 

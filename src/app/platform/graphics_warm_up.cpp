@@ -56,6 +56,10 @@ constexpr int kQuietMs = 300;
 constexpr int kAwayMs = 2000;
 
 const char* const kPrimerName = "videoCompositionPrimer";
+// Set on a window once it has presented through OpenGL.
+const char* const kPresentedName = "_vora_presentedThroughOpenGL";
+// Set on a window whose native window was made for OpenGL, drawing directly all the same.
+const char* const kMadeForOpenGLName = "_vora_madeForOpenGL";
 
 bool onScreen(const QWidget* window)
 {
@@ -178,6 +182,24 @@ QCoro::Task<void> untilAway(QWidget* window)
     co_await qCoro(&watch, &AwayWatch::ready);
 }
 
+// Whether the window's native window was made for OpenGL (see composeWithOpenGLFromTheStart).
+bool madeForOpenGL(const QWidget* window) { return window->property(kMadeForOpenGLName).toBool(); }
+
+// What the toolkit draws with OpenGL through.
+enum class GlStack { Unsupported, Glx, XcbEgl, Wayland };
+
+GlStack glStack()
+{
+    if (!qGuiApp) return GlStack::Unsupported;
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith(QLatin1String("wayland"))) return GlStack::Wayland;
+    if (platform != QLatin1String("xcb")) return GlStack::Unsupported;
+    const QByteArray integration = qgetenv("QT_XCB_GL_INTEGRATION");
+    if (integration == "xcb_egl") return GlStack::XcbEgl;
+    if (integration.isEmpty() || integration == "xcb_glx") return GlStack::Glx;
+    return GlStack::Unsupported;
+}
+
 #if defined(VORA_HAVE_GLX)
 // The toolkit's X display; null when it does not run on X11.
 Display* xDisplay()
@@ -187,21 +209,29 @@ Display* xDisplay()
 }
 
 // The toolkit's X display when it draws OpenGL through GLX there; null otherwise.
-Display* glxDisplay()
-{
-    const QByteArray integration = qgetenv("QT_XCB_GL_INTEGRATION");
-    if (!integration.isEmpty() && integration != "xcb_glx") return nullptr;
-    return xDisplay();
-}
+Display* glxDisplay() { return glStack() == GlStack::Glx ? xDisplay() : nullptr; }
 #endif
 
-// Whether OpenGL can draw into the window's own native window: its visual is one that GLX
-// renders windows of. (An X server's default visual is, as a rule.)
+// Whether OpenGL can draw into the window's own native window.
+// - GLX: its visual is one that GLX renders windows of (an X server's default visual is, as a rule).
+// - EGL, on X11 and on Wayland: only a native window the toolkit made for OpenGL (see
+//   composeWithOpenGLFromTheStart). One made for drawing directly has no EGL surface and cannot
+//   be given one: the toolkit would replace it.
 bool openGLCanDrawInto(QWidget* window)
 {
+    if (!hasNativeWindow(window)) return false;
+    switch (glStack()) {
+    case GlStack::XcbEgl:
+    case GlStack::Wayland:
+        return madeForOpenGL(window) && window->windowHandle()->surfaceType() == QSurface::OpenGLSurface;
+    case GlStack::Glx:
+        break;
+    case GlStack::Unsupported:
+        return false;
+    }
 #if defined(VORA_HAVE_GLX)
     Display* display = glxDisplay();
-    if (!display || !hasNativeWindow(window)) return false;
+    if (!display) return false;
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, static_cast<Window>(window->winId()), &attributes)) return false;
     const VisualID visual = XVisualIDFromVisual(attributes.visual);
@@ -220,7 +250,6 @@ bool openGLCanDrawInto(QWidget* window)
     if (configs) XFree(configs);
     return found;
 #else
-    Q_UNUSED(window);
     return false;
 #endif
 }
@@ -251,9 +280,42 @@ void presentOnce(QWidget* window)
     QBackingStore* store = window->backingStore();
     if (composesWithOpenGL(window) || !backingStoreRhi(window) || !store) return;
     QPlatformTextureList noTextures;
-    store->handle()->rhiFlush(window->windowHandle(), window->devicePixelRatio(), QRegion(window->rect()), QPoint(),
-                              &noTextures, false);
+    const auto result = store->handle()->rhiFlush(window->windowHandle(), window->devicePixelRatio(),
+                                                  QRegion(window->rect()), QPoint(), &noTextures, false);
+    if (result == QPlatformBackingStore::FlushSuccess) window->setProperty(kPresentedName, true);
 }
+
+// A hidden OpenGL widget that never draws: the toolkit makes a window holding one compose with
+// OpenGL, and keeps it so.
+void addPrimer(QWidget* window)
+{
+    auto* primer = new QOpenGLWidget;
+    primer->setObjectName(QLatin1String(kPrimerName));
+    primer->setAttribute(Qt::WA_TransparentForMouseEvents);
+    primer->hide();
+    primer->setParent(window);
+}
+
+// Tells when the toolkit has made the window's native window (the window shows).
+class NativeWindowWatch : public QObject {
+    Q_OBJECT
+public:
+    explicit NativeWindowWatch(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+
+Q_SIGNALS:
+    void made();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent() &&
+            static_cast<QWidget*>(watched)->testAttribute(Qt::WA_WState_Created)) {
+            watched->removeEventFilter(this);
+            Q_EMIT made();
+        }
+        return false;
+    }
+};
 
 // Where the window's own native window cannot take OpenGL, the toolkit replaces it when the first
 // OpenGL widget joins the window; the new one starts out in the plain state and without the focus.
@@ -261,11 +323,7 @@ void replaceNativeWindow(QWidget* window)
 {
     const Qt::WindowStates states = window->windowState() & ~Qt::WindowActive;
     const bool active = window->isActiveWindow();
-    auto* primer = new QOpenGLWidget;
-    primer->setObjectName(QLatin1String(kPrimerName));
-    primer->setAttribute(Qt::WA_TransparentForMouseEvents);
-    primer->hide();
-    primer->setParent(window);
+    addPrimer(window);
     if (QWindow* handle = window->windowHandle(); handle && handle->windowStates() != states)
         handle->setWindowStates(states);
     if (active) window->activateWindow();
@@ -288,13 +346,19 @@ QCoro::Task<void> onWorker(std::function<void()> work)
 
 QCoro::Task<void> run()
 {
+    const GlStack stack = glStack();
+    if (stack == GlStack::Unsupported) co_return;
 #if defined(VORA_HAVE_GLX)
-    Display* display = glxDisplay();
-    if (!display) co_return;
-    // The first GLX call on the display loads the driver.
+    // The first GLX call on the display loads the driver. (With EGL the toolkit loaded it as it
+    // started, on X11 and on Wayland alike.)
     // (Tasks are named before they are awaited: this compiler mishandles temporaries there.)
-    auto loadDriver = onWorker([display] { glXQueryExtensionsString(display, DefaultScreen(display)); });
-    co_await loadDriver;
+    if (Display* display = glxDisplay()) {
+        auto loadDriver = onWorker([display] { glXQueryExtensionsString(display, DefaultScreen(display)); });
+        co_await loadDriver;
+    }
+#else
+    if (stack == GlStack::Glx) co_return;
+#endif
     // Surfaces are made on the UI thread: cheap now. The first context is made on a worker.
     QOffscreenSurface surface;
     surface.create();
@@ -308,9 +372,6 @@ QCoro::Task<void> run()
     co_await firstContext;
     if (warmUpState) warmUpState->contextMade = made;
     Log::d(made ? QStringLiteral("OpenGL warmed up") : QStringLiteral("OpenGL warm-up made no context"));
-#else
-    co_return;
-#endif
 }
 
 } // namespace
@@ -374,6 +435,34 @@ void composeForVideo(QWidget* host)
 }
 
 bool composesWithOpenGL(const QWidget* window) { return window && QWidgetPrivate::get(window)->usesRhiFlush; }
+
+bool presentedThroughOpenGL(const QWidget* window) { return window && window->property(kPresentedName).toBool(); }
+
+void composeWithOpenGLFromTheStart(QWidget* window)
+{
+    const GlStack stack = glStack();
+    if (!window || !window->isWindow() || (stack != GlStack::XcbEgl && stack != GlStack::Wayland)) return;
+    if (window->testAttribute(Qt::WA_WState_Created)) {
+        Log::d(QStringLiteral("the window exists already: its first video view gives it a new native window"));
+        return;
+    }
+    // The primer makes the toolkit make the native window for OpenGL; once it is made, the primer
+    // goes and the window draws directly, as any other.
+    addPrimer(window);
+    auto* watch = new NativeWindowWatch(window);
+    // Once the show is over.
+    QObject::connect(watch, &NativeWindowWatch::made, window, [window, watch] {
+        watch->deleteLater();
+        delete window->findChild<QOpenGLWidget*>(QLatin1String(kPrimerName), Qt::FindDirectChildrenOnly);
+        const QWindow* handle = window->windowHandle();
+        if (!handle || handle->surfaceType() != QSurface::OpenGLSurface) return;
+        window->setProperty(kMadeForOpenGLName, true);
+        if (!window->findChildren<QOpenGLWidget*>().isEmpty()) return;
+        setComposing(window, false);
+        window->update();
+        Log::d(QStringLiteral("native window made for OpenGL; the window draws directly"));
+    }, Qt::QueuedConnection);
+}
 
 bool videoCompositionReady(QWidget* window) { return window && backingStoreRhi(window); }
 

@@ -12,8 +12,8 @@ namespace platform {
 // makes one throw-away context on worker threads, so that a video view later only creates its own.
 // The UI thread only makes a small offscreen surface once the driver is in.
 //
-// Runs once per process; a second call waits for the first run. Does nothing off X11, or when
-// the toolkit was told to draw through EGL there.
+// Runs once per process; a second call waits for the first run. Does nothing where the toolkit
+// draws with neither GLX nor EGL (X11 or Wayland).
 QCoro::Task<void> warmUpGraphics();
 
 // Whether the warm-up has made an OpenGL context: the process can draw with OpenGL.
@@ -32,6 +32,15 @@ bool openGLWarmedUp();
 // composing already). Waits for as long as the window is not on screen.
 QCoro::Task<void> prepareVideoComposition(QWidget* window);
 
+// To be called on a top-level window before it is first shown. Where the toolkit draws OpenGL
+// through EGL (Wayland, and X11 when told to), a native window made for drawing directly cannot
+// take OpenGL later: the toolkit would replace it as the first video view joins (the desktop then
+// sees a new window, placed anew, with the focus and the top of the stack taken). There the
+// native window is made for OpenGL from the start (what the window composes with is made as it
+// shows); the window still draws directly until a video view joins, as with GLX, where nothing
+// changes.
+void composeWithOpenGLFromTheStart(QWidget* window);
+
 // Makes `host`'s window compose with OpenGL now: to be called just before a video view joins it.
 // Where OpenGL cannot draw into the window's own native window, the toolkit replaces it with one
 // that it can; the window keeps its state and, when it had it, the focus.
@@ -39,6 +48,8 @@ void composeForVideo(QWidget* host);
 
 // Whether `window` composes with OpenGL now.
 bool composesWithOpenGL(const QWidget* window);
+// Whether the preparation has presented `window` through OpenGL (its second step, done).
+bool presentedThroughOpenGL(const QWidget* window);
 // Whether `window` has what it composes with OpenGL with (prepared, or composing already).
 bool videoCompositionReady(QWidget* window);
 

@@ -1,5 +1,6 @@
 #include "platform/window_manager.h"
 
+#include "platform/graphics_warm_up.h"
 #include "platform/platform_services.h"
 
 #include <QCloseEvent>
@@ -42,6 +43,8 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
+        // Where the window could not take OpenGL later without a new native window.
+        platform::composeWithOpenGLFromTheStart(this);
     }
 
 protected:
