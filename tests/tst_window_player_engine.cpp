@@ -73,7 +73,7 @@ private Q_SLOTS:
         ldd.start(QStringLiteral("ldd"), {QStringLiteral(VORA_LAUNCHER_PATH)});
         QVERIFY(ldd.waitForFinished(kWait));
         const QString needed = QString::fromLocal8Bit(ldd.readAllStandardOutput());
-        QVERIFY2(needed.contains(QStringLiteral("libApp")), qPrintable(needed));
+        QVERIFY2(needed.contains(QStringLiteral("libQt6Widgets")), qPrintable(needed));
         QVERIFY2(!needed.contains(QStringLiteral("not found")), qPrintable(needed));
         QVERIFY2(!needed.contains(QStringLiteral("libmpv")), qPrintable(needed));
         QVERIFY2(!needed.contains(QStringLiteral("libavcodec")), qPrintable(needed));
