@@ -92,7 +92,13 @@ QCoro::Task<VideoOutput*> MediaPlayerHelper::init()
     const QPointer<MediaPlayerHelper> self(this);
     const std::shared_ptr<MpvPlayer> player = m_player;
     const bool up = co_await player->start();
-    if (!self || m_released || player != m_player || !up) co_return nullptr;
+    if (!self || m_released || player != m_player) co_return nullptr;
+    if (!up) {
+        // No core (the engine missing, libmpv refusing), rather than one released meanwhile:
+        // the screen shows its error view.
+        if (!player->isReleased()) onStartFailed(player->startError());
+        co_return nullptr;
+    }
     if (!m_controller) m_controller = std::make_shared<VideoOutput>(m_player.get());
     change({.isInit = true, .isInitialized = true});
     dispatch("init");
@@ -355,6 +361,15 @@ void MediaPlayerHelper::onProperty(const QString& name, const QVariant& v)
         change({.size = size});
         dispatch("size");
     }
+}
+
+void MediaPlayerHelper::onStartFailed(const QString& message)
+{
+    if (m_released) return;
+    const QString text = message.isEmpty() ? s("the player could not start") : message;
+    Log::e(m_value.currTag.value_or(s(tag)) + s(":player could not start: ") + text);
+    change({.errorDescription = std::optional<QString>(text)});
+    dispatch("error");
 }
 
 void MediaPlayerHelper::onFileError(const QString& message)

@@ -39,6 +39,8 @@ public:
     // The current core; null before first use and after release.
     MpvPlayer* player() const { return m_player.get(); }
 
+    // Makes the core; the output to attach, or null when released meanwhile or when the core
+    // could not be made (then reported to the listeners as an error).
     QCoro::Task<VideoOutput*> init();
     QCoro::Task<void> open();
     QCoro::Task<void> play();
@@ -76,6 +78,7 @@ private:
     void dispatch(const char* event);
     void onProperty(const QString& name, const QVariant& value);
     void onFileError(const QString& message);
+    void onStartFailed(const QString& message);
     void applyPosition(qint64 ms);
     void applyPlaying(bool playing);
     void log(const QString& text) const;

@@ -1,8 +1,7 @@
 #include "player/control/mpv_player.h"
 
+#include "player/control/player_engine.h"
 #include "tools/log.h"
-
-#include <mpv/client.h>
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
@@ -28,109 +27,79 @@ Q_SIGNALS:
 };
 
 namespace {
-void setOpt(mpv_handle* core, const char* name, const char* value)
-{
-    if (mpv_set_option_string(core, name, value) < 0)
-        Log::e(QStringLiteral("MpvPlayer: option %1 refused").arg(QLatin1String(name)));
-}
-
-mpv_node toNode(const QVariant& v, QByteArray& storage)
-{
-    mpv_node node{};
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-        node.format = MPV_FORMAT_FLAG;
-        node.u.flag = v.toBool() ? 1 : 0;
-        break;
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        node.format = MPV_FORMAT_INT64;
-        node.u.int64 = v.toLongLong();
-        break;
-    case QMetaType::Double:
-        node.format = MPV_FORMAT_DOUBLE;
-        node.u.double_ = v.toDouble();
-        break;
-    default:
-        storage = v.toString().toUtf8();
-        node.format = MPV_FORMAT_STRING;
-        node.u.string = storage.data();
-        break;
-    }
-    return node;
-}
-
-QVariant fromProperty(const mpv_event_property* p)
-{
-    if (!p->data) return {};
-    switch (p->format) {
-    case MPV_FORMAT_FLAG: return bool(*static_cast<int*>(p->data));
-    case MPV_FORMAT_INT64: return qlonglong(*static_cast<int64_t*>(p->data));
-    case MPV_FORMAT_DOUBLE: return *static_cast<double*>(p->data);
-    case MPV_FORMAT_STRING: return QString::fromUtf8(*static_cast<char**>(p->data));
-    default: return {};
-    }
-}
-} // namespace
-
-namespace {
 
 std::atomic<int> coresMade{0};
 std::atomic<int> coresDestroyed{0};
 
-// Runs on a worker: makes, configures and initialises one core. Null on failure.
-mpv_handle* createCore(bool renderVideo, const QList<QPair<QByteArray, QByteArray>>& extra)
+void setOption(engine::PlayerEngine* engine, mpv_handle* core, const char* name, const char* value)
 {
-    mpv_handle* core = mpv_create();
+    if (engine->setOption(core, name, value) < 0)
+        Log::e(QStringLiteral("MpvPlayer: option %1 refused").arg(QLatin1String(name)));
+}
+
+// Runs on a worker: loads the engine when it is not yet, then makes, configures and initialises
+// one core. Null on failure, with the reason in `error`.
+mpv_handle* createCore(bool renderVideo, const QList<QPair<QByteArray, QByteArray>>& extra, QString& error)
+{
+    engine::PlayerEngine* engine = engine::load();
+    if (!engine) {
+        error = engine::loadError();
+        return nullptr;
+    }
+    mpv_handle* core = engine->create();
     if (!core) {
+        error = QStringLiteral("the player core could not be made");
         Log::e(QStringLiteral("MpvPlayer: mpv_create failed"));
         return nullptr;
     }
-    setOpt(core, "config", "no");
-    setOpt(core, "ytdl", "no");
-    setOpt(core, "load-scripts", "no");
-    setOpt(core, "input-default-bindings", "no");
-    setOpt(core, "input-vo-keyboard", "no");
-    setOpt(core, "osc", "no");
-    setOpt(core, "terminal", "no");
-    setOpt(core, "audio-fallback-to-null", "yes");
-    setOpt(core, "gpu-hwdec-interop", "no");
-    setOpt(core, "vo", renderVideo ? "libmpv" : "null");
-    setOpt(core, "idle", "yes");
-    setOpt(core, "keep-open", "yes");
-    setOpt(core, "pause", "yes");
+    const auto setOpt = [engine, core](const char* name, const char* value) { setOption(engine, core, name, value); };
+    setOpt("config", "no");
+    setOpt("ytdl", "no");
+    setOpt("load-scripts", "no");
+    setOpt("input-default-bindings", "no");
+    setOpt("input-vo-keyboard", "no");
+    setOpt("osc", "no");
+    setOpt("terminal", "no");
+    setOpt("audio-fallback-to-null", "yes");
+    setOpt("gpu-hwdec-interop", "no");
+    setOpt("vo", renderVideo ? "libmpv" : "null");
+    setOpt("idle", "yes");
+    setOpt("keep-open", "yes");
+    setOpt("pause", "yes");
     // Network addresses only: nothing from the local disk, no helper processes, no references
     // to other files that a container or playlist may name.
-    setOpt(core, "demuxer-lavf-o", "protocol_whitelist=[http,https,tcp,tls,crypto,httpproxy]");
-    setOpt(core, "stream-lavf-o", "protocol_whitelist=[http,https,tcp,tls,crypto,httpproxy]");
-    setOpt(core, "access-references", "no");
-    setOpt(core, "load-unsafe-playlists", "no");
-    setOpt(core, "sub-auto", "no");
-    setOpt(core, "audio-file-auto", "no");
-    setOpt(core, "cover-art-auto", "no");
-    setOpt(core, "load-stats-overlay", "no");
-    setOpt(core, "load-osd-console", "no");
-    setOpt(core, "load-auto-profiles", "no");
-    for (const auto& [name, value] : extra) setOpt(core, name.constData(), value.constData());
-    if (mpv_initialize(core) < 0) {
+    setOpt("demuxer-lavf-o", "protocol_whitelist=[http,https,tcp,tls,crypto,httpproxy]");
+    setOpt("stream-lavf-o", "protocol_whitelist=[http,https,tcp,tls,crypto,httpproxy]");
+    setOpt("access-references", "no");
+    setOpt("load-unsafe-playlists", "no");
+    setOpt("sub-auto", "no");
+    setOpt("audio-file-auto", "no");
+    setOpt("cover-art-auto", "no");
+    setOpt("load-stats-overlay", "no");
+    setOpt("load-osd-console", "no");
+    setOpt("load-auto-profiles", "no");
+    for (const auto& [name, value] : extra) setOpt(name.constData(), value.constData());
+    if (engine->initialize(core) < 0) {
+        error = QStringLiteral("the player core could not be initialised");
         Log::e(QStringLiteral("MpvPlayer: mpv_initialize failed"));
-        mpv_terminate_destroy(core);
+        engine->terminate(core);
         return nullptr;
     }
     ++coresMade;
-    for (const auto& [name, format] : std::initializer_list<std::pair<const char*, mpv_format>>{
-             {"pause", MPV_FORMAT_FLAG},
-             {"time-pos", MPV_FORMAT_DOUBLE},
-             {"duration", MPV_FORMAT_DOUBLE},
-             {"eof-reached", MPV_FORMAT_FLAG},
-             {"volume", MPV_FORMAT_DOUBLE},
-             {"speed", MPV_FORMAT_DOUBLE},
-             {"paused-for-cache", MPV_FORMAT_FLAG},
-             {"demuxer-cache-time", MPV_FORMAT_DOUBLE},
-             {"width", MPV_FORMAT_INT64},
-             {"height", MPV_FORMAT_INT64},
-             {"playlist-count", MPV_FORMAT_INT64}})
-        mpv_observe_property(core, 0, name, format);
+    using engine::Format;
+    for (const auto& [name, format] : std::initializer_list<std::pair<const char*, Format>>{
+             {"pause", Format::Flag},
+             {"time-pos", Format::Double},
+             {"duration", Format::Double},
+             {"eof-reached", Format::Flag},
+             {"volume", Format::Double},
+             {"speed", Format::Double},
+             {"paused-for-cache", Format::Flag},
+             {"demuxer-cache-time", Format::Double},
+             {"width", Format::Int64},
+             {"height", Format::Int64},
+             {"playlist-count", Format::Int64}})
+        engine->observe(core, name, format);
     return core;
 }
 
@@ -151,9 +120,11 @@ const bool arenasLimited = [] {
 // when the application object goes.
 void destroyCore(mpv_handle* core)
 {
-    if (!core) return;
-    QThreadPool::globalInstance()->start([core] {
-        mpv_terminate_destroy(core);
+    // A core exists only where the engine made it.
+    engine::PlayerEngine* engine = engine::loaded();
+    if (!core || !engine) return;
+    QThreadPool::globalInstance()->start([engine, core] {
+        engine->terminate(core);
         ++coresDestroyed;
 #if defined(__GLIBC__)
         // What the core's threads freed goes back to the system rather than stay resident.
@@ -169,6 +140,7 @@ void destroyCore(mpv_handle* core)
 struct MpvPlayer::Slot {
     std::mutex lock;
     mpv_handle* core = nullptr;
+    QString error;
     bool abandoned = false;
 };
 
@@ -200,8 +172,10 @@ QCoro::Task<bool> MpvPlayer::start()
     const bool render = m_renderVideo;
     const auto extra = extraOptions();
     QFuture<void> made = QtConcurrent::run([slot, render, extra] {
-        mpv_handle* core = createCore(render, extra);
+        QString error;
+        mpv_handle* core = createCore(render, extra, error);
         std::lock_guard guard(slot->lock);
+        slot->error = error;
         if (slot->abandoned) destroyCore(core);
         else slot->core = core;
     });
@@ -212,6 +186,7 @@ QCoro::Task<bool> MpvPlayer::start()
     {
         std::lock_guard guard(slot->lock);
         core = std::exchange(slot->core, nullptr);
+        m_startError = slot->error;
         slot->abandoned = true;
     }
     m_starting = false;
@@ -225,7 +200,8 @@ void MpvPlayer::adopt(mpv_handle* core)
     m_core = core;
     const auto early = std::exchange(m_early, {});
     if (!m_core) return;
-    mpv_set_wakeup_callback(m_core, &MpvPlayer::wakeup, this);
+    m_engine = engine::loaded();
+    m_engine->setWakeupCallback(m_core, &MpvPlayer::wakeup, this);
     for (const auto& [name, value] : early) setPropertyLater(name, value);
     // Events that came before the callback was set.
     QMetaObject::invokeMethod(this, "drain", Qt::QueuedConnection);
@@ -253,12 +229,12 @@ void MpvPlayer::release()
     if (m_core) {
         mpv_handle* core = m_core;
         // Detach first: once this returns libmpv never calls back into this object.
-        mpv_set_wakeup_callback(core, nullptr, nullptr);
+        m_engine->setWakeupCallback(core, nullptr, nullptr);
         m_core = nullptr;
         destroyCore(core);
     }
     const auto ids = m_pending.keys();
-    for (quint64 id : ids) finishPending(id, MPV_ERROR_UNINITIALIZED);
+    for (quint64 id : ids) finishPending(id, engine::kErrorUninitialized);
 }
 
 void MpvPlayer::wakeup(void* ctx)
@@ -276,28 +252,20 @@ QList<QPair<QByteArray, QByteArray>>& MpvPlayer::extraOptions()
 
 void MpvPlayer::drain()
 {
+    using Type = engine::Event::Type;
     const QPointer<MpvPlayer> self(this);
     while (self && m_core) {
-        mpv_event* event = mpv_wait_event(m_core, 0);
-        if (!event || event->event_id == MPV_EVENT_NONE) break;
-        switch (event->event_id) {
-        case MPV_EVENT_PROPERTY_CHANGE: {
-            const auto* p = static_cast<mpv_event_property*>(event->data);
-            Q_EMIT propertyChanged(QString::fromUtf8(p->name), fromProperty(p));
+        const engine::Event event = m_engine->nextEvent(m_core);
+        if (event.type == Type::None) break;
+        switch (event.type) {
+        case Type::PropertyChange: Q_EMIT propertyChanged(event.name, event.value); break;
+        case Type::CommandReply:
+        case Type::SetPropertyReply: finishPending(event.replyId, event.error); break;
+        case Type::EndFile:
+            if (event.endedOnError) Q_EMIT fileError(event.errorText);
             break;
-        }
-        case MPV_EVENT_COMMAND_REPLY:
-        case MPV_EVENT_SET_PROPERTY_REPLY:
-            finishPending(event->reply_userdata, event->error);
-            break;
-        case MPV_EVENT_END_FILE: {
-            const auto* end = static_cast<mpv_event_end_file*>(event->data);
-            if (end->reason == MPV_END_FILE_REASON_ERROR)
-                Q_EMIT fileError(QString::fromUtf8(mpv_error_string(end->error)));
-            break;
-        }
-        case MPV_EVENT_FILE_LOADED: Q_EMIT fileLoaded(); break;
-        case MPV_EVENT_PLAYBACK_RESTART: Q_EMIT playbackRestart(); break;
+        case Type::FileLoaded: Q_EMIT fileLoaded(); break;
+        case Type::PlaybackRestart: Q_EMIT playbackRestart(); break;
         default: break;
         }
         // A signal handler may have released the core or deleted this object.
@@ -321,14 +289,9 @@ QCoro::Task<int> MpvPlayer::command(QStringList args)
 {
     const QPointer<MpvPlayer> self(this);
     if (!m_core && m_starting) co_await start();
-    if (!self || !m_core) co_return MPV_ERROR_UNINITIALIZED;
-    QList<QByteArray> storage;
-    std::vector<const char*> argv;
-    for (const QString& a : args) storage.append(a.toUtf8());
-    for (const QByteArray& a : storage) argv.push_back(a.constData());
-    argv.push_back(nullptr);
+    if (!self || !m_core) co_return engine::kErrorUninitialized;
     const quint64 id = m_nextId++;
-    const int rc = mpv_command_async(m_core, id, argv.data());
+    const int rc = m_engine->commandAsync(m_core, id, args);
     if (rc < 0) co_return rc;
     auto* pending = new Pending(this);
     m_pending.insert(id, pending);
@@ -340,11 +303,9 @@ QCoro::Task<int> MpvPlayer::setProperty(const QString& name, const QVariant& val
 {
     const QPointer<MpvPlayer> self(this);
     if (!m_core && m_starting) co_await start();
-    if (!self || !m_core) co_return MPV_ERROR_UNINITIALIZED;
-    QByteArray storage;
-    mpv_node node = toNode(value, storage);
+    if (!self || !m_core) co_return engine::kErrorUninitialized;
     const quint64 id = m_nextId++;
-    const int rc = mpv_set_property_async(m_core, id, name.toUtf8().constData(), MPV_FORMAT_NODE, &node);
+    const int rc = m_engine->setPropertyAsync(m_core, id, name, value);
     if (rc < 0) co_return rc;
     auto* pending = new Pending(this);
     m_pending.insert(id, pending);
@@ -360,17 +321,21 @@ void MpvPlayer::setPropertyLater(const QString& name, const QVariant& value)
         m_early.append({name, value});
         return;
     }
-    QByteArray storage;
-    mpv_node node = toNode(value, storage);
-    mpv_set_property_async(m_core, 0, name.toUtf8().constData(), MPV_FORMAT_NODE, &node);
+    m_engine->setPropertyAsync(m_core, 0, name, value);
 }
 
 void MpvPlayer::setOptionNow(const QString& name, const QString& value)
 {
     if (!m_core) return;
-    mpv_set_property_string(m_core, name.toUtf8().constData(), value.toUtf8().constData());
+    m_engine->setPropertyString(m_core, name, value);
 }
 
-QString MpvPlayer::errorText(int error) { return QString::fromUtf8(mpv_error_string(error)); }
+QString MpvPlayer::errorText(int error)
+{
+    if (engine::PlayerEngine* engine = engine::loaded()) return engine->errorText(error);
+    // No engine, so no core ever ran: the one error there can be.
+    if (error == engine::kErrorUninitialized) return QStringLiteral("the player engine is not available");
+    return QStringLiteral("error %1").arg(error);
+}
 
 #include "mpv_player.moc"

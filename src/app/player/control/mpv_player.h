@@ -9,8 +9,11 @@
 #include <memory>
 
 struct mpv_handle;
+namespace engine {
+class PlayerEngine;
+}
 
-// One libmpv core. Property reports and command replies reach the UI thread as signals: the
+// One libmpv core, driven through the player engine (player_engine.h). Property reports and command replies reach the UI thread as signals: the
 // core's wakeup callback only queues a drain call, and the drain reads every pending event.
 //
 // The core is made and initialised on a worker (start()): that takes tens of milliseconds that
@@ -24,12 +27,17 @@ public:
     explicit MpvPlayer(bool renderVideo, QObject* parent = nullptr);
     ~MpvPlayer() override;
 
-    // Makes the core on a worker; true once it is up. Later calls (also while it is being made)
-    // wait for the same core. False when it failed or the player was released first.
+    // Makes the core on a worker (loading the engine first when it is not yet); true once it is
+    // up. Later calls (also while it is being made) wait for the same core. False when it failed
+    // (the reason in startError()) or the player was released first.
     QCoro::Task<bool> start();
+    QString startError() const { return m_startError; }
 
     bool isValid() const { return m_core != nullptr; }
+    bool isReleased() const { return m_released; }
     bool rendersVideo() const { return m_renderVideo; }
+    // libmpv's handle of the core (null before it is up and after release), for the engine's
+    // calls and for inspecting the core in tests.
     mpv_handle* core() const { return m_core; }
 
     // Asynchronous requests; each completes with libmpv's error code (0 on success) once the
@@ -70,6 +78,8 @@ private:
     void adopt(mpv_handle* core);
 
     mpv_handle* m_core = nullptr;
+    engine::PlayerEngine* m_engine = nullptr;
+    QString m_startError;
     bool m_renderVideo = false;
     bool m_starting = false;
     bool m_released = false;

@@ -1,13 +1,12 @@
 #include "player/widget/vora_video_view.h"
 
 #include "platform/graphics_warm_up.h"
+#include "player/control/player_engine.h"
 #include "tools/log.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QWindow>
-#include <mpv/client.h>
-#include <mpv/render_gl.h>
 
 namespace {
 
@@ -73,25 +72,20 @@ void VoraVideoView::initializeGL()
 
 void VoraVideoView::createRenderContext()
 {
+    // A core is attached, so the engine that made it is loaded: this does not wait.
+    m_engine = engine::load();
+    if (!m_engine) return;
     makeCurrent();
-    mpv_opengl_init_params glInit{&procAddress, nullptr};
-    int advanced = 0;
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
-        {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
-        {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advanced},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    const int error = mpv_render_context_create(&m_render, m_handle, params);
+    const int error = m_engine->createRenderContext(&m_render, m_handle, &procAddress, nullptr);
     doneCurrent();
     if (error < 0) {
         m_render = nullptr;
-        Log::e(QStringLiteral("VoraVideoView: render context failed: %1").arg(QString::fromUtf8(mpv_error_string(error))));
+        Log::e(QStringLiteral("VoraVideoView: render context failed: %1").arg(m_engine->errorText(error)));
         return;
     }
     // Called on one of mpv's threads: only post to the UI thread. The context is freed (and
     // the callback cleared) before this object goes, and Qt drops posts to a deleted object.
-    mpv_render_context_set_update_callback(
+    m_engine->setUpdateCallback(
         m_render,
         [](void* self) {
             QMetaObject::invokeMethod(static_cast<VoraVideoView*>(self), &VoraVideoView::onMpvUpdate,
@@ -107,8 +101,8 @@ void VoraVideoView::releaseRenderContext()
     // mpv frees its GL objects here: the view's own GL context must be current.
     const bool haveGl = context() && context()->isValid();
     if (haveGl) makeCurrent();
-    mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
-    mpv_render_context_free(m_render);
+    m_engine->setUpdateCallback(m_render, nullptr, nullptr);
+    m_engine->freeRenderContext(m_render);
     m_render = nullptr;
     m_hasFrame = false;
     m_framePending = false;
@@ -128,7 +122,7 @@ void VoraVideoView::onMpvUpdate()
 {
     if (!m_render) return;
     // Once per update callback: it tells whether mpv has a frame for us.
-    if (!(mpv_render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME)) return;
+    if (!m_engine->takeUpdate(m_render)) return;
     m_hasFrame = true;
     if (!isExposedOnScreen()) {
         // Not on screen: paintGL will not run, so consume the frame here without drawing.
@@ -137,13 +131,9 @@ void VoraVideoView::onMpvUpdate()
     }
     m_framePending = true;
     // Painted when mpv wants it shown, not earlier: rendering never waits for that moment itself.
-    mpv_render_frame_info info{};
-    mpv_render_param query{MPV_RENDER_PARAM_NEXT_FRAME_INFO, &info};
     qint64 waitUs = 0;
-    if (m_handle && mpv_render_context_get_info(m_render, query) >= 0 &&
-        (info.flags & MPV_RENDER_FRAME_INFO_PRESENT) && !(info.flags & MPV_RENDER_FRAME_INFO_REDRAW) &&
-        info.target_time > 0)
-        waitUs = info.target_time - mpv_get_time_us(m_handle) - kPresentLeadUs;
+    if (const std::optional<qint64> due = m_handle ? m_engine->nextFrameDueUs(m_render) : std::nullopt)
+        waitUs = *due - m_engine->timeUs(m_handle) - kPresentLeadUs;
     if (waitUs >= 1000 && waitUs <= kLongestWaitUs) {
         m_frameTimer.start(int(waitUs / 1000));
         return;
@@ -158,18 +148,9 @@ void VoraVideoView::skipFrame()
     m_frameTimer.stop();
     if (!context() || !context()->isValid()) return;
     makeCurrent();
-    int skip = 1;
-    int block = 0;
-    mpv_opengl_fbo fbo{int(defaultFramebufferObject()), 1, 1, 0};
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
-        {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
-        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    mpv_render_context_render(m_render, params);
+    m_engine->render(m_render, {.framebuffer = int(defaultFramebufferObject()), .width = 1, .height = 1, .skip = true});
     // Nothing reaches the screen: the frame counts as swapped at once.
-    mpv_render_context_report_swap(m_render);
+    m_engine->reportSwap(m_render);
     ++m_swapsReported;
     doneCurrent();
     ++m_framesSkipped;
@@ -179,7 +160,7 @@ void VoraVideoView::onFrameSwapped()
 {
     if (!m_render || !m_swapOwed) return;
     m_swapOwed = false;
-    mpv_render_context_report_swap(m_render);
+    m_engine->reportSwap(m_render);
     ++m_swapsReported;
 }
 
@@ -195,16 +176,10 @@ void VoraVideoView::paintGL()
     m_framePending = false;
     m_frameTimer.stop();
     const qreal ratio = devicePixelRatioF();
-    mpv_opengl_fbo fbo{int(defaultFramebufferObject()), int(width() * ratio), int(height() * ratio), 0};
-    int flipY = 1;
-    int block = 0;
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
-        {MPV_RENDER_PARAM_FLIP_Y, &flipY},
-        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    mpv_render_context_render(m_render, params);
+    m_engine->render(m_render, {.framebuffer = int(defaultFramebufferObject()),
+                                .width = int(width() * ratio),
+                                .height = int(height() * ratio),
+                                .flipY = true});
     // A frame mpv handed over is reported once the window has swapped it onto the screen.
     if (newFrame) m_swapOwed = true;
     // Until mpv hands over its first frame it draws black; only real frames are counted.

@@ -5,6 +5,9 @@
 
 struct mpv_handle;
 struct mpv_render_context;
+namespace engine {
+class PlayerEngine;
+}
 
 // The picture of one player: an OpenGL view that owns the core's render context. The core
 // must be created with vo=libmpv and be attached before the first file loads; the render
@@ -56,6 +59,8 @@ private:
 
     QMetaObject::Connection m_contextHook;
     mpv_handle* m_handle = nullptr;
+    // The engine that made the render context; set with it.
+    engine::PlayerEngine* m_engine = nullptr;
     mpv_render_context* m_render = nullptr;
     QTimer m_frameTimer;
     bool m_hasFrame = false;
