@@ -268,9 +268,10 @@ struct Reader {
     QImageReader reader;
 };
 
-// `image` (read from a picture of `picture` pixels, already at `scaledTo` when that is valid) as
-// shown in `shown`, or a null image (with `refused` set when it was too large).
-QImage madeFor(QImage image, QSize picture, QSize scaledTo, ImageLoader::Shown shown, QSize* refused)
+// `image` (read from a picture of `picture` pixels, scaled by its reader when `scaled`; else it
+// is the whole picture) as shown in `shown`, or a null image (with `refused` set when it was too
+// large).
+QImage madeFor(QImage image, QSize picture, bool scaled, ImageLoader::Shown shown, QSize* refused)
 {
     if (image.isNull()) return {};
     // Whatever the header said: a GIF's screen, say, can be far larger than its first frame.
@@ -278,12 +279,10 @@ QImage madeFor(QImage image, QSize picture, QSize scaledTo, ImageLoader::Shown s
         *refused = image.size();
         return {};
     }
-    if (!scaledTo.isValid() || image.size() != scaledTo) {
-        picture = image.size();
-        const QSize target = ImageLoader::scaledSize(picture, shown);
-        if (target != picture) image = shrunk(image, target);
-        if (image.isNull()) return {};
-    }
+    if (!scaled) picture = image.size();
+    const QSize target = ImageLoader::scaledSize(picture, shown);
+    if (target != image.size()) image = shrunk(image, target);
+    if (image.isNull()) return {};
     // Of a cover only what its box shows is kept.
     if (shown.fit == BoxFit::cover && !shown.box.isEmpty()) {
         const QSize part = image.size().boundedTo(shown.box);
@@ -332,26 +331,32 @@ Decoded decodeAll(const QByteArray& bytes, const QList<ImageLoader::Shown>& show
     // A picture turned a quarter is scaled before it is turned.
     const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
     const QSize picture = turned ? declared.transposed() : declared;
-    // Only the JPEG reader scales while it decodes (and so never holds the whole picture): each
-    // size is read on its own. Every other reader makes the whole picture (the PNG one too, and
-    // then scales it): such a picture is read once, whole, and every size is made from it here.
-    const bool readerScales = reader.format() == "jpeg" && reader.supportsOption(QImageIOHandler::ScaledSize);
-    QImage whole;
-    bool wholeRead = false;
+    // Readers that scale while decoding never hold the whole picture: a JPEG's always, a PNG's
+    // for colour pictures. Such a picture is read once, at the largest size asked, and the
+    // smaller ones are made from that. A grey or indexed PNG's reader would read it whole and
+    // then scale it the slow way, and other readers do not scale: such a picture is read once,
+    // whole, and every size is made from it here.
+    const bool readerScales = reader.supportsOption(QImageIOHandler::ScaledSize) &&
+                              (reader.format() == "jpeg" || scalesAsIs(format) || format == QImage::Format_ARGB32);
+    QSize largest(0, 0);
+    bool wholeWanted = false;
     for (const ImageLoader::Shown& one : shown) {
         const QSize wanted = ImageLoader::scaledSize(picture, one);
+        if (wanted == picture || wanted.isEmpty()) wholeWanted = true;
+        else largest = largest.expandedTo(wanted);
+    }
+    const bool scaled = readerScales && !wholeWanted;
+    QImage read;
+    if (scaled) {
+        Reader scaledReader(bytes);
+        scaledReader.reader.setScaledSize(turned ? largest.transposed() : largest);
+        read = readWhole(scaledReader.reader);
+    } else {
+        read = readWhole(reader);
+    }
+    for (const ImageLoader::Shown& one : shown) {
         QSize refused;
-        if (readerScales && wanted != picture && !wanted.isEmpty()) {
-            Reader scaled(bytes);
-            scaled.reader.setScaledSize(turned ? wanted.transposed() : wanted);
-            out.images.append(madeFor(readWhole(scaled.reader), picture, wanted, one, &refused));
-        } else {
-            if (!wholeRead) {
-                whole = readWhole(reader);
-                wholeRead = true;
-            }
-            out.images.append(madeFor(whole, picture, QSize(), one, &refused));
-        }
+        out.images.append(madeFor(read, picture, scaled, one, &refused));
         if (refused.isValid()) out.refused = refused;
     }
     return out;
