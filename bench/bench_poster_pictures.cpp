@@ -3,6 +3,7 @@
 #include "platform/platform_services.h"
 #include "standin_server.h"
 #include "tiny_gif.h"
+#include "tiny_png.h"
 #include "views/project/network_image_view.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QSet>
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -147,6 +149,32 @@ std::vector<Kind> kinds()
                    "image/jpeg"});
     out.push_back({QStringLiteral("webp4000"), QStringLiteral("a WebP of 4000 x 4000"), encoded(large, "WEBP", 80),
                    "image/webp"});
+    QImage flatGrey(4000, 4000, QImage::Format_Grayscale8);
+    flatGrey.fill(0x80);
+    out.push_back({QStringLiteral("greyflat"), QStringLiteral("a flat grey PNG of 4000 x 4000"), encoded(flatGrey, "PNG"),
+                   "image/png"});
+    // Rings of a few colours, in 8-bit and 1-bit palettes: flat areas, as drawings and scans have.
+    QImage indexed(4000, 4000, QImage::Format_Indexed8);
+    QList<QRgb> palette;
+    for (int i = 0; i < 64; ++i) palette.append(qRgb(i * 4, 255 - i * 3, (i * 37) % 256));
+    indexed.setColorTable(palette);
+    QImage mono(4000, 4000, QImage::Format_Mono);
+    mono.setColorTable({qRgb(0x1E, 0x5C, 0x8C), qRgb(0xF0, 0xE0, 0xC0)});
+    for (int y = 0; y < 4000; ++y) {
+        uchar* line = indexed.scanLine(y);
+        for (int x = 0; x < 4000; ++x) {
+            const int ring = int(std::hypot(x - 2000, y - 2000)) / 60;
+            line[x] = uchar(ring % 64);
+            mono.setPixel(x, y, uint(ring % 2));
+        }
+    }
+    out.push_back({QStringLiteral("indexed4000"), QStringLiteral("an 8-bit palette PNG of 4000 x 4000"),
+                   encoded(indexed, "PNG"), "image/png"});
+    out.push_back({QStringLiteral("mono4000"), QStringLiteral("a 1-bit palette PNG of 4000 x 4000"), encoded(mono, "PNG"),
+                   "image/png"});
+    // Eight bytes a pixel once read: refused by the allocation limit.
+    out.push_back({QStringLiteral("greyalpha16"), QStringLiteral("a 16-bit grey+alpha PNG of 3000 x 3000 (refused)"),
+                   standin::greyAlpha16Png(QSize(3000, 3000), 0x8000, 0xC000), "image/png"});
     // Noise: as many bytes as the size limit allows, each a pixel's worth.
     QImage noise(2360, 2360, QImage::Format_RGB888);
     for (int y = 0; y < noise.height(); ++y) {
@@ -236,13 +264,17 @@ int main(int argc, char** argv)
     QMutex answerLock;
     const Kind* answer = nullptr;
     QSet<QString> postersFetched; // by the client now running
+    int posterRequests = 0;       // the same, counting every request
     standin::ServerThread server;
     const bool listening = server.start([&](standin::Server& s) {
         const standin::Server::Handler own = s.handler("GET", QStringLiteral("/images/poster.png"));
         s.route("GET", QStringLiteral("/images/*"), [&, own](const standin::Request& r) {
             QMutexLocker locker(&answerLock);
             const bool poster = r.path.section(QLatin1Char('/'), -1).startsWith(QLatin1String("poster"));
-            if (poster) postersFetched.insert(r.path);
+            if (poster) {
+                postersFetched.insert(r.path);
+                ++posterRequests;
+            }
             if (!answer || answer->bytes.isEmpty() || !poster) return own(r);
             standin::Reply reply;
             reply.body = answer->bytes;
@@ -255,7 +287,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::map<QString, Series> peakMB, cpuS;
-    std::map<QString, int> views, loaded, pictures;
+    std::map<QString, int> views, loaded, pictures, requests;
     // The reference, in this run: one decoding of each kind's picture.
     std::map<QString, double> decodeOnceS;
     for (const Kind& kind : all) decodeOnceS[kind.name] = kind.bytes.isEmpty() ? 0 : decodeOnceSeconds(app.applicationFilePath(), kind.bytes);
@@ -266,6 +298,7 @@ int main(int argc, char** argv)
                 QMutexLocker locker(&answerLock);
                 answer = &kind;
                 postersFetched.clear();
+                posterRequests = 0;
             }
             const auto figures = runChild(app.applicationFilePath(), *server.operator->());
             if (!figures.count(QStringLiteral("peak_kib"))) {
@@ -279,6 +312,7 @@ int main(int argc, char** argv)
             cpuS[kind.name].add(figures.at(QStringLiteral("cpu_s")));
             QMutexLocker locker(&answerLock);
             pictures[kind.name] = std::max(pictures[kind.name], int(postersFetched.size()));
+            requests[kind.name] = std::max(requests[kind.name], posterRequests);
         }
     }
     const double small = peakMB[QStringLiteral("small")].worst();
@@ -304,8 +338,9 @@ int main(int argc, char** argv)
             target = QStringLiteral("target <= %1 MB: target %2").arg(kFloodLimitMB, 0, 'f', 0).arg(QLatin1String(verdict(met)));
         }
         allMet = allMet && met;
-        std::printf("  %-58s %7.1f / %7.1f MB (%d of %d posters shown loaded); %s\n", qPrintable(kind.what),
-                    peak.median(), peak.worst(), loaded[kind.name], views[kind.name], qPrintable(target));
+        std::printf("  %-58s %7.1f / %7.1f MB (%d of %d posters shown loaded; %d requests for %d pictures); %s\n",
+                    qPrintable(kind.what), peak.median(), peak.worst(), loaded[kind.name], views[kind.name],
+                    requests[kind.name], pictures[kind.name], qPrintable(target));
     }
     std::printf("processor time of each client until its posters settled (median / worst), and above the small "
                 "posters' median at worst, against decoding each picture fetched once (reference, this run):\n");

@@ -1,5 +1,6 @@
 #include "test_env.h"
 #include "tiny_gif.h"
+#include "tiny_png.h"
 #include "views/project/cache_image.h"
 #include "views/project/image_loader.h"
 #include "views/project/vora_placeholder_image.h"
@@ -9,6 +10,9 @@
 #include <QBuffer>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
+#include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QHttpServerResponder>
 #include <QPainter>
 #include <QScopeGuard>
@@ -60,6 +64,46 @@ QImage banded(QSize size)
         painter.fillRect(band, colours[i]);
     }
     return image;
+}
+
+// `jpeg` with an EXIF record saying how the picture is turned (1 as it is, 6 a quarter clockwise,
+// 8 a quarter the other way).
+QByteArray withOrientation(const QByteArray& jpeg, int orientation)
+{
+    QByteArray exif("Exif\0\0MM\0\x2a\0\0\0\x08", 14); // big-endian, the first directory at 8
+    exif += QByteArray("\0\x01\x01\x12\0\x03\0\0\0\x01", 10); // one entry: orientation, a short
+    exif += char(0);
+    exif += char(orientation);
+    exif += QByteArray(6, '\0'); // its padding, and no next directory
+    QByteArray segment("\xff\xe1", 2);
+    segment += char((exif.size() + 2) >> 8);
+    segment += char((exif.size() + 2) & 0xFF);
+    return jpeg.left(2) + segment + exif + jpeg.mid(2);
+}
+
+// A picture in `format` whose every row differs from the one three below, and every fifth
+// column from the next: each 10 x 10 block of it has its own mean, and a row or column added up
+// in the wrong block changes it.
+QImage patterned(QSize size, QImage::Format format)
+{
+    QImage out(size, format);
+    QList<QRgb> palette;
+    for (int i = 0; i < 256; ++i) palette.append(qRgba(i, 255 - i, (i * 7) % 256, format == QImage::Format_Indexed8 ? 255 - i / 2 : 255));
+    if (format == QImage::Format_Mono) out.setColorTable({qRgb(0x1E, 0x5C, 0x8C), qRgb(0xF0, 0xE0, 0xC0)});
+    if (format == QImage::Format_Indexed8) out.setColorTable(palette);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const int value = ((y / 3) * 7 + (x / 5) * 3) % 256;
+            switch (format) {
+            case QImage::Format_Grayscale8: out.scanLine(y)[x] = uchar(value); break;
+            case QImage::Format_Grayscale16: reinterpret_cast<quint16*>(out.scanLine(y))[x] = quint16(value * 251 + x % 7); break;
+            case QImage::Format_Indexed8: out.scanLine(y)[x] = uchar(value); break;
+            case QImage::Format_Mono: out.setPixel(x, y, uint(value % 2)); break;
+            default: out.setPixelColor(x, y, QColor(value, 255 - value, (value * 7) % 256, 128 + value / 2)); break;
+            }
+        }
+    }
+    return out;
 }
 
 bool near(QColor a, QColor b, int by = 8)
@@ -163,6 +207,19 @@ class TestImages : public QObject {
         view->resize(size);
         view->show();
         return view;
+    }
+
+    // The picture of `url` as the loader delivers it for `shown` (a null image on failure, or
+    // when nothing came within the time allowed).
+    static QImage loaded(const QString& url, ImageLoader::Shown shown)
+    {
+        QObject receiver;
+        QImage image;
+        bool done = false;
+        ImageLoader::instance().load(url, &receiver, [&](const QImage& delivered) { image = delivered, done = true; }, shown);
+        const QDeadlineTimer bound(30000);
+        while (!done && !bound.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return image;
     }
 
     static std::unique_ptr<CachedNetImg> poster(const QString& url)
@@ -395,6 +452,7 @@ private Q_SLOTS:
         // Not scaled up, whatever the device pixel ratio.
         QTest::newRow("smaller than its box, contain") << "small.png" << QSize(100, 100) << int(BoxFit::contain)
                                                        << QSize() << true;
+        QTest::newRow("smaller than its box, fill") << "small.png" << QSize(100, 100) << int(BoxFit::fill) << QSize() << true;
     }
     void picturesAreHeldAtTheSizeShown()
     {
@@ -733,6 +791,312 @@ private Q_SLOTS:
         // The limit, and what the process may take meanwhile for anything else.
         const qint64 allowed = qint64(ImageLoader::kDecodeAllocationMiB) * 1024 * 1024 + 16 * 1024 * 1024;
         QVERIFY2(rise <= allowed, qPrintable(QStringLiteral("%1 MiB").arg(rise / 1048576.0)));
+    }
+
+    // A run scaled by the toolkit (QT_SCALE_FACTOR, as a high-density screen is) really is: the
+    // tests below then check that boxes are asked in device pixels, not logical ones.
+    void theScaleFactorAsked()
+    {
+        const QByteArray factor = qgetenv("QT_SCALE_FACTOR");
+        if (factor.isEmpty()) QSKIP("not a scaled run");
+        auto view = poster(address(QStringLiteral("poster-scaled.png")));
+        QCOMPARE(view->devicePixelRatioF(), factor.toDouble());
+        QTRY_COMPARE(view->state(), State::loaded);
+        QCOMPARE(view->image().size(), QSize(86, 48) * factor.toDouble());
+    }
+
+    // Views asking for another size while the picture is being decoded (after its download) are
+    // served too, from the bytes already there: a view resized to another shape, and a new one.
+    void sizesAskedWhileItDecodes()
+    {
+        ImageLoader& loader = ImageLoader::instance();
+        const QString url = held(QStringLiteral("decoding.png"), encoded(banded(QSize(1600, 800)), "PNG"));
+        auto resized = shown(url, BoxFit::cover, QSize(100, 50));
+        QTRY_COMPARE(m_held.size(), std::size_t(1));
+        loader.holdDecodingForTests(true);
+        const auto release = qScopeGuard([&loader] { loader.holdDecodingForTests(false); });
+        letHeldGo();
+        QTRY_COMPARE_WITH_TIMEOUT(loader.decodingForTests(), 1, 20000);
+        resizeAndSettle(resized.get(), QSize(240, 60));
+        auto later = shown(url, BoxFit::contain, QSize(300, 300));
+        later->repaint();
+        loader.holdDecodingForTests(false);
+        const qreal ratio = resized->devicePixelRatioF();
+        QTRY_COMPARE_WITH_TIMEOUT(resized->image().size(), QSize(240, 60) * ratio, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(later->state(), State::loaded, 20000);
+        QCOMPARE(later->image().size(), QSize(300, 150) * ratio);
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/held/decoding.png")).size(), 1);
+    }
+
+    // A JPEG whose EXIF record turns it a quarter is scaled by its reader before it is turned:
+    // the box is asked of the picture as it is shown, tall here, with its red end where the turn
+    // puts it.
+    void aTurnedJpegIsScaledAsShown_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSize>("picture"); // as shown
+        QTest::addColumn<QColor>("top");
+        QTest::newRow("as it is") << 1 << QSize(1600, 800) << QColor(Qt::green);
+        QTest::newRow("a quarter clockwise") << 6 << QSize(800, 1600) << QColor(Qt::red);
+        QTest::newRow("a quarter the other way") << 8 << QSize(800, 1600) << QColor(Qt::blue);
+    }
+    void aTurnedJpegIsScaledAsShown()
+    {
+        QFETCH(int, orientation);
+        QFETCH(QSize, picture);
+        QFETCH(QColor, top);
+        const QString url = served(QStringLiteral("turned-%1.jpg").arg(orientation),
+                                   withOrientation(encoded(banded(QSize(1600, 800)), "JPEG"), orientation));
+        const QSize box(100, 200);
+        const QImage image = loaded(url, {box, BoxFit::contain});
+        QVERIFY(!image.isNull());
+        QCOMPARE(ImageLoader::pictureSize(image), picture);
+        QCOMPARE(image.size(), ImageLoader::scaledSize(picture, {box, BoxFit::contain}));
+        QVERIFY2(near(image.pixelColor(image.width() / 2, 2), top, 40), qPrintable(image.pixelColor(image.width() / 2, 2).name()));
+    }
+
+    // Two sizes of one picture asked while it downloads: each view gets its own, from one fetch
+    // and one reading (at the larger size, where the reader scales).
+    void twoSizesOfOnePicture_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("reads");
+        QTest::newRow("colour png") << "two.png" << 1;
+        QTest::newRow("grey png") << "two-grey.png" << 1;
+        QTest::newRow("indexed png") << "two-indexed.png" << 1;
+        QTest::newRow("gif") << "two.gif" << 1;
+        QTest::newRow("jpeg") << "two.jpg" << 1;
+    }
+    void twoSizesOfOnePicture()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, reads);
+        const QImage picture = solid(QSize(1200, 600));
+        QByteArray bytes;
+        if (name.endsWith(QLatin1String(".gif"))) bytes = tinyGif(QSize(1200, 600), QSize(1200, 600));
+        else if (name.contains(QLatin1String("grey"))) bytes = encoded(picture.convertToFormat(QImage::Format_Grayscale8), "PNG");
+        else if (name.contains(QLatin1String("indexed"))) bytes = encoded(picture.convertToFormat(QImage::Format_Indexed8), "PNG");
+        else bytes = encoded(picture, name.endsWith(QLatin1String(".jpg")) ? "JPEG" : "PNG");
+        const QString url = held(name, bytes);
+        auto small = shown(url, BoxFit::cover, QSize(100, 50));
+        auto large = shown(url, BoxFit::contain, QSize(300, 300));
+        QTRY_COMPARE(m_held.size(), std::size_t(1));
+        large->repaint(); // asked now, if it was not yet
+        const int readsBefore = ImageLoader::readsForTests();
+        letHeldGo();
+        for (const auto* view : {small.get(), large.get()}) QTRY_COMPARE_WITH_TIMEOUT(view->state(), State::loaded, 20000);
+        const qreal ratio = small->devicePixelRatioF();
+        QCOMPARE(small->image().size(), QSize(100, 50) * ratio);
+        QCOMPARE(large->image().size(), QSize(300, 150) * ratio);
+        QCOMPARE(ImageLoader::readsForTests() - readsBefore, reads);
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/held/") + name).size(), 1);
+        if (name.endsWith(QLatin1String(".gif"))) return; // a blank frame
+        // Both are the picture, not a blank: its colour (its grey) in the middle.
+        const QColor expected = name.contains(QLatin1String("grey")) ? picture.convertToFormat(QImage::Format_Grayscale8).pixelColor(0, 0)
+                                                                     : picture.pixelColor(0, 0);
+        for (const auto* view : {small.get(), large.get()}) {
+            const QColor middle = view->image().pixelColor(view->image().width() / 2, view->image().height() / 2);
+            QVERIFY2(near(middle, expected, 6), qPrintable(middle.name()));
+        }
+    }
+
+    // A large picture is never held twice at its full size while it is decoded, nor at four
+    // bytes a pixel when it is stored in fewer: a JPEG is decoded at the scale shown, a colour
+    // PNG holds its pixels once, a grey or indexed one its one byte a pixel.
+    void largeDecodesStayWithinTheirMemory_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("mib"); // what its decoding may hold, above what the process held
+        QTest::newRow("jpeg") << "mem.jpg" << int(QImage::Format_RGB32) << 16;
+        QTest::newRow("colour png") << "mem.png" << int(QImage::Format_RGB32) << 64 + 16;
+        QTest::newRow("grey png") << "mem-grey.png" << int(QImage::Format_Grayscale8) << 16 + 16;
+        QTest::newRow("indexed png") << "mem-indexed.png" << int(QImage::Format_Indexed8) << 16 + 16;
+    }
+    void largeDecodesStayWithinTheirMemory()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, format);
+        QFETCH(int, mib);
+        QString url;
+        {
+            // Bands of colour: a few bytes to fetch, millions of pixels to decode.
+            const QImage picture = banded(QSize(4000, 4000)).convertToFormat(QImage::Format(format));
+            url = served(name, encoded(picture, name.endsWith(QLatin1String(".jpg")) ? "JPEG" : "PNG"));
+        }
+        auto view = shown(url, BoxFit::cover, QSize(220, 124));
+        QVERIFY(resetPeakResident());
+        const qint64 before = peakResident();
+        QTRY_VERIFY_WITH_TIMEOUT(view->state() != State::loading, 30000);
+        QCOMPARE(view->state(), State::loaded);
+        const qint64 rise = peakResident() - before;
+        QVERIFY2(rise <= qint64(mib) * 1024 * 1024, qPrintable(QStringLiteral("%1 MiB").arg(rise / 1048576.0)));
+    }
+
+    // A picture shrunk by whole blocks keeps its pixels where they were: each pixel of a 1000 x
+    // 600 picture shown in 100 x 60 is the mean of its 10 x 10 block, whatever form the picture
+    // is stored in (rows read as they are, or converted a band at a time). A colour PNG's reader
+    // scales by itself.
+    void shrunkPicturesKeepTheirPixels_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("grey") << int(QImage::Format_Grayscale8);
+        QTest::newRow("16-bit grey") << int(QImage::Format_Grayscale16);
+        QTest::newRow("indexed, with alpha") << int(QImage::Format_Indexed8);
+        QTest::newRow("1-bit palette") << int(QImage::Format_Mono);
+        QTest::newRow("16-bit colour with alpha (converted in bands)") << int(QImage::Format_RGBA64);
+    }
+    void shrunkPicturesKeepTheirPixels()
+    {
+        QFETCH(int, format);
+        const QByteArray bytes = encoded(patterned(QSize(1000, 600), QImage::Format(format)), "PNG");
+        // What the reader makes of it, in the form the loader delivers.
+        const QImage source = QImage::fromData(bytes).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(!source.isNull());
+        const QImage image = loaded(served(QStringLiteral("pixels-%1.png").arg(format), bytes), {QSize(100, 60), BoxFit::fill})
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(image.size(), QSize(100, 60));
+        int wrong = 0;
+        QString first;
+        for (int by = 0; by < 60; ++by) {
+            for (int bx = 0; bx < 100; ++bx) {
+                int sums[4] = {};
+                for (int y = by * 10; y < by * 10 + 10; ++y) {
+                    const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+                    for (int x = bx * 10; x < bx * 10 + 10; ++x) {
+                        sums[0] += qAlpha(line[x]);
+                        sums[1] += qRed(line[x]);
+                        sums[2] += qGreen(line[x]);
+                        sums[3] += qBlue(line[x]);
+                    }
+                }
+                const QRgb got = image.pixel(bx, by);
+                const int values[4] = {qAlpha(got), qRed(got), qGreen(got), qBlue(got)};
+                for (int c = 0; c < 4; ++c) {
+                    if (std::abs(values[c] - (sums[c] + 50) / 100) <= 1) continue;
+                    if (wrong++ == 0) first = QStringLiteral("%1,%2 channel %3: %4, not %5").arg(bx).arg(by).arg(c).arg(values[c]).arg((sums[c] + 50) / 100);
+                }
+            }
+        }
+        QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 wrong, the first %2").arg(wrong).arg(first)));
+    }
+
+    // A picture refused for its size is refused for the rest of the run: asked again, at any
+    // size, it fails at once and is not fetched again.
+    void aRefusedPictureIsNotFetchedAgain_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("16-bit grey with alpha, eight bytes a pixel over the allocation limit")
+            << "refused-ga16.png" << standin::greyAlpha16Png(QSize(3000, 3000), 0x8000, 0xC000);
+        QTest::newRow("declaring too many pixels") << "refused-declared.gif" << tinyGif(QSize(8000, 8000), QSize(8000, 8000));
+        QTest::newRow("decoding to too many pixels") << "refused-decoded.gif" << tinyGif(QSize(4097, 16), QSize(10, 10));
+        QTest::newRow("more bytes than the size cap") << "refused-bytes.png" << QByteArray(ImageLoader::kMaxPictureBytes + 1, 'x');
+    }
+    void aRefusedPictureIsNotFetchedAgain()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        const QString url = served(name, bytes);
+        const QString path = QStringLiteral("/pictures/") + name;
+        auto first = poster(url);
+        QTRY_VERIFY_WITH_TIMEOUT(first->state() != State::loading, 30000);
+        QCOMPARE(first->state(), State::failed);
+        QVERIFY(ImageLoader::instance().isRefusedForTests(url));
+        auto again = shown(url, BoxFit::contain, QSize(300, 300));
+        QCOMPARE(again->state(), State::failed);
+        QTest::qWait(200);
+        QCOMPARE(m_server->requestsTo(path).size(), 1);
+        // A picture that merely failed is asked again: nothing is remembered of a 404.
+        const QString missing = m_server->origin() + QStringLiteral("/pictures/missing-") + name;
+        auto missed = poster(missing);
+        QTRY_COMPARE(missed->state(), State::failed);
+        QVERIFY(!ImageLoader::instance().isRefusedForTests(missing));
+    }
+
+    // Each of the loader's stores stays within its bound (smaller here than the product's):
+    // addresses waiting for a place, addresses refused, and the disk cache.
+    void decodedPicturesAreBounded()
+    {
+        constexpr qint64 kBound = 1024 * 1024;
+        ImageLoader& loader = ImageLoader::instance();
+        loader.setMemoryCacheBytesForTests(kBound);
+        QStringList urls;
+        for (int i = 0; i < 6; ++i) {
+            urls << served(QStringLiteral("kept-%1.png").arg(i), encoded(solid(QSize(300, 300)), "PNG")); // 360 KB decoded
+            QVERIFY(!loaded(urls.last(), {}).isNull());
+            qint64 held = 0;
+            for (const QString& url : urls) held += loader.cached(url).sizeInBytes();
+            QVERIFY2(held <= kBound, qPrintable(QString::number(held)));
+            QVERIFY(!loader.cached(urls.last()).isNull()); // the newest is kept
+        }
+    }
+
+    void pendingPicturesAreBounded()
+    {
+        ImageLoader& loader = ImageLoader::instance();
+        loader.setMaxPendingForTests(4);
+        std::vector<std::unique_ptr<NetworkImageView>> downloading, waiting;
+        // Every place taken by a download held by the host.
+        for (int i = 0; i < ImageLoader::kMaxFetches; ++i)
+            downloading.push_back(shown(held(QStringLiteral("place-%1.png").arg(i), encoded(solid(QSize(40, 30)), "PNG")),
+                                        BoxFit::cover, QSize(40, 30)));
+        QTRY_COMPARE_WITH_TIMEOUT(m_held.size(), std::size_t(ImageLoader::kMaxFetches), 20000);
+        for (int i = 0; i < 6; ++i) {
+            waiting.push_back(shown(served(QStringLiteral("waiting-%1.png").arg(i), encoded(solid(QSize(40, 30)), "PNG")),
+                                    BoxFit::cover, QSize(40, 30)));
+            QVERIFY(loader.pendingForTests() <= 4);
+        }
+        // The longest waiting were given up for the newest.
+        QCOMPARE(waiting[0]->state(), State::failed);
+        QCOMPARE(waiting[1]->state(), State::failed);
+        // Views gone take their asks with them.
+        waiting[5].reset();
+        QTRY_COMPARE(loader.pendingForTests(), 3);
+        letHeldGo();
+        for (int i = 2; i < 5; ++i) QTRY_COMPARE_WITH_TIMEOUT(waiting[size_t(i)]->state(), State::loaded, 20000);
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/pictures/waiting-5.png")).size(), 0);
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/pictures/waiting-0.png")).size(), 0);
+    }
+
+    void refusalsAreBounded()
+    {
+        ImageLoader& loader = ImageLoader::instance();
+        loader.setMaxRefusedForTests(3);
+        QStringList urls;
+        for (int i = 0; i < 5; ++i) {
+            urls << served(QStringLiteral("too-many-%1.gif").arg(i), tinyGif(QSize(8000, 8000), QSize(8000, 8000)));
+            QVERIFY(loaded(urls.last(), {}).isNull());
+            QVERIFY(loader.refusedForTests() <= 3);
+        }
+        QCOMPARE(loader.refusedForTests(), 3);
+        QVERIFY(!loader.isRefusedForTests(urls[0]));
+        QVERIFY(loader.isRefusedForTests(urls[4]));
+    }
+
+    void theDiskCacheIsBounded()
+    {
+        constexpr qint64 kBound = 1024 * 1024;
+        ImageLoader& loader = ImageLoader::instance();
+        loader.setMaxPictureBytesForTests(400 * 1000);
+        const auto restore = qScopeGuard([&loader] { loader.setMaxPictureBytesForTests(ImageLoader::kMaxPictureBytes); });
+        loader.setDiskCacheBytesForTests(kBound);
+        const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("images"));
+        const auto stored = [&folder] {
+            qint64 bytes = 0;
+            QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) bytes += QFileInfo(it.next()).size();
+            return bytes;
+        };
+        for (int i = 0; i < 8; ++i) {
+            // A small picture padded (after its end, which decoders stop at) with bytes that do
+            // not compress, to 300 KB.
+            QByteArray bytes = encoded(solid(QSize(40, 30)), "PNG");
+            while (bytes.size() < 300 * 1000) bytes.append(char(QRandomGenerator::global()->generate()));
+            QVERIFY(!loaded(served(QStringLiteral("stored-%1.png").arg(i), bytes), {QSize(40, 30), BoxFit::cover}).isNull());
+            QVERIFY2(stored() <= kBound, qPrintable(QString::number(stored())));
+        }
+        QVERIFY(stored() > 0); // the pictures were stored at all
     }
 
     void fits_data()

@@ -17,7 +17,10 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -44,66 +47,211 @@ bool scalesAsIs(QImage::Format format)
     return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
 }
 
-// Rows of a picture converted to 32 bits a few at a time, in a buffer small enough to be used
-// again and again.
+// Rows of a picture of another format converted to 32 bits a few at a time, in a buffer small
+// enough to be used again and again.
 constexpr qsizetype kConvertedPixels = 64 * 1024;
 
-// `image` in a 32-bit format, each block of `across` × `down` pixels averaged into one (the last
-// ones of a row or column may be narrower). Read a few rows at a time: the picture is never held
-// a second time at its full size.
-QImage reduced(const QImage& image, int across, int down)
-{
-    const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    const int width = image.width(), height = image.height();
-    QImage out((width + across - 1) / across, (height + down - 1) / down, format);
-    if (out.isNull()) return {};
-    const int rowsAtOnce = int(std::clamp<qsizetype>(kConvertedPixels / width, 1, height));
-    std::vector<quint64> sums(size_t(out.width()) * 4);
-    int rowsSummed = 0;
-    for (int top = 0; top < height; top += rowsAtOnce) {
-        const int rows = qMin(rowsAtOnce, height - top);
-        const QImage part = image.copy(0, top, width, rows).convertToFormat(format);
-        for (int y = 0; y < rows; ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(part.constScanLine(y));
-            quint64* sum = sums.data();
-            for (int x = 0; x < width; x += across, sum += 4) {
-                const int end = qMin(width, x + across);
-                quint64 a = 0, r = 0, g = 0, b = 0;
-                for (int i = x; i < end; ++i) {
-                    const QRgb pixel = line[i];
-                    a += qAlpha(pixel);
-                    r += qRed(pixel);
-                    g += qGreen(pixel);
-                    b += qBlue(pixel);
+// Block averages of a picture, taken a row at a time: each row's pixels are added up across in
+// blocks of `across` (the row's sums), and the sums of `down` rows make one row of the result.
+// Every format is read as it is stored (grey as one channel, a palette's index through its
+// colours, a 1-bit picture by counting its bits), and a row the same as the one before is not
+// added up again: a flat picture, or one of bands, costs little more than comparing its rows.
+class BlockAverage {
+public:
+    BlockAverage(const QImage& image, int across, int down) : m_image(image), m_across(across), m_down(down)
+    {
+        const QImage::Format format = image.format();
+        m_grey = format == QImage::Format_Grayscale8 || format == QImage::Format_Grayscale16;
+        m_channels = m_grey ? 1 : 4;
+        m_greyScale = format == QImage::Format_Grayscale16 ? 257 : 1;
+        if (format == QImage::Format_Indexed8 || format == QImage::Format_Mono || format == QImage::Format_MonoLSB) {
+            // The palette as premultiplied channels; an index past its end reads as black.
+            const QList<QRgb> table = image.colorTable();
+            m_palette.resize(format == QImage::Format_Indexed8 ? 256 : 2, qRgba(0, 0, 0, 255));
+            for (qsizetype i = 0; i < table.size() && i < qsizetype(m_palette.size()); ++i)
+                m_palette[size_t(i)] = qPremultiply(table[i]);
+        }
+        m_direct = m_grey || !m_palette.empty() || format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                   format == QImage::Format_ARGB32_Premultiplied;
+        m_premultiply = format == QImage::Format_ARGB32;
+        m_converted = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    }
+
+    QImage run()
+    {
+        const int width = m_image.width(), height = m_image.height();
+        QImage out((width + m_across - 1) / m_across, (height + m_down - 1) / m_down, m_converted);
+        if (out.isNull()) return {};
+        const size_t sums = size_t(out.width()) * size_t(m_channels);
+        m_row.assign(sums, 0);
+        m_block.assign(sums, 0);
+        const int rowsAtOnce = m_direct ? height : int(std::clamp<qsizetype>(kConvertedPixels / width, 1, height));
+        const qsizetype rowBytes = (qsizetype(width) * m_image.depth() + 7) / 8;
+        const uchar* previous = nullptr;
+        QImage band;     // rows of another format, converted
+        QImage previousBand; // keeps the last row of the band before while it is compared
+        int pending = 0; // rows alike, added up once, not yet in the block
+        int blockRows = 0;
+        for (int top = 0; top < height; top += rowsAtOnce) {
+            const int rows = qMin(rowsAtOnce, height - top);
+            if (!m_direct) {
+                previousBand = std::move(band);
+                band = QImage(m_image.constScanLine(top), width, rows, m_image.bytesPerLine(), m_image.format());
+                band.setColorTable(m_image.colorTable());
+                band.convertTo(m_converted);
+            }
+            for (int y = 0; y < rows; ++y) {
+                const uchar* line = m_direct ? m_image.constScanLine(top + y) : band.constScanLine(y);
+                const qsizetype bytes = m_direct ? rowBytes : qsizetype(width) * 4;
+                if (previous && std::memcmp(previous, line, size_t(bytes)) == 0) {
+                    ++pending;
+                } else {
+                    flush(pending);
+                    addRow(line);
+                    pending = 1;
                 }
-                sum[0] += a;
-                sum[1] += r;
-                sum[2] += g;
-                sum[3] += b;
+                previous = line;
+                if (++blockRows < m_down && top + y + 1 < height) continue;
+                flush(pending);
+                pending = 0;
+                write(out, (top + y) / m_down, blockRows);
+                blockRows = 0;
             }
-            ++rowsSummed;
-            const int row = top + y;
-            if (rowsSummed < down && row + 1 < height) continue;
-            auto* target = reinterpret_cast<QRgb*>(out.scanLine(row / down));
-            const quint64* done = sums.data();
-            for (int x = 0; x < out.width(); ++x, done += 4) {
-                const quint64 count = quint64(qMin(width, (x + 1) * across) - x * across) * rowsSummed;
-                const auto mean = [count](quint64 total) { return int((total + count / 2) / count); };
-                target[x] = qRgba(mean(done[1]), mean(done[2]), mean(done[3]), mean(done[0]));
+        }
+        return out;
+    }
+
+private:
+    // The row's sums, `count` times over, into the block's.
+    void flush(int count)
+    {
+        if (count == 0) return;
+        for (size_t i = 0; i < m_row.size(); ++i) m_block[i] += quint64(m_row[i]) * quint64(count);
+    }
+
+    void addRow(const uchar* line)
+    {
+        const int width = m_image.width();
+        quint32* sum = m_row.data();
+        const QImage::Format format = m_direct ? m_image.format() : m_converted;
+        for (int x = 0; x < width; x += m_across, sum += m_channels) {
+            const int end = qMin(width, x + m_across);
+            switch (format) {
+            case QImage::Format_Grayscale8: {
+                quint32 total = 0;
+                for (int i = x; i < end; ++i) total += line[i];
+                sum[0] = total;
+                break;
             }
-            std::fill(sums.begin(), sums.end(), 0);
-            rowsSummed = 0;
+            case QImage::Format_Grayscale16: {
+                const auto* values = reinterpret_cast<const quint16*>(line);
+                quint32 total = 0;
+                for (int i = x; i < end; ++i) total += values[i];
+                sum[0] = total;
+                break;
+            }
+            case QImage::Format_Indexed8: {
+                // By runs of one index: drawings and scans have long ones.
+                std::fill_n(sum, 4, 0);
+                int i = x;
+                while (i < end) {
+                    const uchar index = line[i];
+                    int run = i + 1;
+                    while (run < end && line[run] == index) ++run;
+                    addColour(sum, m_palette[index], quint32(run - i));
+                    i = run;
+                }
+                break;
+            }
+            case QImage::Format_Mono:
+            case QImage::Format_MonoLSB: {
+                const quint32 ones = countOnes(line, x, end, format == QImage::Format_MonoLSB);
+                std::fill_n(sum, 4, 0);
+                addColour(sum, m_palette[1], ones);
+                addColour(sum, m_palette[0], quint32(end - x) - ones);
+                break;
+            }
+            default: { // 32 bits a pixel
+                const auto* pixels = reinterpret_cast<const QRgb*>(line);
+                std::fill_n(sum, 4, 0);
+                int i = x;
+                while (i < end) {
+                    const QRgb pixel = pixels[i];
+                    int run = i + 1;
+                    while (run < end && pixels[run] == pixel) ++run;
+                    addColour(sum, m_premultiply && m_direct ? qPremultiply(pixel) : pixel, quint32(run - i));
+                    i = run;
+                }
+                break;
+            }
+            }
         }
     }
-    return out;
-}
+
+    static void addColour(quint32* sum, QRgb colour, quint32 count)
+    {
+        sum[0] += quint32(qAlpha(colour)) * count;
+        sum[1] += quint32(qRed(colour)) * count;
+        sum[2] += quint32(qGreen(colour)) * count;
+        sum[3] += quint32(qBlue(colour)) * count;
+    }
+
+    // The bits set among pixels [from, to) of a 1-bit row (its first pixel in each byte's high
+    // bit, or with `lsbFirst` its low one).
+    static quint32 countOnes(const uchar* line, int from, int to, bool lsbFirst)
+    {
+        quint32 ones = 0;
+        int x = from;
+        while (x < to) {
+            const int bit = x % 8;
+            const int upTo = qMin(8, bit + (to - x)); // pixels [bit, upTo) of this byte
+            unsigned mask = (0xFFu >> bit) & (0xFFu << (8 - upTo)) & 0xFFu;
+            if (lsbFirst) mask = ((1u << upTo) - 1) & ~((1u << bit) - 1);
+            ones += quint32(std::popcount(unsigned(line[x / 8]) & mask));
+            x += upTo - bit;
+        }
+        return ones;
+    }
+
+    void write(QImage& out, int row, int rows)
+    {
+        const int width = m_image.width();
+        auto* target = reinterpret_cast<QRgb*>(out.scanLine(row));
+        const quint64* done = m_block.data();
+        for (int x = 0; x < out.width(); ++x, done += m_channels) {
+            const quint64 count = quint64(qMin(width, (x + 1) * m_across) - x * m_across) * quint64(rows);
+            const auto mean = [count](quint64 total) { return int((total + count / 2) / count); };
+            if (m_grey) {
+                const quint64 of = count * m_greyScale; // 16-bit grey to 8
+                const int grey = int((done[0] + of / 2) / of);
+                target[x] = qRgb(grey, grey, grey);
+            } else {
+                target[x] = qRgba(mean(done[1]), mean(done[2]), mean(done[3]), mean(done[0]));
+            }
+        }
+        std::fill(m_block.begin(), m_block.end(), 0);
+    }
+
+    const QImage& m_image;
+    const int m_across, m_down;
+    bool m_grey = false;
+    int m_channels = 4;
+    quint64 m_greyScale = 1;
+    std::vector<QRgb> m_palette;
+    bool m_direct = false;      // read as stored, not converted
+    bool m_premultiply = false; // 32 bits with alpha, not premultiplied
+    QImage::Format m_converted = QImage::Format_RGB32;
+    std::vector<quint32> m_row;
+    std::vector<quint64> m_block;
+};
 
 // `image` smoothly scaled down to `target`. A picture the toolkit cannot scale as it is gets
 // reduced by whole factors first, in 32 bits, to less than twice the target.
 QImage shrunk(const QImage& image, QSize target)
 {
     if (scalesAsIs(image.format())) return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage small = reduced(image, qMax(1, image.width() / target.width()), qMax(1, image.height() / target.height()));
+    const QImage small =
+        BlockAverage(image, qMax(1, image.width() / target.width()), qMax(1, image.height() / target.height())).run();
     if (small.isNull() || small.size() == target) return small;
     return small.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
@@ -120,9 +268,10 @@ struct Reader {
     QImageReader reader;
 };
 
-// `image` (read from a picture of `picture` pixels, already at `scaledTo` when that is valid) as
-// shown in `shown`, or a null image (with `refused` set when it was too large).
-QImage madeFor(QImage image, QSize picture, QSize scaledTo, ImageLoader::Shown shown, QSize* refused)
+// `image` (read from a picture of `picture` pixels, scaled by its reader when `scaled`; else it
+// is the whole picture) as shown in `shown`, or a null image (with `refused` set when it was too
+// large).
+QImage madeFor(QImage image, QSize picture, bool scaled, ImageLoader::Shown shown, QSize* refused)
 {
     if (image.isNull()) return {};
     // Whatever the header said: a GIF's screen, say, can be far larger than its first frame.
@@ -130,12 +279,10 @@ QImage madeFor(QImage image, QSize picture, QSize scaledTo, ImageLoader::Shown s
         *refused = image.size();
         return {};
     }
-    if (!scaledTo.isValid() || image.size() != scaledTo) {
-        picture = image.size();
-        const QSize target = ImageLoader::scaledSize(picture, shown);
-        if (target != picture) image = shrunk(image, target);
-        if (image.isNull()) return {};
-    }
+    if (!scaled) picture = image.size();
+    const QSize target = ImageLoader::scaledSize(picture, shown);
+    if (target != image.size()) image = shrunk(image, target);
+    if (image.isNull()) return {};
     // Of a cover only what its box shows is kept.
     if (shown.fit == BoxFit::cover && !shown.box.isEmpty()) {
         const QSize part = image.size().boundedTo(shown.box);
@@ -148,6 +295,21 @@ QImage madeFor(QImage image, QSize picture, QSize scaledTo, ImageLoader::Shown s
     return image;
 }
 
+std::atomic<int> g_reads{0};
+
+QImage readWhole(QImageReader& reader)
+{
+    ++g_reads;
+    return reader.read();
+}
+
+// The bytes a reader makes of a picture of `size` in `format`.
+qint64 decodedBytes(QSize size, QImage::Format format)
+{
+    const qint64 bits = QImage::toPixelFormat(format).bitsPerPixel();
+    return (qint64(size.width()) * bits + 31) / 32 * 4 * size.height();
+}
+
 // The picture as shown in each of `shown` (a null image where it fails).
 Decoded decodeAll(const QByteArray& bytes, const QList<ImageLoader::Shown>& shown)
 {
@@ -155,9 +317,13 @@ Decoded decodeAll(const QByteArray& bytes, const QList<ImageLoader::Shown>& show
     Reader first(bytes);
     QImageReader& reader = first.reader;
     // A picture larger than any screen is not worth the memory, nor the time: a few bytes can
-    // declare millions of pixels, each to be filled. The header says how many before any is.
+    // declare millions of pixels, each to be filled. The header says how many before any is, and
+    // in what form they come: a reader making eight bytes of every pixel (16-bit colour, or grey
+    // with alpha) would pass the allocation limit, and is not started.
     const QSize declared = reader.size();
-    if (!withinLimits(declared)) {
+    const QImage::Format format = reader.imageFormat();
+    if (!withinLimits(declared) ||
+        (format != QImage::Format_Invalid && decodedBytes(declared, format) > qint64(ImageLoader::kDecodeAllocationMiB) * 1024 * 1024)) {
         out.refused = declared;
         out.images.resize(shown.size());
         return out;
@@ -166,28 +332,31 @@ Decoded decodeAll(const QByteArray& bytes, const QList<ImageLoader::Shown>& show
     const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
     const QSize picture = turned ? declared.transposed() : declared;
     // Readers that scale while decoding never hold the whole picture: a JPEG's always, a PNG's
-    // for colour pictures; each size is read on its own. A grey or indexed PNG is read whole and
-    // then scaled by the toolkit the slow way, and other readers do not scale: such a picture is
-    // read once, whole, and every size is made from it here.
-    const QImage::Format format = reader.imageFormat();
+    // for colour pictures. Such a picture is read once, at the largest size asked, and the
+    // smaller ones are made from that. A grey or indexed PNG's reader would read it whole and
+    // then scale it the slow way, and other readers do not scale: such a picture is read once,
+    // whole, and every size is made from it here.
     const bool readerScales = reader.supportsOption(QImageIOHandler::ScaledSize) &&
                               (reader.format() == "jpeg" || scalesAsIs(format) || format == QImage::Format_ARGB32);
-    QImage whole;
-    bool wholeRead = false;
+    QSize largest(0, 0);
+    bool wholeWanted = false;
     for (const ImageLoader::Shown& one : shown) {
         const QSize wanted = ImageLoader::scaledSize(picture, one);
+        if (wanted == picture || wanted.isEmpty()) wholeWanted = true;
+        else largest = largest.expandedTo(wanted);
+    }
+    const bool scaled = readerScales && !wholeWanted;
+    QImage read;
+    if (scaled) {
+        Reader scaledReader(bytes);
+        scaledReader.reader.setScaledSize(turned ? largest.transposed() : largest);
+        read = readWhole(scaledReader.reader);
+    } else {
+        read = readWhole(reader);
+    }
+    for (const ImageLoader::Shown& one : shown) {
         QSize refused;
-        if (readerScales && wanted != picture && !wanted.isEmpty()) {
-            Reader scaled(bytes);
-            scaled.reader.setScaledSize(turned ? wanted.transposed() : wanted);
-            out.images.append(madeFor(scaled.reader.read(), picture, wanted, one, &refused));
-        } else {
-            if (!wholeRead) {
-                whole = reader.read();
-                wholeRead = true;
-            }
-            out.images.append(madeFor(whole, picture, QSize(), one, &refused));
-        }
+        out.images.append(madeFor(read, picture, scaled, one, &refused));
         if (refused.isValid()) out.refused = refused;
     }
     return out;
@@ -236,7 +405,9 @@ ImageLoader& ImageLoader::instance()
     return *loader;
 }
 
-ImageLoader::ImageLoader() : m_memory(kMemoryCacheBytes)
+int ImageLoader::readsForTests() { return g_reads; }
+
+ImageLoader::ImageLoader() : m_memory(kMemoryCacheBytes), m_refused(kMaxRefusedPictures)
 {
     // The readers' own bound (for every picture of the process): what the pixel limit allows.
     QImageReader::setAllocationLimit(kDecodeAllocationMiB);
@@ -253,9 +424,21 @@ void ImageLoader::setUpNetwork()
     if (!folder.isEmpty()) {
         auto* cache = new QNetworkDiskCache(m_network);
         cache->setCacheDirectory(QDir(folder).filePath(QStringLiteral("images")));
-        cache->setMaximumCacheSize(kDiskCacheBytes);
+        cache->setMaximumCacheSize(diskCacheLimit());
         m_network->setCache(cache);
     }
+}
+
+void ImageLoader::setDiskCacheBytesForTests(qint64 bytes)
+{
+    m_diskCacheBytes = bytes;
+    if (auto* cache = qobject_cast<QNetworkDiskCache*>(m_network->cache())) cache->setMaximumCacheSize(diskCacheLimit());
+}
+
+qint64 ImageLoader::diskCacheLimit() const
+{
+    // The cache makes room before it stores a picture, not after: room for one is kept free.
+    return qMax<qint64>(0, m_diskCacheBytes - m_maxPictureBytes);
 }
 
 bool ImageLoader::isFetchable(const QString& url)
@@ -275,7 +458,8 @@ QImage ImageLoader::cached(const QString& url, Shown shown) const
 void ImageLoader::load(const QString& url, QObject* receiver, Callback callback, Shown shown)
 {
     if (!callback) return;
-    if (!isFetchable(url)) {
+    // Refused once for its size, it would be again: not fetched for nothing.
+    if (!isFetchable(url) || m_refused.object(url)) {
         callback(QImage());
         return;
     }
@@ -293,6 +477,7 @@ void ImageLoader::load(const QString& url, QObject* receiver, Callback callback,
     }
     m_waiters.insert(url, {{receiver, std::move(callback), shown}});
     m_queue.append(url);
+    boundQueue();
     startWaiting();
 }
 
@@ -342,11 +527,34 @@ void ImageLoader::startLater()
     m_startScheduled = true;
     QTimer::singleShot(0, this, [this] {
         m_startScheduled = false;
+        dropUnwanted();
         startWaiting();
     });
 }
 
 void ImageLoader::receiverGone() { startLater(); }
+
+void ImageLoader::dropUnwanted()
+{
+    // Only addresses still waiting for a place go with their views: those in flight finish (into
+    // the caches, for a view that comes back).
+    m_queue.removeIf([this](const QString& url) {
+        if (wanted(url)) return false;
+        m_waiters.remove(url);
+        return true;
+    });
+}
+
+void ImageLoader::boundQueue()
+{
+    if (m_queue.size() <= m_maxPending) return;
+    dropUnwanted();
+    while (m_queue.size() > m_maxPending) {
+        const QString url = m_queue.takeFirst();
+        Log::e(QStringLiteral("more than %1 pictures waiting: the longest waiting given up").arg(m_maxPending));
+        deliver(url, QImage());
+    }
+}
 
 void ImageLoader::start(const QString& url)
 {
@@ -420,6 +628,7 @@ void ImageLoader::finished(QNetworkReply* reply)
         else m_waiters.remove(url);
     } else if (fetch.tooLarge) {
         Log::e(QStringLiteral("picture larger than %1 bytes abandoned").arg(m_maxPictureBytes));
+        refuse(url);
         deliver(url, QImage());
     } else if (fetch.overdue) {
         Log::e(QStringLiteral("picture not complete within %1 s abandoned").arg(m_pictureDeadlineMs / 1000.0));
@@ -434,6 +643,7 @@ void ImageLoader::finished(QNetworkReply* reply)
         }
         if (fetch.received > m_maxPictureBytes) {
             Log::e(QStringLiteral("picture larger than %1 bytes abandoned").arg(m_maxPictureBytes));
+            refuse(url);
             deliver(url, QImage());
         } else {
             decode(url, fetch.pieces.size() == 1 ? fetch.pieces.first() : fetch.pieces.join());
@@ -457,11 +667,12 @@ void ImageLoader::decode(const QString& url, const QByteArray& bytes)
     auto run = [this, url, bytes, shown] {
         // Decoding is the slow part: off the UI thread, on threads of its own.
         auto* watcher = new QFutureWatcher<Decoded>(this);
-        connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, watcher, url, shown] {
+        connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, watcher, url, bytes, shown] {
             watcher->deleteLater();
             --m_decoding;
             const Decoded result = watcher->result();
-            decoded(url, shown, result.images, result.refused);
+            // Sizes asked while it was decoding are made from the bytes still at hand.
+            if (decoded(url, shown, result.images, result.refused)) decode(url, bytes);
             startWaiting();
         });
         watcher->setFuture(QtConcurrent::run(&m_decoders, decodeAll, bytes, shown));
@@ -470,30 +681,36 @@ void ImageLoader::decode(const QString& url, const QByteArray& bytes)
     else run();
 }
 
-void ImageLoader::decoded(const QString& url, const QList<Shown>& shown, const QList<QImage>& images, QSize refused)
+bool ImageLoader::decoded(const QString& url, const QList<Shown>& shown, const QList<QImage>& images, QSize refused)
 {
-    if (refused.isValid())
+    if (refused.isValid()) {
         Log::e(QStringLiteral("picture of %1 × %2 pixels not decoded").arg(refused.width()).arg(refused.height()));
+        // Refused whatever its box: every view waiting for it, at any size, is answered.
+        refuse(url);
+        deliver(url, QImage());
+        return false;
+    }
     for (qsizetype i = 0; i < shown.size() && i < images.size(); ++i)
         if (!images[i].isNull()) m_memory.insert(memoryKey(url, shown[i]), new QImage(images[i]), cost(images[i]));
-    // Views that asked meanwhile for another size are served by another decoding.
     QList<Waiter> waiters = m_waiters.take(url);
     QList<Waiter> later;
     for (Waiter& waiter : waiters) {
         const qsizetype i = shown.indexOf(waiter.shown);
         if (i < 0 || i >= images.size()) {
-            later.append(std::move(waiter));
+            if (waiter.receiver) later.append(std::move(waiter));
             continue;
         }
         if (images[i].isNull()) Log::d(QStringLiteral("图片加载失败"));
         if (waiter.receiver) waiter.callback(images[i]);
     }
-    if (later.isEmpty()) return;
-    // A callback may have asked for the address again, and queued it.
+    if (later.isEmpty()) return false;
+    // A callback may have asked for the address again, and queued it: that fetch serves them.
     const bool queued = m_waiters.contains(url);
     m_waiters[url].append(later);
-    if (!queued) m_queue.prepend(url);
+    return !queued;
 }
+
+void ImageLoader::refuse(const QString& url) { m_refused.insert(url, new QSize()); }
 
 void ImageLoader::holdDecodingForTests(bool hold)
 {
@@ -517,6 +734,11 @@ void ImageLoader::resetForTests()
 {
     holdDecodingForTests(false);
     m_memory.clear();
+    m_memory.setMaxCost(kMemoryCacheBytes);
+    m_refused.clear();
+    m_refused.setMaxCost(kMaxRefusedPictures);
+    m_maxPending = kMaxPendingPictures;
+    m_diskCacheBytes = kDiskCacheBytes;
     m_waiters.clear();
     m_queue.clear();
     m_fetches.clear();

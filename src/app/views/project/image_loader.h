@@ -37,7 +37,8 @@ struct PictureShown {
 // once, whatever their hosts; the others wait their turn. One nobody waits for any more is not
 // fetched, and gives its place up to one that is wanted.
 // A picture is decoded no larger than it is shown, and only that is kept: memory follows the
-// screen, not what a host sends.
+// screen, not what a host sends. It is read once for all the sizes asked for it at a time (a
+// JPEG, whose reader scales, once for each). One refused for its size is not fetched again.
 class ImageLoader : public QObject {
     Q_OBJECT
 public:
@@ -72,7 +73,15 @@ public:
     // paths now in force (tests sandbox it).
     void resetForTests();
 
+    // The bounds of what the loader keeps: each cache stays within its own, however long the
+    // run. Decoded pictures in memory, by their pixels' bytes:
     static constexpr qint64 kMemoryCacheBytes = 96 * 1024 * 1024;
+    // Addresses waiting for their turn to be fetched. Past this the longest waiting is given up
+    // (its views show their failure) for the one just asked.
+    static constexpr int kMaxPendingPictures = 1024;
+    // Addresses refused for their size (declared, decoded or sent), answered at once for the rest
+    // of the run instead of being fetched again. Past this the least recently asked is forgotten.
+    static constexpr int kMaxRefusedPictures = 1024;
     // No picture is held beyond this: one announced or arriving larger is abandoned at once.
     static constexpr qint64 kMaxPictureBytes = 16 * 1024 * 1024;
     // Tests use a smaller limit than the product's.
@@ -80,7 +89,9 @@ public:
     // No picture takes longer than this, however steadily it trickles in.
     static constexpr int kPictureDeadlineMs = 60000;
     void setPictureDeadlineForTests(int ms) { m_pictureDeadlineMs = ms; }
+    // The pictures as fetched, in the cache folder.
     static constexpr qint64 kDiskCacheBytes = 200 * 1024 * 1024;
+    static_assert(kDiskCacheBytes > 2 * kMaxPictureBytes);
     // Pictures downloading or decoding at once, across hosts: with each up to the size limit,
     // this bounds the memory pictures in flight can take.
     static constexpr int kMaxFetches = 6;
@@ -98,16 +109,30 @@ public:
     // Tests hold arrived pictures before their decoding starts, to see the budget count them.
     void holdDecodingForTests(bool hold);
     int decodingForTests() const { return m_decoding; }
+    // How many times a picture's pixels have been read by a reader since the process started.
+    static int readsForTests();
+    int pendingForTests() const { return int(m_queue.size()); }
+    int refusedForTests() const { return int(m_refused.size()); }
+    bool isRefusedForTests(const QString& url) const { return m_refused.contains(url); }
+    // Tests use smaller bounds than the product's (taking effect for what comes next).
+    void setMemoryCacheBytesForTests(qint64 bytes) { m_memory.setMaxCost(bytes); }
+    void setMaxPendingForTests(int count) { m_maxPending = count; }
+    void setMaxRefusedForTests(int count) { m_refused.setMaxCost(count); }
+    void setDiskCacheBytesForTests(qint64 bytes);
 
 private:
     ImageLoader();
     void setUpNetwork();
+    qint64 diskCacheLimit() const;
     void finished(QNetworkReply* reply);
     // Hands `image` (null: the picture failed) to every view waiting for `url`.
     void deliver(const QString& url, const QImage& image);
     // Decodes the bytes once for each way the views waiting for `url` show it.
     void decode(const QString& url, const QByteArray& bytes);
-    void decoded(const QString& url, const QList<Shown>& shown, const QList<QImage>& images, QSize refused);
+    // Returns whether views asked meanwhile for other sizes that only decoding it again serves.
+    bool decoded(const QString& url, const QList<Shown>& shown, const QList<QImage>& images, QSize refused);
+    // Remembers that `url` was refused for its size: it is not fetched again.
+    void refuse(const QString& url);
     static QString memoryKey(const QString& url, Shown shown);
 
     struct Waiter {
@@ -133,11 +158,19 @@ private:
     void start(const QString& url);
     void watchLimits(QNetworkReply* reply);
     void receiverGone();
+    // Drops the asks of views gone, and addresses nobody waits for any more.
+    void dropUnwanted();
+    // Keeps the addresses waiting for a place within their bound.
+    void boundQueue();
 
     QNetworkAccessManager* m_network = nullptr;
     qint64 m_maxPictureBytes = kMaxPictureBytes;
     int m_pictureDeadlineMs = kPictureDeadlineMs;
     QCache<QString, QImage> m_memory;
+    // Addresses refused for their size, each costing one.
+    QCache<QString, QSize> m_refused;
+    int m_maxPending = kMaxPendingPictures;
+    qint64 m_diskCacheBytes = kDiskCacheBytes;
     // Who waits for each address, fetched or still in the queue.
     QHash<QString, QList<Waiter>> m_waiters;
     // Addresses waiting for a place, in the order they were asked for.
