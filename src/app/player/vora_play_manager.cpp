@@ -11,7 +11,6 @@
 #include "player/viewmodel/play_card_video_model.h"
 #include "player/viewmodel/play_viewmodel.h"
 #include "player/viewmodel/vora_player_notifiers.h"
-#include "player/vora_player_page.h"
 #include "player/widget/paywall_actions.h"
 #include "player/widget/player_page_header.h"
 #include "player/widget/player_paywall_views.h"
@@ -93,12 +92,6 @@ VoraPlayerScreen::VoraPlayerScreen(const PlayerPageScope& scope, int startOffset
     m_video = new VoraVideoView;
     m_view->setPicture(m_video);
     wireControlBar();
-    // Tab goes from the page (the picture) through the player's controls before the side panel.
-    QWidget* previous = VoraPlayerPage::of(parent);
-    for (QWidget* stop : m_view->tabStops()) {
-        if (previous) QWidget::setTabOrder(previous, stop);
-        previous = stop;
-    }
     // The quality-switch messages are plain tips inside this view.
     const QPointer<VoraPlayerWithControls> view(m_view);
     m_scope.uiController->bottomTipFactory = [view](const QString& text) -> QWidget* {
@@ -178,6 +171,9 @@ MediaPlayerHelper* VoraPlayerScreen::makeMain(const QString& url, double speed, 
     helper->addVoraListener(m_scope.viewModel->dataReportUtils());
     disconnect(m_mainValueHook);
     m_mainValueHook = connect(helper, &MediaPlayerHelper::valueChanged, this, &VoraPlayerScreen::refreshControlBar);
+    // Once a seek shows, the player's position is where it went.
+    connect(helper, &MediaPlayerHelper::playbackRestarted, this, [this] { m_pendingKeySeek.reset(); });
+    m_pendingKeySeek.reset();
     ++m_mainPlayersMade;
     m_leftForNext = false;
     m_openedAt = 0;
@@ -892,6 +888,7 @@ void VoraPlayerScreen::togglePlay()
 
 void VoraPlayerScreen::seekByUser(qint64 targetMs)
 {
+    m_pendingKeySeek.reset(); // a key seek goes on from here
     if (m_main) detach(m_main->seekTo(targetMs, true));
 }
 
@@ -924,10 +921,14 @@ void VoraPlayerScreen::onPlayerKey(PlayerKey key)
         break;
     case PlayerKey::SeekBack:
     case PlayerKey::SeekForward: {
-        // From where the last seek went, so that quick presses add up; the player keeps the
-        // target within the video.
+        // On from a key seek the picture has not shown yet, so that quick presses add up even
+        // while the player still reports where it was; the player keeps the target within the video.
         const qint64 step = key == PlayerKey::SeekBack ? -kKeySeekMs : kKeySeekMs;
-        seekByUser(std::max<qint64>(0, m_main->value().position + step));
+        qint64 target = std::max<qint64>(0, m_pendingKeySeek.value_or(m_main->value().position) + step);
+        const qint64 duration = m_main->value().duration;
+        if (duration >= 1000) target = std::min(target, duration);
+        seekByUser(target);
+        m_pendingKeySeek = target;
         break;
     }
     case PlayerKey::VolumeUp:

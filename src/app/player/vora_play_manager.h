@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class MediaPlayerHelper;
 class VideoOutput;
@@ -160,4 +161,6 @@ private:
     // main player starts, so later position events never leave twice.
     bool m_leftForNext = false;
     bool m_tornDown = false;
+    // The last key seek's target until the picture shows it.
+    std::optional<qint64> m_pendingKeySeek;
 };

@@ -137,6 +137,35 @@ void VoraPlayerPage::onKey(PlayerKey key)
     }
 }
 
+QList<QWidget*> VoraPlayerPage::tabStops() const
+{
+    const auto takesTab = [this](QWidget* w) {
+        return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isEnabled() && w->isVisibleTo(this);
+    };
+    QList<QWidget*> stops{const_cast<VoraPlayerPage*>(this)};
+    if (VoraPlayerScreen* screen = m_playerView ? m_playerView->screen() : nullptr)
+        for (QWidget* w : screen->playerView()->tabStops())
+            if (takesTab(w)) stops << w;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && !stops.contains(w) && takesTab(w)) stops << w;
+    return stops;
+}
+
+bool VoraPlayerPage::focusNextPrevChild(bool next)
+{
+    // The window's focus chain puts the player's controls after the side panel (they come with
+    // the picture, later): the page keeps its own order, round inside the page.
+    const QList<QWidget*> stops = tabStops();
+    const QWidget* focused = window()->focusWidget();
+    qsizetype at = stops.indexOf(const_cast<QWidget*>(focused));
+    for (qsizetype i = 0; at < 0 && i < stops.size(); ++i)
+        if (i > 0 && stops.at(i)->isAncestorOf(focused)) at = i;
+    const qsizetype count = stops.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : ((at + (next ? 1 : -1)) % count + count) % count;
+    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 void VoraPlayerPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

@@ -40,8 +40,13 @@ public:
     // The side panel.
     PlayerPageSideBar* sideBar() const { return m_sideBar; }
 
+    // Where Tab stops, in order: the page (the picture), the player's controls, then the rest of
+    // the page (the side panel) in its own order.
+    QList<QWidget*> tabStops() const;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void refreshFrame();
