@@ -209,6 +209,50 @@ private Q_SLOTS:
         QVERIFY(m_diagnostics.isEmpty());
     }
 
+    // Keys are found wherever they stand: in the table's order, shuffled, with unknown keys
+    // between them or missing. Equal texts decode equal however often they repeat, and texts that
+    // differ only in their middle (the decoder shares short texts it has made before) stay apart.
+    void keysAndTextsWhereverTheyStand_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("table order") << QByteArray(R"({"text":"a","number":1,"flag":true,"inner":{"name":"n","count":2},"in":"r"})");
+        QTest::newRow("reversed") << QByteArray(R"({"in":"r","inner":{"count":2,"name":"n"},"flag":true,"number":1,"text":"a"})");
+        QTest::newRow("unknown keys between")
+            << QByteArray(R"({"x":0,"text":"a","y":[],"number":1,"flag":true,"z":{},"inner":{"q":1,"name":"n","count":2},"in":"r","w":5})");
+        QTest::newRow("shuffled")
+            << QByteArray(R"({"flag":true,"text":"a","inner":{"name":"n","count":2},"in":"r","number":1})");
+    }
+    void keysAndTextsWhereverTheyStand()
+    {
+        QFETCH(QByteArray, json);
+        const Outer o = decode(json.constData());
+        QCOMPARE(o.text, std::optional<QString>(QStringLiteral("a")));
+        QCOMPARE(o.number, std::optional<qint64>(1));
+        QCOMPARE(o.flag, std::optional<bool>(true));
+        QVERIFY(o.inner);
+        QCOMPARE(o.inner->name, std::optional<QString>(QStringLiteral("n")));
+        QCOMPARE(o.inner->count, std::optional<qint64>(2));
+        QCOMPARE(o.renamed, std::optional<QString>(QStringLiteral("r")));
+        QVERIFY(!o.real && !o.raw && !o.texts);
+        QVERIFY(m_diagnostics.isEmpty());
+
+        const QStringList texts{QStringLiteral("abcdefgh12345678ABCDEFGH"), QStringLiteral("abcdefghXXXXXXXXABCDEFGH"),
+                                QStringLiteral("abcdefgh12345678ABCDEFGH"), QStringLiteral("abcdefgh12345678ABCDEFGHI"),
+                                QStringLiteral("正片"),
+                                QStringLiteral("正片 "),
+                                QString(),
+                                QStringLiteral("0"),
+                                QStringLiteral("1"),
+                                QStringLiteral("0")};
+        QString list;
+        for (const QString& t : texts) list += (list.isEmpty() ? QString() : QStringLiteral(",")) + QLatin1Char('"') + t + QLatin1Char('"');
+        for (int round = 0; round < 3; ++round) {
+            const Outer repeated = decode(QStringLiteral(R"({"texts":[%1],"text":"%2"})").arg(list, texts.at(round)).toUtf8().constData());
+            QCOMPARE(*repeated.texts, texts);
+            QCOMPARE(*repeated.text, texts.at(round));
+        }
+    }
+
     void rawMaps()
     {
         Outer o = decode(R"({"raw": {"z": 1, "a": {"k": [1]}}})");

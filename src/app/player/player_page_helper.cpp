@@ -1,6 +1,8 @@
 #include "player/player_page_helper.h"
 
+#include "platform/window_manager.h"
 #include "player/entity/vora_play_next_info.h"
+#include "player/viewmodel/vora_player_notifiers.h"
 #include "player/vora_player_page.h"
 #include "tools/log.h"
 #include "views/project/navigator.h"
@@ -48,4 +50,35 @@ void PlayerPageHelper::replacePlayerPage(QWidget* context, const QString& vid, c
             target->replace(from, new VoraPlayerPage(vid, pid, cid, startOffset, nextInfo));
         },
         Qt::QueuedConnection);
+}
+
+QCoro::Task<void> PlayerPageHelper::toggleFullScreen(PlayerPageScope scope)
+{
+    if (WindowManager::fullScreenIsMaximize()) {
+        const bool maximized = WindowManager::isMaximized();
+        Log::d(QStringLiteral("isMaximized:") + (maximized ? QStringLiteral("true") : QStringLiteral("false")));
+        if (!maximized) {
+            co_await WindowManager::setTitleBarHidden(true);
+            co_await WindowManager::maximize();
+        } else {
+            co_await WindowManager::unmaximize();
+            co_await WindowManager::setTitleBarHidden(false);
+        }
+        // The page may have gone meanwhile, and its holders with it.
+        if (!scope.uiController || !scope.sidebarVisibility) co_return;
+        scope.uiController->toggleFullScreen(!maximized);
+        scope.sidebarVisibility->changeVisibility(maximized);
+    } else {
+        const bool full = WindowManager::isFullScreen();
+        Log::d(QStringLiteral("isFullScreen:") + (full ? QStringLiteral("true") : QStringLiteral("false")));
+        co_await WindowManager::setFullScreen(!full);
+        if (!scope.uiController || !scope.sidebarVisibility || !scope.controllerVisibility) co_return;
+        scope.uiController->toggleFullScreen(!full);
+        if (!full) {
+            if (scope.sidebarVisibility->visible) scope.sidebarVisibility->changeVisibility(false);
+        } else {
+            scope.sidebarVisibility->changeVisibility(true);
+            scope.controllerVisibility->setHideStuff(false);
+        }
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "player/player_page_scope.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QVariant>
@@ -20,4 +22,8 @@ public:
     // `nextInfo` hands on the quality, speed and volume of the page being replaced.
     static void replacePlayerPage(QWidget* context, const QString& vid, const QString& pid, const QString& cid,
                                   int startOffset = 0, std::shared_ptr<VoraPlayNextInfo> nextInfo = nullptr);
+    // Takes the window into full screen or out of it (maximised without a title bar where the
+    // platform's full screen is that) and the page's holders with it: no side panel in full
+    // screen, the side panel and a shown control bar after it.
+    static QCoro::Task<void> toggleFullScreen(PlayerPageScope scope);
 };

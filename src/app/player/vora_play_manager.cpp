@@ -5,6 +5,7 @@
 #include "base/video_code_str.h"
 #include "player/control/media_player_helper.h"
 #include "player/control/rezi_vevidoz_udedovov.h"
+#include "player/control/vora_volume_bar.h"
 #include "player/player_page_helper.h"
 #include "player/viewmodel/data_report_player_utils.h"
 #include "player/viewmodel/play_card_video_model.h"
@@ -13,6 +14,7 @@
 #include "player/widget/paywall_actions.h"
 #include "player/widget/player_page_header.h"
 #include "player/widget/player_paywall_views.h"
+#include "player/widget/player_popup.h"
 #include "player/widget/player_status_views.h"
 #include "player/widget/vora_player_with_controls.h"
 #include "player/widget/vora_video_view.h"
@@ -30,6 +32,8 @@
 #include <QNetworkInformation>
 #include <QResizeEvent>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -167,6 +171,9 @@ MediaPlayerHelper* VoraPlayerScreen::makeMain(const QString& url, double speed, 
     helper->addVoraListener(m_scope.viewModel->dataReportUtils());
     disconnect(m_mainValueHook);
     m_mainValueHook = connect(helper, &MediaPlayerHelper::valueChanged, this, &VoraPlayerScreen::refreshControlBar);
+    // Once a seek shows, the player's position is where it went.
+    connect(helper, &MediaPlayerHelper::playbackRestarted, this, [this] { m_pendingKeySeek.reset(); });
+    m_pendingKeySeek.reset();
     ++m_mainPlayersMade;
     m_leftForNext = false;
     m_openedAt = 0;
@@ -821,6 +828,7 @@ void VoraPlayerScreen::refreshControlBar()
     state.hiddenControlBar = m_scope.uiController->isHiddenControlBar();
     state.hideStuff = m_scope.controllerVisibility->hideStuff();
     m_view->controlBar()->setState(state);
+    m_view->syncTabStops();
     if (auto* header = m_view->header()) {
         if (item.playInfo && item.playInfo->videoInfo) header->setTitle(item.playInfo->videoInfo->nameCn.value_or(QString()));
     }
@@ -829,18 +837,14 @@ void VoraPlayerScreen::refreshControlBar()
 void VoraPlayerScreen::wireControlBar()
 {
     ReziVevidozUdedovov* bar = m_view->controlBar();
-    connect(bar, &ReziVevidozUdedovov::playPauseClicked, this, [this] {
-        if (m_main) detach(m_main->play());
-    });
+    connect(bar, &ReziVevidozUdedovov::playPauseClicked, this, &VoraPlayerScreen::togglePlay);
     connect(bar, &ReziVevidozUdedovov::playRequested, this, [this] {
         if (m_main && !m_main->value().isPlaying) detach(m_main->play());
     });
     connect(bar, &ReziVevidozUdedovov::pauseRequested, this, [this] {
         if (m_main) detach(m_main->pause());
     });
-    connect(bar, &ReziVevidozUdedovov::seekRequested, this, [this](qint64 ms) {
-        if (m_main) detach(m_main->seekTo(ms, true));
-    });
+    connect(bar, &ReziVevidozUdedovov::seekRequested, this, &VoraPlayerScreen::seekByUser);
     connect(bar, &ReziVevidozUdedovov::speedChosen, this, [this](double speed) {
         if (m_main) detach(m_main->setPlaybackSpeed(speed));
     });
@@ -875,6 +879,85 @@ void VoraPlayerScreen::wireControlBar()
         if (show) m_scope.sidebarVisibility->changeVisibility(true);
     });
     connect(m_view->header(), &PlayerPageHeader::backHomeClicked, this, [this] { closePage(); });
+}
+
+void VoraPlayerScreen::togglePlay()
+{
+    if (m_main) detach(m_main->play()); // plays, or pauses what plays
+}
+
+void VoraPlayerScreen::seekByUser(qint64 targetMs)
+{
+    m_pendingKeySeek.reset(); // a key seek goes on from here
+    if (m_main) detach(m_main->seekTo(targetMs, true));
+}
+
+void VoraPlayerScreen::onPlayerKey(PlayerKey key)
+{
+    if (m_tornDown || !m_scope.uiController) return;
+    ReziVevidozUdedovov* bar = m_view->controlBar();
+    if (bar->isSpeedMenuShowing() || bar->isQualityMenuShowing()) {
+        if (key != PlayerKey::Escape) return;
+        for (PlayerPopup* menu : {bar->speedMenu(), bar->qualityMenu()})
+            if (menu) menu->dismiss();
+        return;
+    }
+    const bool full = m_scope.uiController->isFullScreen();
+    if (key == PlayerKey::FullScreen || key == PlayerKey::Escape) {
+        if (key == PlayerKey::Escape && !full) return;
+        // As a click on the full-screen button would first close the volume dialog: it stands
+        // where the window's old size put it.
+        if (VoraVolumeBar* volume = bar->volumeBar())
+            if (auto* popup = qobject_cast<PlayerPopup*>(volume->parentWidget())) popup->dismiss();
+        m_view->showControlsForKey();
+        detach(toggleFullScreenFromBar());
+        return;
+    }
+    if (!m_main || !m_isInited || m_scope.uiController->isHiddenControlBar()) return;
+    m_view->showControlsForKey();
+    switch (key) {
+    case PlayerKey::PlayPause:
+        togglePlay();
+        break;
+    case PlayerKey::SeekBack:
+    case PlayerKey::SeekForward: {
+        // On from a key seek the picture has not shown yet, so that quick presses add up even
+        // while the player still reports where it was; the player keeps the target within the video.
+        const qint64 step = key == PlayerKey::SeekBack ? -kKeySeekMs : kKeySeekMs;
+        qint64 target = std::max<qint64>(0, m_pendingKeySeek.value_or(m_main->value().position) + step);
+        const qint64 duration = m_main->value().duration;
+        if (duration >= 1000) target = std::min(target, duration);
+        seekByUser(target);
+        m_pendingKeySeek = target;
+        break;
+    }
+    case PlayerKey::VolumeUp:
+        changeVolumeByKey(kKeyVolumeStep);
+        break;
+    case PlayerKey::VolumeDown:
+        changeVolumeByKey(-kKeyVolumeStep);
+        break;
+    case PlayerKey::FullScreen:
+    case PlayerKey::Escape:
+        break;
+    }
+}
+
+void VoraPlayerScreen::changeVolumeByKey(double delta)
+{
+    const double target = std::clamp(m_main->value().volume + delta, 0.0, 100.0);
+    ReziVevidozUdedovov* bar = m_view->controlBar();
+    // The volume dialog shows the new volume; moving its slider sets the player's, as a drag does.
+    bar->openVolumeBar();
+    if (VoraVolumeBar* volume = bar->volumeBar()) {
+        volume->keepOpen();
+        volume->setSliderValue(target / 100);
+        // The slider stood there already (or reads the volume its own way): the player is told
+        // directly.
+        if (std::abs(m_main->value().volume - target) > 0.05) m_main->setVolume(target);
+    } else {
+        m_main->setVolume(target);
+    }
 }
 
 void VoraPlayerScreen::onQualityChosen(int value)
@@ -912,33 +995,8 @@ void VoraPlayerScreen::onQualityChosen(int value)
 QCoro::Task<void> VoraPlayerScreen::toggleFullScreenFromBar()
 {
     const QPointer<VoraPlayerScreen> self(this);
-    if (WindowManager::fullScreenIsMaximize()) {
-        const bool maximized = WindowManager::isMaximized();
-        Log::d(QStringLiteral("isMaximized:") + (maximized ? QStringLiteral("true") : QStringLiteral("false")));
-        if (!maximized) {
-            co_await WindowManager::setTitleBarHidden(true);
-            co_await WindowManager::maximize();
-        } else {
-            co_await WindowManager::unmaximize();
-            co_await WindowManager::setTitleBarHidden(false);
-        }
-        if (!self || m_tornDown) co_return;
-        m_scope.uiController->toggleFullScreen(!maximized);
-        m_scope.sidebarVisibility->changeVisibility(maximized);
-    } else {
-        const bool full = WindowManager::isFullScreen();
-        Log::d(QStringLiteral("isFullScreen:") + (full ? QStringLiteral("true") : QStringLiteral("false")));
-        co_await WindowManager::setFullScreen(!full);
-        if (!self || m_tornDown) co_return;
-        m_scope.uiController->toggleFullScreen(!full);
-        if (!full) {
-            if (m_scope.sidebarVisibility->visible) m_scope.sidebarVisibility->changeVisibility(false);
-        } else {
-            m_scope.sidebarVisibility->changeVisibility(true);
-            m_scope.controllerVisibility->setHideStuff(false);
-        }
-    }
-    if (!self || m_tornDown) co_return;
+    co_await PlayerPageHelper::toggleFullScreen(m_scope);
+    if (!self || m_tornDown || !m_scope.uiController) co_return;
     ReziVevidozUdedovov* bar = m_view->controlBar();
     refreshControlBar();
     if (m_scope.uiController->isFullScreen()) bar->startHideTimer();

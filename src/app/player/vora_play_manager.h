@@ -12,10 +12,12 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class MediaPlayerHelper;
 class VideoOutput;
 class VoraPlayerWithControls;
+enum class PlayerKey;
 class VoraVideoView;
 struct PaywallState;
 struct VoraPlayNextInfo;
@@ -57,6 +59,15 @@ public:
     int isContineInitSeekOffset() const;
     void showVipAuthTips(bool isNofify = true);
     void showDelayVipAuthTips();
+
+    // A key of the page, acting as the control bar's control for it does: play/pause, the
+    // full-screen button, a seek by 5 s (as on the seek bar), the volume by 10 % (in the volume
+    // dialog). Esc only leaves full screen. While the speed or quality menu is open the keys are
+    // the menu's: Esc closes it and nothing else acts. With the bar taken away (a paywall over
+    // the picture) or before the player started, only the full-screen keys act.
+    void onPlayerKey(PlayerKey key);
+    static constexpr qint64 kKeySeekMs = 5000;
+    static constexpr double kKeyVolumeStep = 10;
 
     // The kind of connection now: "none" shows the side panel's no-network page, any other
     // reachable kind its common page again.
@@ -125,6 +136,9 @@ private:
     void refreshControlBar();
     void wireControlBar();
     void onQualityChosen(int code);
+    void togglePlay();
+    void seekByUser(qint64 targetMs);
+    void changeVolumeByKey(double delta);
     QCoro::Task<void> toggleFullScreenFromBar();
     void teardown(bool windowClosing);
 
@@ -147,4 +161,6 @@ private:
     // main player starts, so later position events never leave twice.
     bool m_leftForNext = false;
     bool m_tornDown = false;
+    // The last key seek's target until the picture shows it.
+    std::optional<qint64> m_pendingKeySeek;
 };

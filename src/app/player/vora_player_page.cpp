@@ -2,6 +2,7 @@
 
 #include "platform/window_manager.h"
 #include "player/entity/vora_play_next_info.h"
+#include "player/player_page_helper.h"
 #include "player/viewmodel/play_card_video_model.h"
 #include "player/viewmodel/play_viewmodel.h"
 #include "player/viewmodel/vora_player_notifiers.h"
@@ -9,10 +10,13 @@
 #include "player/widget/player_page_header.h"
 #include "player/widget/player_page_side_bar.h"
 #include "player/widget/player_view.h"
+#include "player/widget/vora_player_with_controls.h"
+#include "player/vora_play_manager.h"
 #include "tools/log.h"
 #include "views/project/navigator.h"
 
 #include <QHBoxLayout>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 VoraPlayerPage::VoraPlayerPage(const QString& vid, const QString& pid, const std::optional<QString>& cid,
@@ -25,6 +29,8 @@ VoraPlayerPage::VoraPlayerPage(const QString& vid, const QString& pid, const std
     setProperty("cid", cid.value_or(QString()));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#playerPage { background: black; }"));
+    // The page holds the keyboard for the picture: a click on it, or Tab, brings the focus back.
+    setFocusPolicy(Qt::StrongFocus);
 
     auto* card = new PlayCardVideoModel(cid, pid, vid, this);
     auto* vm = new PlayerViewModel(vid, pid, cid.value_or(QString()), startOffset, std::move(nextInfo), this);
@@ -75,6 +81,7 @@ VoraPlayerPage::VoraPlayerPage(const QString& vid, const QString& pid, const std
     });
     refreshFrame();
     restoreFullScreen();
+    bindKeys();
 }
 
 VoraPlayerPage::~VoraPlayerPage()
@@ -91,6 +98,81 @@ VoraPlayerPage* VoraPlayerPage::of(const QWidget* widget)
     for (const QWidget* w = widget; w; w = w->parentWidget())
         if (auto* page = qobject_cast<VoraPlayerPage*>(const_cast<QWidget*>(w))) return page;
     return nullptr;
+}
+
+void VoraPlayerPage::bindKeys()
+{
+    const auto bind = [this](Qt::Key key, PlayerKey action, bool repeats) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        // Only while the focus is inside the page; a text field takes its own keys first.
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setAutoRepeat(repeats);
+        connect(shortcut, &QShortcut::activated, this, [this, action] { onKey(action); });
+    };
+    bind(Qt::Key_Space, PlayerKey::PlayPause, false);
+    bind(Qt::Key_F, PlayerKey::FullScreen, false);
+    bind(Qt::Key_Escape, PlayerKey::Escape, false);
+    // Held down, the arrows go on seeking and changing the volume.
+    bind(Qt::Key_Left, PlayerKey::SeekBack, true);
+    bind(Qt::Key_Right, PlayerKey::SeekForward, true);
+    bind(Qt::Key_Up, PlayerKey::VolumeUp, true);
+    bind(Qt::Key_Down, PlayerKey::VolumeDown, true);
+}
+
+void VoraPlayerPage::onKey(PlayerKey key)
+{
+    // A text field keeps every key, also those it does not claim before the shortcuts (Up and
+    // Down in a one-line field).
+    const QWidget* focused = window()->focusWidget();
+    if (focused && focused->testAttribute(Qt::WA_InputMethodEnabled)) return;
+    if (VoraPlayerScreen* screen = m_playerView ? m_playerView->screen() : nullptr) {
+        screen->onPlayerKey(key);
+        return;
+    }
+    // No player (still on its way, or a copyright or error view): full screen still comes and goes.
+    const bool full = m_scope.uiController && m_scope.uiController->isFullScreen();
+    if (key == PlayerKey::FullScreen || (key == PlayerKey::Escape && full)) {
+        auto task = PlayerPageHelper::toggleFullScreen(m_scope);
+        Q_UNUSED(task); // runs on its own
+    }
+}
+
+QList<QWidget*> VoraPlayerPage::tabStops() const
+{
+    const auto takesTab = [this](QWidget* w) {
+        return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isEnabled() && w->isVisibleTo(this);
+    };
+    QList<QWidget*> stops{const_cast<VoraPlayerPage*>(this)};
+    if (VoraPlayerScreen* screen = m_playerView ? m_playerView->screen() : nullptr)
+        for (QWidget* w : screen->playerView()->tabStops())
+            if (takesTab(w)) stops << w;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && !stops.contains(w) && takesTab(w)) stops << w;
+    return stops;
+}
+
+bool VoraPlayerPage::focusNextPrevChild(bool next)
+{
+    // The window's focus chain puts the player's controls after the side panel (they come with
+    // the picture, later): the page keeps its own order, round inside the page.
+    const QList<QWidget*> stops = tabStops();
+    const QWidget* focused = window()->focusWidget();
+    qsizetype at = stops.indexOf(const_cast<QWidget*>(focused));
+    for (qsizetype i = 0; at < 0 && i < stops.size(); ++i)
+        if (i > 0 && stops.at(i)->isAncestorOf(focused)) at = i;
+    const qsizetype count = stops.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : ((at + (next ? 1 : -1)) % count + count) % count;
+    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void VoraPlayerPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The keyboard comes to the page, not to the first control of the side panel; a control
+    // inside that already has it keeps it.
+    QWidget* focused = window()->focusWidget();
+    if (focused != this && !isAncestorOf(focused)) setFocus(Qt::OtherFocusReason);
 }
 
 void VoraPlayerPage::refreshFrame()

@@ -10,12 +10,18 @@
 class PlayerPageHeader;
 class PlayerPageSideBar;
 class PlayerViewWidget;
+enum class PlayerKey;
 struct VoraPlayNextInfo;
 
 // The player page: the header above a black row holding the player area and the side panel.
 // It owns the page's state holders (the view model, the card model and the four view-state
 // notifiers); the views inside find them through `of`. The holders go with the page, after the
 // player area has stopped its players.
+//
+// Its keys (Space, F, Esc, the arrows) are shortcuts of the page: they act wherever the focus is
+// inside it, never while a dialog route over it, a menu or a text field has the keyboard. The
+// page itself takes the focus when it shows, and Tab goes from it through the player's controls
+// to the side panel.
 class VoraPlayerPage : public QWidget {
     Q_OBJECT
 public:
@@ -34,9 +40,19 @@ public:
     // The side panel.
     PlayerPageSideBar* sideBar() const { return m_sideBar; }
 
+    // Where Tab stops, in order: the page (the picture), the player's controls, then the rest of
+    // the page (the side panel) in its own order.
+    QList<QWidget*> tabStops() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void refreshFrame();
     void restoreFullScreen();
+    void bindKeys();
+    void onKey(PlayerKey key);
 
     PlayerPageScope m_scope;
     PlayerPageHeader* m_header = nullptr;

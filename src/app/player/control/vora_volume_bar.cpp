@@ -69,6 +69,11 @@ QString VoraVolumeBar::percentText() const
 
 void VoraVolumeBar::setSliderValue(double fraction) { m_slider->setValue(qRound(fraction * kSliderSteps)); }
 
+void VoraVolumeBar::keepOpen()
+{
+    if (!m_hovered) startHideVolumeTimer();
+}
+
 void VoraVolumeBar::onSliderMoved(int value)
 {
     m_currentVolume = double(value) / kSliderSteps;

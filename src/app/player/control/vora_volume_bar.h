@@ -28,6 +28,9 @@ public:
     QSlider* slider() const { return m_slider; }
     // Moves the slider as the user would (emits volumeChanged).
     void setSliderValue(double fraction);
+    // A key changed the volume: the dialog stays another 2 s from now (unless the pointer rests
+    // on it, which keeps it open anyway).
+    void keepOpen();
 
 Q_SIGNALS:
     // The player's volume on its 0–100 scale (the slider's fraction × 100).

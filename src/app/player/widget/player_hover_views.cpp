@@ -3,6 +3,8 @@
 #include "player/widget/player_gesture_dector.h"
 #include "player/widget/player_images.h"
 
+#include <QPainter>
+
 PlayerHoverText::PlayerHoverText(const QString& text, QWidget* parent)
     : HoverText(Qt::white, kPlayerAccent, text, 14, std::nullopt, 1, Qt::ElideRight, parent)
 {
@@ -35,11 +37,38 @@ PlayerHoverImageButton::PlayerHoverImageButton(const QString& image, const QStri
     gestures->onTap = [this] {
         if (m_onTap) m_onTap();
     };
+    // The gesture wrapper takes every press, so the button's own click comes from keys only.
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_onTap) m_onTap();
+    });
 }
 
 QPixmap PlayerHoverImageButton::iconPixmap(const QString& asset, const QSize& size) const
 {
     return PlayerImages::pixmap(asset, size, devicePixelRatioF());
+}
+
+void PlayerHoverImageButton::paintEvent(QPaintEvent* event)
+{
+    if (!hasFocus()) {
+        HoverIconButton::paintEvent(event);
+        return;
+    }
+    // No insets: the image fills the button.
+    QPainter painter(this);
+    painter.drawPixmap(QPoint(0, 0), iconPixmap(shownImage(), size()));
+}
+
+void PlayerHoverImageButton::focusInEvent(QFocusEvent* event)
+{
+    HoverIconButton::focusInEvent(event);
+    update();
+}
+
+void PlayerHoverImageButton::focusOutEvent(QFocusEvent* event)
+{
+    HoverIconButton::focusOutEvent(event);
+    update();
 }
 
 PlayerHoverIcon::PlayerHoverIcon(const QString& glyph, const QColor& normal, const QColor& hover, int pixelSize,

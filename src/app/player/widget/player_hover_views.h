@@ -31,19 +31,23 @@ private:
     std::function<void()> m_onTap;
 };
 
-// The player's image button of a fixed size: its hover image under the pointer, the player's
-// drawn images, a tap through the gesture wrapper.
+// The player's image button of a fixed size: its hover image under the pointer and while it
+// has the keyboard, the player's drawn images, a tap through the gesture wrapper. A click by
+// keys (Enter, once Tab has brought the focus) taps it too; it takes no focus of its own.
 class PlayerHoverImageButton : public HoverIconButton {
     Q_OBJECT
 public:
     PlayerHoverImageButton(const QString& image, const QString& hoverImage, QSize size, QWidget* parent = nullptr);
 
     // The asset drawn now.
-    QString shownImage() const { return currentImage(); }
+    QString shownImage() const { return hasFocus() ? hoverImage() : currentImage(); }
     void setOnTap(std::function<void()> onTap) { m_onTap = std::move(onTap); }
 
 protected:
     QPixmap iconPixmap(const QString& asset, const QSize& size) const override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     std::function<void()> m_onTap;

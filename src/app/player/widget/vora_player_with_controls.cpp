@@ -6,6 +6,7 @@
 #include "player/widget/player_status_views.h"
 #include "tools/log.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -62,6 +63,13 @@ VoraPlayerWithControls::VoraPlayerWithControls(QWidget* parent) : QWidget(parent
     m_header->setDocked(false);
     m_loading = new VoraPlayerLoadingView(this);
     connect(m_sidebarButton, &PlayerSidebarButton::clicked, this, &VoraPlayerWithControls::sidebarToggleClicked);
+    // Tab reaches the buttons (never a click: the pointer leaves the keyboard where it was), and
+    // a button that gets the keyboard while the faded bar is away brings the bar back.
+    for (QWidget* stop : tabStops()) {
+        stop->setFocusPolicy(Qt::TabFocus);
+        stop->installEventFilter(this);
+    }
+    syncTabStops();
     relayout();
 }
 
@@ -122,6 +130,31 @@ QRect VoraPlayerWithControls::pictureRegion() const
 {
     const QRect box = layoutBox();
     return isFullLayout() ? box : box.adjusted(0, 0, 0, -kStripHeight);
+}
+
+QList<QWidget*> VoraPlayerWithControls::tabStops() const
+{
+    return {m_controlBar->playPauseButton(), m_controlBar->nextButton(), m_controlBar->volumeButton(),
+            m_controlBar->expandButton(), m_sidebarButton->button()};
+}
+
+void VoraPlayerWithControls::syncTabStops()
+{
+    // Without a next video the button is a plain image that reacts to nothing.
+    QWidget* next = m_controlBar->nextButton();
+    next->setFocusPolicy(m_controlBar->state().hasNext ? Qt::TabFocus : Qt::NoFocus);
+    if (next->hasFocus() && next->focusPolicy() == Qt::NoFocus) m_controlBar->volumeButton()->setFocus(Qt::OtherFocusReason);
+}
+
+void VoraPlayerWithControls::showControlsForKey()
+{
+    if (m_fullScreen) m_controlBar->cancelAndRestartTimer();
+}
+
+bool VoraPlayerWithControls::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) showControlsForKey();
+    return QWidget::eventFilter(watched, event);
 }
 
 void VoraPlayerWithControls::resizeEvent(QResizeEvent* event)

@@ -10,6 +10,9 @@ class PlayerWaterMarkView;
 class ReziVevidozUdedovov;
 class VoraPlayerLoadingView;
 
+// What a key of the player page asks of the player.
+enum class PlayerKey { PlayPause, FullScreen, Escape, SeekBack, SeekForward, VolumeUp, VolumeDown };
+
 // The side-panel toggle at the right edge of the video: a 29×75 tab with its two left corners
 // rounded, holding the 14×14 open or close image.
 class PlayerSidebarButton : public QWidget {
@@ -70,12 +73,21 @@ public:
     // The picture's region inside the box (the whole box in the full layout).
     QRect pictureRegion() const;
 
+    // The controls that Tab stops at, in order: the control bar's buttons, then the side-panel
+    // toggle. Call syncTabStops after the control bar's state changed (the next button counts
+    // only while there is a next video).
+    QList<QWidget*> tabStops() const;
+    void syncTabStops();
+    // A key acted on the player: in full screen the control bar shows again, as on a pointer move.
+    void showControlsForKey();
+
 Q_SIGNALS:
     void sidebarToggleClicked();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void relayout();

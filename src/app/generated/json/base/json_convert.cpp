@@ -1,8 +1,12 @@
 #include "generated/json/base/json_convert.h"
 
 #include <QMutex>
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace jsonconv {
 
@@ -23,6 +27,34 @@ QString textForm(const JsonValue& v)
 {
     if (const auto* s = v.if_string()) return QString::fromUtf8(s->data(), qsizetype(s->size()));
     return QString::fromStdString(textFormStd(v));
+}
+
+QString sharedText(std::string_view s)
+{
+    // A small direct-mapped table per thread: a slot holds the bytes of its last text (up to
+    // kLongest) and the string made from them.
+    constexpr std::size_t kLongest = 24;
+    constexpr std::size_t kSlots = 512;
+    struct Slot {
+        std::uint8_t size = 0;
+        bool used = false;
+        char bytes[kLongest];
+        QString text;
+    };
+    if (s.empty() || s.size() > kLongest) return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    thread_local std::array<Slot, kSlots> table;
+    // The slot from the size and the first and last eight bytes (they overlap on short texts).
+    std::uint64_t head = 0, tail = 0;
+    std::memcpy(&head, s.data(), std::min<std::size_t>(s.size(), 8));
+    if (s.size() > 8) std::memcpy(&tail, s.data() + s.size() - 8, 8);
+    const std::uint64_t mixed = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ s.size();
+    Slot& slot = table[(mixed >> 40) % kSlots];
+    if (slot.used && slot.size == s.size() && std::memcmp(slot.bytes, s.data(), s.size()) == 0) return slot.text;
+    slot.text = QString::fromUtf8(s.data(), qsizetype(s.size()));
+    slot.size = std::uint8_t(s.size());
+    std::memcpy(slot.bytes, s.data(), s.size());
+    slot.used = true;
+    return slot.text;
 }
 
 static std::string_view trimmed(std::string_view t)

@@ -43,6 +43,11 @@ QString textForm(const JsonValue& v);
 inline QString qtext(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 std::string textFormStd(const JsonValue& v);
 
+// A JSON text as a QString. Short texts come back shared with the last equal one this thread
+// made (a large list repeats its flags, codes and dates in every element): the same value,
+// one allocation fewer.
+QString sharedText(std::string_view s);
+
 // Lenient integer parse: surrounding blanks, an optional sign and a "0x" prefix (hexadecimal).
 // A leading "0" is decimal. No fallback to reals.
 std::optional<qint64> parseInteger(std::string_view text);
@@ -74,7 +79,7 @@ struct Converter<QString> {
     static QString take(const JsonValue& v)
     {
         const auto& s = v.get_string();
-        return QString::fromUtf8(s.data(), qsizetype(s.size()));
+        return sharedText(std::string_view(s.data(), s.size()));
     }
     static Coerced<QString> asT(const JsonValue& v) { return {textForm(v), {}}; }
     static JsonValue encode(const QString& s)

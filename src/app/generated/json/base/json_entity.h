@@ -113,6 +113,39 @@ constexpr jsonconv::Field<Self, Member> fieldOf(std::string_view key, std::optio
     return {key, member, encodeKey};
 }
 
+namespace jsonconv {
+
+// Finds the keys of a field table in an object. The service sends the keys in the table's order,
+// so the entry after the last one found is tried first, before the object's hashed lookup (keys
+// of an object are unique: the first match is the only one).
+template <typename Object>
+class KeyCursor {
+public:
+    explicit KeyCursor(Object& object) : m_object(object) {}
+
+    auto* find(std::string_view key)
+    {
+        if (m_next < m_object.size()) {
+            auto& entry = *(m_object.begin() + std::ptrdiff_t(m_next));
+            const auto k = entry.key();
+            if (std::string_view(k.data(), k.size()) == key) {
+                ++m_next;
+                return &entry.value();
+            }
+        }
+        const auto found = m_object.find(boost::json::string_view(key.data(), key.size()));
+        if (found == m_object.end()) return static_cast<decltype(&found->value())>(nullptr);
+        m_next = std::size_t(found - m_object.begin()) + 1;
+        return &found->value();
+    }
+
+private:
+    Object& m_object;
+    std::size_t m_next = 0;
+};
+
+} // namespace jsonconv
+
 template <typename Self>
 struct JsonEntity {
     static Self fromJson(const JsonValue& object)
@@ -120,7 +153,8 @@ struct JsonEntity {
         Self out{};
         const JsonObject* o = object.if_object();
         if (!o || o->empty()) return out;
-        std::apply([&](const auto&... f) { (jsonconv::decodeField(out, f, o->if_contains(f.key)), ...); },
+        jsonconv::KeyCursor<const JsonObject> keys(*o);
+        std::apply([&](const auto&... f) { (jsonconv::decodeField(out, f, keys.find(f.key)), ...); },
                    Self::jsonFields());
         return out;
     }
@@ -130,7 +164,8 @@ struct JsonEntity {
         Self out{};
         JsonObject* o = object.if_object();
         if (!o || o->empty()) return out;
-        std::apply([&](const auto&... f) { (jsonconv::decodeField(out, f, o->if_contains(f.key)), ...); },
+        jsonconv::KeyCursor<JsonObject> keys(*o);
+        std::apply([&](const auto&... f) { (jsonconv::decodeField(out, f, keys.find(f.key)), ...); },
                    Self::jsonFields());
         return out;
     }
