@@ -1,5 +1,7 @@
 #include "api/log_mask.h"
 
+#include "generated/json/base/json_value.h"
+
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
@@ -176,23 +178,12 @@ QByteArray streamForm(const QString& value)
     return bytes;
 }
 
-// The content of a JSON string holding `value`, as JSON writers escape it.
+// The content of a JSON string holding `value`, as the client's JSON writer escapes it.
 QByteArray jsonEscaped(const QString& value)
 {
-    QByteArray out;
-    for (const char c : value.toUtf8()) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (uchar(c) < 0x20) out += QByteArray("\\u00") + QByteArray::number(uchar(c), 16).rightJustified(2, '0');
-            else out += c;
-        }
-    }
-    return out;
+    const QByteArray utf8 = value.toUtf8();
+    const std::string quoted = jsonv::print(jsonv::text(std::string_view(utf8.constData(), size_t(utf8.size()))));
+    return QByteArray(quoted.data() + 1, qsizetype(quoted.size()) - 2);
 }
 
 // A percent-encoded text with its hex digits in lower case.
