@@ -170,11 +170,12 @@ private Q_SLOTS:
         QCOMPARE(main->value().position, at + 5000);
         QCOMPARE(main->value().wantseekto, at + 5000);
         QCOMPARE(loggedCount(QStringLiteral("播放器Drag上报")), drags + 1);
+        // Where the seeks go: the position the player reports may still be an earlier seek's.
         press(Qt::Key_Left);
         press(Qt::Key_Left);
-        QCOMPARE(main->value().position, std::max<qint64>(0, at - 5000));
+        QCOMPARE(main->value().wantseekto, std::max<qint64>(0, at - 5000));
         press(Qt::Key_Left);
-        QCOMPARE(main->value().position, 0);
+        QCOMPARE(main->value().wantseekto, 0);
         QVERIFY(!main->value().isPlaying); // a paused video stays paused
 
         // Up and down: 10 % a press, shown in the volume dialog, within 0–100.

@@ -28,6 +28,7 @@
 #include "views/project/image_loader.h"
 #include "views/project/navigator.h"
 
+#include <QSlider>
 #include <QDateTime>
 #include <QNetworkInformation>
 #include <QResizeEvent>
@@ -171,8 +172,6 @@ MediaPlayerHelper* VoraPlayerScreen::makeMain(const QString& url, double speed, 
     helper->addVoraListener(m_scope.viewModel->dataReportUtils());
     disconnect(m_mainValueHook);
     m_mainValueHook = connect(helper, &MediaPlayerHelper::valueChanged, this, &VoraPlayerScreen::refreshControlBar);
-    // Once a seek shows, the player's position is where it went.
-    connect(helper, &MediaPlayerHelper::playbackRestarted, this, [this] { m_pendingKeySeek.reset(); });
     m_pendingKeySeek.reset();
     ++m_mainPlayersMade;
     m_leftForNext = false;
@@ -921,14 +920,18 @@ void VoraPlayerScreen::onPlayerKey(PlayerKey key)
         break;
     case PlayerKey::SeekBack:
     case PlayerKey::SeekForward: {
-        // On from a key seek the picture has not shown yet, so that quick presses add up even
-        // while the player still reports where it was; the player keeps the target within the video.
+        // Quick presses add up from the last key seek: the player reports where earlier seeks
+        // went for a while after (their positions arrive late, and in any order with the new
+        // one). After a pause in the presses its own position counts again. The player keeps the
+        // target within the video.
+        if (m_pendingKeySeek && m_keySeekClock.elapsed() > kKeySeekRunMs) m_pendingKeySeek.reset();
         const qint64 step = key == PlayerKey::SeekBack ? -kKeySeekMs : kKeySeekMs;
         qint64 target = std::max<qint64>(0, m_pendingKeySeek.value_or(m_main->value().position) + step);
         const qint64 duration = m_main->value().duration;
         if (duration >= 1000) target = std::min(target, duration);
         seekByUser(target);
         m_pendingKeySeek = target;
+        m_keySeekClock.restart();
         break;
     }
     case PlayerKey::VolumeUp:
@@ -945,8 +948,12 @@ void VoraPlayerScreen::onPlayerKey(PlayerKey key)
 
 void VoraPlayerScreen::changeVolumeByKey(double delta)
 {
-    const double target = std::clamp(m_main->value().volume + delta, 0.0, 100.0);
     ReziVevidozUdedovov* bar = m_view->controlBar();
+    // Quick presses add up from what the open dialog shows: the player reports a volume it was
+    // given only some turns later.
+    const VoraVolumeBar* shown = bar->isVolumeBarShowing() ? bar->volumeBar() : nullptr;
+    const double from = shown ? 100.0 * shown->slider()->value() / shown->slider()->maximum() : m_main->value().volume;
+    const double target = std::clamp(from + delta, 0.0, 100.0);
     // The volume dialog shows the new volume; moving its slider sets the player's, as a drag does.
     bar->openVolumeBar();
     if (VoraVolumeBar* volume = bar->volumeBar()) {

@@ -7,6 +7,7 @@
 #include "player/player_page_scope.h"
 #include "player/vora_player_auth.h"
 
+#include <QElapsedTimer>
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
@@ -67,6 +68,8 @@ public:
     // the picture) or before the player started, only the full-screen keys act.
     void onPlayerKey(PlayerKey key);
     static constexpr qint64 kKeySeekMs = 5000;
+    // Key seeks closer together than this add up from the last one's target.
+    static constexpr qint64 kKeySeekRunMs = 1500;
     static constexpr double kKeyVolumeStep = 10;
 
     // The kind of connection now: "none" shows the side panel's no-network page, any other
@@ -163,4 +166,5 @@ private:
     bool m_tornDown = false;
     // The last key seek's target until the picture shows it.
     std::optional<qint64> m_pendingKeySeek;
+    QElapsedTimer m_keySeekClock;
 };
