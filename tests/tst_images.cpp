@@ -915,6 +915,11 @@ private Q_SLOTS:
     }
     void largeDecodesStayWithinTheirMemory()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        // Its shadow memory and its quarantine of freed blocks measure the sanitizer's allocator,
+        // not the loader's peak: the plain build (scripts/test) measures that.
+        QSKIP("peak memory under AddressSanitizer is its own");
+#endif
         QFETCH(QString, name);
         QFETCH(int, format);
         QFETCH(int, mib);
