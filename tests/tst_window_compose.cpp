@@ -140,10 +140,7 @@ private Q_SLOTS:
         server = testenv::startStandin();
         QVERIFY(server);
         MpvPlayer::extraOptions() = {{"ao", "null"}};
-        PlayerSeams::instance().historyOffset = [](QString, QString,
-                                                   QString) -> QCoro::Task<std::optional<PlayHistoryOffset>> {
-            co_return std::nullopt;
-        };
+        testenv::playFromTheStart();
         Storages::remove("userCenterUserInfo");
 
         // A window manager where X11 has none of its own (the test's own X server).

@@ -62,10 +62,7 @@ private Q_SLOTS:
         MpvPlayer::extraOptions() = {{"ao", "null"}};
         // Every video starts at its beginning: a stored position near the end of these short
         // clips would end them before a case is through.
-        PlayerSeams::instance().historyOffset = [](QString, QString,
-                                                   QString) -> QCoro::Task<std::optional<PlayHistoryOffset>> {
-            co_return std::nullopt;
-        };
+        testenv::playFromTheStart();
     }
 
     void tenEntriesLeaveNoCore()

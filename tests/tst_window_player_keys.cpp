@@ -85,10 +85,7 @@ private Q_SLOTS:
         server = testenv::startStandin();
         QVERIFY(server);
         MpvPlayer::extraOptions() = {{"ao", "null"}};
-        PlayerSeams::instance().historyOffset = [](QString, QString,
-                                                   QString) -> QCoro::Task<std::optional<PlayHistoryOffset>> {
-            co_return std::nullopt;
-        };
+        testenv::playFromTheStart();
         Log::setSink([](Log::Level, const QString& line) {
             const QMutexLocker lock(&logMutex);
             logLines << line;

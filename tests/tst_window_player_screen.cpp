@@ -85,10 +85,7 @@ private Q_SLOTS:
         MpvPlayer::extraOptions() = {{"ao", "null"}};
         // Every video starts at its beginning: the clips are short, and a stored position near
         // their end would end them before a case is through.
-        PlayerSeams::instance().historyOffset = [](QString, QString,
-                                                   QString) -> QCoro::Task<std::optional<PlayHistoryOffset>> {
-            co_return std::nullopt;
-        };
+        testenv::playFromTheStart();
         // Lines come from worker threads too (the history store).
         Log::setSink([](Log::Level, const QString& line) {
             const QMutexLocker lock(&logMutex);

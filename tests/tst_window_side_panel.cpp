@@ -37,9 +37,7 @@ private Q_SLOTS:
         server = testenv::startStandin();
         QVERIFY(server);
         MpvPlayer::extraOptions() = {{"ao", "null"}};
-        PlayerSeams::instance().historyOffset = [](QString, QString, QString) -> QCoro::Task<std::optional<PlayHistoryOffset>> {
-            co_return std::nullopt;
-        };
+        testenv::playFromTheStart();
         Storages::remove("userCenterUserInfo");
     }
     void init()

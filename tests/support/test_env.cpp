@@ -1,5 +1,6 @@
 #include "test_env.h"
 
+#include "base/player_seams.h"
 #include "base/service_config.h"
 #include "tools/storages.h"
 #include "views/project/navigator.h"
@@ -49,6 +50,14 @@ std::unique_ptr<Navigator> shownNavigator(QSize size, QPointer<QWidget>& home)
     nav->show();
     if (!QTest::qWaitForWindowExposed(nav.get())) return nullptr;
     return nav;
+}
+
+void playFromTheStart()
+{
+    PlayerSeams::instance().historyOffset = [](QString, QString,
+                                               QString) -> QCoro::Task<std::optional<PlayHistoryOffset>> {
+        co_return std::nullopt;
+    };
 }
 
 } // namespace testenv

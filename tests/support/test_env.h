@@ -23,6 +23,10 @@ std::unique_ptr<standin::Server> startStandin();
 // Clears every stored preference and loads the store again.
 void resetPreferences();
 
+// Every video the player opens starts at its beginning: the test clips are short, and a stored
+// position near their end would end them before a case is through.
+void playFromTheStart();
+
 // A shown navigator of `size` with an empty page under it (set into `home`), as the frame holds
 // one: pages such as the player's are pushed over it. Null when the window was not exposed.
 std::unique_ptr<Navigator> shownNavigator(QSize size, QPointer<QWidget>& home);
