@@ -57,13 +57,14 @@ private Q_SLOTS:
 
         // The properties are read from outside the process: give a loaded machine time to set them all.
         QString props;
-        QTest::qWaitFor([&] {
+        const bool propsSet = QTest::qWaitFor([&] {
             const QString id = shownWindow(QStringLiteral("澜昱视频"));
             props = run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_NAME"),
                                                   QStringLiteral("WM_NORMAL_HINTS")});
             return props.contains(QStringLiteral("_NET_WM_NAME(UTF8_STRING)")) &&
                    props.contains(QStringLiteral("program specified minimum size"));
         }, 10000);
+        QVERIFY2(propsSet, qPrintable(props));
         QVERIFY2(props.contains(QStringLiteral("_NET_WM_NAME(UTF8_STRING) = \"澜昱视频\"")), qPrintable(props));
         QVERIFY2(props.contains(QStringLiteral("program specified minimum size: 1070 by 660")), qPrintable(props));
 

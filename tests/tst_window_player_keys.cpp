@@ -7,6 +7,7 @@
 #include "player/vora_play_manager.h"
 #include "player/vora_player_page.h"
 #include "player/widget/player_hover_views.h"
+#include "player/widget/player_page_header.h"
 #include "player/widget/player_page_side_bar.h"
 #include "player/widget/player_popup.h"
 #include "player/widget/player_view.h"
@@ -240,6 +241,34 @@ private Q_SLOTS:
         QVERIFY(!window()->isFullScreen());
         QVERIFY(page->scope().sidebarVisibility->visible);
         QCOMPARE(nav->top(), page);
+    }
+
+    // The error view's 打开主界面 in full screen takes the viewer home in a window again, as the
+    // control bar's own way back does: the home page is never left in full screen.
+    void backFromTheErrorViewLeavesFullScreen()
+    {
+        VoraPlayerPage* page = nullptr;
+        VoraPlayerScreen* screen = play(&page);
+        QVERIFY(screen);
+        VoraPlayerUIController* ui = page->scope().uiController;
+        press(Qt::Key_F);
+        QTRY_VERIFY_WITH_TIMEOUT(ui->isFullScreen() && window()->isFullScreen(), kWait);
+
+        VideoPlayerValue failed = screen->mediaPlayerHelper()->value();
+        failed.errorDescription = QStringLiteral("loading failed");
+        screen->onError(failed);
+        QPointer<QWidget> error = ui->errorOverlay();
+        QVERIFY(error);
+        QTRY_VERIFY_WITH_TIMEOUT(error->isVisible(), kWait);
+        const auto backs = error->findChildren<PlayerPageHeader*>();
+        QCOMPARE(backs.size(), 1);
+        QWidget* back = backs.front()->backHomeButton();
+        QTRY_VERIFY_WITH_TIMEOUT(back->isVisible(), kWait);
+        QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+
+        QTRY_COMPARE_WITH_TIMEOUT(nav->top(), home.data(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!window()->isFullScreen(), kWait);
+        QVERIFY(!WindowManager::isFullScreen());
     }
 
     // Tab goes from the page through the player's controls (each shown lit while it has the

@@ -404,12 +404,14 @@ private Q_SLOTS:
         window.resize(320, 180);
         platform::composeWithOpenGLFromTheStart(&window);
         QTimer activity;
-        const auto prepare = [](QWidget* target, bool& done) -> QCoro::Task<void> {
+        // The preparation may outlive this function when a check fails: it holds nothing of it.
+        const auto prepare = [](QWidget* target, std::shared_ptr<bool> finished) -> QCoro::Task<void> {
             co_await platform::prepareVideoComposition(target);
-            done = true;
+            *finished = true;
         };
-        bool done = false;
-        auto task = prepare(&window, done);
+        const auto finished = std::make_shared<bool>(false);
+        const bool& done = *finished;
+        auto task = prepare(&window, finished);
         QCoro::waitFor(platform::warmUpGraphics());
         QVERIFY(platform::openGLWarmedUp());
         QTest::qWait(2500);

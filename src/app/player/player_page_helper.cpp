@@ -82,3 +82,16 @@ QCoro::Task<void> PlayerPageHelper::toggleFullScreen(PlayerPageScope scope)
         }
     }
 }
+
+void PlayerPageHelper::leavePlayerPage(QWidget* context)
+{
+    [](QPointer<QWidget> from) -> QCoro::Task<void> {
+        if (WindowManager::fullScreenIsMaximize()) {
+            co_await WindowManager::setTitleBarHidden(false);
+            if (WindowManager::isMaximized()) co_await WindowManager::unmaximize();
+        } else if (WindowManager::isFullScreen()) {
+            co_await WindowManager::setFullScreen(false);
+        }
+        if (from) Navigator::popFrom(from);
+    }(QPointer<QWidget>(context));
+}

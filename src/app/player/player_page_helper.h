@@ -26,4 +26,8 @@ public:
     // platform's full screen is that) and the page's holders with it: no side panel in full
     // screen, the side panel and a shown control bar after it.
     static QCoro::Task<void> toggleFullScreen(PlayerPageScope scope);
+    // Closes the player page that holds `context`, back to the page beneath: the window leaves
+    // full screen (or its title-bar-less maximised state) first. Every way back from the player
+    // goes through here.
+    static void leavePlayerPage(QWidget* context);
 };

@@ -452,19 +452,7 @@ void VoraPlayerScreen::onCompleted(const VideoPlayerValue& value)
     closePage();
 }
 
-void VoraPlayerScreen::closePage()
-{
-    const QPointer<VoraPlayerScreen> self(this);
-    [](QPointer<VoraPlayerScreen> screen) -> QCoro::Task<void> {
-        if (WindowManager::fullScreenIsMaximize()) {
-            co_await WindowManager::setTitleBarHidden(false);
-            if (WindowManager::isMaximized()) co_await WindowManager::unmaximize();
-        } else if (WindowManager::isFullScreen()) {
-            co_await WindowManager::setFullScreen(false);
-        }
-        if (screen) Navigator::popFrom(screen);
-    }(self);
-}
+void VoraPlayerScreen::closePage() { PlayerPageHelper::leavePlayerPage(this); }
 
 void VoraPlayerScreen::leaveForNext(double speed, double volume)
 {
@@ -521,7 +509,7 @@ void VoraPlayerScreen::showError()
     auto* header = new PlayerPageHeader;
     auto* error = new VoraPlayerError(m_scope.viewModel->playItem->error, m_scope.uiController->isFullScreen(), header,
                                       m_view);
-    connect(header, &PlayerPageHeader::backHomeClicked, this, [this] { Navigator::popFrom(this); });
+    connect(header, &PlayerPageHeader::backHomeClicked, this, [this] { closePage(); });
     connect(error, &VoraPlayerError::retryClicked, this, [this] {
         PlayerViewModel* vm = m_scope.viewModel;
         if (!vm) return;

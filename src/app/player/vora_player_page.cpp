@@ -59,7 +59,7 @@ VoraPlayerPage::VoraPlayerPage(const QString& vid, const QString& pid, const std
     column->setSpacing(0);
     m_header = new PlayerPageHeader(this);
     m_header->setDocked(true);
-    connect(m_header, &PlayerPageHeader::backHomeClicked, this, [this] { Navigator::popFrom(this); });
+    connect(m_header, &PlayerPageHeader::backHomeClicked, this, [this] { PlayerPageHelper::leavePlayerPage(this); });
     column->addWidget(m_header);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);

@@ -3,11 +3,11 @@
 #include "platform/graphics_warm_up.h"
 #include "player/viewmodel/play_viewmodel.h"
 #include "player/viewmodel/vora_player_notifiers.h"
+#include "player/player_page_helper.h"
 #include "player/vora_play_manager.h"
 #include "player/widget/player_page_header.h"
 #include "player/widget/player_status_views.h"
 #include "tools/log.h"
-#include "views/project/navigator.h"
 
 #include <QPainter>
 
@@ -81,13 +81,13 @@ void PlayerViewWidget::createPlayer()
     dropScreen();
     if (item.isCopyRightError()) {
         auto* view = new VoraPlayerNoCopyRitht(item.error);
-        connect(view, &VoraPlayerNoCopyRitht::exitClicked, this, [this] { Navigator::popFrom(this); });
+        connect(view, &VoraPlayerNoCopyRitht::exitClicked, this, [this] { PlayerPageHelper::leavePlayerPage(this); });
         setStatus(view);
         return;
     }
     const bool full = m_scope.uiController && m_scope.uiController->isFullScreen();
     auto* header = new PlayerPageHeader;
-    connect(header, &PlayerPageHeader::backHomeClicked, this, [this] { Navigator::popFrom(this); });
+    connect(header, &PlayerPageHeader::backHomeClicked, this, [this] { PlayerPageHelper::leavePlayerPage(this); });
     auto* view = new VoraPlayerError(item.error, full, header);
     connect(view, &VoraPlayerError::retryClicked, this, [this] {
         PlayerViewModel* model = m_scope.viewModel;
