@@ -191,6 +191,14 @@ private Q_SLOTS:
         QCOMPARE(main->value().volume, 0.0);
         QCOMPARE(bar->volumeBar()->percentText(), QStringLiteral("0%"));
         QVERIFY(bar->volumeButton()->shownImage().contains(QLatin1String("mute")));
+        // A low volume is shown as it is, not read as a fraction of the whole.
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->isVolumeBarShowing(), kWait);
+        main->setVolume(1);
+        bar->openVolumeBar();
+        QVERIFY(bar->isVolumeBarShowing());
+        QCOMPARE(bar->volumeBar()->percentText(), QStringLiteral("1%"));
+        press(Qt::Key_Up);
+        QCOMPARE(main->value().volume, 11.0);
         // The dialog goes by itself, and the keyboard stayed where it was throughout.
         QTRY_VERIFY_WITH_TIMEOUT(!bar->isVolumeBarShowing(), kWait);
         QCOMPARE(window()->focusWidget(), holder);

@@ -451,7 +451,7 @@ void ReziVevidozUdedovov::openVolumeBar()
 {
     if (isVolumeBarShowing()) return;
     // The dialog takes a fraction; the player's scale is 0–100.
-    const double volume = m_state.volume > 1 ? m_state.volume / 100 : m_state.volume;
+    const double volume = m_state.volume / 100; // the player's 0–100 scale, 1 % included
     auto* bar = new VoraVolumeBar(volume);
     connect(bar, &VoraVolumeBar::volumeChanged, this, &ReziVevidozUdedovov::volumeChanged);
     QWidget* top = window();
