@@ -177,6 +177,8 @@ Navigator::Navigator(QWidget* parent) : QWidget(parent)
 Navigator::~Navigator()
 {
     qApp->removeEventFilter(this);
+    // The window outlives the navigator, and its focus moves while the pages below are deleted.
+    if (m_watchedWindow) disconnect(m_watchedWindow, nullptr, this, nullptr);
     // Waiters of routes that go with the frame are never resumed: what they would come back
     // to is being destroyed.
     for (RouteFrame* route : std::as_const(m_routes)) route->result()->waiter = {};
