@@ -1,6 +1,7 @@
 #include "endpoints_catalogue.h"
 #include "json_support.h"
 #include "my_app.h"
+#include "platform/start_milestone.h"
 #include "test_env.h"
 #include "tools/storages.h"
 #include "url_catcher.h"
@@ -22,6 +23,8 @@
 #include "views/project/painted_button.h"
 
 #include <QAbstractButton>
+#include <QCoro/QCoroTask>
+#include <memory>
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -151,6 +154,28 @@ private Q_SLOTS:
             // Portrait grid cards ("727") use 3:4 pictures, the others 16:9.
             QCOMPARE(grid->card(0)->data().imageAspectRatio, QTest::currentDataTag() == QByteArray("727") ? 0.75 : 16.0 / 9.0);
         }
+    }
+
+    // What the start puts off (loading the player engine and the OpenGL driver) waits until the
+    // home page's first channel has painted its blocks, or for its fallback when none comes.
+    void theStartWaitsForTheFirstContent()
+    {
+        QVERIFY(!platform::startContentShown());
+        QCoro::waitFor(platform::startContentShownOr(std::chrono::milliseconds(20)));
+        QVERIFY(!platform::startContentShown());
+
+        const auto done = std::make_shared<bool>(false);
+        auto waiter = [](std::shared_ptr<bool> finished) -> QCoro::Task<void> {
+            co_await platform::startContentShownOr(std::chrono::minutes(10));
+            *finished = true;
+        }(done);
+        auto app = startFrame();
+        QVERIFY(app);
+        ChannelView* first = channelPage(app.get(), 0);
+        QTRY_VERIFY(first->model()->loaded() && first->scrollArea());
+        QTRY_VERIFY(*done);
+        QVERIFY(platform::startContentShown());
+        QCoro::waitFor(platform::startContentShownOr(std::chrono::minutes(10))); // at once from now on
     }
 
     void homePageLoadsChannelsAndKeepsPages()

@@ -8,6 +8,7 @@
 #include "platform/graphics_warm_up.h"
 #include "platform/memory_policy.h"
 #include "platform/platform_services.h"
+#include "platform/start_milestone.h"
 #include "platform/window_manager.h"
 #include "player/control/player_engine.h"
 #include "tools/log.h"
@@ -16,10 +17,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QPointer>
-#include <QTimer>
 #include <QTranslator>
-#include <QWindow>
 #include <clocale>
 #include <cstring>
 
@@ -65,48 +63,10 @@ void initMediaLibrary()
         return;
     }
     // libmpv only needs C number formatting process-wide; the launcher sets it, and a host
-    // that did not gets it here before any player exists. The engine itself loads once the window
-    // has painted (preloadEngineAfterFirstPaint).
+    // that did not gets it here before any player exists. The engine itself loads once the home
+    // page has shown its content.
     const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
     if (!numeric || std::strcmp(numeric, "C") != 0) std::setlocale(LC_NUMERIC, "C");
-}
-
-// Loads the player engine (libmpv and its codecs, a few hundred libraries) on a worker once the
-// window has been exposed and painted for the first time: the start never waits for it, and the
-// first video finds it loaded.
-class EnginePreload : public QObject {
-public:
-    explicit EnginePreload(QWindow* window) : QObject(window) { window->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (m_seen || event->type() != QEvent::Expose || !static_cast<QWindow*>(watched)->isExposed()) return false;
-        m_seen = true;
-        // The window paints as it handles its exposure: the engine loads after that turn.
-        QTimer::singleShot(0, this, [this] {
-            engine::preload();
-            deleteLater();
-        });
-        return false;
-    }
-
-private:
-    bool m_seen = false;
-};
-
-void preloadEngineAfterFirstPaint(QWidget* window)
-{
-    QWindow* handle = window ? window->windowHandle() : nullptr;
-    if (!handle) {
-        engine::preload();
-        return;
-    }
-    if (handle->isExposed()) {
-        QTimer::singleShot(0, handle, [] { engine::preload(); });
-        return;
-    }
-    new EnginePreload(handle); // goes once it has started the load, or with the window
 }
 
 } // namespace
@@ -143,10 +103,13 @@ QCoro::Task<void> main(QStringList arguments)
     // 7. The window shows (and takes the focus) once the options are applied.
     WindowManager::waitUntilReadyToShow(mainWindowOptions(), []() -> QCoro::Task<void> {
         co_await WindowManager::show();
-        preloadEngineAfterFirstPaint(WindowManager::window());
         co_await WindowManager::focus();
-        // The first video then finds the OpenGL driver loaded and the window composing with
-        // OpenGL, both done while the home page idles.
+        // Once the home page shows its content, the player engine (libmpv and its codecs, a few
+        // hundred libraries) and the OpenGL driver load on workers: the start never waits for
+        // them, and the first video finds them loaded and the window composing with OpenGL, all
+        // done while the home page idles.
+        co_await platform::startContentShownOr();
+        engine::preload();
         co_await platform::warmUpGraphics();
         co_await platform::prepareVideoComposition(WindowManager::window());
     });

@@ -1,6 +1,7 @@
 #include "views/home/channel_view.h"
 
 #include "base/app_holders.h"
+#include "platform/start_milestone.h"
 #include "tools/log.h"
 #include "view_models/channel_view_model.h"
 #include "view_models/home_page_view_model.h"
@@ -126,6 +127,7 @@ QScrollArea* ChannelView::buildScrollView(ChannelViewModel* model, QWidget* pare
     _buildChannelBlockSlivers(model, column, body);
     column->addStretch();
     scroll->setWidget(body);
+    platform::markStartContentShownOnPaint(body);
     return scroll;
 }
 
@@ -133,6 +135,7 @@ void ChannelView::refresh()
 {
     if (m_model->loadFailed()) {
         m_states->setCurrentWidget(m_error);
+        platform::markStartContentShownOnPaint(m_error);
         return;
     }
     if (!m_model->loaded()) {
