@@ -41,7 +41,8 @@ std::optional<std::optional<QString>> openedWithin(const QString& page)
     auto outcome = std::make_shared<std::optional<std::optional<QString>>>();
     // Left to finish on its own when it does not in time.
     Util::jumpLaunchURL(page).then([outcome](std::optional<QString> failure) { *outcome = std::move(failure); });
-    QTest::qWaitFor([&outcome] { return outcome->has_value(); }, kOutcomeLimitMs);
+    // The outcome tells whether it came in time.
+    (void)QTest::qWaitFor([&outcome] { return outcome->has_value(); }, kOutcomeLimitMs);
     return *outcome;
 }
 

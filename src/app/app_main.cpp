@@ -104,11 +104,12 @@ QCoro::Task<void> main(QStringList arguments)
     WindowManager::waitUntilReadyToShow(mainWindowOptions(), []() -> QCoro::Task<void> {
         co_await WindowManager::show();
         co_await WindowManager::focus();
-        // Once the home page shows its content, the player engine (libmpv and its codecs, a few
-        // hundred libraries) and the OpenGL driver load on workers: the start never waits for
-        // them, and the first video finds them loaded and the window composing with OpenGL, all
-        // done while the home page idles.
+        // Once the home page shows its content and the viewer leaves it alone, the player engine
+        // (libmpv and its codecs, a few hundred libraries) and the OpenGL driver load on workers:
+        // the start never waits for them, a viewer who scrolls is not held up by the loader's
+        // lock, and the first video finds them loaded and the window composing with OpenGL.
         co_await platform::startContentShownOr();
+        co_await platform::untilViewerAway(WindowManager::window());
         engine::preload();
         co_await platform::warmUpGraphics();
         co_await platform::prepareVideoComposition(WindowManager::window());

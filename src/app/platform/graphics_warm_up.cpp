@@ -482,6 +482,13 @@ void videoViewLeft(QWidget* host)
     });
 }
 
+QCoro::Task<void> untilViewerAway(QWidget* window)
+{
+    const QPointer<QWidget> target(window);
+    if (!target) co_return;
+    co_await untilAway(target);
+}
+
 } // namespace platform
 
 #include "graphics_warm_up.moc"

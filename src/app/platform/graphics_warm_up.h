@@ -32,6 +32,12 @@ bool openGLWarmedUp();
 // composing already). Waits for as long as the window is not on screen.
 QCoro::Task<void> prepareVideoComposition(QWidget* window);
 
+// Completes once the viewer is away from `window` (on screen, no input to the application and no
+// repaint for a while), as the preparation waits: for work that holds up the UI thread while it
+// runs, such as loading large libraries on a worker (the dynamic loader's lock is the UI thread's
+// too). Waits for as long as the window is not on screen; at once without a window.
+QCoro::Task<void> untilViewerAway(QWidget* window);
+
 // To be called on a top-level window before it is first shown. Where the toolkit draws OpenGL
 // through EGL (Wayland, and X11 when told to), a native window made for drawing directly cannot
 // take OpenGL later: the toolkit would replace it as the first video view joins (the desktop then
