@@ -1,5 +1,6 @@
 #include "platform/graphics_warm_up.h"
 
+#include "platform/memory_policy.h"
 #include "tools/log.h"
 
 #include <QBackingStore>
@@ -14,6 +15,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QPointer>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -83,8 +85,25 @@ QRhi* backingStoreRhi(QWidget* window)
     return store && store->handle() ? store->handle()->rhi() : nullptr;
 }
 
+// The largest image of the window's content, in bytes: the window filling its screen.
+long long largestImageBytes(const QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (!screen) return 0;
+    const QSize pixels = screen->size() * screen->devicePixelRatio();
+    return 4LL * pixels.width() * pixels.height();
+}
+
+// What composing with OpenGL copies at each flush is kept warm meanwhile (see
+// holdWindowSizedBlocks).
+void holdWhileComposing(const QWidget* window, bool on) { holdWindowSizedBlocks(on ? largestImageBytes(window) : 0); }
+
 // Whether the window flushes its content through OpenGL, or directly.
-void setComposing(QWidget* window, bool on) { QWidgetPrivate::get(window)->usesRhiFlush = on; }
+void setComposing(QWidget* window, bool on)
+{
+    QWidgetPrivate::get(window)->usesRhiFlush = on;
+    holdWhileComposing(window, on);
+}
 
 // When the viewer last gave the application any input.
 class InputClock : public QObject {
@@ -498,7 +517,12 @@ QCoro::Task<void> prepareVideoComposition(QWidget* window)
         QElapsedTimer clock;
         clock.start();
         if (step == 0) {
-            if (!makeReady(target)) co_return;
+            // The toolkit makes two OpenGL contexts here, the first only to learn the format: what
+            // the first frees, the second takes again from the heap rather than from new mappings.
+            holdWhileComposing(target, true);
+            const bool ready = makeReady(target);
+            holdWhileComposing(target, false);
+            if (!ready) co_return;
             Log::d(QStringLiteral("window ready to compose with OpenGL (%1 ms)").arg(clock.elapsed()));
         } else {
             presentOnce(target);
@@ -514,6 +538,8 @@ void composeForVideo(QWidget* host)
     if (!window || !hasNativeWindow(window) || composesWithOpenGL(window)) return;
     QElapsedTimer clock;
     clock.start();
+    // From here on the window composes, one way or the other (and see the preparation's first step).
+    holdWhileComposing(window, true);
     if (makeReady(window)) {
         setComposing(window, true);
         Log::d(QStringLiteral("window composes with OpenGL (%1 ms)").arg(clock.elapsed()));
