@@ -399,6 +399,8 @@ QCoro::Task<void> compileCompositionOnWorker(QWidget* window)
     QWindow* handle = window->windowHandle();
     QBackingStore* store = window->backingStore();
     if (!handle || !store || !store->handle() || !openGLCanDrawInto(window)) co_return;
+    // A window that has composed before holds what its compositor compiled.
+    if (backingStoreRhi(window)) co_return;
     {
         QOffscreenSurface probe;
         probe.setFormat(handle->requestedFormat());
