@@ -2,6 +2,7 @@
 #include "base/service_config.h"
 #include "base/video_code_str.h"
 #include "platform/graphics_warm_up.h"
+#include "platform/memory_policy.h"
 #include "player/control/media_player_helper.h"
 #include "player/player_page_helper.h"
 #include "player/viewmodel/play_viewmodel.h"
@@ -710,6 +711,9 @@ int main(int argc, char** argv)
     if (args.size() > 2 && args.at(1) == QLatin1String("--child")) {
         std::setlocale(LC_NUMERIC, "C");
         MpvPlayer::extraOptions() = {{"ao", "null"}, {"loop-file", "inf"}};
+        // The client's sides run with the client's own memory policy, as the launcher sets it.
+        const bool client = args.at(2).startsWith(QLatin1String("page")) || args.at(2) == QLatin1String("entries");
+        if (client) platform::applyMemoryPolicy();
         if (args.at(2) == QLatin1String("page")) return childPage(true);
         if (args.at(2) == QLatin1String("page-unprepared")) return childPage(false);
         if (args.at(2) == QLatin1String("entries")) return childEntries();

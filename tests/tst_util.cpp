@@ -348,6 +348,40 @@ private Q_SLOTS:
 #endif
     }
 
+    // While a window composes with OpenGL, a block of its image's size comes from the heap and,
+    // freed, stays there for the next flush instead of being mapped afresh each time; once it
+    // stops, such blocks are mapped on their own again.
+    void windowSizedBlocksHeldWhileComposing()
+    {
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+        QSKIP("the C library's own allocator only");
+#else
+        platform::applyMemoryPolicy();
+        constexpr size_t kImage = 1280 * 720 * 4;
+        platform::holdWindowSizedBlocks(1920 * 1080 * 4);
+        const size_t mappedBefore = mallinfo2().hblkhd;
+        void* volatile first = std::malloc(kImage);
+        QVERIFY(first);
+        QCOMPARE(mallinfo2().hblkhd, mappedBefore);
+        std::free(first);
+        QVERIFY(mallinfo2().fordblks >= kImage);
+        void* volatile second = std::malloc(kImage);
+        QVERIFY(second);
+        QCOMPARE(mallinfo2().hblkhd, mappedBefore);
+        std::free(second);
+
+        // Once it stops, what the heap kept goes back with the release that follows.
+        const int releases = platform::freedMemoryReleases();
+        platform::holdWindowSizedBlocks(0);
+        QTRY_VERIFY_WITH_TIMEOUT(platform::freedMemoryReleases() > releases, 60000);
+        void* volatile after = std::malloc(kImage);
+        QVERIFY(after);
+        QVERIFY(mallinfo2().hblkhd >= mappedBefore + kImage);
+        std::free(after);
+        QCOMPARE(mallinfo2().hblkhd, mappedBefore);
+#endif
+    }
+
     // Releases asked for in a burst (a page closing frees over several turns) make one.
     void freedMemoryReleasesCoalesce()
     {

@@ -13,7 +13,9 @@
 
 #include <QCoro/QCoroTask>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <dlfcn.h>
@@ -152,6 +154,31 @@ private Q_SLOTS:
         QVERIFY(engine::loaded());
         QVERIFY(engine::loadError().isEmpty());
         QVERIFY(logged(log, QStringLiteral("player engine loaded (libmpv client API")));
+    }
+
+    // Every core the engine makes keeps its stream read-ahead, and what it keeps behind, within
+    // the stated bounds (libmpv's own would let each player hold about 200 MiB).
+    void coresBoundTheirReadAhead()
+    {
+        engine::PlayerEngine* engine = engine::load();
+        QVERIFY(engine);
+        mpv_handle* core = engine->create();
+        QVERIFY(core);
+        const auto destroy = qScopeGuard([&] { engine->terminate(core); });
+        QVERIFY(engine->initialize(core) >= 0);
+        engine->observe(core, "demuxer-max-bytes", engine::Format::Int64);
+        engine->observe(core, "demuxer-max-back-bytes", engine::Format::Int64);
+        QMap<QString, qint64> seen;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (engine::Event e = engine->nextEvent(core); e.type != engine::Event::Type::None; e = engine->nextEvent(core))
+                    if (e.type == engine::Event::Type::PropertyChange && e.value.isValid())
+                        seen.insert(e.name, e.value.toLongLong());
+                return seen.size() == 2;
+            }(),
+            kWait);
+        QCOMPARE(seen.value(QStringLiteral("demuxer-max-bytes")), engine::kDemuxerReadAheadBytes);
+        QCOMPARE(seen.value(QStringLiteral("demuxer-max-back-bytes")), engine::kDemuxerKeptBehindBytes);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "endpoints_player.h"
+#include "log_capture.h"
 #include "platform/graphics_warm_up.h"
 #include "player/widget/vora_video_view.h"
 #include "test_env.h"
@@ -363,8 +364,18 @@ private Q_SLOTS:
             const WId before = window.winId();
             QTRY_VERIFY_WITH_TIMEOUT(!platform::composesWithOpenGL(&window), kWait);
             if (prepared) {
+                const qsizetype windows = QGuiApplication::topLevelWindows().size();
+                // A window made for OpenGL (EGL) composed as it first showed: nothing to compile.
+                const bool composedBefore = platform::videoCompositionReady(&window);
+                LogCapture log;
                 QCoro::waitFor(platform::prepareVideoComposition(&window));
                 QVERIFY(!platform::composesWithOpenGL(&window));
+                // What its first presentation compiles was compiled on a worker, in a window of
+                // its own that never showed and is gone.
+                QVERIFY2(log.lines().filter(QStringLiteral("composition compiled on a worker")).size() ==
+                             (composedBefore ? 0 : 1),
+                         qPrintable(log.lines().join(QLatin1Char('\n'))));
+                QCOMPARE(QGuiApplication::topLevelWindows().size(), windows);
                 // It has presented once through OpenGL, and draws directly again: the last OpenGL
                 // work of the UI thread was a frame drawn on the window itself (a program in use).
                 QVERIFY(platform::videoCompositionReady(&window));

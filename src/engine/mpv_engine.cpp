@@ -72,7 +72,20 @@ public:
 
     QString errorText(int error) const override { return QString::fromUtf8(mpv_error_string(error)); }
 
-    mpv_handle* create() override { return mpv_create(); }
+    mpv_handle* create() override
+    {
+        mpv_handle* core = mpv_create();
+        if (!core) return nullptr;
+        // Bounded, where libmpv's own bounds would let each player hold a few hundred megabytes.
+        const QByteArray ahead = QByteArray::number(engine::kDemuxerReadAheadBytes);
+        const QByteArray behind = QByteArray::number(engine::kDemuxerKeptBehindBytes);
+        if (mpv_set_option_string(core, "demuxer-max-bytes", ahead.constData()) < 0 ||
+            mpv_set_option_string(core, "demuxer-max-back-bytes", behind.constData()) < 0) {
+            mpv_terminate_destroy(core);
+            return nullptr;
+        }
+        return core;
+    }
 
     int setOption(mpv_handle* core, const char* name, const char* value) override
     {

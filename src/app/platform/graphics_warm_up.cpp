@@ -1,5 +1,6 @@
 #include "platform/graphics_warm_up.h"
 
+#include "platform/memory_policy.h"
 #include "tools/log.h"
 
 #include <QBackingStore>
@@ -9,18 +10,22 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QPointer>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <functional>
+#include <memory>
 
 // Whether a window flushes through OpenGL, and what with, is the toolkit's own business: there is
 // no public interface to make its native window compose with OpenGL in place.
+#include <QtGui/private/qwindow_p.h>
 #include <QtGui/qpa/qplatformbackingstore.h>
 #include <QtWidgets/private/qwidget_p.h>
 
@@ -80,8 +85,25 @@ QRhi* backingStoreRhi(QWidget* window)
     return store && store->handle() ? store->handle()->rhi() : nullptr;
 }
 
+// The largest image of the window's content, in bytes: the window filling its screen.
+long long largestImageBytes(const QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (!screen) return 0;
+    const QSize pixels = screen->size() * screen->devicePixelRatio();
+    return 4LL * pixels.width() * pixels.height();
+}
+
+// What composing with OpenGL copies at each flush is kept warm meanwhile (see
+// holdWindowSizedBlocks).
+void holdWhileComposing(const QWidget* window, bool on) { holdWindowSizedBlocks(on ? largestImageBytes(window) : 0); }
+
 // Whether the window flushes its content through OpenGL, or directly.
-void setComposing(QWidget* window, bool on) { QWidgetPrivate::get(window)->usesRhiFlush = on; }
+void setComposing(QWidget* window, bool on)
+{
+    QWidgetPrivate::get(window)->usesRhiFlush = on;
+    holdWhileComposing(window, on);
+}
 
 // When the viewer last gave the application any input.
 class InputClock : public QObject {
@@ -330,10 +352,12 @@ void replaceNativeWindow(QWidget* window)
 }
 
 // Runs `work` on a thread of its own; the event loop runs on meanwhile. A quitting application
-// waits for the thread before it tears the display down.
-QCoro::Task<void> onWorker(std::function<void()> work)
+// waits for the thread before it tears the display down. `lent`, when given, belongs to the thread
+// while it runs; `work` gives it back.
+QCoro::Task<void> onWorker(std::function<void()> work, QObject* lent = nullptr)
 {
     QThread* thread = QThread::create(std::move(work));
+    if (lent) lent->moveToThread(thread);
     const QMetaObject::Connection quitting =
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, thread, [thread] { thread->wait(); });
     thread->start();
@@ -343,6 +367,86 @@ QCoro::Task<void> onWorker(std::function<void()> work)
     delete thread;
 }
 
+// A backing store of its own over an image, for a window that is never shown: only its composition
+// through OpenGL is used.
+class ScratchBackingStore : public QPlatformBackingStore {
+public:
+    ScratchBackingStore(QWindow* window, QImage::Format format) : QPlatformBackingStore(window), m_format(format) {}
+    QPaintDevice* paintDevice() override { return &m_image; }
+    void flush(QWindow*, const QRegion&, const QPoint&) override {}
+    void resize(const QSize& size, const QRegion&) override
+    {
+        m_image = QImage(size, m_format);
+        m_image.fill(Qt::white);
+    }
+    QImage toImage() const override { return m_image; }
+
+private:
+    QImage::Format m_format;
+    QImage m_image;
+};
+
+// A window's first presentation through OpenGL compiles what the toolkit composes with: its
+// shaders, and the driver's code for them in the state it draws them in. With a software
+// rasteriser that is about half of that presentation's time, on the UI thread. Here the same
+// composition runs on a worker, into a window of the same kind and size that is never shown: the
+// toolkit's program cache and the driver's shader cache (both on disk, keyed on the shaders and the
+// state) then hold what the window's own first presentation needs. Where an OpenGL context cannot
+// be made on a worker without a window of its own (no pixel buffers: the toolkit would make a
+// window off the UI thread), nothing is done.
+QCoro::Task<void> compileCompositionOnWorker(QWidget* window)
+{
+    QWindow* handle = window->windowHandle();
+    QBackingStore* store = window->backingStore();
+    if (!handle || !store || !store->handle() || !openGLCanDrawInto(window)) co_return;
+    // A window that has composed before holds what its compositor compiled.
+    if (backingStoreRhi(window)) co_return;
+    {
+        QOffscreenSurface probe;
+        probe.setFormat(handle->requestedFormat());
+        probe.create();
+        if (!probe.handle()) co_return;
+    }
+    const QImage current = store->handle()->toImage();
+    if (current.isNull()) co_return;
+    QElapsedTimer clock;
+    clock.start();
+    // Made as the window's own native window was: for drawing directly and then told OpenGL (see
+    // makeReady), or for OpenGL from the start (see composeWithOpenGLFromTheStart).
+    auto scratch = std::make_unique<QWindow>(handle->screen());
+    scratch->setFormat(handle->requestedFormat());
+    scratch->setSurfaceType(madeForOpenGL(window) ? QSurface::OpenGLSurface : QSurface::RasterSurface);
+    scratch->resize(handle->size());
+    scratch->create();
+    scratch->setSurfaceType(QSurface::OpenGLSurface);
+    // The toolkit composes only a window that has been exposed; this one never shows.
+    qt_window_private(scratch.get())->receivedExpose = true;
+    const QImage::Format format = current.format();
+    const QSize pixels = current.size();
+    const qreal ratio = current.devicePixelRatio();
+    QWindow* const target = scratch.get();
+    QThread* const ui = QThread::currentThread();
+    bool presented = false;
+    auto compile = onWorker(
+        [target, format, pixels, ratio, ui, &presented] {
+            {
+                ScratchBackingStore scratchStore(target, format);
+                scratchStore.setRhiConfig(QPlatformBackingStoreRhiConfig(QPlatformBackingStoreRhiConfig::OpenGL));
+                if (scratchStore.rhi()) {
+                    scratchStore.resize(pixels, QRegion());
+                    QPlatformTextureList noTextures;
+                    presented = scratchStore.rhiFlush(target, ratio, QRegion(QRect(QPoint(), pixels / ratio)), QPoint(),
+                                                      &noTextures, false) == QPlatformBackingStore::FlushSuccess;
+                }
+            }
+            target->moveToThread(ui);
+        },
+        // The backing store watches its window from the thread it works on.
+        target);
+    co_await compile;
+    Log::d(presented ? QStringLiteral("composition compiled on a worker (%1 ms)").arg(clock.elapsed())
+                     : QStringLiteral("composition could not be compiled on a worker"));
+}
 
 QCoro::Task<void> run()
 {
@@ -400,6 +504,12 @@ QCoro::Task<void> prepareVideoComposition(QWidget* window)
     auto warmUp = warmUpGraphics();
     co_await warmUp;
     if (!target || !openGLWarmedUp()) co_return;
+    // What the window's first presentation would compile, compiled on a worker first.
+    auto awayFirst = untilAway(target);
+    co_await awayFirst;
+    if (!target || composesWithOpenGL(target) || !onScreen(target)) co_return;
+    auto compile = compileCompositionOnWorker(target);
+    co_await compile;
     // Two short turns, each while the viewer is away.
     for (int step = 0; step < 2; ++step) {
         auto away = untilAway(target);
@@ -409,7 +519,12 @@ QCoro::Task<void> prepareVideoComposition(QWidget* window)
         QElapsedTimer clock;
         clock.start();
         if (step == 0) {
-            if (!makeReady(target)) co_return;
+            // The toolkit makes two OpenGL contexts here, the first only to learn the format: what
+            // the first frees, the second takes again from the heap rather than from new mappings.
+            holdWhileComposing(target, true);
+            const bool ready = makeReady(target);
+            holdWhileComposing(target, false);
+            if (!ready) co_return;
             Log::d(QStringLiteral("window ready to compose with OpenGL (%1 ms)").arg(clock.elapsed()));
         } else {
             presentOnce(target);
@@ -425,6 +540,8 @@ void composeForVideo(QWidget* host)
     if (!window || !hasNativeWindow(window) || composesWithOpenGL(window)) return;
     QElapsedTimer clock;
     clock.start();
+    // From here on the window composes, one way or the other (and see the preparation's first step).
+    holdWhileComposing(window, true);
     if (makeReady(window)) {
         setComposing(window, true);
         Log::d(QStringLiteral("window composes with OpenGL (%1 ms)").arg(clock.elapsed()));

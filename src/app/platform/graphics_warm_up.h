@@ -25,8 +25,10 @@ bool openGLWarmedUp();
 //
 // Moves what the first change costs off the way to the first video: once the warm-up is done, and
 // while the viewer is away (no input to the application for a while, the window on screen and not
-// repainting), the window gets what it composes with, then presents once through it, in two short
-// turns. A viewer who keeps using the window is never held up by them: they wait.
+// repainting), what the window's first presentation through OpenGL compiles (the toolkit's shaders,
+// the driver's code for them) is compiled on a worker into the shader caches; then the window gets
+// what it composes with, and presents once through it, in two short turns. A viewer who keeps
+// using the window is never held up by them: they wait.
 //
 // Completes when done, or at once when it cannot be done (no OpenGL warm-up, window gone, or
 // composing already). Waits for as long as the window is not on screen.

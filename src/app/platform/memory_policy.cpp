@@ -1,6 +1,7 @@
 #include "platform/memory_policy.h"
 
 #include <QCoreApplication>
+#include <QtGlobal>
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
@@ -17,6 +18,9 @@ namespace {
 // Below this, blocks come from the C library's heaps (small and many); at and above it, from
 // mappings of their own. A poster of 400 by 225 pixels is 352 KiB.
 constexpr int kLargeBlockBytes = 128 * 1024;
+// The C library's defaults, and the largest threshold it takes (32 MiB on 64-bit systems).
+constexpr int kDefaultTrimBytes = 128 * 1024;
+constexpr long long kLargestHeldBlockBytes = 32LL * 1024 * 1024;
 // A page that closes frees its widgets over a few turns of the event loop (deferred deletes,
 // animations ending): the release waits until they are done.
 constexpr int kReleaseDelayMs = 2000;
@@ -34,6 +38,32 @@ void applyMemoryPolicy()
         return mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes) == 1;
     }();
     Q_UNUSED(applied);
+#endif
+}
+
+void holdWindowSizedBlocks(long long bytes)
+{
+#if defined(__GLIBC__)
+    if (std::getenv("MALLOC_MMAP_THRESHOLD_")) return;
+    static long long held = 0;
+    const long long wanted = qBound(0LL, bytes, kLargestHeldBlockBytes);
+    if (wanted == held) return;
+    if (wanted <= kLargeBlockBytes) {
+        mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+        mallopt(M_TRIM_THRESHOLD, kDefaultTrimBytes);
+        held = 0;
+        releaseFreedMemorySoon();
+        return;
+    }
+    // A block's own bookkeeping comes on top of its size. One block of that size freed at the top
+    // of a heap stays there for the next one.
+    const int threshold = int(qMin(wanted + 64 * 1024, kLargestHeldBlockBytes));
+    if (mallopt(M_MMAP_THRESHOLD, threshold) == 1) {
+        mallopt(M_TRIM_THRESHOLD, threshold + kDefaultTrimBytes);
+        held = wanted;
+    }
+#else
+    Q_UNUSED(bytes);
 #endif
 }
 

@@ -12,6 +12,16 @@ namespace platform {
 // (MALLOC_MMAP_THRESHOLD_) is kept.
 void applyMemoryPolicy();
 
+// While a window composes its content with OpenGL, each of its flushes copies the window's whole
+// image into a new block (the toolkit does). Under the policy above that block is a new mapping at
+// every flush, whose pages the system must supply afresh: a window's worth of pages at every update
+// of a label, and tens of milliseconds of each on a virtual machine. With `bytes` above zero
+// (the largest such image, at most kLargestHeldBlockBytes), blocks up to that size come from the
+// heaps, which keep one of them free for the next flush; with zero the policy is back, and what
+// the heaps kept goes back to the system soon. Nothing changes where the environment set the
+// threshold (MALLOC_MMAP_THRESHOLD_).
+void holdWindowSizedBlocks(long long bytes);
+
 // Hands what the process freed back to the system once things settle: calls within
 // kReleaseDelayMs of each other make one release, on a worker thread. For the moments that
 // free much at once: a page closed, a view left.

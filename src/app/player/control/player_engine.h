@@ -29,6 +29,13 @@ constexpr int kInterfaceVersion = 1;
 // (not made, failed, released).
 constexpr int kErrorUninitialized = -3;
 
+// What a core's demuxer keeps of the stream, read ahead and kept behind for seeking back, in
+// bytes. libmpv's own defaults (150 MiB ahead, 50 MiB behind) are per player, and a page playing
+// while the next one starts holds two: a minute of a 1080p stream ahead, and a quarter of that
+// behind, are plenty on any connection that can play it at all.
+constexpr qint64 kDemuxerReadAheadBytes = 64LL * 1024 * 1024;
+constexpr qint64 kDemuxerKeptBehindBytes = 16LL * 1024 * 1024;
+
 enum class Format { Flag, Int64, Double, String };
 
 // One event of a core, its data copied out of libmpv's buffer.
@@ -67,8 +74,9 @@ public:
     virtual QString version() const = 0;
     virtual QString errorText(int error) const = 0;
 
-    // A core: made, given its options, initialised; destroyed with terminate() (which waits for
-    // its threads: never on the UI thread).
+    // A core: made (its demuxer bounded by kDemuxerReadAheadBytes and kDemuxerKeptBehindBytes),
+    // given its options, initialised; destroyed with terminate() (which waits for its threads:
+    // never on the UI thread).
     virtual mpv_handle* create() = 0;
     virtual int setOption(mpv_handle* core, const char* name, const char* value) = 0;
     virtual int initialize(mpv_handle* core) = 0;
