@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QHttpServerResponder>
+#include <QImageReader>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -34,12 +35,12 @@ constexpr qint64 kBufferedBytes = 8 * 1024 * 1024;
 
 using standin::tinyGif;
 
-QByteArray encoded(const QImage& image, const char* format)
+QByteArray encoded(const QImage& image, const char* format, int quality = -1)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
+    image.save(&buffer, format, quality);
     return bytes;
 }
 
@@ -853,6 +854,64 @@ private Q_SLOTS:
         QCOMPARE(ImageLoader::pictureSize(image), picture);
         QCOMPARE(image.size(), ImageLoader::scaledSize(picture, {box, BoxFit::contain}));
         QVERIFY2(near(image.pixelColor(image.width() / 2, 2), top, 40), qPrintable(image.pixelColor(image.width() / 2, 2).name()));
+    }
+
+    // A turned JPEG keeps its detail along both axes: its reader scales it by the same factor
+    // across and down, as the toolkit itself would scale the picture turned. Stripes four pixels
+    // wide across the stored picture (its halves in two colours) survive halving; scaled by the
+    // shown sizes without the turn, the reader would shrink them by eight to a flat blend, and the
+    // final shrink would bring back the right size without them.
+    void aTurnedJpegKeepsItsDetail_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::newRow("as it is") << 1;
+        QTest::newRow("a quarter clockwise") << 6;
+        QTest::newRow("a quarter the other way") << 8;
+    }
+    void aTurnedJpegKeepsItsDetail()
+    {
+        QFETCH(int, orientation);
+        QImage stored(1024, 256, QImage::Format_RGB32);
+        for (int y = 0; y < stored.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(stored.scanLine(y));
+            for (int x = 0; x < stored.width(); ++x) {
+                const bool lit = (x / 4) % 2 == 0;
+                line[x] = !lit ? qRgb(0, 0, 0) : x < stored.width() / 2 ? qRgb(255, 230, 40) : qRgb(40, 200, 255);
+            }
+        }
+        const QByteArray bytes = withOrientation(encoded(stored, "JPEG", 95), orientation);
+        // The reference: the toolkit's own reading, turned, and smoothly scaled.
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(true);
+        const QImage whole = reader.read();
+        QVERIFY(!whole.isNull());
+        const QSize box = whole.size() / 2;
+        const QImage image =
+            loaded(served(QStringLiteral("detail-%1.jpg").arg(orientation), bytes), {box, BoxFit::contain}).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(image.size(), box);
+        const QImage reference = whole.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+        // How far the picture is from the reference, on average per channel, and how far the
+        // reference is from a flat blend of its own (its stripes' contrast).
+        const QImage blend = reference.scaled(box / 8, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                 .scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                 .convertToFormat(QImage::Format_RGB32);
+        qint64 off = 0, contrast = 0;
+        for (int y = 0; y < box.height(); ++y) {
+            const auto* got = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            const auto* want = reinterpret_cast<const QRgb*>(reference.constScanLine(y));
+            const auto* blended = reinterpret_cast<const QRgb*>(blend.constScanLine(y));
+            for (int x = 0; x < box.width(); ++x) {
+                for (int (*channel)(QRgb) : std::initializer_list<int (*)(QRgb)>{qRed, qGreen, qBlue}) {
+                    off += std::abs(channel(got[x]) - channel(want[x]));
+                    contrast += std::abs(channel(blended[x]) - channel(want[x]));
+                }
+            }
+        }
+        const qint64 values = qint64(box.width()) * box.height() * 3;
+        QVERIFY2(contrast > 40 * values, qPrintable(QStringLiteral("the stripes' contrast: %1").arg(double(contrast) / values)));
+        QVERIFY2(off <= 12 * values, qPrintable(QStringLiteral("%1 from the reference on average").arg(double(off) / values)));
     }
 
     // Two sizes of one picture asked while it downloads: each view gets its own, from one fetch
