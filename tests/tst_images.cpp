@@ -1,6 +1,7 @@
 #include "test_env.h"
 #include "tiny_gif.h"
 #include "tiny_png.h"
+#include "platform/memory_policy.h"
 #include "views/project/cache_image.h"
 #include "views/project/image_loader.h"
 #include "views/project/vora_placeholder_image.h"
@@ -959,18 +960,19 @@ private Q_SLOTS:
         }
     }
 
-    // A large picture is never held twice at its full size while it is decoded, nor at four
-    // bytes a pixel when it is stored in fewer: a JPEG is decoded at the scale shown, a colour
-    // PNG holds its pixels once, a grey or indexed one its one byte a pixel.
+    // A large picture is never held at its full size when its reader scales as it reads, nor at
+    // four bytes a pixel when it is stored in fewer: a JPEG and a colour PNG are decoded at the
+    // scale shown (the PNG's reader a row at a time), a grey or indexed PNG holds its one byte a
+    // pixel once.
     void largeDecodesStayWithinTheirMemory_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("format");
         QTest::addColumn<int>("mib"); // what its decoding may hold, above what the process held
         QTest::newRow("jpeg") << "mem.jpg" << int(QImage::Format_RGB32) << 16;
-        QTest::newRow("colour png") << "mem.png" << int(QImage::Format_RGB32) << 64 + 16;
-        QTest::newRow("grey png") << "mem-grey.png" << int(QImage::Format_Grayscale8) << 16 + 16;
-        QTest::newRow("indexed png") << "mem-indexed.png" << int(QImage::Format_Indexed8) << 16 + 16;
+        QTest::newRow("colour png") << "mem.png" << int(QImage::Format_RGB32) << 16;
+        QTest::newRow("grey png") << "mem-grey.png" << int(QImage::Format_Grayscale8) << 16 + 8;
+        QTest::newRow("indexed png") << "mem-indexed.png" << int(QImage::Format_Indexed8) << 16 + 8;
     }
     void largeDecodesStayWithinTheirMemory()
     {
@@ -982,6 +984,9 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(int, format);
         QFETCH(int, mib);
+        // As the client runs: large blocks mapped on their own and handed back when freed. A
+        // block that reused what an earlier picture left in a heap would not show in the peak.
+        platform::applyMemoryPolicy();
         QString url;
         {
             // Bands of colour: a few bytes to fetch, millions of pixels to decode.
