@@ -83,9 +83,10 @@ QByteArray withOrientation(const QByteArray& jpeg, int orientation)
     return jpeg.left(2) + segment + exif + jpeg.mid(2);
 }
 
-// A picture in `format` whose every row differs from the one three below, and every fifth
-// column from the next: each 10 x 10 block of it has its own mean, and a row or column added up
-// in the wrong block changes it.
+// A picture in `format` whose rows each differ from the next, but for rows 3-5 of every ten,
+// which are alike (added up once), and row 6, which is like them but for its last five pixels;
+// every fifth column differs from the next. A row or column added up in the wrong block, left
+// out, or taken for the one before changes its block's mean.
 QImage patterned(QSize size, QImage::Format format)
 {
     QImage out(size, format);
@@ -95,12 +96,15 @@ QImage patterned(QSize size, QImage::Format format)
     if (format == QImage::Format_Indexed8) out.setColorTable(palette);
     for (int y = 0; y < size.height(); ++y) {
         for (int x = 0; x < size.width(); ++x) {
-            const int value = ((y / 3) * 7 + (x / 5) * 3) % 256;
+            const int tenth = y % 10;
+            const int row = tenth >= 3 && tenth <= 6 ? y - tenth + 3 : y;
+            int value = (row * 7 + (x / 5) * 3) % 256;
+            if (tenth == 6 && x >= size.width() - 5) value ^= 0x84;
             switch (format) {
             case QImage::Format_Grayscale8: out.scanLine(y)[x] = uchar(value); break;
             case QImage::Format_Grayscale16: reinterpret_cast<quint16*>(out.scanLine(y))[x] = quint16(value * 251 + x % 7); break;
             case QImage::Format_Indexed8: out.scanLine(y)[x] = uchar(value); break;
-            case QImage::Format_Mono: out.setPixel(x, y, uint(value % 2)); break;
+            case QImage::Format_Mono: out.setPixel(x, y, uint((value >> 2) & 1)); break;
             default: out.setPixelColor(x, y, QColor(value, 255 - value, (value * 7) % 256, 128 + value / 2)); break;
             }
         }
