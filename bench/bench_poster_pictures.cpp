@@ -39,7 +39,8 @@
 // takes (the reference: each kind's picture decoded whole by the toolkit's reader, as the client
 // would without any scaling, timed in the same run in fresh processes, times the pictures the
 // child fetched).
-//   bench_poster_pictures                      runs the children, prints the figures and targets
+//   bench_poster_pictures [KIND...]            runs the children, prints the figures and targets
+//                                              (of the kinds named, with the small posters, or all)
 //   bench_poster_pictures --child              one client against the service its service.ini
 //                                              names; prints "key=value" lines
 //   bench_poster_pictures --decode FILE        decodes the picture in FILE once; prints its time
@@ -259,7 +260,18 @@ int main(int argc, char** argv)
     if (argc > 1 && qstrcmp(argv[1], "--child") == 0) return child(argc, argv);
     if (argc > 2 && qstrcmp(argv[1], "--decode") == 0) return decodeChild(argv[2]);
     QCoreApplication app(argc, argv);
-    const std::vector<Kind> all = kinds();
+    std::vector<Kind> all = kinds();
+    QStringList named = app.arguments().mid(1);
+    named.removeIf([](const QString& argument) { return argument.startsWith(QLatin1Char('-')); }); // bench/run's options
+    if (!named.isEmpty()) {
+        std::erase_if(all, [&named](const Kind& kind) { return kind.name != QLatin1String("small") && !named.contains(kind.name); });
+        if (all.size() == 1) {
+            std::fputs("bench_poster_pictures: no such kind; the kinds: ordinary gif4000 png4000 grey4000 jpeg4000 webp4000 "
+                       "greyflat indexed4000 mono4000 greyalpha16 noise screen8000\n",
+                       stderr);
+            return 2;
+        }
+    }
     // What every poster is answered with now; the service answers on its own thread.
     QMutex answerLock;
     const Kind* answer = nullptr;
