@@ -17,8 +17,8 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -62,7 +62,10 @@ public:
     {
         const QImage::Format format = image.format();
         m_grey = format == QImage::Format_Grayscale8 || format == QImage::Format_Grayscale16;
-        m_channels = m_grey ? 1 : 4;
+        // A 1-bit picture's block is summed as the count of its pixels set: its colour follows
+        // from the two of the palette.
+        m_mono = format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
+        m_channels = m_grey || m_mono ? 1 : 4;
         m_greyScale = format == QImage::Format_Grayscale16 ? 257 : 1;
         if (format == QImage::Format_Indexed8 || format == QImage::Format_Mono || format == QImage::Format_MonoLSB) {
             // The palette as premultiplied channels; an index past its end reads as black.
@@ -134,6 +137,10 @@ private:
         const int width = m_image.width();
         quint32* sum = m_row.data();
         const QImage::Format format = m_direct ? m_image.format() : m_converted;
+        if (m_mono) {
+            addOnes(line, format == QImage::Format_MonoLSB);
+            return;
+        }
         for (int x = 0; x < width; x += m_across, sum += m_channels) {
             const int end = qMin(width, x + m_across);
             switch (format) {
@@ -163,14 +170,6 @@ private:
                 }
                 break;
             }
-            case QImage::Format_Mono:
-            case QImage::Format_MonoLSB: {
-                const quint32 ones = countOnes(line, x, end, format == QImage::Format_MonoLSB);
-                std::fill_n(sum, 4, 0);
-                addColour(sum, m_palette[1], ones);
-                addColour(sum, m_palette[0], quint32(end - x) - ones);
-                break;
-            }
             default: { // 32 bits a pixel
                 const auto* pixels = reinterpret_cast<const QRgb*>(line);
                 std::fill_n(sum, 4, 0);
@@ -196,22 +195,35 @@ private:
         sum[3] += quint32(qBlue(colour)) * count;
     }
 
-    // The bits set among pixels [from, to) of a 1-bit row (its first pixel in each byte's high
-    // bit, or with `lsbFirst` its low one).
-    static quint32 countOnes(const uchar* line, int from, int to, bool lsbFirst)
+    // The pixels set in each block of a 1-bit row (its first pixel in each byte's high bit, or
+    // with `lsbFirst` its low one): the count up to each block's end, less the count up to its
+    // start, over the row's bytes once.
+    void addOnes(const uchar* line, bool lsbFirst)
     {
-        quint32 ones = 0;
-        int x = from;
-        while (x < to) {
-            const int bit = x % 8;
-            const int upTo = qMin(8, bit + (to - x)); // pixels [bit, upTo) of this byte
-            unsigned mask = (0xFFu >> bit) & (0xFFu << (8 - upTo)) & 0xFFu;
-            if (lsbFirst) mask = ((1u << upTo) - 1) & ~((1u << bit) - 1);
-            ones += quint32(std::popcount(unsigned(line[x / 8]) & mask));
-            x += upTo - bit;
+        const int width = m_image.width();
+        quint32* sum = m_row.data();
+        quint32 whole = 0; // the pixels set in the bytes before `byte`
+        int byte = 0;
+        quint32 before = 0; // the pixels set before this block
+        for (int x = 0; x < width; x += m_across) {
+            const int end = qMin(width, x + m_across);
+            for (const int full = end / 8; byte < full; ++byte) whole += kOnes[line[byte]];
+            quint32 upTo = whole;
+            if (const int part = end % 8) { // the first `part` pixels of the next byte
+                const unsigned mask = lsbFirst ? (1u << part) - 1 : (0xFF00u >> part) & 0xFFu;
+                upTo += kOnes[line[byte] & mask];
+            }
+            *sum++ = upTo - before;
+            before = upTo;
         }
-        return ones;
     }
+
+    // The bits set in each value of a byte.
+    static constexpr std::array<quint8, 256> kOnes = [] {
+        std::array<quint8, 256> ones{};
+        for (unsigned i = 0; i < 256; ++i) ones[i] = quint8((i & 1) + ones[i / 2]);
+        return ones;
+    }();
 
     void write(QImage& out, int row, int rows)
     {
@@ -225,6 +237,13 @@ private:
                 const quint64 of = count * m_greyScale; // 16-bit grey to 8
                 const int grey = int((done[0] + of / 2) / of);
                 target[x] = qRgb(grey, grey, grey);
+            } else if (m_mono) {
+                const QRgb set = m_palette[1], clear = m_palette[0];
+                const quint64 ones = done[0], zeros = count - ones;
+                const auto blend = [&](int (*channel)(QRgb)) {
+                    return mean(ones * quint64(channel(set)) + zeros * quint64(channel(clear)));
+                };
+                target[x] = qRgba(blend(qRed), blend(qGreen), blend(qBlue), blend(qAlpha));
             } else {
                 target[x] = qRgba(mean(done[1]), mean(done[2]), mean(done[3]), mean(done[0]));
             }
@@ -235,6 +254,7 @@ private:
     const QImage& m_image;
     const int m_across, m_down;
     bool m_grey = false;
+    bool m_mono = false;
     int m_channels = 4;
     quint64 m_greyScale = 1;
     std::vector<QRgb> m_palette;
