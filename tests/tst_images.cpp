@@ -1006,6 +1006,46 @@ private Q_SLOTS:
         QVERIFY2(rise <= qint64(mib) * 1024 * 1024, qPrintable(QStringLiteral("%1 MiB").arg(rise / 1048576.0)));
     }
 
+    // Pictures read one after another, of one size and form, each show their own pixels, even
+    // where the reader makes them in the same memory: a second picture comes in its own colour,
+    // and a broken one fails rather than showing the one before.
+    void aPictureReadAfterAnotherIsItsOwn_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("broken");
+        QTest::newRow("grey") << int(QImage::Format_Grayscale8) << false;
+        QTest::newRow("1-bit palette") << int(QImage::Format_Mono) << false;
+        QTest::newRow("grey, the second broken") << int(QImage::Format_Grayscale8) << true;
+        QTest::newRow("1-bit palette, the second broken") << int(QImage::Format_Mono) << true;
+    }
+    void aPictureReadAfterAnotherIsItsOwn()
+    {
+        QFETCH(int, format);
+        QFETCH(bool, broken);
+        const auto picture = [format](QColor colour) {
+            QImage image(QSize(1200, 600), QImage::Format(format));
+            if (image.format() == QImage::Format_Mono) {
+                image.setColorTable({colour.rgb(), colour.rgb()});
+                image.fill(0);
+            } else {
+                image.fill(colour);
+            }
+            return encoded(image, "PNG");
+        };
+        const ImageLoader::Shown box{QSize(120, 60), BoxFit::fill};
+        const QImage first = loaded(served(QStringLiteral("first-%1.png").arg(format), picture(QColor(0xE0, 0xE0, 0xE0))), box);
+        QVERIFY(!first.isNull());
+        QByteArray second = picture(QColor(0x20, 0x20, 0x20));
+        if (broken) second.truncate(second.size() - 40); // its pixels cut short, its header whole
+        const QImage image = loaded(served(QStringLiteral("second-%1-%2.png").arg(format).arg(broken), second), box);
+        if (broken) {
+            QVERIFY(image.isNull());
+            return;
+        }
+        QVERIFY(!image.isNull());
+        QVERIFY2(near(image.pixelColor(60, 30), QColor(0x20, 0x20, 0x20), 2), qPrintable(image.pixelColor(60, 30).name()));
+    }
+
     // A picture shrunk by whole blocks keeps its pixels where they were: each pixel of a 1000 x
     // 600 picture shown in 100 x 60 is the mean of its 10 x 10 block, whatever form the picture
     // is stored in (rows read as they are, or converted a band at a time). A colour PNG's reader

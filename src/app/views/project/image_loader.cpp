@@ -323,6 +323,21 @@ QImage readWhole(QImageReader& reader)
     return reader.read();
 }
 
+// A PNG read whole only to be shrunk here is read into the same pixels as the one before on its
+// thread, when it is no larger than this: new memory for each costs more than the reading (every
+// page of it mapped, cleared and unmapped again, across all the process's threads). Its reader
+// writes every pixel of every row (other readers, a GIF's, draw a frame over what is there). A
+// decoding thread holds this at most, and gives it back when it ends (after a while idle).
+constexpr qint64 kReusedPixelBytes = 4 * 1024 * 1024;
+
+QImage readIntoReused(QImageReader& reader)
+{
+    ++g_reads;
+    thread_local QImage reused;
+    if (!reader.read(&reused)) reused = QImage();
+    return reused;
+}
+
 // The bytes a reader makes of a picture of `size` in `format`.
 qint64 decodedBytes(QSize size, QImage::Format format)
 {
@@ -371,6 +386,10 @@ Decoded decodeAll(const QByteArray& bytes, const QList<ImageLoader::Shown>& show
         Reader scaledReader(bytes);
         scaledReader.reader.setScaledSize(turned ? largest.transposed() : largest);
         read = readWhole(scaledReader.reader);
+    } else if (!wholeWanted && reader.format() == "png" && format != QImage::Format_Invalid &&
+               decodedBytes(declared, format) <= kReusedPixelBytes) {
+        // Every size asked is made anew from it: nothing made keeps its pixels.
+        read = readIntoReused(reader);
     } else {
         read = readWhole(reader);
     }
