@@ -93,8 +93,9 @@ int child(int argc, char** argv)
         }
         settled = shown >= 20 && loading == 0 ? settled + 1 : 0;
         if (settled < 5 && clock.elapsed() < 120000) return;
-        std::printf("peak_kib=%ld\nviews=%d\nloaded=%d\nfailed=%d\nloading=%d\nratio=%.2f\nms=%lld\ncpu_s=%.3f\n",
-                    statusKiB("VmHWM:"), shown, loaded, failed, loading, ratio, clock.elapsed(), processSeconds());
+        std::printf("peak_kib=%ld\nviews=%d\nloaded=%d\nfailed=%d\nloading=%d\nratio=%.2f\nms=%lld\ncpu_s=%.3f\nreads=%d\n",
+                    statusKiB("VmHWM:"), shown, loaded, failed, loading, ratio, clock.elapsed(), processSeconds(),
+                    ImageLoader::readsForTests());
         std::fflush(stdout);
         std::_Exit(0);
     });
@@ -299,7 +300,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::map<QString, Series> peakMB, cpuS;
-    std::map<QString, int> views, loaded, pictures, requests;
+    std::map<QString, int> views, loaded, pictures, requests, reads;
     // The reference, in this run: one decoding of each kind's picture.
     std::map<QString, double> decodeOnceS;
     for (const Kind& kind : all) decodeOnceS[kind.name] = kind.bytes.isEmpty() ? 0 : decodeOnceSeconds(app.applicationFilePath(), kind.bytes);
@@ -322,6 +323,7 @@ int main(int argc, char** argv)
             loaded[kind.name] = int(figures.at(QStringLiteral("loaded")));
             ratio = figures.at(QStringLiteral("ratio"));
             cpuS[kind.name].add(figures.at(QStringLiteral("cpu_s")));
+            reads[kind.name] = std::max(reads[kind.name], int(figures.at(QStringLiteral("reads"))));
             QMutexLocker locker(&answerLock);
             pictures[kind.name] = std::max(pictures[kind.name], int(postersFetched.size()));
             requests[kind.name] = std::max(requests[kind.name], posterRequests);
@@ -367,9 +369,10 @@ int main(int argc, char** argv)
         const bool met = above <= kDecodeTimesAllowed * once;
         allMet = allMet && met;
         std::printf("  %-58s %6.2f / %6.2f s; %6.2f s above; %d pictures x %.3f s = %.2f s decoding each once: "
-                    "%.1f times it (target <= %.0f): target %s\n",
+                    "%.1f times it (target <= %.0f): target %s; %d readings at most\n",
                     qPrintable(kind.what), cpu.median(), cpu.worst(), above, pictures[kind.name],
-                    decodeOnceS[kind.name], once, once > 0 ? above / once : 0.0, kDecodeTimesAllowed, verdict(met));
+                    decodeOnceS[kind.name], once, once > 0 ? above / once : 0.0, kDecodeTimesAllowed, verdict(met),
+                    reads[kind.name]);
     }
     std::printf("  verdict (worst rounds): %s\n", allMet ? "all targets met" : "a target missed");
     return 0;
