@@ -187,6 +187,24 @@ private:
         }
     }
 
+    // Rounded division by one divisor, many times over: by its reciprocal, mended where that fell a
+    // unit short or over (a division instruction per channel of every pixel costs more than all
+    // the adding up).
+    struct Divider {
+        Divider() = default;
+        explicit Divider(quint64 divisor) : divisor(divisor), inverse(1.0 / double(divisor)) {}
+        int operator()(quint64 total) const
+        {
+            const quint64 rounded = total + divisor / 2;
+            auto quotient = quint64(double(rounded) * inverse);
+            if ((quotient + 1) * divisor <= rounded) ++quotient;
+            else if (quotient * divisor > rounded) --quotient;
+            return int(quotient);
+        }
+        quint64 divisor = 1;
+        double inverse = 1;
+    };
+
     static void addColour(quint32* sum, QRgb colour, quint32 count)
     {
         sum[0] += quint32(qAlpha(colour)) * count;
@@ -230,12 +248,13 @@ private:
         const int width = m_image.width();
         auto* target = reinterpret_cast<QRgb*>(out.scanLine(row));
         const quint64* done = m_block.data();
+        // Every block but the last across has the same pixels: one divider serves them.
+        Divider mean;
         for (int x = 0; x < out.width(); ++x, done += m_channels) {
             const quint64 count = quint64(qMin(width, (x + 1) * m_across) - x * m_across) * quint64(rows);
-            const auto mean = [count](quint64 total) { return int((total + count / 2) / count); };
+            if (x == 0 || x == out.width() - 1) mean = Divider(count * (m_grey ? m_greyScale : 1)); // 16-bit grey to 8
             if (m_grey) {
-                const quint64 of = count * m_greyScale; // 16-bit grey to 8
-                const int grey = int((done[0] + of / 2) / of);
+                const int grey = mean(done[0]);
                 target[x] = qRgb(grey, grey, grey);
             } else if (m_mono) {
                 const QRgb set = m_palette[1], clear = m_palette[0];
