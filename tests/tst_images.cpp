@@ -1049,30 +1049,44 @@ private Q_SLOTS:
     // A picture shrunk by whole blocks keeps its pixels where they were: each pixel of a 1000 x
     // 600 picture shown in 100 x 60 is the mean of its 10 x 10 block, whatever form the picture
     // is stored in (rows read as they are, or converted a band at a time). A colour PNG's reader
-    // scales by itself.
+    // scales by itself. As a cover of 58 x 60 or 100 x 30, only the middle blocks are made (from
+    // column 210, inside a byte of a 1-bit row, or from row 150).
     void shrunkPicturesKeepTheirPixels_data()
     {
         QTest::addColumn<int>("format");
-        QTest::newRow("grey") << int(QImage::Format_Grayscale8);
-        QTest::newRow("16-bit grey") << int(QImage::Format_Grayscale16);
-        QTest::newRow("indexed, with alpha") << int(QImage::Format_Indexed8);
-        QTest::newRow("1-bit palette") << int(QImage::Format_Mono);
-        QTest::newRow("16-bit colour with alpha (converted in bands)") << int(QImage::Format_RGBA64);
+        QTest::addColumn<QSize>("cover"); // empty: filled
+        QTest::addColumn<QPoint>("from");  // the first block shown
+        const std::pair<const char*, QImage::Format> forms[] = {
+            {"grey", QImage::Format_Grayscale8},
+            {"16-bit grey", QImage::Format_Grayscale16},
+            {"indexed, with alpha", QImage::Format_Indexed8},
+            {"1-bit palette", QImage::Format_Mono},
+            {"16-bit colour with alpha (converted in bands)", QImage::Format_RGBA64},
+        };
+        for (const auto& [name, format] : forms) {
+            QTest::addRow("%s", name) << int(format) << QSize() << QPoint(0, 0);
+            QTest::addRow("%s, a cover's middle across", name) << int(format) << QSize(58, 60) << QPoint(21, 0);
+            QTest::addRow("%s, a cover's middle down", name) << int(format) << QSize(100, 30) << QPoint(0, 15);
+        }
     }
     void shrunkPicturesKeepTheirPixels()
     {
         QFETCH(int, format);
+        QFETCH(QSize, cover);
+        QFETCH(QPoint, from);
+        const QSize box = cover.isValid() ? cover : QSize(100, 60);
         const QByteArray bytes = encoded(patterned(QSize(1000, 600), QImage::Format(format)), "PNG");
         // What the reader makes of it, in the form the loader delivers.
         const QImage source = QImage::fromData(bytes).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QVERIFY(!source.isNull());
-        const QImage image = loaded(served(QStringLiteral("pixels-%1.png").arg(format), bytes), {QSize(100, 60), BoxFit::fill})
+        const QImage image = loaded(served(QStringLiteral("pixels-%1-%2x%3.png").arg(format).arg(box.width()).arg(box.height()), bytes),
+                                    {box, cover.isValid() ? BoxFit::cover : BoxFit::fill})
                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        QCOMPARE(image.size(), QSize(100, 60));
+        QCOMPARE(image.size(), box);
         int wrong = 0;
         QString first;
-        for (int by = 0; by < 60; ++by) {
-            for (int bx = 0; bx < 100; ++bx) {
+        for (int by = from.y(); by < from.y() + box.height(); ++by) {
+            for (int bx = from.x(); bx < from.x() + box.width(); ++bx) {
                 int sums[4] = {};
                 for (int y = by * 10; y < by * 10 + 10; ++y) {
                     const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
@@ -1083,7 +1097,7 @@ private Q_SLOTS:
                         sums[3] += qBlue(line[x]);
                     }
                 }
-                const QRgb got = image.pixel(bx, by);
+                const QRgb got = image.pixel(bx - from.x(), by - from.y());
                 const int values[4] = {qAlpha(got), qRed(got), qGreen(got), qBlue(got)};
                 for (int c = 0; c < 4; ++c) {
                     if (std::abs(values[c] - (sums[c] + 50) / 100) <= 1) continue;
