@@ -39,7 +39,8 @@
 // takes (the reference: each kind's picture decoded whole by the toolkit's reader, as the client
 // would without any scaling, timed in the same run in fresh processes, times the pictures the
 // child fetched).
-//   bench_poster_pictures                      runs the children, prints the figures and targets
+//   bench_poster_pictures [KIND...]            runs the children, prints the figures and targets
+//                                              (of the kinds named, with the small posters, or all)
 //   bench_poster_pictures --child              one client against the service its service.ini
 //                                              names; prints "key=value" lines
 //   bench_poster_pictures --decode FILE        decodes the picture in FILE once; prints its time
@@ -92,8 +93,9 @@ int child(int argc, char** argv)
         }
         settled = shown >= 20 && loading == 0 ? settled + 1 : 0;
         if (settled < 5 && clock.elapsed() < 120000) return;
-        std::printf("peak_kib=%ld\nviews=%d\nloaded=%d\nfailed=%d\nloading=%d\nratio=%.2f\nms=%lld\ncpu_s=%.3f\n",
-                    statusKiB("VmHWM:"), shown, loaded, failed, loading, ratio, clock.elapsed(), processSeconds());
+        std::printf("peak_kib=%ld\nviews=%d\nloaded=%d\nfailed=%d\nloading=%d\nratio=%.2f\nms=%lld\ncpu_s=%.3f\nreads=%d\n",
+                    statusKiB("VmHWM:"), shown, loaded, failed, loading, ratio, clock.elapsed(), processSeconds(),
+                    ImageLoader::readsForTests());
         std::fflush(stdout);
         std::_Exit(0);
     });
@@ -259,7 +261,18 @@ int main(int argc, char** argv)
     if (argc > 1 && qstrcmp(argv[1], "--child") == 0) return child(argc, argv);
     if (argc > 2 && qstrcmp(argv[1], "--decode") == 0) return decodeChild(argv[2]);
     QCoreApplication app(argc, argv);
-    const std::vector<Kind> all = kinds();
+    std::vector<Kind> all = kinds();
+    QStringList named = app.arguments().mid(1);
+    named.removeIf([](const QString& argument) { return argument.startsWith(QLatin1Char('-')); }); // bench/run's options
+    if (!named.isEmpty()) {
+        std::erase_if(all, [&named](const Kind& kind) { return kind.name != QLatin1String("small") && !named.contains(kind.name); });
+        if (all.size() == 1) {
+            std::fputs("bench_poster_pictures: no such kind; the kinds: ordinary gif4000 png4000 grey4000 jpeg4000 webp4000 "
+                       "greyflat indexed4000 mono4000 greyalpha16 noise screen8000\n",
+                       stderr);
+            return 2;
+        }
+    }
     // What every poster is answered with now; the service answers on its own thread.
     QMutex answerLock;
     const Kind* answer = nullptr;
@@ -287,7 +300,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::map<QString, Series> peakMB, cpuS;
-    std::map<QString, int> views, loaded, pictures, requests;
+    std::map<QString, int> views, loaded, pictures, requests, reads;
     // The reference, in this run: one decoding of each kind's picture.
     std::map<QString, double> decodeOnceS;
     for (const Kind& kind : all) decodeOnceS[kind.name] = kind.bytes.isEmpty() ? 0 : decodeOnceSeconds(app.applicationFilePath(), kind.bytes);
@@ -310,6 +323,7 @@ int main(int argc, char** argv)
             loaded[kind.name] = int(figures.at(QStringLiteral("loaded")));
             ratio = figures.at(QStringLiteral("ratio"));
             cpuS[kind.name].add(figures.at(QStringLiteral("cpu_s")));
+            reads[kind.name] = std::max(reads[kind.name], int(figures.at(QStringLiteral("reads"))));
             QMutexLocker locker(&answerLock);
             pictures[kind.name] = std::max(pictures[kind.name], int(postersFetched.size()));
             requests[kind.name] = std::max(requests[kind.name], posterRequests);
@@ -355,9 +369,10 @@ int main(int argc, char** argv)
         const bool met = above <= kDecodeTimesAllowed * once;
         allMet = allMet && met;
         std::printf("  %-58s %6.2f / %6.2f s; %6.2f s above; %d pictures x %.3f s = %.2f s decoding each once: "
-                    "%.1f times it (target <= %.0f): target %s\n",
+                    "%.1f times it (target <= %.0f): target %s; %d readings at most\n",
                     qPrintable(kind.what), cpu.median(), cpu.worst(), above, pictures[kind.name],
-                    decodeOnceS[kind.name], once, once > 0 ? above / once : 0.0, kDecodeTimesAllowed, verdict(met));
+                    decodeOnceS[kind.name], once, once > 0 ? above / once : 0.0, kDecodeTimesAllowed, verdict(met),
+                    reads[kind.name]);
     }
     std::printf("  verdict (worst rounds): %s\n", allMet ? "all targets met" : "a target missed");
     return 0;

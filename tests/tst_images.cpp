@@ -1,6 +1,7 @@
 #include "test_env.h"
 #include "tiny_gif.h"
 #include "tiny_png.h"
+#include "platform/memory_policy.h"
 #include "views/project/cache_image.h"
 #include "views/project/image_loader.h"
 #include "views/project/vora_placeholder_image.h"
@@ -14,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QHttpServerResponder>
+#include <QImageReader>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -34,12 +36,12 @@ constexpr qint64 kBufferedBytes = 8 * 1024 * 1024;
 
 using standin::tinyGif;
 
-QByteArray encoded(const QImage& image, const char* format)
+QByteArray encoded(const QImage& image, const char* format, int quality = -1)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
+    image.save(&buffer, format, quality);
     return bytes;
 }
 
@@ -81,9 +83,10 @@ QByteArray withOrientation(const QByteArray& jpeg, int orientation)
     return jpeg.left(2) + segment + exif + jpeg.mid(2);
 }
 
-// A picture in `format` whose every row differs from the one three below, and every fifth
-// column from the next: each 10 x 10 block of it has its own mean, and a row or column added up
-// in the wrong block changes it.
+// A picture in `format` whose rows each differ from the next, but for rows 3-5 of every ten,
+// which are alike (added up once), and row 6, which is like them but for its last five pixels;
+// every fifth column differs from the next. A row or column added up in the wrong block, left
+// out, or taken for the one before changes its block's mean.
 QImage patterned(QSize size, QImage::Format format)
 {
     QImage out(size, format);
@@ -93,12 +96,15 @@ QImage patterned(QSize size, QImage::Format format)
     if (format == QImage::Format_Indexed8) out.setColorTable(palette);
     for (int y = 0; y < size.height(); ++y) {
         for (int x = 0; x < size.width(); ++x) {
-            const int value = ((y / 3) * 7 + (x / 5) * 3) % 256;
+            const int tenth = y % 10;
+            const int row = tenth >= 3 && tenth <= 6 ? y - tenth + 3 : y;
+            int value = (row * 7 + (x / 5) * 3) % 256;
+            if (tenth == 6 && x >= size.width() - 5) value ^= 0x84;
             switch (format) {
             case QImage::Format_Grayscale8: out.scanLine(y)[x] = uchar(value); break;
             case QImage::Format_Grayscale16: reinterpret_cast<quint16*>(out.scanLine(y))[x] = quint16(value * 251 + x % 7); break;
             case QImage::Format_Indexed8: out.scanLine(y)[x] = uchar(value); break;
-            case QImage::Format_Mono: out.setPixel(x, y, uint(value % 2)); break;
+            case QImage::Format_Mono: out.setPixel(x, y, uint((value >> 2) & 1)); break;
             default: out.setPixelColor(x, y, QColor(value, 255 - value, (value * 7) % 256, 128 + value / 2)); break;
             }
         }
@@ -855,6 +861,64 @@ private Q_SLOTS:
         QVERIFY2(near(image.pixelColor(image.width() / 2, 2), top, 40), qPrintable(image.pixelColor(image.width() / 2, 2).name()));
     }
 
+    // A turned JPEG keeps its detail along both axes: its reader scales it by the same factor
+    // across and down, as the toolkit itself would scale the picture turned. Stripes four pixels
+    // wide across the stored picture (its halves in two colours) survive halving; scaled by the
+    // shown sizes without the turn, the reader would shrink them by eight to a flat blend, and the
+    // final shrink would bring back the right size without them.
+    void aTurnedJpegKeepsItsDetail_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::newRow("as it is") << 1;
+        QTest::newRow("a quarter clockwise") << 6;
+        QTest::newRow("a quarter the other way") << 8;
+    }
+    void aTurnedJpegKeepsItsDetail()
+    {
+        QFETCH(int, orientation);
+        QImage stored(1024, 256, QImage::Format_RGB32);
+        for (int y = 0; y < stored.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(stored.scanLine(y));
+            for (int x = 0; x < stored.width(); ++x) {
+                const bool lit = (x / 4) % 2 == 0;
+                line[x] = !lit ? qRgb(0, 0, 0) : x < stored.width() / 2 ? qRgb(255, 230, 40) : qRgb(40, 200, 255);
+            }
+        }
+        const QByteArray bytes = withOrientation(encoded(stored, "JPEG", 95), orientation);
+        // The reference: the toolkit's own reading, turned, and smoothly scaled.
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(true);
+        const QImage whole = reader.read();
+        QVERIFY(!whole.isNull());
+        const QSize box = whole.size() / 2;
+        const QImage image =
+            loaded(served(QStringLiteral("detail-%1.jpg").arg(orientation), bytes), {box, BoxFit::contain}).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(image.size(), box);
+        const QImage reference = whole.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+        // How far the picture is from the reference, on average per channel, and how far the
+        // reference is from a flat blend of its own (its stripes' contrast).
+        const QImage blend = reference.scaled(box / 8, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                 .scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                 .convertToFormat(QImage::Format_RGB32);
+        qint64 off = 0, contrast = 0;
+        for (int y = 0; y < box.height(); ++y) {
+            const auto* got = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            const auto* want = reinterpret_cast<const QRgb*>(reference.constScanLine(y));
+            const auto* blended = reinterpret_cast<const QRgb*>(blend.constScanLine(y));
+            for (int x = 0; x < box.width(); ++x) {
+                for (int (*channel)(QRgb) : std::initializer_list<int (*)(QRgb)>{qRed, qGreen, qBlue}) {
+                    off += std::abs(channel(got[x]) - channel(want[x]));
+                    contrast += std::abs(channel(blended[x]) - channel(want[x]));
+                }
+            }
+        }
+        const qint64 values = qint64(box.width()) * box.height() * 3;
+        QVERIFY2(contrast > 40 * values, qPrintable(QStringLiteral("the stripes' contrast: %1").arg(double(contrast) / values)));
+        QVERIFY2(off <= 12 * values, qPrintable(QStringLiteral("%1 from the reference on average").arg(double(off) / values)));
+    }
+
     // Two sizes of one picture asked while it downloads: each view gets its own, from one fetch
     // and one reading (at the larger size, where the reader scales).
     void twoSizesOfOnePicture_data()
@@ -900,18 +964,19 @@ private Q_SLOTS:
         }
     }
 
-    // A large picture is never held twice at its full size while it is decoded, nor at four
-    // bytes a pixel when it is stored in fewer: a JPEG is decoded at the scale shown, a colour
-    // PNG holds its pixels once, a grey or indexed one its one byte a pixel.
+    // A large picture is never held at its full size when its reader scales as it reads, nor at
+    // four bytes a pixel when it is stored in fewer: a JPEG and a colour PNG are decoded at the
+    // scale shown (the PNG's reader a row at a time), a grey or indexed PNG holds its one byte a
+    // pixel once.
     void largeDecodesStayWithinTheirMemory_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("format");
         QTest::addColumn<int>("mib"); // what its decoding may hold, above what the process held
         QTest::newRow("jpeg") << "mem.jpg" << int(QImage::Format_RGB32) << 16;
-        QTest::newRow("colour png") << "mem.png" << int(QImage::Format_RGB32) << 64 + 16;
-        QTest::newRow("grey png") << "mem-grey.png" << int(QImage::Format_Grayscale8) << 16 + 16;
-        QTest::newRow("indexed png") << "mem-indexed.png" << int(QImage::Format_Indexed8) << 16 + 16;
+        QTest::newRow("colour png") << "mem.png" << int(QImage::Format_RGB32) << 16;
+        QTest::newRow("grey png") << "mem-grey.png" << int(QImage::Format_Grayscale8) << 16 + 8;
+        QTest::newRow("indexed png") << "mem-indexed.png" << int(QImage::Format_Indexed8) << 16 + 8;
     }
     void largeDecodesStayWithinTheirMemory()
     {
@@ -923,6 +988,9 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(int, format);
         QFETCH(int, mib);
+        // As the client runs: large blocks mapped on their own and handed back when freed. A
+        // block that reused what an earlier picture left in a heap would not show in the peak.
+        platform::applyMemoryPolicy();
         QString url;
         {
             // Bands of colour: a few bytes to fetch, millions of pixels to decode.
@@ -938,33 +1006,87 @@ private Q_SLOTS:
         QVERIFY2(rise <= qint64(mib) * 1024 * 1024, qPrintable(QStringLiteral("%1 MiB").arg(rise / 1048576.0)));
     }
 
+    // Pictures read one after another, of one size and form, each show their own pixels, even
+    // where the reader makes them in the same memory: a second picture comes in its own colour,
+    // and a broken one fails rather than showing the one before.
+    void aPictureReadAfterAnotherIsItsOwn_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("broken");
+        QTest::newRow("grey") << int(QImage::Format_Grayscale8) << false;
+        QTest::newRow("1-bit palette") << int(QImage::Format_Mono) << false;
+        QTest::newRow("grey, the second broken") << int(QImage::Format_Grayscale8) << true;
+        QTest::newRow("1-bit palette, the second broken") << int(QImage::Format_Mono) << true;
+    }
+    void aPictureReadAfterAnotherIsItsOwn()
+    {
+        QFETCH(int, format);
+        QFETCH(bool, broken);
+        const auto picture = [format](QColor colour) {
+            QImage image(QSize(1200, 600), QImage::Format(format));
+            if (image.format() == QImage::Format_Mono) {
+                image.setColorTable({colour.rgb(), colour.rgb()});
+                image.fill(0);
+            } else {
+                image.fill(colour);
+            }
+            return encoded(image, "PNG");
+        };
+        const ImageLoader::Shown box{QSize(120, 60), BoxFit::fill};
+        const QImage first = loaded(served(QStringLiteral("first-%1.png").arg(format), picture(QColor(0xE0, 0xE0, 0xE0))), box);
+        QVERIFY(!first.isNull());
+        QByteArray second = picture(QColor(0x20, 0x20, 0x20));
+        if (broken) second.truncate(second.size() - 40); // its pixels cut short, its header whole
+        const QImage image = loaded(served(QStringLiteral("second-%1-%2.png").arg(format).arg(broken), second), box);
+        if (broken) {
+            QVERIFY(image.isNull());
+            return;
+        }
+        QVERIFY(!image.isNull());
+        QVERIFY2(near(image.pixelColor(60, 30), QColor(0x20, 0x20, 0x20), 2), qPrintable(image.pixelColor(60, 30).name()));
+    }
+
     // A picture shrunk by whole blocks keeps its pixels where they were: each pixel of a 1000 x
     // 600 picture shown in 100 x 60 is the mean of its 10 x 10 block, whatever form the picture
     // is stored in (rows read as they are, or converted a band at a time). A colour PNG's reader
-    // scales by itself.
+    // scales by itself. As a cover of 58 x 60 or 100 x 30, only the middle blocks are made (from
+    // column 210, inside a byte of a 1-bit row, or from row 150).
     void shrunkPicturesKeepTheirPixels_data()
     {
         QTest::addColumn<int>("format");
-        QTest::newRow("grey") << int(QImage::Format_Grayscale8);
-        QTest::newRow("16-bit grey") << int(QImage::Format_Grayscale16);
-        QTest::newRow("indexed, with alpha") << int(QImage::Format_Indexed8);
-        QTest::newRow("1-bit palette") << int(QImage::Format_Mono);
-        QTest::newRow("16-bit colour with alpha (converted in bands)") << int(QImage::Format_RGBA64);
+        QTest::addColumn<QSize>("cover"); // empty: filled
+        QTest::addColumn<QPoint>("from");  // the first block shown
+        const std::pair<const char*, QImage::Format> forms[] = {
+            {"grey", QImage::Format_Grayscale8},
+            {"16-bit grey", QImage::Format_Grayscale16},
+            {"indexed, with alpha", QImage::Format_Indexed8},
+            {"1-bit palette", QImage::Format_Mono},
+            {"16-bit colour with alpha (converted in bands)", QImage::Format_RGBA64},
+        };
+        for (const auto& [name, format] : forms) {
+            QTest::addRow("%s", name) << int(format) << QSize() << QPoint(0, 0);
+            QTest::addRow("%s, a cover's middle across", name) << int(format) << QSize(58, 60) << QPoint(21, 0);
+            QTest::addRow("%s, a cover's middle down", name) << int(format) << QSize(100, 30) << QPoint(0, 15);
+        }
     }
     void shrunkPicturesKeepTheirPixels()
     {
         QFETCH(int, format);
+        QFETCH(QSize, cover);
+        QFETCH(QPoint, from);
+        const QSize box = cover.isValid() ? cover : QSize(100, 60);
         const QByteArray bytes = encoded(patterned(QSize(1000, 600), QImage::Format(format)), "PNG");
         // What the reader makes of it, in the form the loader delivers.
         const QImage source = QImage::fromData(bytes).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QVERIFY(!source.isNull());
-        const QImage image = loaded(served(QStringLiteral("pixels-%1.png").arg(format), bytes), {QSize(100, 60), BoxFit::fill})
+        const QImage image = loaded(served(QStringLiteral("pixels-%1-%2x%3.png").arg(format).arg(box.width()).arg(box.height()), bytes),
+                                    {box, cover.isValid() ? BoxFit::cover : BoxFit::fill})
                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        QCOMPARE(image.size(), QSize(100, 60));
+        QCOMPARE(image.size(), box);
         int wrong = 0;
         QString first;
-        for (int by = 0; by < 60; ++by) {
-            for (int bx = 0; bx < 100; ++bx) {
+        for (int by = from.y(); by < from.y() + box.height(); ++by) {
+            for (int bx = from.x(); bx < from.x() + box.width(); ++bx) {
                 int sums[4] = {};
                 for (int y = by * 10; y < by * 10 + 10; ++y) {
                     const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
@@ -975,7 +1097,7 @@ private Q_SLOTS:
                         sums[3] += qBlue(line[x]);
                     }
                 }
-                const QRgb got = image.pixel(bx, by);
+                const QRgb got = image.pixel(bx - from.x(), by - from.y());
                 const int values[4] = {qAlpha(got), qRed(got), qGreen(got), qBlue(got)};
                 for (int c = 0; c < 4; ++c) {
                     if (std::abs(values[c] - (sums[c] + 50) / 100) <= 1) continue;

@@ -17,8 +17,8 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -51,18 +51,29 @@ bool scalesAsIs(QImage::Format format)
 // enough to be used again and again.
 constexpr qsizetype kConvertedPixels = 64 * 1024;
 
-// Block averages of a picture, taken a row at a time: each row's pixels are added up across in
-// blocks of `across` (the row's sums), and the sums of `down` rows make one row of the result.
+// Block averages of a picture, taken a row at a time: the picture is cut into a grid of blocks
+// as many as the pixels of `target` (their edges on whole pixels, so blocks differ by a pixel at
+// most), and each pixel of `part` of the target is the mean of its block. Each row's pixels are
+// added up across in the blocks (the row's sums), and the sums of a block's rows make one row of
+// the result; rows outside the part are not read.
 // Every format is read as it is stored (grey as one channel, a palette's index through its
 // colours, a 1-bit picture by counting its bits), and a row the same as the one before is not
 // added up again: a flat picture, or one of bands, costs little more than comparing its rows.
 class BlockAverage {
 public:
-    BlockAverage(const QImage& image, int across, int down) : m_image(image), m_across(across), m_down(down)
+    BlockAverage(const QImage& image, QSize target, QRect part) : m_image(image), m_part(part)
     {
+        // The edges of the part's blocks: across, on the picture's columns; down, on its rows.
+        for (int i = part.left(); i <= part.right() + 1; ++i)
+            m_columns.push_back(int(qint64(i) * image.width() / target.width()));
+        for (int i = part.top(); i <= part.bottom() + 1; ++i)
+            m_rows.push_back(int(qint64(i) * image.height() / target.height()));
         const QImage::Format format = image.format();
         m_grey = format == QImage::Format_Grayscale8 || format == QImage::Format_Grayscale16;
-        m_channels = m_grey ? 1 : 4;
+        // A 1-bit picture's block is summed as the count of its pixels set: its colour follows
+        // from the two of the palette.
+        m_mono = format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
+        m_channels = m_grey || m_mono ? 1 : 4;
         m_greyScale = format == QImage::Format_Grayscale16 ? 257 : 1;
         if (format == QImage::Format_Indexed8 || format == QImage::Format_Mono || format == QImage::Format_MonoLSB) {
             // The palette as premultiplied channels; an index past its end reads as black.
@@ -79,21 +90,28 @@ public:
 
     QImage run()
     {
-        const int width = m_image.width(), height = m_image.height();
-        QImage out((width + m_across - 1) / m_across, (height + m_down - 1) / m_down, m_converted);
+        const int width = m_image.width();
+        QImage out(m_part.size(), m_converted);
         if (out.isNull()) return {};
         const size_t sums = size_t(out.width()) * size_t(m_channels);
         m_row.assign(sums, 0);
         m_block.assign(sums, 0);
-        const int rowsAtOnce = m_direct ? height : int(std::clamp<qsizetype>(kConvertedPixels / width, 1, height));
-        const qsizetype rowBytes = (qsizetype(width) * m_image.depth() + 7) / 8;
+        // The picture's rows the part is made of, and the columns read of each.
+        const int first = m_rows.front(), last = m_rows.back();
+        const int from = m_columns.front(), to = m_columns.back();
+        const int rowsAtOnce = m_direct ? last - first : int(std::clamp<qsizetype>(kConvertedPixels / width, 1, last - first));
+        // Only the columns read are compared (a 1-bit row from the byte its first one is in).
+        const qsizetype depth = m_image.depth();
+        const qsizetype firstByte = m_direct ? from * depth / 8 : qsizetype(from) * 4;
+        const qsizetype bytes = m_direct ? (to * depth + 7) / 8 - firstByte : qsizetype(to - from) * 4;
         const uchar* previous = nullptr;
         QImage band;     // rows of another format, converted
         QImage previousBand; // keeps the last row of the band before while it is compared
         int pending = 0; // rows alike, added up once, not yet in the block
         int blockRows = 0;
-        for (int top = 0; top < height; top += rowsAtOnce) {
-            const int rows = qMin(rowsAtOnce, height - top);
+        int block = 0;   // the row of the result being added up
+        for (int top = first; top < last; top += rowsAtOnce) {
+            const int rows = qMin(rowsAtOnce, last - top);
             if (!m_direct) {
                 previousBand = std::move(band);
                 band = QImage(m_image.constScanLine(top), width, rows, m_image.bytesPerLine(), m_image.format());
@@ -102,8 +120,7 @@ public:
             }
             for (int y = 0; y < rows; ++y) {
                 const uchar* line = m_direct ? m_image.constScanLine(top + y) : band.constScanLine(y);
-                const qsizetype bytes = m_direct ? rowBytes : qsizetype(width) * 4;
-                if (previous && std::memcmp(previous, line, size_t(bytes)) == 0) {
+                if (previous && std::memcmp(previous + firstByte, line + firstByte, size_t(bytes)) == 0) {
                     ++pending;
                 } else {
                     flush(pending);
@@ -111,10 +128,11 @@ public:
                     pending = 1;
                 }
                 previous = line;
-                if (++blockRows < m_down && top + y + 1 < height) continue;
+                ++blockRows;
+                if (top + y + 1 < m_rows[size_t(block) + 1]) continue;
                 flush(pending);
                 pending = 0;
-                write(out, (top + y) / m_down, blockRows);
+                write(out, block++, blockRows);
                 blockRows = 0;
             }
         }
@@ -131,11 +149,14 @@ private:
 
     void addRow(const uchar* line)
     {
-        const int width = m_image.width();
         quint32* sum = m_row.data();
         const QImage::Format format = m_direct ? m_image.format() : m_converted;
-        for (int x = 0; x < width; x += m_across, sum += m_channels) {
-            const int end = qMin(width, x + m_across);
+        if (m_mono) {
+            addOnes(line, format == QImage::Format_MonoLSB);
+            return;
+        }
+        for (size_t column = 0; column + 1 < m_columns.size(); ++column, sum += m_channels) {
+            const int x = m_columns[column], end = m_columns[column + 1];
             switch (format) {
             case QImage::Format_Grayscale8: {
                 quint32 total = 0;
@@ -163,14 +184,6 @@ private:
                 }
                 break;
             }
-            case QImage::Format_Mono:
-            case QImage::Format_MonoLSB: {
-                const quint32 ones = countOnes(line, x, end, format == QImage::Format_MonoLSB);
-                std::fill_n(sum, 4, 0);
-                addColour(sum, m_palette[1], ones);
-                addColour(sum, m_palette[0], quint32(end - x) - ones);
-                break;
-            }
             default: { // 32 bits a pixel
                 const auto* pixels = reinterpret_cast<const QRgb*>(line);
                 std::fill_n(sum, 4, 0);
@@ -188,6 +201,24 @@ private:
         }
     }
 
+    // Rounded division by one divisor, many times over: by its reciprocal, mended where that fell a
+    // unit short or over (a division instruction per channel of every pixel costs more than all
+    // the adding up).
+    struct Divider {
+        Divider() = default;
+        explicit Divider(quint64 divisor) : divisor(divisor), inverse(1.0 / double(divisor)) {}
+        int operator()(quint64 total) const
+        {
+            const quint64 rounded = total + divisor / 2;
+            auto quotient = quint64(double(rounded) * inverse);
+            if ((quotient + 1) * divisor <= rounded) ++quotient;
+            else if (quotient * divisor > rounded) --quotient;
+            return int(quotient);
+        }
+        quint64 divisor = 1;
+        double inverse = 1;
+    };
+
     static void addColour(quint32* sum, QRgb colour, quint32 count)
     {
         sum[0] += quint32(qAlpha(colour)) * count;
@@ -196,35 +227,62 @@ private:
         sum[3] += quint32(qBlue(colour)) * count;
     }
 
-    // The bits set among pixels [from, to) of a 1-bit row (its first pixel in each byte's high
-    // bit, or with `lsbFirst` its low one).
-    static quint32 countOnes(const uchar* line, int from, int to, bool lsbFirst)
+    // The pixels set in each block of a 1-bit row (its first pixel in each byte's high bit, or
+    // with `lsbFirst` its low one): the count up to each block's end, less the count up to its
+    // start, over the row's bytes once.
+    void addOnes(const uchar* line, bool lsbFirst)
     {
-        quint32 ones = 0;
-        int x = from;
-        while (x < to) {
-            const int bit = x % 8;
-            const int upTo = qMin(8, bit + (to - x)); // pixels [bit, upTo) of this byte
-            unsigned mask = (0xFFu >> bit) & (0xFFu << (8 - upTo)) & 0xFFu;
-            if (lsbFirst) mask = ((1u << upTo) - 1) & ~((1u << bit) - 1);
-            ones += quint32(std::popcount(unsigned(line[x / 8]) & mask));
-            x += upTo - bit;
+        quint32* sum = m_row.data();
+        // From the byte the part's first column is in: the pixels before that column are set
+        // apart as counted before the first block.
+        int byte = m_columns.front() / 8;
+        quint32 whole = 0; // the pixels set in the bytes read before `byte`
+        quint32 before = 0; // the pixels set before this block
+        if (const int part = m_columns.front() % 8) {
+            const unsigned mask = lsbFirst ? (1u << part) - 1 : (0xFF00u >> part) & 0xFFu;
+            before = kOnes[line[byte] & mask];
         }
-        return ones;
+        for (size_t column = 1; column < m_columns.size(); ++column) {
+            const int end = m_columns[column];
+            for (const int full = end / 8; byte < full; ++byte) whole += kOnes[line[byte]];
+            quint32 upTo = whole;
+            if (const int part = end % 8) { // the first `part` pixels of the next byte
+                const unsigned mask = lsbFirst ? (1u << part) - 1 : (0xFF00u >> part) & 0xFFu;
+                upTo += kOnes[line[byte] & mask];
+            }
+            *sum++ = upTo - before;
+            before = upTo;
+        }
     }
+
+    // The bits set in each value of a byte.
+    static constexpr std::array<quint8, 256> kOnes = [] {
+        std::array<quint8, 256> ones{};
+        for (unsigned i = 0; i < 256; ++i) ones[i] = quint8((i & 1) + ones[i / 2]);
+        return ones;
+    }();
 
     void write(QImage& out, int row, int rows)
     {
-        const int width = m_image.width();
         auto* target = reinterpret_cast<QRgb*>(out.scanLine(row));
         const quint64* done = m_block.data();
+        // Blocks are of two widths at most: a divider for each.
+        Divider one, other;
         for (int x = 0; x < out.width(); ++x, done += m_channels) {
-            const quint64 count = quint64(qMin(width, (x + 1) * m_across) - x * m_across) * quint64(rows);
-            const auto mean = [count](quint64 total) { return int((total + count / 2) / count); };
+            const quint64 count = quint64(m_columns[size_t(x) + 1] - m_columns[size_t(x)]) * quint64(rows);
+            const quint64 divisor = count * (m_grey ? m_greyScale : 1); // 16-bit grey to 8
+            if (one.divisor != divisor && other.divisor != divisor) (one.divisor == 1 ? one : other) = Divider(divisor);
+            const Divider& mean = one.divisor == divisor ? one : other;
             if (m_grey) {
-                const quint64 of = count * m_greyScale; // 16-bit grey to 8
-                const int grey = int((done[0] + of / 2) / of);
+                const int grey = mean(done[0]);
                 target[x] = qRgb(grey, grey, grey);
+            } else if (m_mono) {
+                const QRgb set = m_palette[1], clear = m_palette[0];
+                const quint64 ones = done[0], zeros = count - ones;
+                const auto blend = [&](int (*channel)(QRgb)) {
+                    return mean(ones * quint64(channel(set)) + zeros * quint64(channel(clear)));
+                };
+                target[x] = qRgba(blend(qRed), blend(qGreen), blend(qBlue), blend(qAlpha));
             } else {
                 target[x] = qRgba(mean(done[1]), mean(done[2]), mean(done[3]), mean(done[0]));
             }
@@ -233,8 +291,10 @@ private:
     }
 
     const QImage& m_image;
-    const int m_across, m_down;
+    const QRect m_part;
+    std::vector<int> m_columns, m_rows;
     bool m_grey = false;
+    bool m_mono = false;
     int m_channels = 4;
     quint64 m_greyScale = 1;
     std::vector<QRgb> m_palette;
@@ -245,15 +305,21 @@ private:
     std::vector<quint64> m_block;
 };
 
-// `image` smoothly scaled down to `target`. A picture the toolkit cannot scale as it is gets
-// reduced by whole factors first, in 32 bits, to less than twice the target.
-QImage shrunk(const QImage& image, QSize target)
+// `part` of `image` smoothly scaled down to `target`. A picture the toolkit cannot scale as it is
+// is averaged in blocks, as it is stored, straight to the part when it is at least twice the
+// target across and down (no larger picture is made, and rows the part leaves out are not read);
+// nearer the target, it is reduced by whole factors first, in 32 bits, and then scaled.
+QImage shrunk(const QImage& image, QSize target, QRect part)
 {
-    if (scalesAsIs(image.format())) return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage small =
-        BlockAverage(image, qMax(1, image.width() / target.width()), qMax(1, image.height() / target.height())).run();
-    if (small.isNull() || small.size() == target) return small;
-    return small.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const auto cropped = [part](const QImage& scaled) { return scaled.isNull() || part == scaled.rect() ? scaled : scaled.copy(part); };
+    if (scalesAsIs(image.format())) return cropped(image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    if (image.width() >= 2 * target.width() && image.height() >= 2 * target.height())
+        return BlockAverage(image, target, part).run();
+    const QSize reduced(image.width() / qMax(1, image.width() / target.width()),
+                        image.height() / qMax(1, image.height() / target.height()));
+    const QImage small = BlockAverage(image, reduced, QRect(QPoint(0, 0), reduced)).run();
+    if (small.isNull() || small.size() == target) return cropped(small);
+    return cropped(small.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 // A reader of `bytes` that turns the picture as its header says.
@@ -281,14 +347,15 @@ QImage madeFor(QImage image, QSize picture, bool scaled, ImageLoader::Shown show
     }
     if (!scaled) picture = image.size();
     const QSize target = ImageLoader::scaledSize(picture, shown);
-    if (target != image.size()) image = shrunk(image, target);
-    if (image.isNull()) return {};
-    // Of a cover only what its box shows is kept.
+    // Of a cover only what its box shows is kept (and made): the middle of the picture scaled.
+    QRect part(QPoint(0, 0), target);
     if (shown.fit == BoxFit::cover && !shown.box.isEmpty()) {
-        const QSize part = image.size().boundedTo(shown.box);
-        if (part != image.size())
-            image = image.copy(QRect(QPoint((image.width() - part.width()) / 2, (image.height() - part.height()) / 2), part));
+        const QSize kept = target.boundedTo(shown.box);
+        part = QRect(QPoint((target.width() - kept.width()) / 2, (target.height() - kept.height()) / 2), kept);
     }
+    if (target != image.size()) image = shrunk(image, target, part);
+    else if (part != image.rect()) image = image.copy(part);
+    if (image.isNull()) return {};
     if (image.format() != QImage::Format_ARGB32_Premultiplied && image.hasAlphaChannel())
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
     image.setText(kPictureSizeKey, QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height()));
@@ -301,6 +368,21 @@ QImage readWhole(QImageReader& reader)
 {
     ++g_reads;
     return reader.read();
+}
+
+// A PNG read whole only to be shrunk here is read into the same pixels as the one before on its
+// thread, when it is no larger than this: new memory for each costs more than the reading (every
+// page of it mapped, cleared and unmapped again, across all the process's threads). Its reader
+// writes every pixel of every row (other readers, a GIF's, draw a frame over what is there). A
+// decoding thread holds this at most, and gives it back when it ends (after a while idle).
+constexpr qint64 kReusedPixelBytes = 4 * 1024 * 1024;
+
+QImage readIntoReused(QImageReader& reader)
+{
+    ++g_reads;
+    thread_local QImage reused;
+    if (!reader.read(&reused)) reused = QImage();
+    return reused;
 }
 
 // The bytes a reader makes of a picture of `size` in `format`.
@@ -351,6 +433,10 @@ Decoded decodeAll(const QByteArray& bytes, const QList<ImageLoader::Shown>& show
         Reader scaledReader(bytes);
         scaledReader.reader.setScaledSize(turned ? largest.transposed() : largest);
         read = readWhole(scaledReader.reader);
+    } else if (!wholeWanted && reader.format() == "png" && format != QImage::Format_Invalid &&
+               decodedBytes(declared, format) <= kReusedPixelBytes) {
+        // Every size asked is made anew from it: nothing made keeps its pixels.
+        read = readIntoReused(reader);
     } else {
         read = readWhole(reader);
     }
