@@ -137,10 +137,8 @@ private Q_SLOTS:
         testenv::init();
         if (QGuiApplication::platformName() == QLatin1String("offscreen"))
             QSKIP("needs a real display: Xvfb (scripts/test) or weston (tests/helpers/own_weston)");
-        server = testenv::startStandin();
+        server = testenv::startStandinForPlayback();
         QVERIFY(server);
-        MpvPlayer::extraOptions() = {{"ao", "null"}};
-        testenv::playFromTheStart();
         Storages::remove("userCenterUserInfo");
 
         // A window manager where X11 has none of its own (the test's own X server).

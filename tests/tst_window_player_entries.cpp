@@ -57,12 +57,8 @@ private Q_SLOTS:
     {
         testenv::init();
         if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs the Xvfb display that scripts/test provides");
-        server = testenv::startStandin();
+        server = testenv::startStandinForPlayback();
         QVERIFY(server);
-        MpvPlayer::extraOptions() = {{"ao", "null"}};
-        // Every video starts at its beginning: a stored position near the end of these short
-        // clips would end them before a case is through.
-        testenv::playFromTheStart();
     }
 
     void tenEntriesLeaveNoCore()

@@ -83,10 +83,8 @@ private Q_SLOTS:
     {
         testenv::init();
         if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs the Xvfb display that scripts/test provides");
-        server = testenv::startStandin();
+        server = testenv::startStandinForPlayback();
         QVERIFY(server);
-        MpvPlayer::extraOptions() = {{"ao", "null"}};
-        testenv::playFromTheStart();
         Log::setSink([](Log::Level, const QString& line) {
             const QMutexLocker lock(&logMutex);
             logLines << line;

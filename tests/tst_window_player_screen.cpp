@@ -80,12 +80,8 @@ private Q_SLOTS:
     {
         testenv::init();
         if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs the Xvfb display that scripts/test provides");
-        server = testenv::startStandin();
+        server = testenv::startStandinForPlayback();
         QVERIFY(server);
-        MpvPlayer::extraOptions() = {{"ao", "null"}};
-        // Every video starts at its beginning: the clips are short, and a stored position near
-        // their end would end them before a case is through.
-        testenv::playFromTheStart();
         // Lines come from worker threads too (the history store).
         Log::setSink([](Log::Level, const QString& line) {
             const QMutexLocker lock(&logMutex);

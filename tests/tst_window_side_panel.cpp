@@ -34,10 +34,8 @@ private Q_SLOTS:
     {
         testenv::init();
         if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs the Xvfb display that scripts/test provides");
-        server = testenv::startStandin();
+        server = testenv::startStandinForPlayback();
         QVERIFY(server);
-        MpvPlayer::extraOptions() = {{"ao", "null"}};
-        testenv::playFromTheStart();
         Storages::remove("userCenterUserInfo");
     }
     void init()

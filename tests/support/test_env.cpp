@@ -2,6 +2,7 @@
 
 #include "base/player_seams.h"
 #include "base/service_config.h"
+#include "player/control/mpv_player.h"
 #include "tools/storages.h"
 #include "views/project/navigator.h"
 
@@ -58,6 +59,13 @@ void playFromTheStart()
                                                QString) -> QCoro::Task<std::optional<PlayHistoryOffset>> {
         co_return std::nullopt;
     };
+}
+
+std::unique_ptr<standin::Server> startStandinForPlayback()
+{
+    MpvPlayer::extraOptions() = {{"ao", "null"}};
+    playFromTheStart();
+    return startStandin();
 }
 
 } // namespace testenv

@@ -27,6 +27,10 @@ void resetPreferences();
 // position near their end would end them before a case is through.
 void playFromTheStart();
 
+// The stand-in (startStandin) for tests that play its clips: the players make no sound, and every
+// video starts at its beginning (playFromTheStart).
+std::unique_ptr<standin::Server> startStandinForPlayback();
+
 // A shown navigator of `size` with an empty page under it (set into `home`), as the frame holds
 // one: pages such as the player's are pushed over it. Null when the window was not exposed.
 std::unique_ptr<Navigator> shownNavigator(QSize size, QPointer<QWidget>& home);
