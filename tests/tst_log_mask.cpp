@@ -62,7 +62,8 @@ QString unicodeEscaped(const QString& s)
 // Reads like a log line: the lines written while it lives.
 QString logged(const QString& line)
 {
-    LogCapture capture;
+    // Workers may log meanwhile (the history store as a sign-in lands).
+    LogCapture capture(QThread::currentThread());
     Log::d(line);
     return capture.lines().value(0);
 }

@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
+#include <QThread>
 
 #include <memory>
 
@@ -12,9 +13,11 @@
 // report cache), so every access goes through one lock and readers get a copy.
 class LogCapture {
 public:
-    LogCapture() : m_state(std::make_shared<State>())
+    // With `onlyFrom`, only the lines that thread writes.
+    explicit LogCapture(QThread* onlyFrom = nullptr) : m_state(std::make_shared<State>())
     {
-        Log::setSink([state = m_state](Log::Level, const QString& line) {
+        Log::setSink([state = m_state, onlyFrom](Log::Level, const QString& line) {
+            if (onlyFrom && QThread::currentThread() != onlyFrom) return;
             const QMutexLocker lock(&state->mutex);
             state->lines << line;
         });
