@@ -13,6 +13,7 @@
 #include "player/widget/player_view.h"
 #include "player/widget/vora_player_with_controls.h"
 #include "player/widget/vora_video_view.h"
+#include "log_capture.h"
 #include "test_env.h"
 #include "tools/log.h"
 #include "tools/storages.h"
@@ -22,22 +23,12 @@
 #include <QCoro/QCoroTask>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMutex>
 #include <QPushButton>
 #include <QTest>
 
 namespace {
 
 constexpr int kWait = 30000; // generous: a loaded two-core machine with sanitizers
-
-QMutex logMutex;
-QStringList logLines;
-
-int loggedCount(const QString& line)
-{
-    const QMutexLocker lock(&logMutex);
-    return int(logLines.count(line));
-}
 
 } // namespace
 
@@ -47,6 +38,7 @@ int loggedCount(const QString& line)
 class TestWindowPlayerKeys : public QObject {
     Q_OBJECT
     std::unique_ptr<standin::Server> server;
+    std::unique_ptr<LogCapture> log;
     QPointer<Navigator> nav;
     QPointer<QWidget> home;
 
@@ -85,10 +77,7 @@ private Q_SLOTS:
         if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs the Xvfb display that scripts/test provides");
         server = testenv::startStandinForPlayback();
         QVERIFY(server);
-        Log::setSink([](Log::Level, const QString& line) {
-            const QMutexLocker lock(&logMutex);
-            logLines << line;
-        });
+        log = std::make_unique<LogCapture>();
         QCoro::waitFor(WindowManager::ensureInitialized());
         QVERIFY(window());
         window()->resize(960, 540);
@@ -161,11 +150,11 @@ private Q_SLOTS:
 
         // The arrows seek from where the last seek went: presses add up, and nothing goes below 0.
         const qint64 at = main->value().position;
-        const int drags = loggedCount(QStringLiteral("播放器Drag上报"));
+        const int drags = int(log->count(QStringLiteral("播放器Drag上报")));
         press(Qt::Key_Right);
         QCOMPARE(main->value().position, at + 5000);
         QCOMPARE(main->value().wantseekto, at + 5000);
-        QCOMPARE(loggedCount(QStringLiteral("播放器Drag上报")), drags + 1);
+        QCOMPARE(int(log->count(QStringLiteral("播放器Drag上报"))), drags + 1);
         // Where the seeks go: the position the player reports may still be an earlier seek's.
         press(Qt::Key_Left);
         press(Qt::Key_Left);
