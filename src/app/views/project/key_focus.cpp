@@ -1,0 +1,425 @@
+#include "views/project/key_focus.h"
+
+#include "views/project/theme.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <algorithm>
+#include <limits>
+
+namespace KeyFocus {
+namespace {
+
+const char* const kOwnRing = "vora_ownFocusRing";
+const char* const kRingRadius = "vora_focusRingRadius";
+
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isActivationKey(const QKeyEvent* key)
+{
+    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    return plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space);
+}
+
+// The outline over the focused control: a child of it, above its own children, that lets every
+// press through. Screen readers skip it.
+class FocusRingWidget final : public QWidget {
+public:
+    explicit FocusRingWidget(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("focusRing"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    qreal radius = 4;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        paintRing(painter, rect(), radius);
+    }
+};
+
+class HiddenAccessible final : public QAccessibleWidget {
+public:
+    explicit HiddenAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::NoRole) {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        return s;
+    }
+};
+
+QAccessibleInterface* ringAccessible(const QString& className, QObject* object)
+{
+    Q_UNUSED(className); // the outline has no meta-object of its own: it is known by its name
+    if (!object || object->objectName() != QLatin1String("focusRing")) return nullptr;
+    auto* ring = dynamic_cast<FocusRingWidget*>(object);
+    return ring ? new HiddenAccessible(ring) : nullptr;
+}
+
+// Watches the keyboard mode and the focus for the whole application, and keeps the outline on
+// the focused control.
+class Controller final : public QObject {
+public:
+    explicit Controller(QApplication* app) : QObject(app)
+    {
+        app->installEventFilter(this);
+        connect(app, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { follow(now, true); });
+        QAccessible::installFactory(ringAccessible);
+    }
+    ~Controller() override
+    {
+        if (m_ring) delete m_ring.data();
+    }
+
+    static Controller* instance()
+    {
+        static QPointer<Controller> controller;
+        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+        if (!controller && app) controller = new Controller(app);
+        return controller;
+    }
+
+    bool keyboard = false;
+
+    void setKeyboard(bool on)
+    {
+        if (keyboard == on) return;
+        keyboard = on;
+        follow(QApplication::focusWidget(), false);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            // Every key the viewer presses reaches the filter once per widget it passes; the
+            // first is enough.
+            if (!keyboard && !isModifierKey(static_cast<QKeyEvent*>(event)->key())) setKeyboard(true);
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TouchBegin:
+            if (keyboard) setKeyboard(false);
+            break;
+        case QEvent::ShortcutOverride: {
+            // A button outlined on the keyboard takes Enter and Space before a page's shortcut
+            // for the same key (the player's Space) does.
+            auto* key = static_cast<QKeyEvent*>(event);
+            auto* button = qobject_cast<QAbstractButton*>(watched);
+            if (keyboard && button && button == QApplication::focusWidget() && button->isEnabled() &&
+                isActivationKey(key))
+                key->accept();
+            break;
+        }
+        case QEvent::Resize:
+        case QEvent::ChildAdded:
+            if (watched == m_target && m_ring && m_ring->parent() == m_target) place();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void follow(QWidget* now, bool focusMoved)
+    {
+        if (m_ownRingTarget) m_ownRingTarget->update();
+        m_ownRingTarget = nullptr;
+        m_target = now;
+        const bool shown = keyboard && now;
+        if (!shown || now->property(kOwnRing).toBool()) {
+            if (m_ring) m_ring->hide();
+            if (shown) {
+                m_ownRingTarget = now;
+                now->update();
+            }
+            if (shown && focusMoved) bringIntoView(now);
+            return;
+        }
+        if (!m_ring) m_ring = new FocusRingWidget(now);
+        else if (m_ring->parent() != now) m_ring->setParent(now);
+        const QVariant radius = now->property(kRingRadius);
+        m_ring->radius = radius.isValid() ? radius.toReal() : 4;
+        place();
+        if (focusMoved) bringIntoView(now);
+    }
+
+    void place()
+    {
+        m_ring->setGeometry(m_target->rect());
+        m_ring->raise();
+        m_ring->show();
+    }
+
+    QPointer<FocusRingWidget> m_ring;
+    QPointer<QWidget> m_target;
+    QPointer<QWidget> m_ownRingTarget;
+};
+
+bool takesTab(const QWidget* w, const QWidget* within)
+{
+    return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isEnabled() &&
+           w->isVisibleTo(within);
+}
+
+QRect rectIn(const QWidget* w, const QWidget* container)
+{
+    return QRect(w->mapTo(container, QPoint(0, 0)), w->size());
+}
+
+// The distance between two ranges (0 when they overlap).
+int gap(int aFrom, int aTo, int bFrom, int bTo)
+{
+    if (bFrom > aTo) return bFrom - aTo;
+    if (aFrom > bTo) return aFrom - bTo;
+    return 0;
+}
+
+// The nearest stop from `from` in the direction of `key`: the nearest line that way first, then
+// the one most in line with `from`.
+QWidget* nearest(const QList<QWidget*>& stops, const QRect& from, int key, const QWidget* container,
+                 const QWidget* current)
+{
+    QWidget* best = nullptr;
+    qint64 bestScore = std::numeric_limits<qint64>::max();
+    const QPoint c = from.center();
+    for (QWidget* w : stops) {
+        if (w == current) continue;
+        const QRect r = rectIn(w, container);
+        const QPoint rc = r.center();
+        qint64 along = 0, across = 0, centres = 0;
+        switch (key) {
+        case Qt::Key_Right:
+            if (rc.x() <= c.x() || r.left() < from.center().x()) continue;
+            along = std::max(0, r.left() - from.right());
+            across = gap(from.top(), from.bottom(), r.top(), r.bottom());
+            centres = std::abs(rc.y() - c.y());
+            break;
+        case Qt::Key_Left:
+            if (rc.x() >= c.x() || r.right() > from.center().x()) continue;
+            along = std::max(0, from.left() - r.right());
+            across = gap(from.top(), from.bottom(), r.top(), r.bottom());
+            centres = std::abs(rc.y() - c.y());
+            break;
+        case Qt::Key_Down:
+            if (rc.y() <= c.y() || r.top() < from.center().y()) continue;
+            along = std::max(0, r.top() - from.bottom());
+            across = gap(from.left(), from.right(), r.left(), r.right());
+            centres = std::abs(rc.x() - c.x());
+            break;
+        case Qt::Key_Up:
+            if (rc.y() >= c.y() || r.bottom() > from.center().y()) continue;
+            along = std::max(0, from.top() - r.bottom());
+            across = gap(from.left(), from.right(), r.left(), r.right());
+            centres = std::abs(rc.x() - c.x());
+            break;
+        default:
+            return nullptr;
+        }
+        // In line beats near: a stop beside `from` is taken before a nearer one a row off.
+        const qint64 score = (across > 0 ? 1'000'000 + across * 1000 : 0) + along * 1000 + centres;
+        if (score < bestScore) {
+            bestScore = score;
+            best = w;
+        }
+    }
+    return best;
+}
+
+class ArrowMover final : public QObject {
+public:
+    explicit ArrowMover(QWidget* container) : QObject(container), m_container(container)
+    {
+        container->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_container) return false;
+        const bool override = event->type() == QEvent::ShortcutOverride;
+        if (!override && event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused || (focused != m_container && !m_container->isAncestorOf(focused))) return false;
+        // Page shortcuts on the same keys (the player's arrows) keep them while the viewer is
+        // not moving through this container on the keyboard.
+        if (override && !keyboardMode()) return false;
+        QWidget* target = targetFor(key->key(), focused);
+        if (!target) return false;
+        key->accept();
+        if (!override) target->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+
+private:
+    QWidget* targetFor(int key, QWidget* focused) const
+    {
+        const QList<QWidget*> stops = stopsIn(m_container);
+        if (stops.isEmpty()) return nullptr;
+        switch (key) {
+        case Qt::Key_Home:
+            return stops.first() == focused ? nullptr : stops.first();
+        case Qt::Key_End:
+            return stops.last() == focused ? nullptr : stops.last();
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down: {
+            // From a stop's own child (a field's button) the stop counts.
+            const QWidget* from = focused;
+            while (from != m_container && !stops.contains(const_cast<QWidget*>(from))) from = from->parentWidget();
+            return nearest(stops, rectIn(from, m_container), key, m_container, from);
+        }
+        default:
+            return nullptr;
+        }
+    }
+
+    QWidget* m_container;
+};
+
+} // namespace
+
+bool ringShown(const QWidget* w)
+{
+    return w && w->hasFocus() && keyboardMode();
+}
+
+void paintRing(QPainter& painter, const QRectF& rect, qreal radius)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(Theme::accent, kRingWidth);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const qreal inset = kRingWidth / 2.0;
+    const QRectF r = rect.adjusted(inset, inset, -inset, -inset);
+    if (radius > 0)
+        painter.drawRoundedRect(r, std::max<qreal>(0, radius - inset), std::max<qreal>(0, radius - inset));
+    else
+        painter.drawRect(r);
+    painter.restore();
+}
+
+void setRingRadius(QWidget* w, qreal radius)
+{
+    w->setProperty(kRingRadius, radius);
+}
+
+void setOwnRing(QWidget* w)
+{
+    w->setProperty(kOwnRing, true);
+}
+
+void makeControl(QWidget* w, const QString& name, std::function<void()> activate)
+{
+    Controller::instance();
+    w->setFocusPolicy(Qt::StrongFocus);
+    w->setAccessibleName(name);
+
+    class Activator final : public QObject {
+    public:
+        Activator(QWidget* w, std::function<void()> activate) : QObject(w), m_activate(std::move(activate))
+        {
+            w->installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (!isActivationKey(key) || watched != parent()) return false;
+            if (event->type() == QEvent::ShortcutOverride) {
+                // Ahead of a page's shortcut for Space or Enter, while the viewer is on the keyboard.
+                if (!keyboardMode()) return false;
+                key->accept();
+                return true;
+            }
+            key->accept();
+            if (!key->isAutoRepeat() && m_activate) {
+                // The activation may delete the control (a page replaced): call a copy.
+                auto activate = m_activate;
+                activate();
+            }
+            return true;
+        }
+
+    private:
+        std::function<void()> m_activate;
+    };
+    new Activator(w, std::move(activate));
+}
+
+void moveWithArrows(QWidget* container)
+{
+    Controller::instance();
+    new ArrowMover(container);
+}
+
+QList<QWidget*> stopsIn(const QWidget* container)
+{
+    QList<QWidget*> stops;
+    for (QWidget* w : container->findChildren<QWidget*>())
+        if (takesTab(w, container)) stops.append(w);
+    std::stable_sort(stops.begin(), stops.end(), [container](QWidget* a, QWidget* b) {
+        const QRect ra = rectIn(a, container), rb = rectIn(b, container);
+        return std::pair(ra.top(), ra.left()) < std::pair(rb.top(), rb.left());
+    });
+    return stops;
+}
+
+void bringIntoView(QWidget* w)
+{
+    // Innermost first: a paged row shows its card before the page scrolls to the row.
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (auto* keeper = dynamic_cast<KeepInView*>(p)) keeper->keepInView(w);
+        if (auto* area = qobject_cast<QScrollArea*>(p); area && area->widget() && area->widget()->isAncestorOf(w))
+            area->ensureWidgetVisible(w, 8, 8);
+    }
+}
+
+void setKeyboardMode(bool on)
+{
+    if (auto* c = Controller::instance()) c->setKeyboard(on);
+}
+
+bool keyboardMode()
+{
+    auto* c = Controller::instance();
+    return c && c->keyboard;
+}
+
+} // namespace KeyFocus

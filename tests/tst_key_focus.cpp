@@ -1,0 +1,188 @@
+// The keyboard's shared rules: the outline shows only for keyboard focus, hand-drawn controls
+// answer Enter and Space, and the arrows move through rows and grids ahead of a page's own
+// shortcuts only while the viewer is on the keyboard.
+#include "views/project/key_focus.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget* ringOf(QWidget* w)
+{
+    auto* ring = w->findChild<QWidget*>(QStringLiteral("focusRing"), Qt::FindDirectChildrenOnly);
+    return ring && ring->isVisible() ? ring : nullptr;
+}
+
+// A stop of `size` at `pos` inside `parent`.
+QWidget* stop(QWidget* parent, QRect geometry, const QString& name, int* taps = nullptr)
+{
+    auto* w = new QWidget(parent);
+    w->setGeometry(geometry);
+    KeyFocus::makeControl(w, name, [taps] {
+        if (taps) ++*taps;
+    });
+    return w;
+}
+
+} // namespace
+
+class TestKeyFocus : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { KeyFocus::setKeyboardMode(false); }
+
+    void theOutlineShowsForKeyboardFocusOnly()
+    {
+        QWidget window;
+        window.resize(300, 100);
+        auto* a = new QPushButton(QStringLiteral("甲"), &window);
+        auto* b = new QPushButton(QStringLiteral("乙"), &window);
+        a->setGeometry(10, 10, 80, 30);
+        b->setGeometry(100, 10, 80, 30);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QTest::mouseClick(a, Qt::LeftButton);
+        QVERIFY(a->hasFocus());
+        QVERIFY(!ringOf(a));
+
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QVERIFY(b->hasFocus());
+        QVERIFY(ringOf(b));
+        QCOMPARE(ringOf(b)->geometry(), b->rect());
+        QVERIFY(!ringOf(a));
+
+        // A click anywhere ends the keyboard mode, and with it the outline.
+        QTest::mouseClick(a, Qt::LeftButton);
+        QVERIFY(!ringOf(a) && !ringOf(b));
+        QVERIFY(!KeyFocus::ringShown(a));
+    }
+
+    void handDrawnControlsAnswerEnterAndSpace()
+    {
+        QWidget window;
+        window.resize(200, 100);
+        int taps = 0;
+        QWidget* card = stop(&window, QRect(10, 10, 80, 60), QStringLiteral("沙洲暖"), &taps);
+        window.show();
+        card->setFocus(Qt::TabFocusReason);
+        QCOMPARE(card->focusPolicy(), Qt::StrongFocus);
+        QCOMPARE(card->accessibleName(), QStringLiteral("沙洲暖"));
+        QTest::keyClick(card, Qt::Key_Return);
+        QTest::keyClick(card, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(card, Qt::Key_Space);
+        QCOMPARE(taps, 3);
+        QTest::keyClick(card, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClick(card, Qt::Key_A);
+        QCOMPARE(taps, 3);
+    }
+
+    void arrowsMoveThroughAGrid_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("to");
+        // A 3 × 2 grid, then a row of two wider cards below, shifted right:
+        //   0 1 2
+        //   3 4 5
+        //    6   7
+        QTest::newRow("right") << 0 << int(Qt::Key_Right) << 1;
+        QTest::newRow("right at the row's end stays") << 2 << int(Qt::Key_Right) << 2;
+        QTest::newRow("left") << 4 << int(Qt::Key_Left) << 3;
+        QTest::newRow("down keeps the column") << 1 << int(Qt::Key_Down) << 4;
+        QTest::newRow("down to the shifted row") << 5 << int(Qt::Key_Down) << 7;
+        QTest::newRow("up from the shifted row") << 6 << int(Qt::Key_Up) << 3;
+        QTest::newRow("up at the top stays") << 1 << int(Qt::Key_Up) << 1;
+        QTest::newRow("home") << 5 << int(Qt::Key_Home) << 0;
+        QTest::newRow("end") << 0 << int(Qt::Key_End) << 7;
+    }
+    void arrowsMoveThroughAGrid()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, to);
+        QWidget window;
+        window.resize(400, 300);
+        auto* grid = new QWidget(&window);
+        grid->setGeometry(0, 0, 400, 300);
+        QList<QWidget*> cards;
+        for (int i = 0; i < 6; ++i)
+            cards << stop(grid, QRect(10 + (i % 3) * 100, 10 + (i / 3) * 80, 90, 70), QString::number(i));
+        cards << stop(grid, QRect(40, 170, 140, 70), QStringLiteral("6"));
+        cards << stop(grid, QRect(190, 170, 140, 70), QStringLiteral("7"));
+        KeyFocus::moveWithArrows(grid);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        cards[from]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(cards[from], Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget(), cards[to]);
+        QCOMPARE(KeyFocus::stopsIn(grid), cards);
+    }
+
+    // The player's arrows seek while the viewer uses the mouse; once they move through a list
+    // on the keyboard, the list keeps them, and a row's end hands them back.
+    void arrowsYieldToAPageShortcutOnlyOffTheKeyboard()
+    {
+        QWidget window;
+        window.resize(400, 200);
+        auto* row = new QWidget(&window);
+        row->setGeometry(0, 0, 400, 100);
+        QWidget* a = stop(row, QRect(10, 10, 80, 60), QStringLiteral("a"));
+        QWidget* b = stop(row, QRect(100, 10, 80, 60), QStringLiteral("b"));
+        KeyFocus::moveWithArrows(row);
+        auto* seek = new QShortcut(QKeySequence(Qt::Key_Right), &window);
+        seek->setContext(Qt::WidgetWithChildrenShortcut);
+        QSignalSpy seeks(seek, &QShortcut::activated);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QTest::mouseClick(a, Qt::LeftButton);
+        QVERIFY(a->hasFocus());
+        QTest::keyClick(a, Qt::Key_Right);
+        QCOMPARE(seeks.count(), 1);
+        QVERIFY(a->hasFocus());
+
+        KeyFocus::setKeyboardMode(true);
+        QTest::keyClick(a, Qt::Key_Right);
+        QCOMPARE(seeks.count(), 1);
+        QVERIFY(b->hasFocus());
+        QTest::keyClick(b, Qt::Key_Right);
+        QCOMPARE(seeks.count(), 2);
+    }
+
+    void aStopScrolledAwayIsBroughtIntoView()
+    {
+        QWidget window;
+        window.resize(300, 200);
+        auto* area = new QScrollArea(&window);
+        area->setGeometry(0, 0, 300, 200);
+        auto* content = new QWidget;
+        content->resize(280, 1000);
+        QWidget* top = stop(content, QRect(10, 10, 100, 60), QStringLiteral("top"));
+        QWidget* bottom = stop(content, QRect(10, 900, 100, 60), QStringLiteral("bottom"));
+        area->setWidget(content);
+        KeyFocus::moveWithArrows(content);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        top->setFocus(Qt::TabFocusReason);
+        KeyFocus::setKeyboardMode(true);
+        QTest::keyClick(top, Qt::Key_Down);
+        QVERIFY(bottom->hasFocus());
+        QVERIFY(area->verticalScrollBar()->value() > 0);
+        const QRect shown = QRect(bottom->mapTo(area->viewport(), QPoint()), bottom->size());
+        QVERIFY(area->viewport()->rect().contains(shown));
+    }
+};
+
+QTEST_MAIN(TestKeyFocus)
+#include "tst_key_focus.moc"
