@@ -100,7 +100,7 @@ private Q_SLOTS:
         QTest::newRow("left") << 4 << int(Qt::Key_Left) << 3;
         QTest::newRow("down keeps the column") << 1 << int(Qt::Key_Down) << 4;
         QTest::newRow("down to the shifted row") << 5 << int(Qt::Key_Down) << 7;
-        QTest::newRow("up from the shifted row") << 6 << int(Qt::Key_Up) << 3;
+        QTest::newRow("up from the shifted row takes the nearest centre") << 6 << int(Qt::Key_Up) << 4;
         QTest::newRow("up at the top stays") << 1 << int(Qt::Key_Up) << 1;
         QTest::newRow("home") << 5 << int(Qt::Key_Home) << 0;
         QTest::newRow("end") << 0 << int(Qt::Key_End) << 7;
