@@ -100,7 +100,7 @@ namespace {
 // The release of a press on "打开主界面" that began on a page since replaced: released over the
 // button, it leaves the page that replaced it. It watches the application's events because the
 // release goes to the pressed button while that still exists (its page is gone from the
-// navigator), else to whatever lies under the pointer; a new press ends the watch.
+// navigator), or to no widget at all; a new press ends the watch.
 class HeldBackPress final : public QObject {
 public:
     HeldBackPress(VoraPlayerPage* successor, QRect globalArea)
@@ -113,7 +113,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const auto type = event->type();
-        if (!watched->isWidgetType() || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease))
+        // The window's own event comes first: Qt may hand a widget none (the pressed one gone).
+        if ((!watched->isWindowType() && !watched->isWidgetType()) ||
+            (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease))
             return false;
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton) return false;
