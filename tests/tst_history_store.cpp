@@ -3,6 +3,7 @@
 #include "base/session_token_store.h"
 #include "base/user_info_server.h"
 #include "endpoints_history.h"
+#include "endpoints_player.h"
 #include "json_support.h"
 #include "test_env.h"
 #include "tools/connectivity_util.h"
@@ -1047,6 +1048,49 @@ private Q_SLOTS:
             QCOMPARE(adds[0].queryValue("vid"), QString("X"));
             QCOMPARE(adds[0].queryValue("htime"), QString("42"));
         }
+    }
+
+    // A row played while signed out, uploaded at sign-in and merged back: the cloud serves it
+    // with what its catalogue says of the video (the upload carries only ids, times and the
+    // position), so the row keeps its title, pictures and length, whichever way it went up.
+    void uploadedRowComesBackWithTheCatalogue_data()
+    {
+        QTest::addColumn<bool>("single"); // uploaded alone ("add") rather than in a batch
+        QTest::newRow("batch") << false;
+        QTest::newRow("single") << true;
+    }
+    void uploadedRowComesBackWithTheCatalogue()
+    {
+        QFETCH(bool, single);
+        signIn();
+        standin::history::setCloudItems(kUid, {});
+        VideoPlayerRecord played = row("10058421", "31415926", at(1), 7);
+        played.vnameCn = played.nameCn = played.vicon = played.icon = QString();
+        played.duration = 0;
+        auto& store = VideoPlayerRecordUtils::instance();
+        if (single) {
+            wait(store.saveLocalRecord(played, true));
+            wait(DatabaseHelper::instance().deleteAllLocalData());
+        } else {
+            save({played});
+            wait(store.syncAllRecordsToCloud({}, {}));
+            QVERIFY(localRows().empty());
+        }
+        wait(store.updateCloudRecordsToLocal());
+        const auto rows = localRows();
+        QCOMPARE(rows.size(), size_t(1));
+        const VideoPlayerRecord& back = rows.front();
+        QCOMPARE(back.vid, QString("31415926"));
+        QCOMPARE(back.offset, qint64(7));
+        QCOMPARE(back.vnameCn, QString("沙洲暖 第1集"));
+        QCOMPARE(back.nameCn, QString("沙洲暖 第1集"));
+        QCOMPARE(back.duration, qint64(standin::clipSeconds()));
+        QCOMPARE(back.vepisode, qint64(23));
+        QCOMPARE(back.videoKey, QString("180001"));
+        QVERIFY2(back.vicon.startsWith(server->origin() + "/images/"), qPrintable(back.vicon));
+        QVERIFY2(back.icon.startsWith(server->origin() + "/images/"), qPrintable(back.icon));
+        const auto item = OVCloudRecordItemModel::createFromLocalPlayHistory(back);
+        QVERIFY(item.picAll && !item.picAll->x400x225.value_or(QString()).isEmpty());
     }
 
     // The merge after start-up and after a sign-in reads the cloud's first page of 50.

@@ -1,4 +1,5 @@
 #include "player/control/media_player_helper.h"
+#include "endpoints_player.h"
 #include "test_env.h"
 
 #include <mpv/client.h>
@@ -98,7 +99,7 @@ private Q_SLOTS:
         const VideoPlayerValue v = h.value();
         QVERIFY(v.isInit && v.isInitialized && v.isPrepare && v.isPlaying);
         QCOMPARE(v.currTag, std::optional<QString>("mediaPlayerHelper"));
-        QVERIFY2(v.duration >= 9000 && v.duration <= 11000, qPrintable(QString::number(v.duration)));
+        QVERIFY2(std::abs(v.duration - standin::clipSeconds() * 1000) <= 1000, qPrintable(QString::number(v.duration)));
         QCOMPARE(v.size, QSizeF(640, 360));
         QCOMPARE(v.volume, 100.0);
         // Positions arrive at most once per whole second once past the first.

@@ -3,6 +3,7 @@
 #include "player/control/media_player_helper.h"
 #include "player/viewmodel/data_report_player_utils.h"
 #include "player/viewmodel/play_viewmodel.h"
+#include "endpoints_player.h"
 #include "test_env.h"
 #include "tools/storages.h"
 
@@ -94,17 +95,25 @@ private Q_SLOTS:
         const auto ok = PlayerProcessState::PLAY_CALLPALY_STATE;
         const auto idle = PlayerProcessState::PLAY_IDL_STATE;
         const auto none = Err::OvMPErrorNone;
-        QTest::newRow("free, history 125") << "31415926" << "" << 0 << 125 << -1 << ok << none << Trial::OVPlayProcessTrialStateNone << 125 << Code::VIDEO_CODE_SD << "clip_360" << -1;
+        // The catalogue's videos last as long as the clips (standin::clipSeconds, more than 10 s).
+        QTest::newRow("free, history 12") << "31415926" << "" << 0 << 12 << -1 << ok << none << Trial::OVPlayProcessTrialStateNone << 12 << Code::VIDEO_CODE_SD << "clip_360" << -1;
+        // A resume point within the last 10 s, or past the end, was watched to the end.
+        QTest::newRow("free, history in the last 10 s") << "31415926" << "" << 0 << standin::clipSeconds() - 9 << -1 << ok << none << Trial::OVPlayProcessTrialStateNone << 0 << Code::VIDEO_CODE_SD << "clip_360" << -1;
+        QTest::newRow("free, history 10 s before the end") << "31415926" << "" << 0 << standin::clipSeconds() - 10 << -1 << ok << none << Trial::OVPlayProcessTrialStateNone << standin::clipSeconds() - 10 << Code::VIDEO_CODE_SD << "clip_360" << -1;
+        QTest::newRow("free, history past the end") << "31415926" << "" << 0 << 125 << -1 << ok << none << Trial::OVPlayProcessTrialStateNone << 0 << Code::VIDEO_CODE_SD << "clip_360" << -1;
+        QTest::newRow("free, history as watched to the end") << "31415926" << "" << 0 << -1 << -1 << ok << none << Trial::OVPlayProcessTrialStateNone << -1 << Code::VIDEO_CODE_SD << "clip_360" << -1;
+        // The play information's length decides here (the file's own is known to the screen).
+        QTest::newRow("length far beyond the clip, history 125") << "m-longer" << "" << 0 << 125 << -1 << ok << none << Trial::OVPlayProcessTrialStateNone << 125 << Code::VIDEO_CODE_SD << "clip_360" << -1;
         QTest::newRow("free, no row") << "31415926" << "" << 0 << -2 << -1 << ok << none << Trial::OVPlayProcessTrialStateNone << 0 << Code::VIDEO_CODE_SD << "clip_360" << -1;
         QTest::newRow("free, opened at 300") << "31415926" << "" << 300 << 125 << -1 << ok << none << Trial::OVPlayProcessTrialStateNone << 300 << Code::VIDEO_CODE_SD << "clip_360" << -1;
-        QTest::newRow("member preview, non-member") << "p-member" << kNonMember << 0 << 125 << -1 << ok << none << Trial::OVPlayProcessTrialStateNotVip << 125 << Code::VIDEO_CODE_SD << "clip_360" << -1;
+        QTest::newRow("member preview, non-member") << "p-member" << kNonMember << 0 << 12 << -1 << ok << none << Trial::OVPlayProcessTrialStateNotVip << 12 << Code::VIDEO_CODE_SD << "clip_360" << -1;
         QTest::newRow("member preview, signed out starts at 0") << "p-member" << "" << 0 << 125 << -1 << ok << none << Trial::OVPlayProcessTrialStateNotLogin << 0 << Code::VIDEO_CODE_SD << "clip_360" << -1;
         QTest::newRow("member without preview") << "p-member-notrial" << kNonMember << 0 << -2 << -1 << ok << none << Trial::OVPlayProcessTrialStateNoTrial << 0 << Code::VIDEO_CODE_SD << "clip_360" << -1;
         QTest::newRow("pay-per-view, no preview") << "p-tvod" << kNonMember << 0 << -2 << -1 << ok << none << Trial::OVPlayProcessTrialStateNoTrialTVODNeedPay << 0 << Code::VIDEO_CODE_SD << "clip_360" << 0;
         QTest::newRow("pay-per-view preview") << "p-tvod-trial" << kNonMember << 0 << -2 << -1 << ok << none << Trial::OVPlayProcessTrialStateTVODNeedPay << 0 << Code::VIDEO_CODE_SD << "clip_360" << 0;
         QTest::newRow("voucher, 3 held") << "p-voucher" << kNonMember << 0 << -2 << -1 << ok << none << Trial::OVPlayProcessTrialStateOwnVipVoucher << 0 << Code::VIDEO_CODE_SD << "clip_360" << 3;
         QTest::newRow("voucher, none held") << "p-voucher0" << kNonMember << 0 << -2 << -1 << ok << none << Trial::OVPlayProcessTrialStateNoVoucher << 0 << Code::VIDEO_CODE_SD << "clip_360" << 0;
-        QTest::newRow("paid, may watch") << "p-watch" << kMember << 0 << 40 << -1 << ok << none << Trial::OVPlayProcessTrialStateNone << 40 << Code::VIDEO_CODE_SD << "clip_360" << -1;
+        QTest::newRow("paid, may watch") << "p-watch" << kMember << 0 << 8 << -1 << ok << none << Trial::OVPlayProcessTrialStateNone << 8 << Code::VIDEO_CODE_SD << "clip_360" << -1;
         QTest::newRow("forbidden user goes on") << "p-forbidden" << kNonMember << 0 << -2 << -1 << ok << none << Trial::OVPlayProcessTrialStateForbiddenUserId << 0 << Code::VIDEO_CODE_SD << "clip_360" << -1;
         QTest::newRow("refused") << "p-nopass" << kNonMember << 0 << -2 << -1 << idle << Err::OvMPErrorMovieAvailableError << Trial::OVPlayProcessTrialStateNoPass << 0 << Code::VIDEO_CODE_UNKNOWN << "" << -1;
         QTest::newRow("paid without rights block") << "p-novalidate" << kNonMember << 0 << -2 << -1 << idle << Err::OvMPErrorMovieAvailableError << Trial::OVPlayProcessTrialStateNoPass << 0 << Code::VIDEO_CODE_UNKNOWN << "" << -1;

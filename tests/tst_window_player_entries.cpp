@@ -37,6 +37,15 @@ bool pressBack(VoraPlayerPage* page)
     return false;
 }
 
+// The visible 打开主界面 of `page` and its centre in the window, where the viewer points.
+QWidget* backOf(VoraPlayerPage* page)
+{
+    if (!page) return nullptr;
+    for (QWidget* w : page->findChildren<QWidget*>(QStringLiteral("backHome")))
+        if (w->isVisibleTo(page)) return w;
+    return nullptr;
+}
+
 // Runs what the event loop holds now (a queued swap among it) and returns once it has.
 void runQueued()
 {
@@ -103,6 +112,10 @@ private Q_SLOTS:
     //   back-on-request  打开主界面 once the page has asked for the next page, before the swap
     //   end      the clip plays to its end; the next page is asked for and the request handled
     //   release  the animations run on
+    //   down     the mouse goes down on 打开主界面 of the player page on top (through the window,
+    //            as the viewer's press comes)
+    //   gone     the page pressed on is destroyed
+    //   up       the mouse comes up where it went down
     void backAlwaysBringsTheViewerHome_data()
     {
         QTest::addColumn<QStringList>("steps");
@@ -115,6 +128,10 @@ private Q_SLOTS:
             << QStringList{"enter", "hold", "back", "back", "end", "release"};
         QTest::newRow("the clip ends while the page slides in")
             << QStringList{"hold", "enter", "end", "back", "release"};
+        QTest::newRow("pressed before the replacement, released after")
+            << QStringList{"enter", "down", "end", "up"};
+        QTest::newRow("pressed before the replacement, released once the page is gone")
+            << QStringList{"enter", "down", "end", "gone", "up"};
     }
     void backAlwaysBringsTheViewerHome()
     {
@@ -143,6 +160,8 @@ private Q_SLOTS:
                     qApp, [&] { pressedOnRequest = pressBack(seen); }, Qt::QueuedConnection);
         });
         const auto restoreLog = qScopeGuard([] { Log::setSink({}); });
+        QPointer<VoraPlayerPage> pressed; // the page the mouse went down on
+        QPoint pressedAt;
 
         for (const QString& step : std::as_const(steps)) {
             if (step == "hold") {
@@ -189,6 +208,17 @@ private Q_SLOTS:
                 }
             } else if (step == "release") {
                 held.reset();
+            } else if (step == "down") {
+                pressed = qobject_cast<VoraPlayerPage*>(nav.top());
+                QWidget* back = backOf(pressed);
+                QVERIFY(back);
+                pressedAt = back->mapTo(&nav, back->rect().center());
+                QTest::mousePress(nav.windowHandle(), Qt::LeftButton, {}, pressedAt);
+                QCOMPARE(nav.top(), pressed.data()); // nothing happens before the release
+            } else if (step == "gone") {
+                QTRY_VERIFY_WITH_TIMEOUT(!pressed, kWait);
+            } else if (step == "up") {
+                QTest::mouseRelease(nav.windowHandle(), Qt::LeftButton, {}, pressedAt);
             } else {
                 QFAIL(qPrintable("unknown step " + step));
             }

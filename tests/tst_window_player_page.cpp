@@ -16,6 +16,7 @@
 #include "player/widget/vora_player_with_controls.h"
 #include "player/widget/vora_progress_bar.h"
 #include "player/widget/vora_video_view.h"
+#include "endpoints_player.h"
 #include "test_env.h"
 #include "tools/database/database_helper.h"
 #include "tools/database/video_player_record_utils.h"
@@ -239,6 +240,41 @@ private Q_SLOTS:
             kWait);
     }
 
+    // A resume point within the file's last 10 s, at its end or past it plays the video from
+    // its beginning and on in the same page, whatever length the play information gives (the
+    // stand-in's "m-longer" says it lasts far longer than its clip); an earlier one is kept.
+    void resumePointAtTheEndPlaysFromTheBeginning_data()
+    {
+        QTest::addColumn<QString>("vid");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<bool>("fromTheBeginning");
+        const int clip = standin::clipSeconds();
+        QTest::newRow("past the file's end") << "m-longer" << clip + 15 << true;
+        QTest::newRow("at the file's end") << "m-longer" << clip << true;
+        QTest::newRow("in the file's last 10 s") << "m-longer" << clip - 5 << true;
+        QTest::newRow("in the last 10 s, lengths agreeing") << "31415926" << clip - 5 << true;
+        QTest::newRow("earlier in the file") << "m-longer" << clip - 14 << false;
+    }
+    void resumePointAtTheEndPlaysFromTheBeginning()
+    {
+        QFETCH(QString, vid);
+        QFETCH(int, offset);
+        QFETCH(bool, fromTheBeginning);
+        historyRow = PlayHistoryOffset{vid, QStringLiteral("10058421"), offset, {}};
+        VoraPlayerPage* page = nullptr;
+        const QPointer<VoraPlayerScreen> screen = play(vid, &page);
+        QVERIFY(screen);
+        const QPointer<VoraPlayerPage> alive(page);
+        const QPointer<MediaPlayerHelper> main(screen->mediaPlayerHelper());
+        const qint64 expected = fromTheBeginning ? 2000 : qint64(offset + 2) * 1000;
+        QTRY_VERIFY_WITH_TIMEOUT(!alive || nav->top() != alive || !main || main->value().position >= expected, kWait);
+        QVERIFY2(alive && nav->top() == alive, "the page was left");
+        QVERIFY(main && main->value().isPlaying);
+        if (fromTheBeginning)
+            QVERIFY2(main->value().position < qint64(standin::clipSeconds() - 10) * 1000,
+                     qPrintable(QString::number(main->value().position)));
+    }
+
     // A catalogue card whose play answer names another album than the card: playing it keeps
     // one history row, its position and length set from its first write on; opening the card
     // again starts there.
@@ -274,7 +310,7 @@ private Q_SLOTS:
         QCOMPARE(row.movie_id, pid);
         QCOMPARE(row.vid, vid);
         QCOMPARE(row.videoKey, QStringLiteral("180001"));
-        QVERIFY2(row.duration >= 9 && row.duration <= 11, qPrintable(describe(rows))); // the 10 s clip
+        QVERIFY2(std::abs(row.duration - standin::clipSeconds()) <= 1, qPrintable(describe(rows))); // the clip's length
 
         EventLog events;
         VoraPlayerPage* again = open(vid, pid);

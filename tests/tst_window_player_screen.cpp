@@ -186,7 +186,7 @@ private Q_SLOTS:
         VoraPlayerPage* page = nullptr;
         VoraPlayerScreen* screen = play(QStringLiteral("31415926"), &page);
         QVERIFY(screen);
-        // The clip lasts 10 s and its end replaces the page with the next video: slowed down, it
+        // The clip is short and its end replaces the page with the next video: slowed down, it
         // plays on while the tip comes and goes, however loaded the machine.
         QVERIFY(!QCoro::waitFor(screen->mediaPlayerHelper()->setPlaybackSpeed(0.25)).has_value());
         const QPointer<VoraPlayerPage> alive(page);

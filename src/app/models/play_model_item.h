@@ -31,6 +31,9 @@ struct PlayModelItem {
     std::optional<QString> pid;
     std::optional<QString> vid;
     int offSet = 0;
+    // offSet is a resume point (the history row or the opening credits), not a position the page
+    // was opened with.
+    bool offSetFromHistory = false;
     PlayAuthItem playAuthItem;
     std::optional<PlayInfoModelEntity> playInfo;
     OvPlayMPErrorType error = OvPlayMPErrorType::OvMPErrorNone;

@@ -47,7 +47,9 @@ void PlayerPageHelper::replacePlayerPage(QWidget* context, const QString& vid, c
                 Log::d(QStringLiteral("播放页已离开，不替换 vid=%1 pid=%2").arg(vid, pid));
                 return;
             }
-            target->replace(from, new VoraPlayerPage(vid, pid, cid, startOffset, nextInfo));
+            const QPointer<VoraPlayerPage> replaced(VoraPlayerPage::of(from));
+            auto* page = new VoraPlayerPage(vid, pid, cid, startOffset, nextInfo);
+            if (target->replace(from, page) && replaced) replaced->handBackPressTo(page);
         },
         Qt::QueuedConnection);
 }

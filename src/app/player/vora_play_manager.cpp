@@ -171,11 +171,15 @@ MediaPlayerHelper* VoraPlayerScreen::makeMain(const QString& url, double speed, 
     helper->addVoraListener(this);
     helper->addVoraListener(m_scope.viewModel->dataReportUtils());
     disconnect(m_mainValueHook);
-    m_mainValueHook = connect(helper, &MediaPlayerHelper::valueChanged, this, &VoraPlayerScreen::refreshControlBar);
+    m_mainValueHook = connect(helper, &MediaPlayerHelper::valueChanged, this, [this, helper] {
+        if (helper == m_main) checkStartAgainstMedia(helper->value());
+        refreshControlBar();
+    });
     m_pendingKeySeek.reset();
     ++m_mainPlayersMade;
     m_leftForNext = false;
     m_openedAt = 0;
+    m_startChecked = m_startDropped = m_soughtToStart = m_rewinding = false;
     return helper;
 }
 
@@ -373,13 +377,15 @@ void VoraPlayerScreen::onPrepare(const VideoPlayerValue& value)
     const int s = startSeconds();
     if (s != m_startOffset) vm->isSwitchingEpisode = false; // the episode's own offset is taken
     m_scope.uiController->hiddenPlayCircleLoading();
+    checkStartAgainstMedia(value);
     const int r = VoraPlayerAuth::isContineInitSeekOffset(authInput(), s);
     if (r == 0) return;
     // A file opened at its start offset is already there.
-    if (s > 0 && s != m_openedAt) {
+    if (s > 0 && s != m_openedAt && !m_startDropped) {
+        m_soughtToStart = true;
         const QPointer<MediaPlayerHelper> main(m_main);
-        QTimer::singleShot(0, this, [main, s] {
-            if (main) detach(main->seekTo(qint64(s) * 1000, false));
+        QTimer::singleShot(0, this, [this, main, s] {
+            if (main && !m_startDropped) detach(main->seekTo(qint64(s) * 1000, false));
         });
     }
     if (r == 1) {
@@ -387,6 +393,39 @@ void VoraPlayerScreen::onPrepare(const VideoPlayerValue& value)
             if (m_scope.viewModel && !m_scope.viewModel->isSwitchingCode && m_canShowDelayTips) showDelayVipAuthTips();
         });
     }
+}
+
+void VoraPlayerScreen::checkStartAgainstMedia(const VideoPlayerValue& value)
+{
+    if (m_startChecked || !m_main || value.duration < 1000) return;
+    m_startChecked = true;
+    const PlayerViewModel* vm = m_scope.viewModel;
+    const int s = startSeconds();
+    if (s <= 0 || !vm) return;
+    // The play information's length may disagree with the file's: a position the page was
+    // opened with is kept unless the file ends before it; a resume point also goes when it lies
+    // in the last seconds (the video was watched to the end).
+    const bool resumePoint = vm->playItem->offSetFromHistory && s == vm->playItem->offSet;
+    const bool atTheEnd = qint64(s) * 1000 >= value.duration;
+    if (!atTheEnd && !(resumePoint && VideoPlayerRecord::isWatchedToEnd(s, value.duration / 1000))) return;
+    log(QStringLiteral("start ") + QString::number(s) + QStringLiteral(" s is at the end of the file (") +
+        QString::number(value.duration) + QStringLiteral(" ms): playing from the beginning"));
+    m_startDropped = true;
+    // Not yet moved: the start is simply not sought. Opened there (or already sought): back to
+    // the beginning, and on playing, though the file may have reached its end meanwhile.
+    if (m_openedAt <= 0 && !m_soughtToStart) return;
+    m_rewinding = true;
+    detach(rewindToTheBeginning(QPointer<MediaPlayerHelper>(m_main)));
+}
+
+QCoro::Task<void> VoraPlayerScreen::rewindToTheBeginning(QPointer<MediaPlayerHelper> helper)
+{
+    const QPointer<VoraPlayerScreen> self(this);
+    co_await helper->seekTo(0, false);
+    if (!self || !helper || helper != m_main || m_tornDown) co_return;
+    if (!helper->value().isPlaying) co_await helper->play();
+    if (!self) co_return;
+    m_rewinding = false;
 }
 
 int VoraPlayerScreen::startSeconds() const
@@ -443,6 +482,8 @@ void VoraPlayerScreen::onCompleted(const VideoPlayerValue& value)
 {
     if (!isMain(value)) return;
     keepValue(value);
+    // The end of a file opened past its end, on its way back to the beginning.
+    if (m_rewinding) return;
     if (!value.isCompleted || m_leftForNext) return;
     if (m_scope.cardModel && m_scope.cardModel->nextInfo()) {
         leaveForNext(value.playbackSpeed, value.volume);

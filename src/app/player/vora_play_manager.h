@@ -122,6 +122,10 @@ private:
     // The offset (s) the main player is to start from, with whether the preview rules let it
     // seek there; onPrepare takes the first value's side effects.
     int startSeconds() const;
+    // Once the file's own length is known: a start at or past its end, or a resume point within
+    // the last seconds that count as watched to the end, plays from the beginning instead.
+    void checkStartAgainstMedia(const VideoPlayerValue& value);
+    QCoro::Task<void> rewindToTheBeginning(QPointer<MediaPlayerHelper> helper);
     // On to the next video, which gets the quality played here and the speed and volume given.
     void leaveForNext(double speed, double volume);
     // The control bar's next button: the next video with the settings of the last kept event.
@@ -149,6 +153,13 @@ private:
     int m_startOffset = 0;
     // Where the current main player opened its file (s): its start needs no seek.
     int m_openedAt = 0;
+    // The current main player's start was checked against its file's length; dropped: it plays
+    // from the beginning; sought: the seek to it was made on prepare; rewinding: it is on its
+    // way back to the beginning, possibly from the file's end.
+    bool m_startChecked = false;
+    bool m_startDropped = false;
+    bool m_soughtToStart = false;
+    bool m_rewinding = false;
     MediaPlayerHelper* m_main = nullptr;
     MediaPlayerHelper* m_switch = nullptr;
     VoraPlayerWithControls* m_view = nullptr;

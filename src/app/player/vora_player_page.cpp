@@ -15,7 +15,10 @@
 #include "tools/log.h"
 #include "views/project/navigator.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -91,6 +94,54 @@ VoraPlayerPage::~VoraPlayerPage()
     delete m_playerView;
     m_playerView = nullptr;
     if (m_scope.viewModel && m_scope.cardModel) m_scope.viewModel->removeVoraListener(m_scope.cardModel);
+}
+
+namespace {
+// The release of a press on "打开主界面" that began on a page since replaced: released over the
+// button, it leaves the page that replaced it. It watches the application's events because the
+// release goes to the pressed button while that still exists (its page is gone from the
+// navigator), or to no widget at all; a new press ends the watch.
+class HeldBackPress final : public QObject {
+public:
+    HeldBackPress(VoraPlayerPage* successor, QRect globalArea)
+        : QObject(successor), m_successor(successor), m_area(globalArea)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto type = event->type();
+        // The window's own event comes first: Qt may hand a widget none (the pressed one gone).
+        if ((!watched->isWindowType() && !watched->isWidgetType()) ||
+            (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease))
+            return false;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton) return false;
+        qApp->removeEventFilter(this);
+        deleteLater();
+        if (type == QEvent::MouseButtonRelease && m_successor &&
+            m_area.contains(mouse->globalPosition().toPoint()))
+            PlayerPageHelper::leavePlayerPage(m_successor);
+        return false;
+    }
+
+private:
+    QPointer<VoraPlayerPage> m_successor;
+    QRect m_area;
+};
+} // namespace
+
+void VoraPlayerPage::handBackPressTo(VoraPlayerPage* successor)
+{
+    if (!successor) return;
+    for (const PlayerPageHeader* header : findChildren<PlayerPageHeader*>()) {
+        if (!header->isBackPressed()) continue;
+        const QWidget* back = header->backHomeButton();
+        new HeldBackPress(successor, QRect(back->mapToGlobal(QPoint(0, 0)), back->size()));
+        return;
+    }
 }
 
 VoraPlayerPage* VoraPlayerPage::of(const QWidget* widget)

@@ -44,6 +44,10 @@ public:
     // the page (the side panel) in its own order.
     QList<QWidget*> tabStops() const;
 
+    // This page was replaced by `successor` (the next video, say): a press on "打开主界面" held
+    // across the replacement, released over the button, leaves the successor.
+    void handBackPressTo(VoraPlayerPage* successor);
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool focusNextPrevChild(bool next) override;

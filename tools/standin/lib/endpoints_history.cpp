@@ -1,5 +1,6 @@
 #include "endpoints_history.h"
 
+#include "endpoints_player.h"
 #include "standin_server.h"
 
 #include <QHash>
@@ -62,8 +63,10 @@ void sortNewestFirst(QList<QJsonObject>& items)
 }
 
 // One uploaded record (all texts on the wire) stored the way "get" serves it: one entry per
-// album, or per video when there is no album.
-void upsert(QList<QJsonObject>& items, const QHash<QString, QString>& pairs)
+// album, or per video when there is no album. The upload carries only ids, times and the
+// position; like the service, the record is served with what the catalogue says of its video
+// (title, length, pictures, episode).
+void upsert(QList<QJsonObject>& items, const QHash<QString, QString>& pairs, const QString& origin)
 {
     const QString pid = pairs.value("pid"), vid = pairs.value("vid");
     const bool byAlbum = !pid.isEmpty() && pid != QLatin1String("0");
@@ -79,6 +82,8 @@ void upsert(QList<QJsonObject>& items, const QHash<QString, QString>& pairs)
     for (const char* key : {"vid", "cid", "pid", "nvid", "vtype", "upgc", "uid"})
         item.insert(key, pairs.value(key));
     for (const char* key : {"htime", "from", "utime"}) item.insert(key, pairs.value(key).toLongLong());
+    const QJsonObject catalogue = cloudRecordFields(origin, vid, pid);
+    for (auto it = catalogue.begin(); it != catalogue.end(); ++it) item.insert(it.key(), it.value());
     items.append(item);
     sortNewestFirst(items);
 }
@@ -100,6 +105,7 @@ Reply cloudHistoryReply(const Request& r)
     const QString uid = post ? r.formValue(QStringLiteral("uid")) : r.queryValue(QStringLiteral("uid"));
     if (token.isEmpty() || uid.isEmpty()) return answer("5");
 
+    const QString origin = QStringLiteral("http://") + QString::fromLatin1(r.header("Host"));
     QMutexLocker lock(&mutex);
     QList<QJsonObject>& items = cloudOf(uid);
     if (act == QLatin1String("get")) {
@@ -110,7 +116,7 @@ Reply cloudHistoryReply(const Request& r)
         return answer("1", {{"items", out}, {"page", page}, {"pagesize", size}, {"total", int(items.size())}});
     }
     if (act == QLatin1String("add")) {
-        upsert(items, pairsOf(r.queryPairs()));
+        upsert(items, pairsOf(r.queryPairs()), origin);
         return answer("1");
     }
     if (act == QLatin1String("import")) {
@@ -122,7 +128,7 @@ Reply cloudHistoryReply(const Request& r)
             QHash<QString, QString> pairs;
             const QJsonObject object = value.toObject();
             for (auto it = object.begin(); it != object.end(); ++it) pairs.insert(it.key(), it.value().toString());
-            upsert(items, pairs);
+            upsert(items, pairs, origin);
         }
         return answer("1");
     }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QJsonObject>
 #include <QMutex>
 #include <boost/json.hpp>
 
@@ -64,6 +65,66 @@ std::string schedulerUrl(const QString& origin, const char* clip, const char* b,
 // Its play answer's album id differs from the requested (and the video's) album id.
 constexpr const char* kAlbumDiffersVid = "17500321";
 
+// Its catalogue entry says it lasts far longer than the clip it plays (the fixture's own length),
+// as a service whose metadata and files disagree would.
+constexpr const char* kLongerThanItsClipVid = "m-longer";
+
+std::string text(const json& v) { return v.is_string() ? std::string(v.get_string()) : std::string(); }
+
+// Whole seconds in the catalogue's text form ("" stays "").
+long long seconds(const json& v)
+{
+    const QString t = QString::fromStdString(text(v));
+    bool ok = false;
+    const long long n = t.toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+// A picture of the catalogue drawn by this service: `shape` is the picture's size key.
+std::string picture(const QString& origin, const QString& id, const std::string& shape)
+{
+    QString name = QString::fromStdString(shape);
+    name.replace(QLatin1Char('*'), QLatin1Char('x'));
+    return (origin + QStringLiteral("/images/poster_%1_%2.png").arg(name, id)).toStdString();
+}
+
+// The catalogue's entry for one video: the play answer's body before its streams and rights are
+// filled in. Every video plays a test clip, so its length (and its opening and closing credits
+// points, kept at the same share of it) is the clip's; its pictures are drawn by this service.
+json catalogueEntry(const QString& origin, const QString& vid, const QString& pid)
+{
+    json doc = fixtureDoc("play_info.json");
+    json& body = at(doc, "body");
+    json& info = at(body, "videoInfo");
+    json& album = at(body, "albumInfo");
+    at(info, "vid") = vid.toStdString();
+    if (!pid.isEmpty()) at(info, "pid") = pid.toStdString();
+    // The album is the one asked for, as the service answers. One catalogue video (远星方舟2)
+    // keeps the fixture's own album id instead, so that a client meeting an album id other than
+    // the video's can be tested.
+    if (!pid.isEmpty() && vid != QLatin1String(kAlbumDiffersVid)) at(album, "pid") = pid.toStdString();
+    if (vid != QLatin1String(kLongerThanItsClipVid)) {
+        const long long fixtureLength = seconds(at(info, "duration"));
+        const long long clip = clipSeconds();
+        const auto share = [&](const char* key) {
+            const long long point = seconds(at(info, key));
+            if (fixtureLength > 0 && point > 0) at(info, key) = std::to_string(point * clip / fixtureLength);
+        };
+        share("btime");
+        share("etime");
+        at(info, "duration") = std::to_string(clip);
+        at(album, "duration") = std::to_string(clip);
+    }
+    const QString albumId = QString::fromStdString(text(at(album, "pid")));
+    const auto draw = [&origin](json& set, const QString& id) {
+        if (auto* pictures = set.if_object())
+            for (auto& entry : *pictures) entry.value() = picture(origin, id, std::string(entry.key()));
+    };
+    draw(at(info, "picAll"), vid);
+    draw(at(album, "picCollections"), albumId);
+    return doc;
+}
+
 Reply playInfo(const Server& server, const Request& r)
 {
     if (!apiTkValid(r)) return badTk();
@@ -71,15 +132,9 @@ Reply playInfo(const Server& server, const Request& r)
     const QString pid = r.queryValue(QStringLiteral("pid"));
     if (vid == QLatin1String("x-nobody"))
         return Reply::json(R"({"header":{"status":"1","error":{"code":0,"content":""}}})");
-    json doc = fixtureDoc("play_info.json");
+    json doc = catalogueEntry(server.origin(), vid, pid);
     json& body = at(doc, "body");
     json& info = at(body, "videoInfo");
-    at(info, "vid") = vid.toStdString();
-    if (!pid.isEmpty()) at(info, "pid") = pid.toStdString();
-    // The album is the one asked for, as the service answers. One catalogue video (远星方舟2)
-    // keeps the fixture's own album id instead, so that a client meeting an album id other than
-    // the video's can be tested.
-    if (!pid.isEmpty() && vid != QLatin1String(kAlbumDiffersVid)) at(at(body, "albumInfo"), "pid") = pid.toStdString();
     at(info, "pay") = "0";
     json& vf = at(body, "videofile");
     at(vf, "currentRate") = "";
@@ -242,6 +297,39 @@ Reply playVlist(const Request& r)
 } // namespace
 
 QString clipsDir() { return QStringLiteral(STANDIN_CLIPS_DIR); }
+
+int clipSeconds() { return STANDIN_CLIP_SECONDS; }
+
+QJsonObject cloudRecordFields(const QString& origin, const QString& vid, const QString& pid)
+{
+    json doc = catalogueEntry(origin, vid, pid);
+    json& body = at(doc, "body");
+    json& info = at(body, "videoInfo");
+    json& album = at(body, "albumInfo");
+    const auto field = [](json& o, const char* key) { return QString::fromStdString(text(at(o, key))); };
+    const auto pictureOf = [](json& set, const char* key) {
+        const std::string address = text(at(set, key));
+        return address.empty() ? QJsonValue() : QJsonValue(QString::fromStdString(address));
+    };
+    json& pics = at(info, "picAll");
+    json& albumPics = at(album, "picCollections");
+    // The service's picture set of a record: the video's wide and small pictures, the album's
+    // square one; "400*250" is made for the record.
+    QJsonObject picAll{{"400*225", pictureOf(pics, "400*225")},
+                       {"120*90", pictureOf(pics, "120*90")},
+                       {"400*250", QString::fromStdString(picture(origin, vid, "400*250"))},
+                       {"300*300", pictureOf(albumPics, "300*300")}};
+    return QJsonObject{{"vtime", field(info, "duration").toLongLong()},
+                       {"picAll", picAll},
+                       {"videoType", field(info, "videoTypeKey")},
+                       {"nc", field(info, "episode").toLongLong()},
+                       {"nameCn", field(album, "nameCn")},
+                       {"category", field(album, "cid")},
+                       {"subCategory", field(album, "subCategory")},
+                       {"title", field(info, "nameCn")},
+                       {"subTitle", field(info, "subTitle")},
+                       {"img", pictureOf(pics, "200*150")}};
+}
 
 void registerPlayerEndpoints(Server& server)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 
 namespace standin {
@@ -22,8 +23,17 @@ class Server;
 //   "r-1300"       the answer names "mp4_1300" as its current rate
 //   "s-err4"       stream error code "4"
 //   "x-nobody"     an answer without body
+//   "m-longer"     free; its catalogue entry keeps the fixture's length (far longer than the clip)
+// Every other video lasts as long as the clips (clipSeconds).
 void registerPlayerEndpoints(Server& server);
 
 // Folder of the encoded test clips (clip_360.mkv, clip_720.mkv, clip_1080.mkv).
 QString clipsDir();
+// Length of every test clip in whole seconds.
+int clipSeconds();
+
+// The catalogue's fields of one video that the cloud play history serves with its record
+// (title, length, pictures, episode, album name...), as the play answer gives them. Pictures are
+// addresses under `origin`.
+QJsonObject cloudRecordFields(const QString& origin, const QString& vid, const QString& pid);
 } // namespace standin

@@ -6,6 +6,7 @@
 #include "base/video_code_str.h"
 #include "generated/json/base/json_convert.h"
 #include "player/viewmodel/data_report_player_utils.h"
+#include "tools/database/video_player_record.h"
 #include "tools/log.h"
 #include "tools/util.h"
 
@@ -182,7 +183,17 @@ QCoro::Task<void> PlayerViewModel::_fetchPlayInfoProcess(quint64 run)
         int offset = historyRecord ? historyRecord->offset : 0;
         const int head = getMovieHead(*item);
         if (head > offset) offset = head;
+        // A resume point within the last seconds, or past the end, would end the video at once:
+        // it was watched to the end (a position stored while the length was not yet known, or
+        // one the length no longer agrees with), so it plays again from its beginning.
+        const qint64 length = answer->videoInfo ? number(answer->videoInfo->duration).value_or(0) : 0;
+        if (offset > 0 && VideoPlayerRecord::isWatchedToEnd(offset, length)) {
+            Log::d(s("playItem.offSet ") + QString::number(offset) + s(" is at the end of ") + QString::number(length) +
+                   s(", playing from the beginning"));
+            offset = 0;
+        }
         item->offSet = offset;
+        item->offSetFromHistory = offset > 0;
         Log::d(s("playItem.offSet : ") + QString::number(offset));
     }
     if (videoDataPrepareCheck()) {

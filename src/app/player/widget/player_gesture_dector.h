@@ -22,6 +22,9 @@ public:
     std::function<void(QPoint globalPosition)> onHorizontalDragUpdate;
     std::function<void()> onHorizontalDragEnd;
 
+    // A left press on the target is held (its release has not come yet).
+    bool isPressed() const { return m_pressed; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

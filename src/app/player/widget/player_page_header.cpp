@@ -5,6 +5,7 @@
 #include "tools/log.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -39,13 +40,18 @@ PlayerPageHeader::PlayerPageHeader(QWidget* parent) : QWidget(parent)
     row->addWidget(m_backText);
     row->addStretch(1);
     m_back->installEventFilter(this);
-    auto* gestures = new PlayerGestureDector(m_back);
+    auto* gestures = m_backGestures = new PlayerGestureDector(m_back);
     gestures->onTap = [this] {
         Log::d(QStringLiteral("点击「打开主界面」..."));
         Q_EMIT backHomeClicked();
     };
     setDocked(true);
     refreshBack();
+}
+
+bool PlayerPageHeader::isBackPressed() const
+{
+    return m_backGestures->isPressed() && (QGuiApplication::mouseButtons() & Qt::LeftButton);
 }
 
 QString PlayerPageHeader::shortTitle(const QString& name)

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class PlayerGestureDector;
 class QLabel;
 
 // The player page's top bar: the playing video's name and "打开主界面", which leaves the page.
@@ -23,6 +24,8 @@ public:
     static QString shortTitle(const QString& name);
 
     QWidget* backHomeButton() const { return m_back; }
+    // A press on "打开主界面" is held.
+    bool isBackPressed() const;
     bool isBackHovered() const { return m_backHovered; }
     QString backImage() const;
     QColor backTextColor() const;
@@ -44,4 +47,5 @@ private:
     QWidget* m_back;
     QLabel* m_backIcon;
     QLabel* m_backText;
+    PlayerGestureDector* m_backGestures;
 };

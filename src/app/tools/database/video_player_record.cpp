@@ -440,7 +440,7 @@ qint64 VideoPlayerRecord::getPlayStatusByCurrentTime(const PlayInfoModelVideoInf
     if (length == 0 && duration_ != 0) length = duration_;
     // With no known length nothing says the video is over: keep the position.
     if (length <= 0) return position;
-    return length - 10 < position ? -1 : position;
+    return isWatchedToEnd(position, length) ? -1 : position;
 }
 
 VideoPlayerRecord VideoPlayerRecord::localPlayHistoryFromCloudRecordItem(const OVCloudRecordItemModel& item)

@@ -122,6 +122,14 @@ struct VideoPlayerRecord {
     // Refreshes the record from the current play information and the player's position.
     void updateWithVideoInfo(const PlayInfoModelVideoInfo& video, qint64 duration, qint64 position,
                              const QDateTime& now, bool skipCredits);
+    // The last seconds of a video that count as watched to the end.
+    static constexpr qint64 kWatchedToEndSeconds = 10;
+    // Whether `position` lies within those last seconds of a video `length` long, or past its end
+    // (never while the length is unknown).
+    static bool isWatchedToEnd(qint64 position, qint64 length)
+    {
+        return length > 0 && length - kWatchedToEndSeconds < position;
+    }
     // The offset to store: -1 when fewer than 10 seconds are left, else the position. While
     // the length is unknown the position is kept as it is.
     qint64 getPlayStatusByCurrentTime(const PlayInfoModelVideoInfo& video, qint64 position, qint64 duration) const;
