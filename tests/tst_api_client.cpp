@@ -24,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTest>
+#include <QTranslator>
 
 using Pairs = QList<QPair<QString, QString>>;
 
@@ -864,6 +865,17 @@ private Q_SLOTS:
                 reply.headers.append({QByteArray("Location"), (server->origin() + "/loop?hop=" + QString::number(next)).toUtf8()});
                 return reply;
             });
+        // The toolkit in another language words its own errors differently: the client's text
+        // stays its own.
+        struct Localised final : QTranslator {
+            bool isEmpty() const override { return false; }
+            QString translate(const char*, const char* source, const char*, int) const override
+            {
+                return QStringLiteral("«") + QString::fromUtf8(source) + QStringLiteral("»");
+            }
+        } localised;
+        QCoreApplication::installTranslator(&localised);
+        const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&localised); });
         HttpTransport transport(HttpTransport::Logging::None);
         const auto result = QCoro::waitFor(transport.send(method, QUrl(server->origin() + "/loop"), formHeadersFor(method), formFor(method)));
         QSet<int> hops;
