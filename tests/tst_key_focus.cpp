@@ -91,34 +91,47 @@ private Q_SLOTS:
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("buttons");
         // A 3 × 2 grid, then a row of two wider cards below, shifted right:
         //   0 1 2
         //   3 4 5
         //    6   7
-        QTest::newRow("right") << 0 << int(Qt::Key_Right) << 1;
-        QTest::newRow("right at the row's end stays") << 2 << int(Qt::Key_Right) << 2;
-        QTest::newRow("left") << 4 << int(Qt::Key_Left) << 3;
-        QTest::newRow("down keeps the column") << 1 << int(Qt::Key_Down) << 4;
-        QTest::newRow("down to the shifted row") << 5 << int(Qt::Key_Down) << 7;
-        QTest::newRow("up from the shifted row takes the nearest centre") << 6 << int(Qt::Key_Up) << 4;
-        QTest::newRow("up at the top stays") << 1 << int(Qt::Key_Up) << 1;
-        QTest::newRow("home") << 5 << int(Qt::Key_Home) << 0;
-        QTest::newRow("end") << 0 << int(Qt::Key_End) << 7;
+        // Cards drawn by hand, and Qt's buttons (which move along the focus chain on their own).
+        for (const bool buttons : {false, true}) {
+            const auto row = [buttons](const char* name) {
+                return &QTest::newRow(qPrintable(QString::fromLatin1(name) + (buttons ? " (buttons)" : "")));
+            };
+            *row("right") << 0 << int(Qt::Key_Right) << 1 << buttons;
+            *row("right at the row's end stays") << 2 << int(Qt::Key_Right) << 2 << buttons;
+            *row("left") << 4 << int(Qt::Key_Left) << 3 << buttons;
+            *row("down keeps the column") << 1 << int(Qt::Key_Down) << 4 << buttons;
+            *row("down to the shifted row") << 5 << int(Qt::Key_Down) << 7 << buttons;
+            *row("up from the shifted row takes the nearest centre") << 6 << int(Qt::Key_Up) << 4 << buttons;
+            *row("up at the top stays") << 1 << int(Qt::Key_Up) << 1 << buttons;
+            *row("home") << 5 << int(Qt::Key_Home) << 0 << buttons;
+            *row("end") << 0 << int(Qt::Key_End) << 7 << buttons;
+        }
     }
     void arrowsMoveThroughAGrid()
     {
         QFETCH(int, from);
         QFETCH(int, key);
         QFETCH(int, to);
+        QFETCH(bool, buttons);
         QWidget window;
         window.resize(400, 300);
         auto* grid = new QWidget(&window);
         grid->setGeometry(0, 0, 400, 300);
         QList<QWidget*> cards;
-        for (int i = 0; i < 6; ++i)
-            cards << stop(grid, QRect(10 + (i % 3) * 100, 10 + (i / 3) * 80, 90, 70), QString::number(i));
-        cards << stop(grid, QRect(40, 170, 140, 70), QStringLiteral("6"));
-        cards << stop(grid, QRect(190, 170, 140, 70), QStringLiteral("7"));
+        const auto card = [grid, buttons](QRect geometry, const QString& name) -> QWidget* {
+            if (!buttons) return stop(grid, geometry, name);
+            auto* button = new QPushButton(name, grid);
+            button->setGeometry(geometry);
+            return button;
+        };
+        for (int i = 0; i < 6; ++i) cards << card(QRect(10 + (i % 3) * 100, 10 + (i / 3) * 80, 90, 70), QString::number(i));
+        cards << card(QRect(40, 170, 140, 70), QStringLiteral("6"));
+        cards << card(QRect(190, 170, 140, 70), QStringLiteral("7"));
         KeyFocus::moveWithArrows(grid);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

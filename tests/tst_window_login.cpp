@@ -15,6 +15,7 @@
 #include "test_env.h"
 #include "tools/log.h"
 #include "tools/storages.h"
+#include "tools/toast.h"
 #include "view_models/channel_view_model.h"
 #include "view_models/home_page_view_model.h"
 #include "view_models/login_message_model.h"
@@ -565,24 +566,32 @@ private Q_SLOTS:
         typeKeys("13800138000");
         QVERIFY(tabTo(accounts->passwordField()->edit()));
         typeKeys("Abc_123456");
-        // Enter while the agreement is not ticked: the button is disabled, nothing is sent.
+        // Enter while the agreement is not ticked: the button is disabled, nothing is sent, and a
+        // toast says what is missing; on the box itself too.
         press(Qt::Key_Return);
         QVERIFY(!accounts->loginButton()->isEnabled());
+        QTRY_VERIFY(toasts(app.get()).contains(LoginAgreementRow::reminderText()));
         QVERIFY(tabTo(accounts->agreement()->box()));
+        Toast::showToast(QStringLiteral("-"));
+        QTRY_VERIFY(!toasts(app.get()).contains(LoginAgreementRow::reminderText()));
+        press(Qt::Key_Return);
+        QVERIFY(!accounts->agreement()->box()->isChecked());
+        QTRY_VERIFY(toasts(app.get()).contains(LoginAgreementRow::reminderText()));
         press(Qt::Key_Space);
         QVERIFY(accounts->agreement()->box()->isChecked());
         QVERIFY(accounts->loginButton()->isEnabled());
 
-        const QList<const QWidget*> order{accounts->passwordField()->eyeButton(),
-                                          accounts->loginButton(),
-                                          accounts->agreement()->link(),
+        // Tab follows the screen: the eye beside its field comes before the agreement row.
+        const QList<const QWidget*> order{accounts->agreement()->link(),
                                           accounts->forgotLink(),
+                                          accounts->loginButton(),
                                           page->tabButton(0),
                                           page->tabButton(1),
                                           page->tabButton(2),
                                           page->closeButton(),
                                           accounts->nameField()->edit(),
                                           accounts->passwordField()->edit(),
+                                          accounts->passwordField()->eyeButton(),
                                           accounts->agreement()->box()};
         QList<const QWidget*> walked;
         for (int i = 0; i < order.size(); ++i) {
@@ -591,9 +600,6 @@ private Q_SLOTS:
         }
         QCOMPARE(walked, order);
         press(Qt::Key_Tab, Qt::ShiftModifier);
-        QCOMPARE(focused(), accounts->passwordField()->edit());
-        press(Qt::Key_Tab);
-        press(Qt::Key_Tab);
         QCOMPARE(focused(), accounts->passwordField()->eyeButton());
         press(Qt::Key_Space);
         QCOMPARE(accounts->passwordField()->edit()->echoMode(), QLineEdit::Normal);
@@ -670,12 +676,12 @@ private Q_SLOTS:
         QString path, secret;
         if (auto* accounts = qobject_cast<LoginAccounts*>(page->tabPage(tab))) {
             first = accounts->nameField(), second = accounts->passwordField(), agreement = accounts->agreement();
-            order = {agreement->box(), second->eyeButton(), accounts->loginButton(), agreement->link(), accounts->forgotLink()};
+            order = {second->eyeButton(), agreement->box(), agreement->link(), accounts->forgotLink(), accounts->loginButton()};
             path = "/android/dynamic.php", secret = "Abc_123456";
         } else {
             auto* sms = static_cast<LoginMessage*>(page->tabPage(tab));
             first = sms->mobileField(), second = sms->codeField(), agreement = sms->agreement();
-            order = {agreement->box(), second->linkButton(), sms->loginButton(), agreement->link()};
+            order = {second->linkButton(), agreement->box(), agreement->link(), sms->loginButton()};
             path = "/SdkAccount/mobileShortRegAndLogin", secret = "246810";
             standin::accountState().codes.insert("13800138000", secret);
         }
@@ -802,6 +808,7 @@ private Q_SLOTS:
         typeKeys("13800138000");
         press(Qt::Key_Tab);
         typeKeys(second);
+        press(Qt::Key_Tab); // the eye, or the get-code link
         press(Qt::Key_Tab);
         QCOMPARE(focused(), agreement->box());
         press(Qt::Key_Space);

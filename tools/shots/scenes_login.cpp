@@ -37,6 +37,20 @@ void type(LoginTextField* field, const QString& text) {
 }
 
 const bool added = addScenes({
+    // By keys on the password tab: Enter with the agreement unticked says so, and Tab has gone on
+    // to the eye beside the password.
+    {QStringLiteral("login_keys_agreement_reminder"), [](Stage& s) {
+         s.window->activateWindow();
+         Stage::waitFor([&] { return s.window->isActiveWindow(); }, 3000);
+         auto* page = openLogin(s, 2);
+         if (!page) return;
+         auto* accounts = static_cast<LoginAccounts*>(page->tabPage(2));
+         type(accounts->nameField(), QStringLiteral("13800138000"));
+         type(accounts->passwordField(), QStringLiteral("Abc_123456"));
+         QTest::keyClick(accounts->passwordField()->edit(), Qt::Key_Return);
+         QTest::keyClick(accounts->passwordField()->edit(), Qt::Key_Tab);
+         Stage::settle(300);
+     }},
     {QStringLiteral("login_qr_fresh"), [](Stage& s) {
          openLogin(s, 0);
          Stage::settle(1200); // the code's picture

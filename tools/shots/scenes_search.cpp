@@ -107,6 +107,31 @@ const bool added = addScenes({
          Stage::settle(300);
          s.hover(page->box()->suggestList()->rows()[1]);
      }},
+    // Down twice from the field: the second suggestion is highlighted, the keyboard still typing.
+    {QStringLiteral("search_suggestion_highlighted"), [](Stage& s) {
+         setHistory({QStringLiteral("疾潮")});
+         SearchHomePageLess* page = openSearch(s);
+         if (!page) return;
+         s.window->activateWindow();
+         Stage::waitFor([&] { return s.window->isActiveWindow(); }, 3000);
+         field(page)->setFocus(Qt::TabFocusReason);
+         type(page, QStringLiteral("梧巷"));
+         Stage::waitFor([&] { return page->box()->suggestList()->rows().size() > 1; });
+         QTest::keyClick(field(page), Qt::Key_Down);
+         QTest::keyClick(field(page), Qt::Key_Down);
+         Stage::settle(300);
+     }},
+    // A recommendation focused by the keyboard.
+    {QStringLiteral("search_focus_recommendation"), [](Stage& s) {
+         setHistory({QStringLiteral("疾潮"), QStringLiteral("梧巷")});
+         SearchHomePageLess* page = openSearch(s);
+         if (!page) return;
+         s.window->activateWindow();
+         Stage::waitFor([&] { return s.window->isActiveWindow(); }, 3000);
+         page->box()->guessLikeGrid()->cards().front()->setFocus(Qt::TabFocusReason);
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+         Stage::settle(300);
+     }},
     {QStringLiteral("search_results_series"), [](Stage& s) {
          setHistory({});
          if (SearchHomePageLess* page = openSearch(s)) {

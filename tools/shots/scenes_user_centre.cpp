@@ -10,15 +10,18 @@
 #include "view_models/user_page_view_model.h"
 #include "views/mine/history_strip.h"
 #include "views/mine/sheet_card_grid.h"
+#include "views/mine/sheet_edit_bar.h"
 #include "views/mine/user_about_page.h"
 #include "views/mine/user_favorite_page.h"
 #include "views/mine/user_history_page.h"
 #include "views/mine/user_page.h"
 #include "views/mine/user_page_less.h"
+#include "views/project/key_focus.h"
 #include "views/project/navigator.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QTest>
 
 namespace {
 
@@ -51,6 +54,18 @@ UserPage* openUserPage(Stage& s)
     s.app->homePageViewModel()->addHomePageExpandView(HomePageExpandViewType::userInfo, less);
     Stage::settle(800);
     return less->page();
+}
+
+// `w` takes the keyboard as Tab would give it to it, then `keys` are pressed there: the focus
+// shows as a viewer on the keyboard sees it.
+void keyboardOn(Stage& s, QWidget* w, const QList<Qt::Key>& keys = {})
+{
+    s.window->activateWindow();
+    Stage::waitFor([&] { return s.window->isActiveWindow(); }, 3000);
+    w->setFocus(Qt::TabFocusReason);
+    KeyFocus::setKeyboardMode(true);
+    for (Qt::Key key : keys) QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, key);
+    Stage::settle(500);
 }
 
 template <typename Sheet> Sheet* pushSheet(Stage& s)
@@ -149,6 +164,31 @@ const bool added = addScenes({
          Stage::settle(200);
      }},
     {QStringLiteral("sheet_about"), [](Stage& s) { pushSheet<UserAboutPage>(s); }},
+    // Keyboard focus: the third history card of the page (the row paged to it), the member card,
+    // and a card of the favourites' grid two rows down.
+    {QStringLiteral("user_page_focus_history_card"), [](Stage& s) {
+         fillHistory(s, 8);
+         s.signIn(true);
+         s.window->resize(1070, 660);
+         UserPage* page = openUserPage(s);
+         keyboardOn(s, page->historyStrip(), {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right});
+     }},
+    {QStringLiteral("user_page_focus_member_card"), [](Stage& s) {
+         s.signIn(true);
+         UserPage* page = openUserPage(s);
+         keyboardOn(s, page->membershipCard());
+     }},
+    {QStringLiteral("sheet_favorites_focus_card"), [](Stage& s) {
+         s.signIn(true);
+         auto* sheet = pushSheet<UserFavoritePage>(s);
+         fillFavourites(s, sheet, 8);
+         keyboardOn(s, sheet->grid(), {Qt::Key_Right, Qt::Key_Down});
+     }},
+    {QStringLiteral("sheet_history_focus_edit"), [](Stage& s) {
+         fillHistory(s, 5);
+         auto* sheet = pushSheet<UserHistoryPage>(s);
+         keyboardOn(s, sheet->editBar()->editButton());
+     }},
 });
 
 } // namespace

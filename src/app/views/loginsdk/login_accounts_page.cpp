@@ -42,8 +42,10 @@ LoginAccounts::LoginAccounts(QWidget* parent) : QWidget(parent), m_model(new Log
     m_name->pressOnReturn(m_login);
     m_password->pressOnReturn(m_login);
     m_agreement->pressOnReturn(m_login);
-    loginTabOrder({m_name->edit(), m_password->edit(), m_agreement->box(), m_password->eyeButton(), m_login,
-                   m_agreement->link(), m_forgot});
+    m_agreement->remindOnReturn({m_name->edit(), m_password->edit()});
+    // As read on screen: the fields with the eye, the agreement row with its links, then 登录.
+    loginTabOrder({m_name->edit(), m_password->edit(), m_password->eyeButton(), m_agreement->box(),
+                   m_agreement->link(), m_forgot, m_login});
 
     // Chinese characters are dropped from both fields as they are typed.
     connect(m_name, &LoginTextField::edited, m_model, [this](const QString& text) {

@@ -2,6 +2,7 @@
 
 #include "api/service/account_service.h"
 #include "tools/log.h"
+#include "tools/toast.h"
 #include "tools/util.h"
 #include "views/project/app_assets.h"
 #include "views/project/navigator.h"
@@ -69,6 +70,26 @@ protected:
 
 private:
     QPointer<QAbstractButton> m_target;
+};
+
+// Enter while the agreement is not ticked: says what is missing, and sends nothing.
+class AgreementReminder : public QObject {
+public:
+    AgreementReminder(QWidget* watched, QAbstractButton* box) : QObject(watched), m_box(box) {
+        watched->installEventFilter(this); // installed after the form's EnterPresses: sees the keys first
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !m_box || m_box->isChecked()) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        if (!key->isAutoRepeat()) Toast::showToast(LoginAgreementRow::reminderText());
+        return true;
+    }
+
+private:
+    QPointer<QAbstractButton> m_box;
 };
 
 } // namespace
@@ -279,6 +300,13 @@ void LoginAgreementRow::pressOnReturn(QAbstractButton* button) {
     // Only Space and a click tick the box; Enter on it sends the form.
     new EnterPresses(m_box, button);
 }
+
+void LoginAgreementRow::remindOnReturn(const QList<QWidget*>& fields) {
+    for (QWidget* field : fields) new AgreementReminder(field, m_box);
+    new AgreementReminder(m_box, m_box);
+}
+
+QString LoginAgreementRow::reminderText() { return QStringLiteral("请先阅读并同意服务条款细则及隐私政策"); }
 
 void LoginAgreementRow::setTicked(bool ticked) {
     m_box->setChecked(ticked);

@@ -75,7 +75,14 @@ public:
     void setTicked(bool ticked);
     // Enter or Return on the box presses `button`, as in the form's fields; it never ticks it.
     void pressOnReturn(QAbstractButton* button);
+    // Enter or Return in `fields` or on the box while the box is unticked shows a toast that
+    // says so, instead of pressing the form's button (which is disabled then). Call it after
+    // every pressOnReturn of the form.
+    void remindOnReturn(const QList<QWidget*>& fields);
     QPushButton* box() const { return m_box; }
+
+    // What that toast says.
+    static QString reminderText();
     QPushButton* link() const { return m_link; }
 
 Q_SIGNALS:

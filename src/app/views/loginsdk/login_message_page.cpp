@@ -48,9 +48,10 @@ LoginMessage::LoginMessage(QWidget* parent) : QWidget(parent), m_model(new Login
     m_mobile->pressOnReturn(m_login);
     m_code->pressOnReturn(m_login);
     m_agreement->pressOnReturn(m_login);
-    // The get-code link takes the eye's place in the order of the password tab.
-    loginTabOrder({m_mobile->edit(), m_code->edit(), m_agreement->box(), m_code->linkButton(), m_login,
-                   m_agreement->link()});
+    m_agreement->remindOnReturn({m_mobile->edit(), m_code->edit()});
+    // As read on screen: the fields with the get-code link, the agreement row, then 登录.
+    loginTabOrder({m_mobile->edit(), m_code->edit(), m_code->linkButton(), m_agreement->box(),
+                   m_agreement->link(), m_login});
 
     connect(m_mobile, &LoginTextField::edited, m_model, &LoginMessageModel::setMobile);
     connect(m_mobile, &LoginTextField::cleared, m_model, [this] { m_model->setMobile(QString()); });

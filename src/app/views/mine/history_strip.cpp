@@ -4,13 +4,16 @@
 #include "view_models/user_page_view_model.h"
 #include "views/home/horizontal_pager.h"
 #include "views/project/app_assets.h"
+#include "views/project/key_focus.h"
 #include "views/project/shadow_arrow.h"
 #include "views/project/theme.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <algorithm>
 
 namespace {
 const QString kPlaceholder = QStringLiteral("assets/images/image_placeholder_logo.png");
@@ -22,6 +25,8 @@ HistoryStrip::HistoryStrip(QWidget* parent) : QWidget(parent), m_covers(this, QS
     setObjectName(QStringLiteral("historyStrip"));
     setFixedHeight(kHeight);
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    KeyFocus::setOwnRing(this);
     setAccessibleName(QStringLiteral("播放记录"));
     m_pager = new HorizontalPager(this);
     connect(m_pager, &HorizontalPager::offsetChanged, this, [this] { update(); });
@@ -38,7 +43,81 @@ void HistoryStrip::setItems(std::vector<OVCloudRecordItemModel> items)
     m_items = std::move(items);
     m_hovered = -1;
     m_pager->setContentWidth(contentWidth());
+    // A reload keeps the keyboard's place as far as the new list reaches.
+    m_focus = m_items.empty() ? -1 : std::clamp(m_focus, 0, int(m_items.size()) - 1);
+    nameAfterFocus();
     update();
+}
+
+void HistoryStrip::setFocusedIndex(int index)
+{
+    if (m_items.empty() || index < 0 || index >= int(m_items.size())) return;
+    m_focus = index;
+    nameAfterFocus();
+    keepFocusInView();
+    update();
+}
+
+void HistoryStrip::nameAfterFocus()
+{
+    const QString title = m_focus >= 0 ? m_items[size_t(m_focus)].title.value_or(QString()) : QString();
+    setAccessibleName(title.isEmpty() ? QStringLiteral("播放记录") : title);
+    setAccessibleDescription(m_focus >= 0 ? QStringLiteral("播放记录 %1/%2").arg(m_focus + 1).arg(m_items.size())
+                                          : QString());
+}
+
+void HistoryStrip::keepFocusInView()
+{
+    if (m_focus < 0 || width() <= 0) return;
+    const QRect box = cardRect(m_focus);
+    int target = m_pager->offset();
+    if (box.left() < 0) target += box.left();
+    else if (box.right() >= width()) target += box.right() + 1 - width();
+    else return;
+    QPointer<HistoryStrip> self(this);
+    m_pager->animateTo(std::clamp(target, 0, m_pager->maxOffset()), [self] {
+        if (self && self->underMouse()) self->checkPageControlState();
+    });
+}
+
+void HistoryStrip::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (m_focus < 0 && !m_items.empty()) m_focus = 0;
+    nameAfterFocus();
+    keepFocusInView();
+    update();
+}
+
+void HistoryStrip::keyPressEvent(QKeyEvent* event)
+{
+    const int last = int(m_items.size()) - 1;
+    int to = -1;
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && m_focus >= 0) {
+        switch (event->key()) {
+        case Qt::Key_Left: to = m_focus > 0 ? m_focus - 1 : -1; break;
+        case Qt::Key_Right: to = m_focus < last ? m_focus + 1 : -1; break;
+        case Qt::Key_Home: to = m_focus > 0 ? 0 : -1; break;
+        case Qt::Key_End: to = m_focus < last ? last : -1; break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            event->accept();
+            if (!event->isAutoRepeat() && m_onClick) {
+                auto onClick = m_onClick; // playing may reload the strip
+                onClick(m_focus);
+            }
+            return;
+        default: break;
+        }
+    }
+    if (to < 0) {
+        // Up, Down and a move past either end are the page's.
+        event->ignore();
+        return;
+    }
+    event->accept();
+    setFocusedIndex(to);
 }
 
 int HistoryStrip::contentWidth() const
@@ -107,6 +186,10 @@ void HistoryStrip::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
     const int at = cardAt(event->position().toPoint());
+    if (at >= 0) {
+        m_focus = at;
+        nameAfterFocus();
+    }
     if (event->button() == Qt::LeftButton && at >= 0 && m_onClick) m_onClick(at);
 }
 
@@ -139,6 +222,7 @@ void HistoryStrip::paintEvent(QPaintEvent*)
         const qreal fill = HistorySheetViewModel::progress(item.htime, item.vtime);
         painter.fillRect(QRectF(track.topLeft(), QSizeF(track.width() * fill, track.height())), Theme::accent);
         painter.restore();
+        if (i == m_focus && KeyFocus::ringShown(this)) KeyFocus::paintRing(painter, box, 4);
         QFont font = Theme::font(14);
         painter.setFont(font);
         painter.setPen(i == m_hovered ? Theme::accent : Theme::white);

@@ -13,6 +13,9 @@ class ShadowArrow;
 
 // The user page's row of recently played videos: 160-wide cards with a progress bar and the
 // title, paged by a shadow arrow at each end that shows while the pointer is over the row.
+// On the keyboard the row is one stop: Left and Right (Home, End) move through its cards, the
+// row pages to keep the focused one in view, and Enter or Space plays it. The row is named
+// after the focused card.
 class HistoryStrip : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +33,9 @@ public:
     // Sets which arrows show from the scroll position.
     void checkPageControlState();
     void page(bool right);
+    // The card the keyboard is on (-1 when there are none).
+    int focusedIndex() const { return m_focus; }
+    void setFocusedIndex(int index);
 
     static constexpr int kHeight = 140;
     static constexpr int kCardWidth = 160;
@@ -44,8 +50,12 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
+    void nameAfterFocus();
+    void keepFocusInView();
     int contentWidth() const;
     int cardAt(const QPoint& point) const;
 
@@ -54,6 +64,7 @@ private:
     ShadowArrow* m_left;
     ShadowArrow* m_right;
     int m_hovered = -1;
+    int m_focus = -1;
     std::function<void(int)> m_onClick;
     sheet_views::CoverCache m_covers;
 };

@@ -1,9 +1,13 @@
 #include "views/mine/sheet_card_grid.h"
 
 #include "views/project/app_assets.h"
+#include "views/project/key_focus.h"
 #include "views/project/theme.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <limits>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -23,6 +27,8 @@ SheetCardGrid::SheetCardGrid(int cardHeight, QWidget* parent)
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(QStringLiteral("视频列表"));
+    setFocusPolicy(Qt::StrongFocus);
+    KeyFocus::setOwnRing(this);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -42,6 +48,16 @@ void SheetCardGrid::setSections(std::vector<SheetSection> sections, bool editing
         top += rows * m_cardHeight + std::max(0, rows - 1) * kRowGap;
     }
     m_sectionTops.push_back(top);
+    // A new list (the next page, a deletion) keeps the keyboard's place as far as it reaches.
+    if (m_sections.empty()) {
+        m_focus = {-1, -1};
+    } else if (m_focus.first >= 0) {
+        int s = std::min(m_focus.first, int(m_sections.size()) - 1);
+        while (s > 0 && m_sections[size_t(s)].cards.empty()) --s;
+        const int count = int(m_sections[size_t(s)].cards.size());
+        m_focus = count ? std::pair(s, std::min(m_focus.second, count - 1)) : std::pair(-1, -1);
+    }
+    nameAfterFocus();
     setFixedHeight(totalHeight());
     updateGeometry();
     update();
@@ -98,6 +114,139 @@ QStringList SheetCardGrid::lines() const
     return out;
 }
 
+void SheetCardGrid::nameAfterFocus()
+{
+    if (m_focus.first < 0) {
+        setAccessibleName(QStringLiteral("视频列表"));
+        setAccessibleDescription(QString());
+        return;
+    }
+    const SheetCard& card = m_sections[size_t(m_focus.first)].cards[size_t(m_focus.second)];
+    setAccessibleName(card.title);
+    QStringList about;
+    if (card.detail) about << *card.detail;
+    if (m_editing) about << (card.selected ? QStringLiteral("已选中") : QStringLiteral("未选中"));
+    setAccessibleDescription(about.join(QLatin1Char(' ')));
+}
+
+void SheetCardGrid::setFocusedCard(std::pair<int, int> card)
+{
+    const QRect before = cardRect(m_focus.first, m_focus.second);
+    m_focus = card;
+    nameAfterFocus();
+    keepFocusInView();
+    update(before);
+    update(cardRect(m_focus.first, m_focus.second));
+}
+
+void SheetCardGrid::keepFocusInView()
+{
+    const QRect box = cardRect(m_focus.first, m_focus.second);
+    if (box.isEmpty()) return;
+    for (QWidget* p = parentWidget(); p; p = p->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(p);
+        if (!area || area->widget() != this) continue;
+        // The card and a little of what is around it, its heading when it starts a section.
+        const bool firstRow = m_focus.second < kColumns && !m_sections[size_t(m_focus.first)].heading.isEmpty();
+        const QRect wanted = box.adjusted(0, firstRow ? -kHeadingHeight : -8, 0, 8);
+        area->ensureVisible(wanted.center().x(), wanted.center().y(), wanted.width() / 2, wanted.height() / 2);
+        return;
+    }
+}
+
+std::pair<int, int> SheetCardGrid::cardTowards(int key) const
+{
+    const QRect from = cardRect(m_focus.first, m_focus.second);
+    std::pair<int, int> best{-1, -1};
+    qint64 bestScore = std::numeric_limits<qint64>::max();
+    for (int s = 0; s < int(m_sections.size()); ++s) {
+        for (int i = 0; i < int(m_sections[size_t(s)].cards.size()); ++i) {
+            if (std::pair(s, i) == m_focus) continue;
+            const QRect r = cardRect(s, i);
+            qint64 along = 0, across = 0;
+            switch (key) {
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+                // Along the row only; the end of a row is the end of the way.
+                if (r.top() != from.top()) continue;
+                if (key == Qt::Key_Left ? r.left() >= from.left() : r.left() <= from.left()) continue;
+                along = std::abs(r.left() - from.left());
+                break;
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+                if (key == Qt::Key_Up ? r.top() >= from.top() : r.top() <= from.top()) continue;
+                along = std::abs(r.top() - from.top());
+                across = std::abs(r.left() - from.left());
+                break;
+            default:
+                return {-1, -1};
+            }
+            // The nearest row first, then the card most in line (the last of a shorter row).
+            const qint64 score = along * 100000 + across;
+            if (score < bestScore) {
+                bestScore = score;
+                best = {s, i};
+            }
+        }
+    }
+    return best;
+}
+
+void SheetCardGrid::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (m_focus.first < 0) {
+        for (int s = 0; s < int(m_sections.size()); ++s)
+            if (!m_sections[size_t(s)].cards.empty()) {
+                m_focus = {s, 0};
+                break;
+            }
+    }
+    nameAfterFocus();
+    keepFocusInView();
+    update();
+}
+
+void SheetCardGrid::keyPressEvent(QKeyEvent* event)
+{
+    std::pair<int, int> to{-1, -1};
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && m_focus.first >= 0) {
+        switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            to = cardTowards(event->key());
+            break;
+        case Qt::Key_Home:
+            for (int s = 0; s < int(m_sections.size()) && to.first < 0; ++s)
+                if (!m_sections[size_t(s)].cards.empty()) to = {s, 0};
+            break;
+        case Qt::Key_End:
+            for (int s = int(m_sections.size()) - 1; s >= 0 && to.first < 0; --s)
+                if (!m_sections[size_t(s)].cards.empty()) to = {s, int(m_sections[size_t(s)].cards.size()) - 1};
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space: {
+            event->accept();
+            if (event->isAutoRepeat() || !m_onClick) return;
+            auto onClick = m_onClick; // the sheet may change the grid meanwhile
+            onClick(m_sections[size_t(m_focus.first)].cards[size_t(m_focus.second)].item);
+            return;
+        }
+        default:
+            break;
+        }
+    }
+    if (to.first < 0 || to == m_focus) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    setFocusedCard(to);
+}
+
 void SheetCardGrid::mouseMoveEvent(QMouseEvent* event)
 {
     const auto at = cardAt(event->position().toPoint());
@@ -120,6 +269,11 @@ void SheetCardGrid::mousePressEvent(QMouseEvent* event)
     event->accept();
     if (event->button() != Qt::LeftButton) return;
     const auto at = cardAt(event->position().toPoint());
+    if (at.first >= 0) {
+        update(cardRect(m_focus.first, m_focus.second));
+        m_focus = at;
+        nameAfterFocus();
+    }
     if (at.first < 0 || !m_onClick) return;
     m_onClick(m_sections[size_t(at.first)].cards[size_t(at.second)].item);
 }
@@ -145,6 +299,8 @@ void SheetCardGrid::paintEvent(QPaintEvent* event)
             if (box.bottom() < visible.top()) continue;
             if (box.top() > visible.bottom()) break;
             paintCard(painter, section.cards[size_t(i)], box, m_hovered == std::pair(s, i));
+            if (m_focus == std::pair(s, i) && KeyFocus::ringShown(this))
+                KeyFocus::paintRing(painter, box.adjusted(-4, -4, 4, 0), kRadius + 2);
         }
     }
 }

@@ -28,7 +28,9 @@ struct SheetSection {
 
 // The grid of a sheet: three 202-wide cards a row with 18 between columns and 1 between rows,
 // 39 from both sides, painted in one widget so that a long list costs only what is on screen.
-// Pictures load as their cards come into view.
+// Pictures load as their cards come into view. On the keyboard the grid is one stop: the arrow
+// keys move a focused card through it (Home and End to the ends) and the scroll area keeps it
+// in view; Enter or Space acts on it as a click does. The grid is named after that card.
 class SheetCardGrid : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +47,8 @@ public:
     std::pair<int, int> hovered() const { return m_hovered; }
     // The headings and card titles from the top, as drawn.
     QStringList lines() const;
+    // The card the keyboard is on: (section, index), or (-1, -1) when there are none.
+    std::pair<int, int> focusedCard() const { return m_focus; }
 
     static constexpr int kCardWidth = 202;
     static constexpr int kImageHeight = 113;
@@ -63,8 +67,15 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
+    void setFocusedCard(std::pair<int, int> card);
+    // The nearest card from the focused one in the direction of `key`; (-1, -1) when none.
+    std::pair<int, int> cardTowards(int key) const;
+    void nameAfterFocus();
+    void keepFocusInView();
     int totalHeight() const;
     std::pair<int, int> cardAt(const QPoint& point) const;
     int sectionTop(int section) const;
@@ -75,6 +86,7 @@ private:
     std::vector<SheetSection> m_sections;
     std::vector<int> m_sectionTops;
     std::pair<int, int> m_hovered{-1, -1};
+    std::pair<int, int> m_focus{-1, -1};
     std::function<void(int)> m_onClick;
     sheet_views::CoverCache m_covers;
 };

@@ -1,5 +1,6 @@
 #include "views/mine/sheet_edit_bar.h"
 
+#include "views/project/key_focus.h"
 #include "views/project/theme.h"
 
 #include <QFontMetrics>
@@ -7,10 +8,10 @@
 #include <QPainter>
 
 SheetTextButton::SheetTextButton(const QString& text, std::function<void()> onClick, QWidget* parent)
-    : Pressable<QWidget>(std::move(onClick), parent), m_text(text), m_colour(Theme::white)
+    : Pressable<QWidget>(onClick, parent), m_text(text), m_colour(Theme::white)
 {
     setFont(Theme::font(15));
-    setAccessibleName(text);
+    KeyFocus::makeControl(this, text, onClick);
 }
 
 void SheetTextButton::setText(const QString& text)

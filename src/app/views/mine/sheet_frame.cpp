@@ -110,6 +110,7 @@ SheetFrame::SheetFrame(const QString& title, QWidget* parent) : QWidget(parent)
     close->setObjectName(QStringLiteral("sheetClose"));
     close->setAccessibleName(QStringLiteral("关闭"));
     close->setCursor(Qt::PointingHandCursor);
+    close->setFocusPolicy(Qt::TabFocus); // a click leaves the focus where it was
     close->setGeometry(kPanelWidth - 24 - 30, (kHeaderHeight - 30) / 2, 30, 30);
     m_close = close;
     column->addWidget(m_header);

@@ -33,6 +33,11 @@ SheetListPage::SheetListPage(const Look& look, SheetViewModel* model, QWidget* p
         m_sheetModel->scrolled(value, m_scroll->verticalScrollBar()->maximum());
     });
 
+    // Tab reads the header left to right, then the cards.
+    const QList<QWidget*> order{m_editBar->editButton(), m_editBar->selectAllButton(), m_editBar->deleteButton(),
+                                closeButton(), m_grid};
+    for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+
     connect(model, &SheetViewModel::changed, this, &SheetListPage::refresh);
     connect(model, &SheetViewModel::toastRequested, this,
             [](const QString& text) { Toast::showToast(text); });

@@ -51,6 +51,8 @@ QScrollArea* scrollArea(QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}"));
+    // No stop of its own: it scrolls to whatever inside it has the keyboard.
+    scroll->setFocusPolicy(Qt::NoFocus);
     return scroll;
 }
 

@@ -16,6 +16,7 @@
 #include "views/mine/user_history_page.h"
 #include "views/project/app_assets.h"
 #include "views/project/cache_image.h"
+#include "views/project/key_focus.h"
 #include "views/project/navigation_bar.h"
 #include "views/project/navigator.h"
 #include "views/project/page_background.h"
@@ -54,10 +55,10 @@ using Clickable = Pressable<QWidget>;
 class ClickLabel final : public Pressable<QLabel> {
 public:
     ClickLabel(const QString& text, std::function<void()> onClick, QWidget* parent)
-        : Pressable<QLabel>(std::move(onClick), text, parent)
+        : Pressable<QLabel>(onClick, text, parent)
     {
         setTextFormat(Qt::PlainText);
-        setAccessibleName(text);
+        KeyFocus::makeControl(this, text, onClick);
     }
 };
 
@@ -66,11 +67,13 @@ public:
 class EntryRow final : public Clickable {
 public:
     EntryRow(const QString& icon, const QString& text, bool arrow, std::function<void()> onClick, QWidget* parent)
-        : Clickable(std::move(onClick), parent)
+        : Clickable(onClick, parent)
     {
         setObjectName(QStringLiteral("userEntry"));
         setProperty("entryText", text);
-        setAccessibleName(text);
+        // A row that only holds a control of its own (the switch) is no stop itself.
+        if (onClick) KeyFocus::makeControl(this, text, onClick);
+        else setAccessibleName(text);
         setFixedHeight(56);
         m_row = new QHBoxLayout(this);
         m_row->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
@@ -112,8 +115,10 @@ public:
     {
         setFixedSize(44, 24);
         setCursor(Qt::PointingHandCursor);
-        setAccessibleName(QStringLiteral("自动跳过片头片尾"));
+        KeyFocus::makeControl(this, QStringLiteral("自动跳过片头片尾"), [this] { toggle(); });
+        KeyFocus::setRingRadius(this, 12);
         setProperty("checked", m_on);
+        setAccessibleDescription(m_on ? QStringLiteral("开") : QStringLiteral("关"));
     }
     bool isOn() const { return m_on; }
 
@@ -121,11 +126,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override
     {
         event->accept();
-        if (event->button() != Qt::LeftButton) return;
-        m_on = !m_on;
-        setProperty("checked", m_on);
-        update();
-        if (m_onChange) m_onChange(m_on);
+        if (event->button() == Qt::LeftButton) toggle();
     }
     void paintEvent(QPaintEvent*) override
     {
@@ -140,6 +141,15 @@ protected:
     }
 
 private:
+    void toggle()
+    {
+        m_on = !m_on;
+        setProperty("checked", m_on);
+        setAccessibleDescription(m_on ? QStringLiteral("开") : QStringLiteral("关"));
+        update();
+        if (m_onChange) m_onChange(m_on);
+    }
+
     bool m_on;
     std::function<void(bool)> m_onChange;
 };
@@ -147,16 +157,19 @@ private:
 // The membership card in gold: two lines and an arrow.
 class MembershipCard final : public Clickable {
 public:
-    MembershipCard(std::function<void()> onClick, QWidget* parent) : Clickable(std::move(onClick), parent)
+    MembershipCard(std::function<void()> onClick, QWidget* parent) : Clickable(onClick, parent)
     {
         setObjectName(QStringLiteral("membershipCard"));
         setFixedSize(250, 76);
+        KeyFocus::makeControl(this, QString(), onClick);
+        KeyFocus::setRingRadius(this, 8);
     }
     void setTexts(const QString& first, const QString& second)
     {
         m_first = first;
         m_second = second;
         setAccessibleName(first);
+        setAccessibleDescription(second);
         update();
     }
     QStringList texts() const { return {m_first, m_second}; }
@@ -195,10 +208,11 @@ private:
 // The round avatar: the default picture, the account's picture over it when it has one.
 class AvatarView final : public Clickable {
 public:
-    AvatarView(std::function<void()> onClick, QWidget* parent) : Clickable(std::move(onClick), parent)
+    AvatarView(std::function<void()> onClick, QWidget* parent) : Clickable(onClick, parent)
     {
         setObjectName(QStringLiteral("userAvatar"));
-        setAccessibleName(QStringLiteral("头像"));
+        KeyFocus::makeControl(this, QStringLiteral("头像"), onClick);
+        KeyFocus::setRingRadius(this, 36);
         setFixedSize(72, 72);
     }
     void setUrl(const QString& url)
@@ -261,6 +275,7 @@ UserPage::UserPage(QWidget* parent) : QWidget(parent), m_model(new UserPageViewM
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ChannelView::styleScrollBar(m_scroll);
     m_scroll->setWidgetResizable(true);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // it scrolls to the control that has the keyboard
     m_scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
     m_stack->addWidget(shown);
@@ -297,12 +312,13 @@ UserPage::UserPage(QWidget* parent) : QWidget(parent), m_model(new UserPageViewM
     m_uid = popup_parts::plainLabel(QString(), 13, Theme::secondaryText, middle);
     m_uid->setObjectName(QStringLiteral("userUid"));
     uidRow->addWidget(m_uid);
-    auto* renew = new Clickable([] {
+    auto manageRenewal = [] {
         auto task = LaunchVipPurchase::launchAutoSubscribeH5Page();
         Q_UNUSED(task);
-    }, middle);
+    };
+    auto* renew = new Clickable(manageRenewal, middle);
     renew->setObjectName(QStringLiteral("autoRenewEntry"));
-    renew->setAccessibleName(QStringLiteral("管理自动续费"));
+    KeyFocus::makeControl(renew, QStringLiteral("管理自动续费"), manageRenewal);
     auto* renewRow = new QHBoxLayout(renew);
     renewRow->setContentsMargins(0, 0, 0, 0);
     renewRow->setSpacing(2);
@@ -394,6 +410,9 @@ UserPage::UserPage(QWidget* parent) : QWidget(parent), m_model(new UserPageViewM
     lines->addSpacing(100);
     lines->addStretch();
     m_scroll->setWidget(list);
+    // The arrow keys move through the header's controls and down the entries; the strip takes
+    // Left and Right for its cards.
+    KeyFocus::moveWithArrows(list);
 
     m_refreshTimer.setSingleShot(true);
     m_refreshTimer.setTimerType(Qt::PreciseTimer);

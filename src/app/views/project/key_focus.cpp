@@ -83,6 +83,8 @@ QAccessibleInterface* ringAccessible(const QString& className, QObject* object)
     return ring ? new HiddenAccessible(ring) : nullptr;
 }
 
+class ArrowMover;
+
 // Watches the keyboard mode and the focus for the whole application, and keeps the outline on
 // the focused control.
 class Controller final : public QObject {
@@ -123,6 +125,7 @@ protected:
             // Every key the viewer presses reaches the filter once per widget it passes; the
             // first is enough.
             if (!keyboard && !isModifierKey(static_cast<QKeyEvent*>(event)->key())) setKeyboard(true);
+            if (arrowsOfButton(watched, static_cast<QKeyEvent*>(event))) return true;
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -150,6 +153,11 @@ protected:
     }
 
 private:
+    // Qt's buttons take the arrow keys themselves and move along the focus chain: inside rows
+    // and grids (moveWithArrows) those decide first, innermost first, and a key none of them
+    // moves with is left alone rather than taken along the chain.
+    static bool arrowsOfButton(QObject* watched, QKeyEvent* key);
+
     void follow(QWidget* now, bool focusMoved)
     {
         if (m_ownRingTarget) m_ownRingTarget->update();
@@ -255,12 +263,21 @@ QWidget* nearest(const QList<QWidget*>& stops, const QRect& from, int key, const
     return best;
 }
 
+bool isArrowKey(int key)
+{
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+}
+
 class ArrowMover final : public QObject {
 public:
     explicit ArrowMover(QWidget* container) : QObject(container), m_container(container)
     {
         container->installEventFilter(this);
     }
+
+    // Whether `event` moved the focus (or, as a ShortcutOverride, would): as if it reached the
+    // container.
+    bool take(QEvent* event) { return eventFilter(m_container, event); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -308,6 +325,23 @@ private:
 
     QWidget* m_container;
 };
+
+bool Controller::arrowsOfButton(QObject* watched, QKeyEvent* key)
+{
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (!button || button != QApplication::focusWidget() || !isArrowKey(key->key())) return false;
+    bool inside = false;
+    for (QWidget* p = button->parentWidget(); p; p = p->parentWidget()) {
+        for (QObject* child : p->children()) {
+            auto* mover = dynamic_cast<ArrowMover*>(child); // no meta-object of its own
+            if (!mover) continue;
+            inside = true;
+            if (mover->take(key)) return true;
+        }
+    }
+    if (inside) key->accept();
+    return inside;
+}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "views/project/painted_button.h"
 
+#include "views/project/key_focus.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -12,6 +14,7 @@ PaintedButton::PaintedButton(const QString& text, const Look& look, QWidget* par
     setFixedSize(look.size);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    KeyFocus::setRingRadius(this, look.radius);
 }
 
 QSize PaintedButton::sizeHint() const { return m_look.size; }
@@ -34,10 +37,6 @@ void PaintedButton::paintEvent(QPaintEvent*)
     painter.fillPath(shape, fill);
     if (m_look.outline.isValid()) {
         painter.setPen(QPen(m_look.outline, 1));
-        painter.drawPath(shape);
-    }
-    if (hasFocus()) {
-        painter.setPen(QPen(QColor(255, 255, 255, 0x80), 1, Qt::DotLine));
         painter.drawPath(shape);
     }
     painter.setPen(m_look.textColor);

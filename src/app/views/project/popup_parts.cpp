@@ -1,6 +1,7 @@
 #include "views/project/popup_parts.h"
 
 #include "views/project/app_assets.h"
+#include "views/project/key_focus.h"
 #include "views/project/theme.h"
 
 #include <QHBoxLayout>
@@ -50,7 +51,11 @@ Footer::Footer(const QString& text, std::function<void()> onClick, QWidget* pare
     : QWidget(parent), m_label(new QLabel(text, this)), m_onClick(std::move(onClick))
 {
     setObjectName(QStringLiteral("popupFooter"));
-    setAccessibleName(text);
+    // Enter and Space act as a click does; a click leaves the focus where it was.
+    KeyFocus::makeControl(this, text, [this] {
+        if (m_onClick) m_onClick();
+    });
+    setFocusPolicy(Qt::TabFocus);
     setFixedHeight(43);
     setCursor(Qt::PointingHandCursor);
     auto* layout = new QHBoxLayout(this);

@@ -12,7 +12,8 @@ namespace popup_parts {
 // Paints the pop-up's arrow strip (the arrow's left edge at `arrowX`) and its panel below it.
 void paintFrame(QWidget* widget, int arrowX);
 
-// A footer line 270 × 43: its text turns red under the pointer; a click runs `onClick`.
+// A footer line 270 × 43: its text turns red under the pointer; a click, Enter or Space runs
+// `onClick`.
 class Footer : public QWidget {
     Q_OBJECT
 public:

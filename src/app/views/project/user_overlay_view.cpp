@@ -5,10 +5,13 @@
 #include "tools/log.h"
 #include "views/project/app_assets.h"
 #include "views/project/image_loader.h"
+#include "views/project/key_focus.h"
 #include "views/project/painted_button.h"
 #include "views/project/popup_parts.h"
 #include "views/project/theme.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -54,7 +57,12 @@ private:
 UserOverLayView::UserOverLayView(std::function<void()> close, QWidget* parent) : QWidget(parent), m_close(std::move(close))
 {
     setObjectName(QStringLiteral("userOverLayView"));
+    setAccessibleName(QStringLiteral("用户信息"));
     setFixedSize(kWidth, kHeight);
+    m_opener = QApplication::focusWidget();
+    // Esc on the control that opened it (the avatar keeps the focus while the pop-up shows)
+    // closes it too; a text field keeps its own Esc.
+    if (m_opener && !m_opener->testAttribute(Qt::WA_InputMethodEnabled)) m_opener->installEventFilter(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 7 + 18, 0, 0);
     column->setSpacing(0);
@@ -128,6 +136,60 @@ UserOverLayView::UserOverLayView(std::function<void()> close, QWidget* parent) :
     }, this);
     column->addWidget(m_footer);
     column->addStretch();
+    KeyFocus::moveWithArrows(this);
+}
+
+void UserOverLayView::closeByKey()
+{
+    if (m_closing) return;
+    m_closing = true;
+    const bool hadFocus = isAncestorOf(QApplication::focusWidget());
+    if (m_opener) m_opener->removeEventFilter(this);
+    if (hadFocus && m_opener && m_opener->isVisible() && m_opener->isEnabled()) m_opener->setFocus(Qt::OtherFocusReason);
+    if (m_close) m_close();
+}
+
+void UserOverLayView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        closeByKey();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool UserOverLayView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_opener && event->type() == QEvent::KeyPress && isVisible() && !m_closing) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            closeByKey();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void UserOverLayView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Closed from under the focus (the pointer left it): the focus goes back, not on to
+    // whatever follows in the window.
+    if (m_opener && isAncestorOf(QApplication::focusWidget()) && m_opener->isVisible())
+        m_opener->setFocus(Qt::OtherFocusReason);
+}
+
+bool UserOverLayView::focusNextPrevChild(bool next)
+{
+    // Tab goes round the pop-up's own entries, as in a menu.
+    const QList<QWidget*> stops = KeyFocus::stopsIn(this);
+    if (stops.isEmpty()) return QWidget::focusNextPrevChild(next);
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    const qsizetype count = stops.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 QString UserOverLayView::memberLine() const

@@ -11,6 +11,7 @@
 #include "views/search/search_tile.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -40,6 +41,7 @@ SearchBar::SearchBar(TextAction onChanged, TextAction onSubmit, bool searchMode,
         m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; border: none; }"));
         row->addWidget(m_field, 1);
         connect(m_field, &QLineEdit::textEdited, this, &SearchBar::textChanged);
+        m_field->installEventFilter(this);
         connect(m_field, &QLineEdit::returnPressed, this, [this] {
             Log::d(QStringLiteral("textfield text: ") + m_field->text());
             search(m_field->text());
@@ -92,7 +94,18 @@ void SearchBar::textChanged(const QString& text)
         model->setCurrentText(text);
         model->suggestLoaded = false;
     }
+    // Typing after Esc closed the suggestions brings them back.
+    if (auto* home = AppHolders::homePage(this); home && home->isSuggestListHidden() && m_field && m_field->hasFocus())
+        home->showChangeSuggestListView(false);
     if (m_onChanged) m_onChanged(text);
+}
+
+bool SearchBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_field && event->type() == QEvent::KeyPress && m_keyHook &&
+        m_keyHook(static_cast<QKeyEvent*>(event)))
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void SearchBar::search(const QString& text)

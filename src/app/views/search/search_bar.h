@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 
+class QKeyEvent;
 class QLineEdit;
 class QAbstractButton;
 
@@ -20,12 +21,16 @@ public:
     QAbstractButton* iconButton() const { return m_icon; }
     // Fills the field from the home page's search text, the cursor at its end.
     void setText(const QString& text);
+    // Sees the field's keys first; returns true for a key it used (the suggestion list's Down,
+    // Up, Enter and Esc).
+    void setKeyHook(std::function<bool(const QKeyEvent*)> hook) { m_keyHook = std::move(hook); }
 
     static constexpr int kWidth = 300;
     static constexpr int kHeight = 36;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void textChanged(const QString& text);
@@ -37,4 +42,5 @@ private:
     bool m_searchMode;
     QLineEdit* m_field = nullptr;
     QAbstractButton* m_icon = nullptr;
+    std::function<bool(const QKeyEvent*)> m_keyHook;
 };

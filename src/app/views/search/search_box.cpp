@@ -6,6 +6,7 @@
 #include "view_models/search_content_view_model.h"
 #include "view_models/search_page_view_model.h"
 #include "views/project/app_assets.h"
+#include "views/project/key_focus.h"
 #include "views/project/popup_parts.h"
 #include "views/project/theme.h"
 #include "views/search/search_content_list_page.h"
@@ -71,6 +72,7 @@ void SearchChipArea::setTexts(const QStringList& texts, std::function<void(const
         };
         auto* chip = new SearchTile(text, paint, [onClick, text] { onClick(text); }, this);
         chip->setObjectName(QStringLiteral("historyChip"));
+        KeyFocus::setRingRadius(chip, kChipHeight / 2.0);
         chip->show();
         m_chips.push_back(chip);
     }
@@ -106,6 +108,7 @@ SearchBox::SearchBox(SearchPageViewModel* page, SearchContentViewModel* content,
     m_start->setWidgetResizable(true);
     m_start->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_start->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_start->setFocusPolicy(Qt::NoFocus); // it scrolls to the chip or card that has the keyboard
     auto* list = new QWidget;
     list->setAutoFillBackground(false);
     m_start->viewport()->setAutoFillBackground(false);
@@ -142,6 +145,7 @@ SearchBox::SearchBox(SearchPageViewModel* page, SearchContentViewModel* content,
     column->addStretch();
     m_start->setWidget(list);
     list->setAutoFillBackground(false); // the page's colour shows through
+    KeyFocus::moveWithArrows(list);
 
     m_suggest = new SearchSuggestListPage(m_page, this);
     m_suggest->hide();

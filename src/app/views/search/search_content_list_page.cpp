@@ -2,6 +2,7 @@
 
 #include "view_models/search_content_view_model.h"
 #include "views/project/error_view.h"
+#include "views/project/key_focus.h"
 #include "views/project/page_background.h"
 #include "views/project/popup_parts.h"
 #include "views/project/theme.h"
@@ -46,6 +47,7 @@ CustomTabBarView::CustomTabBarView(SearchContentViewModel* model, int initialInd
             m_tabs.push_back(tab);
         }
         row->addStretch();
+        KeyFocus::moveWithArrows(m_bar);
         column->addWidget(m_bar);
         column->addSpacing(8);
     }
@@ -72,6 +74,7 @@ CustomTabBarView::CustomTabBarView(SearchContentViewModel* model, int initialInd
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    scroll->setFocusPolicy(Qt::NoFocus); // it scrolls to the control that has the keyboard
     auto* list = new QWidget;
     // Always as wide as the list's view, so that nothing scrolls sideways: the episode strip
     // and the issue box keep their sizes and are clipped at the right edge instead.
@@ -103,6 +106,8 @@ CustomTabBarView::CustomTabBarView(SearchContentViewModel* model, int initialInd
     }
     rows->addStretch();
     scroll->setWidget(list);
+    // Through the buttons, episode cells and recommendations by their place on screen.
+    KeyFocus::moveWithArrows(list);
     list->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 }

@@ -3,6 +3,7 @@
 #include "player/player_page_helper.h"
 #include "view_models/search_content_view_model.h"
 #include "views/project/app_assets.h"
+#include "views/project/key_focus.h"
 #include "views/project/navigator.h"
 #include "views/project/popup_parts.h"
 #include "views/project/theme.h"
@@ -73,6 +74,7 @@ SearchEpisode::SearchEpisode(SearchContentViewModel* model, int albumIndex, QWid
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    scroll->setFocusPolicy(Qt::NoFocus); // it scrolls to the cell that has the keyboard
     auto* grid = new QWidget;
     grid->setAutoFillBackground(false);
     const SearchContentModelAlbumList* album = model ? model->album(albumIndex) : nullptr;
@@ -112,6 +114,7 @@ SearchEpisode::SearchEpisode(SearchContentViewModel* model, int albumIndex, QWid
     scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     column->addWidget(scroll);
     column->addStretch();
+    KeyFocus::moveWithArrows(grid);
 }
 
 void SearchEpisode::paintEvent(QPaintEvent*) { SearchDialogParts::paintDim(this); }

@@ -6,7 +6,9 @@
 #include "view_models/search_page_view_model.h"
 #include "views/project/navigation_bar.h"
 #include "views/project/page_background.h"
+#include "views/search/search_bar.h"
 #include "views/search/search_box.h"
+#include "views/search/search_suggest_list_page.h"
 
 #include <QVBoxLayout>
 
@@ -41,6 +43,11 @@ void SearchHomePageLess::build()
                                   },
                                   this);
     m_box = new SearchBox(m_page, m_content, this);
+    // Down, Up, Enter and Esc in the field work the suggestion list below it.
+    if (auto* searchBar = m_bar->findChild<SearchBar*>()) {
+        QPointer<SearchBox> box(m_box);
+        searchBar->setKeyHook([box](const QKeyEvent* key) { return box && box->suggestList()->fieldKey(key); });
+    }
     layout()->addWidget(m_bar);
     static_cast<QVBoxLayout*>(layout())->addWidget(m_box, 1);
     // On screen now, so that the field can take the focus as it asks to.

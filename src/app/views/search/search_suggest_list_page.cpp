@@ -7,7 +7,9 @@
 #include "views/project/theme.h"
 #include "views/search/search_tile.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -35,6 +37,7 @@ void SearchSuggestListPage::rebuildRows()
 {
     for (SearchTile* row : m_rows) row->deleteLater();
     m_rows.clear();
+    m_highlight = -1; // a new text starts from what is typed
     m_builtText = m_text;
     m_builtVersion = m_model->suggestVersion;
     // Only the answer for the text on screen: an older text's answer never stands in for it.
@@ -42,13 +45,15 @@ void SearchSuggestListPage::rebuildRows()
         for (const auto& entry : *answer->data_list) {
             const QString name = entry.name.value_or(QString());
             auto paint = [](QPainter& p, const SearchTile& tile) {
-                if (tile.isHovered() || tile.isDown()) p.fillRect(tile.rect(), QColor(255, 255, 255, 0x0C));
+                if (tile.property("highlighted").toBool()) p.fillRect(tile.rect(), QColor(255, 255, 255, 0x1F));
+                else if (tile.isHovered() || tile.isDown()) p.fillRect(tile.rect(), QColor(255, 255, 255, 0x0C));
             };
             QPointer<SearchSuggestListPage> self(this);
             auto* row = new SearchTile(name, paint, [self, name] {
                 if (self) self->rowClicked(name);
             }, m_panel);
             row->setObjectName(QStringLiteral("suggestRow"));
+            row->setFocusPolicy(Qt::NoFocus); // reached from the field by Down and Up
             auto* label = new QLabel(row);
             label->setObjectName(QStringLiteral("suggestText"));
             label->setTextFormat(Qt::RichText);
@@ -74,11 +79,68 @@ void SearchSuggestListPage::placePanel()
 
 void SearchSuggestListPage::resizeEvent(QResizeEvent*) { placePanel(); }
 
+void SearchSuggestListPage::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    setHighlighted(-1); // shown again, the list starts from what is typed
+}
+
 void SearchSuggestListPage::mousePressEvent(QMouseEvent* event)
 {
     // Nothing under the list takes the click; the field gives up its focus, which hides the list.
     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
     event->accept();
+}
+
+bool SearchSuggestListPage::fieldKey(const QKeyEvent* event)
+{
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    const bool shown = isVisible() && !m_rows.empty();
+    switch (event->key()) {
+    case Qt::Key_Down:
+        if (!shown) {
+            // Closed with Esc: Down brings the list back for the text in the field.
+            HomePageViewModel* home = AppHolders::homePage(this);
+            if (!home || !home->isSuggestListHidden() || m_model->currentText.isEmpty()) return false;
+            home->showChangeSuggestListView(false);
+            return true;
+        }
+        setHighlighted(std::min(m_highlight + 1, int(m_rows.size()) - 1));
+        return true;
+    case Qt::Key_Up:
+        if (!shown) return false;
+        // Above the first row is the typed text again.
+        setHighlighted(m_highlight < 0 ? int(m_rows.size()) - 1 : m_highlight - 1);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!shown || m_highlight < 0) return false;
+        if (!event->isAutoRepeat()) rowClicked(m_rows[size_t(m_highlight)]->text());
+        return true;
+    case Qt::Key_Escape:
+        if (!isVisible()) return false;
+        if (HomePageViewModel* home = AppHolders::homePage(this)) home->showChangeSuggestListView(true);
+        hide(); // at once; the page hides it on its next redraw too
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SearchSuggestListPage::setHighlighted(int row)
+{
+    if (row == m_highlight) return;
+    m_highlight = row;
+    for (int i = 0; i < int(m_rows.size()); ++i) {
+        SearchTile* tile = m_rows[size_t(i)];
+        tile->setProperty("highlighted", i == row);
+        tile->update();
+    }
+    // A screen reader follows the highlight as it would a list's current item.
+    if (row >= 0 && QAccessible::isActive()) {
+        QAccessibleEvent event(m_rows[size_t(row)], QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void SearchSuggestListPage::rowClicked(const QString& name)

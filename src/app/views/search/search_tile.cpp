@@ -1,6 +1,7 @@
 #include "views/search/search_tile.h"
 
 #include "views/project/app_assets.h"
+#include "views/project/key_focus.h"
 #include "views/project/theme.h"
 
 #include <QFontMetrics>
@@ -13,7 +14,8 @@ SearchTile::SearchTile(const QString& text, Painter painter, std::function<void(
     setText(text);
     setAccessibleName(text);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus); // a click must not take the focus from the search field
+    // Tab reaches it; a click must not take the focus from the search field.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     if (onClick) connect(this, &QAbstractButton::clicked, this, std::move(onClick));
 }

@@ -5,6 +5,7 @@
 
 // A clickable area of the search screens that draws itself through a callback and keeps its own
 // pointer-over mark (cells, chips, rows, cards, year buttons). Its text is its accessible name.
+// Tab and the arrow keys reach it, a click leaves the focus where it was; Enter or Space press it.
 class SearchTile : public QAbstractButton {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "player/widget/format_play_count.h"
 #include "view_models/search_variety_show_view_model.h"
 #include "views/project/app_assets.h"
+#include "views/project/key_focus.h"
 #include "views/project/network_image_view.h"
 #include "views/project/theme.h"
 #include "views/search/search_episode_view.h"
@@ -41,6 +42,9 @@ SearchVarietyEpisode::SearchVarietyEpisode(const QString& pid, SearchVarietyShow
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->viewport()->setAutoFillBackground(false);
+    m_list->setFocusPolicy(Qt::NoFocus); // it scrolls to the issue that has the keyboard
+    KeyFocus::moveWithArrows(m_yearRow);
+    KeyFocus::moveWithArrows(m_list);
     column->addWidget(m_list, 1);
     connect(m_model, &SearchVarietyShowViewModel::changed, this, &SearchVarietyEpisode::build);
     build();

@@ -1,0 +1,545 @@
+// Keys alone through the user page, its sheets, the avatar pop-up, search and sign-in: each
+// page's stops in Tab order by what a screen reader says, the arrow keys in a sheet's grid and
+// in the recommendations, the suggestions by Down and Enter, and Esc on the pop-up.
+#include "base/session_token_store.h"
+#include "base/user_info_server.h"
+#include "endpoints_favourites.h"
+#include "endpoints_history.h"
+#include "my_app.h"
+#include "test_env.h"
+#include "tools/connectivity_util.h"
+#include "tools/database/database_helper.h"
+#include "tools/file_util.h"
+#include "tools/storages.h"
+#include "tools/util.h"
+#include "view_models/home_page_view_model.h"
+#include "view_models/search_content_view_model.h"
+#include "view_models/search_history.h"
+#include "view_models/user_page_view_model.h"
+#include "views/home/home_page.h"
+#include "views/loginsdk/login_accounts_page.h"
+#include "views/loginsdk/login_form_parts.h"
+#include "views/loginsdk/login_message_page.h"
+#include "views/loginsdk/login_page.h"
+#include "views/mine/history_strip.h"
+#include "views/mine/sheet_card_grid.h"
+#include "views/mine/sheet_edit_bar.h"
+#include "views/mine/user_about_page.h"
+#include "views/mine/user_favorite_page.h"
+#include "views/mine/user_history_page.h"
+#include "views/mine/user_page.h"
+#include "views/mine/user_page_less.h"
+#include "views/project/key_focus.h"
+#include "views/project/navigation_bar.h"
+#include "views/project/navigator.h"
+#include "views/project/painted_button.h"
+#include "views/project/user_overlay_view.h"
+#include "views/search/search_bar.h"
+#include "views/search/search_box.h"
+#include "views/search/search_content_list_page.h"
+#include "views/search/search_guess_like_grid.h"
+#include "views/search/search_home_page_less.h"
+#include "views/search/search_suggest_list_page.h"
+#include "views/search/search_tile.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int kWait = 30000; // a loaded two-core machine with sanitizers
+const QString kToken = QStringLiteral("tk-1893456000000");
+const QString kUid = QStringLiteral("228374615");
+// Stands for the title of the first card of a row or grid in the expected walks.
+const QString kFirstCard = QStringLiteral("<first card>");
+
+template <typename T> T wait(QCoro::Task<T>&& task) { return QCoro::waitFor(std::move(task)); }
+
+QPointer<QWidget> g_window;
+QWidget* focused() { return g_window ? g_window->focusWidget() : nullptr; }
+
+// Keys as the viewer presses them: to whatever has the focus. The window is the active one (the
+// test has a display of its own), so focus changes are reported as they are to a viewer.
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    if (QWidget* w = focused()) QTest::keyClick(w, Qt::Key(key), modifiers);
+}
+
+// Tab (or Shift+Tab) from `start` round the page until the focus is back at `start`; the names of
+// the stops passed inside `within`, `start`'s first. Empty when the focus never comes back.
+QStringList walk(QWidget* within, QWidget* start, bool back = false)
+{
+    start->setFocus(Qt::TabFocusReason);
+    if (focused() != start) return {QStringLiteral("<start took no focus>")};
+    QStringList names{start->accessibleName()};
+    for (int i = 0; i < 500; ++i) {
+        press(Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        QWidget* now = focused();
+        if (now == start) return names;
+        if (now && within->isAncestorOf(now)) names << (now->accessibleName().isEmpty() ? now->metaObject()->className()
+                                                                                      : now->accessibleName());
+    }
+    return {};
+}
+
+// Text typed as an input method commits it (Chinese text arrives so).
+void typeText(QWidget* field, const QString& text)
+{
+    QInputMethodEvent typed;
+    typed.setCommitString(text);
+    QApplication::sendEvent(field, &typed);
+}
+
+QStringList reversedAfterFirst(QStringList names)
+{
+    if (names.size() > 1) std::reverse(names.begin() + 1, names.end());
+    return names;
+}
+
+} // namespace
+
+class TestWindowKeysUser : public QObject {
+    Q_OBJECT
+    std::unique_ptr<standin::Server> server;
+    QTemporaryDir documents;
+
+    void signIn()
+    {
+        QVERIFY(wait(SessionTokenStore::save(kToken)));
+        Storages::setString(QString::fromLatin1(UserInfoServer::kUserInfoKey),
+                            QStringLiteral(R"({"uid":"%1","nickname":"追剧小能手","isvip":1,"isSubScribeVip":"1",)"
+                                           R"("vipinfo":[{"vipType":"1","canceltime":"1893456000000"}]})")
+                                .arg(kUid));
+    }
+    void signOut()
+    {
+        QVERIFY(wait(SessionTokenStore::remove()));
+        Storages::remove(UserInfoServer::kUserInfoKey);
+    }
+    // `count` copies of the service's first history record and favourite under new ids.
+    static void seedLists(int count)
+    {
+        standin::history::reset();
+        standin::favourites::reset();
+        const QJsonObject played = standin::history::cloudItems(kUid).first();
+        const QJsonObject kept = standin::favourites::items().first();
+        QList<QJsonObject> history, favourite;
+        for (int i = 0; i < count; ++i) {
+            QJsonObject h = played, f = kept;
+            h["vid"] = QString::number(8000000 + i), h["pid"] = QString::number(800000 + i),
+            h["id"] = QString::number(880000 + i);
+            f["favorite_id"] = 9200000 + i, f["video_id"] = 18100000 + i, f["play_id"] = 340000 + i;
+            history << h, favourite << f;
+        }
+        standin::history::setCloudItems(kUid, history);
+        standin::favourites::setItems(favourite);
+    }
+
+    std::unique_ptr<MyApp> shownApp()
+    {
+        auto app = std::make_unique<MyApp>();
+        app->resize(1280, 760);
+        app->show();
+        g_window = app.get();
+        app->activateWindow();
+        if (!QTest::qWaitForWindowActive(app.get())) return nullptr;
+        HomePage* home = app->findChild<HomePage*>();
+        if (!QTest::qWaitFor([home] { return home && home->pageStack() && home->pageStack()->isVisible(); }, kWait))
+            return nullptr;
+        return app;
+    }
+
+    static UserPage* openUserPage(MyApp& app)
+    {
+        app.homePageViewModel()->addHomePageExpandView(HomePageExpandViewType::userInfo, new UserPageLess());
+        UserPage* page = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            page = app.findChild<UserPage*>();
+            return page && page->isVisible() && page->shownState() == QStringLiteral("shown");
+        }, kWait);
+        return shown ? page : nullptr;
+    }
+
+    template <typename Sheet> static Sheet* pushSheet(MyApp& app)
+    {
+        auto* sheet = new Sheet;
+        app.navigator()->push(sheet, RouteOptions::transparentPage(RouteOptions::Transition::None, 0, 0));
+        return sheet;
+    }
+
+    static SearchHomePageLess* openSearchPage(MyApp& app)
+    {
+        app.homePageViewModel()->addHomePageExpandView(HomePageExpandViewType::search, new SearchHomePageLess());
+        SearchHomePageLess* page = nullptr;
+        const bool opened = QTest::qWaitFor([&] {
+            page = app.findChild<SearchHomePageLess*>();
+            return page && page->box() && page->navigationBar() && page->navigationBar()->searchBar()->field()->hasFocus();
+        }, kWait);
+        return opened ? page : nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        testenv::init();
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs the Xvfb display that scripts/test provides");
+        QVERIFY(documents.isValid());
+        const QString docs = documents.path();
+        FileUtil::setDocumentsLocatorForTests([docs] { return docs; });
+        SessionTokenStore::setServiceName(QStringLiteral("VoraDesktop-tst_window_keys_user"));
+        server = testenv::startStandin();
+        QVERIFY(server);
+        QVERIFY(wait(SessionTokenStore::load()));
+        ConnectivityUtil::setStateForTests(true);
+        Storages::setBool(QStringLiteral("PrivateProtocolShowed"), true);
+        Storages::setStringList(QString::fromLatin1(SearchHistory::kKey), {QStringLiteral("疾潮")});
+        DatabaseHelper::instance().resetForTests();
+    }
+
+    void cleanup()
+    {
+        KeyFocus::setKeyboardMode(false);
+        g_window = nullptr;
+    }
+
+    // Every page's stops in the order Tab reaches them (names as a screen reader says them), and
+    // Shift+Tab the same way back. Stops of the top bar and the channel column are the home page's
+    // and are left out of the names.
+    void tabWalk_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("stops");
+        QTest::newRow("我的, signed in") << "user" << QStringList{"头像", "管理自动续费", "会员续费", "播放记录", kFirstCard,
+                                                                "我的收藏", "关于我们", "自动跳过片头片尾", "检查版本更新"};
+        QTest::newRow("我的, signed out") << "user, signed out"
+                                          << QStringList{"头像", "点击登录", "开通会员", "播放记录", "我的收藏", "关于我们",
+                                                         "自动跳过片头片尾", "检查版本更新"};
+        QTest::newRow("播放记录") << "history" << QStringList{"编辑", "关闭", kFirstCard};
+        QTest::newRow("我的收藏, editing") << "favourites, editing"
+                                            << QStringList{"取消", "全选", "删除(0)", "关闭", kFirstCard};
+        QTest::newRow("关于我们") << "about" << QStringList{"关闭"};
+        QTest::newRow("sign-in, password") << "password" << QStringList{"账号", "密码", "显示密码", "同意条款",
+                                                                        "服务条款细则及隐私政策", "忘记密码"};
+        QTest::newRow("sign-in, SMS") << "sms" << QStringList{"手机号", "验证码", "获取验证码", "同意条款",
+                                                              "服务条款细则及隐私政策"};
+    }
+    void tabWalk()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, stops);
+        if (page.endsWith(QLatin1String("signed out")) || page == QLatin1String("password") || page == QLatin1String("sms"))
+            signOut();
+        else signIn();
+        seedLists(5);
+        // No records on this computer: a signed-out page shows none.
+        QTemporaryDir fresh;
+        QVERIFY(fresh.isValid());
+        FileUtil::setDocumentsLocatorForTests([docs = fresh.path()] { return docs; });
+        DatabaseHelper::instance().resetForTests();
+        auto app = shownApp();
+        QVERIFY(app);
+
+        QWidget* within = nullptr;
+        QWidget* start = nullptr;
+        QString firstCard;
+        if (page.startsWith(QLatin1String("user"))) {
+            UserPage* user = openUserPage(*app);
+            QVERIFY(user);
+            if (stops.contains(kFirstCard)) {
+                QTRY_VERIFY_WITH_TIMEOUT(!user->viewModel()->historyItems().empty() && user->historyStrip()->isVisible(),
+                                         kWait);
+                firstCard = user->viewModel()->historyItems().front().title.value_or(QString());
+            }
+            // The page below its top bar.
+            within = user->findChild<QScrollArea*>(QStringLiteral("userPageList"))->widget();
+            start = user->avatar();
+        } else if (page == QLatin1String("about")) {
+            auto* sheet = pushSheet<UserAboutPage>(*app);
+            within = sheet;
+            start = sheet->closeButton();
+        } else if (page == QLatin1String("history") || page.startsWith(QLatin1String("favourites"))) {
+            SheetListPage* sheet = page == QLatin1String("history") ? static_cast<SheetListPage*>(pushSheet<UserHistoryPage>(*app))
+                                                                    : pushSheet<UserFavoritePage>(*app);
+            QTRY_COMPARE_WITH_TIMEOUT(sheet->shownState(), QStringLiteral("list"), kWait);
+            if (page.endsWith(QLatin1String("editing"))) {
+                sheet->editBar()->editButton()->setFocus(Qt::TabFocusReason);
+                press(Qt::Key_Return);
+                QTRY_VERIFY(sheet->editBar()->deleteButton()->isVisible());
+            }
+            firstCard = sheet->grid()->sections().front().cards.front().title;
+            within = sheet;
+            start = sheet->editBar()->editButton();
+        } else {
+            UserInfoServer::showLoginPage(app->navigator()->top());
+            LoginPage* login = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((login = qobject_cast<LoginPage*>(app->navigator()->top())), kWait);
+            const int tab = page == QLatin1String("password") ? 2 : 1;
+            login->tabButton(tab)->setFocus(Qt::TabFocusReason);
+            press(Qt::Key_Space);
+            QTRY_COMPARE(login->currentIndex(), tab);
+            within = login->tabPage(tab);
+            if (auto* accounts = qobject_cast<LoginAccounts*>(within)) start = accounts->nameField()->edit();
+            else start = static_cast<LoginMessage*>(within)->mobileField()->edit();
+        }
+        stops.replaceInStrings(kFirstCard, firstCard);
+        QVERIFY(!firstCard.isNull() || !stops.contains(QString()));
+
+        QCOMPARE(walk(within, start).join(QLatin1Char('|')), stops.join(QLatin1Char('|')));
+        QCOMPARE(walk(within, start, true).join(QLatin1Char('|')), reversedAfterFirst(stops).join(QLatin1Char('|')));
+        app.reset();
+        DatabaseHelper::instance().resetForTests();
+        FileUtil::setDocumentsLocatorForTests([docs = documents.path()] { return docs; });
+    }
+
+    // The user page by keys: Down from an entry goes on down the list, Left and Right move
+    // through the history cards (the row is named after the focused one), Enter opens a sheet
+    // and Esc brings the keyboard back to the entry; Space turns the switch.
+    void userPageByKeys()
+    {
+        signIn();
+        seedLists(12);
+        auto app = shownApp();
+        QVERIFY(app);
+        UserPage* page = openUserPage(*app);
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(page->viewModel()->historyItems().size() >= 8 && page->historyStrip()->isVisible(), kWait);
+        HistoryStrip* strip = page->historyStrip();
+        QWidget* history = page->entry(QStringLiteral("播放记录"));
+        history->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Down);
+        QCOMPARE(focused(), strip);
+        QCOMPARE(strip->focusedIndex(), 0);
+        const auto& items = page->viewModel()->historyItems();
+        for (int i = 1; i < int(items.size()); ++i) press(Qt::Key_Right);
+        QCOMPARE(strip->focusedIndex(), int(items.size()) - 1);
+        QCOMPARE(strip->accessibleName(), items.back().title.value_or(QString()));
+        // The row paged to keep the last card in view.
+        QTRY_VERIFY(strip->rect().contains(strip->cardRect(strip->focusedIndex())));
+        press(Qt::Key_Home);
+        QCOMPARE(strip->focusedIndex(), 0);
+        QTRY_VERIFY(strip->rect().contains(strip->cardRect(0)));
+        press(Qt::Key_Down);
+        QCOMPARE(focused(), page->entry(QStringLiteral("我的收藏")));
+
+        // Enter opens the favourites sheet; Esc closes it and the entry has the keyboard again.
+        press(Qt::Key_Return);
+        QPointer<UserFavoritePage> sheet;
+        QTRY_VERIFY_WITH_TIMEOUT((sheet = qobject_cast<UserFavoritePage*>(app->navigator()->top())), kWait);
+        QTRY_VERIFY(sheet->isAncestorOf(focused()));
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(!sheet);
+        QTRY_COMPARE(focused(), page->entry(QStringLiteral("我的收藏")));
+
+        const bool before = Util::operatorMovieJumpHeadTipIsAllowed();
+        page->creditSkipSwitch()->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Space);
+        QCOMPARE(Util::operatorMovieJumpHeadTipIsAllowed(), !before);
+        press(Qt::Key_Return);
+        QCOMPARE(Util::operatorMovieJumpHeadTipIsAllowed(), before);
+        app.reset();
+        DatabaseHelper::instance().resetForTests();
+    }
+
+    // The arrow keys in a sheet's grid of three columns: along a row to its ends, down and up a
+    // column, Home and End, the list scrolled to the focused card; Space acts on it as a click does
+    // (it selects it while editing).
+    void arrowsInASheetGrid()
+    {
+        signIn();
+        seedLists(20);
+        auto app = shownApp();
+        QVERIFY(app);
+        auto* sheet = pushSheet<UserFavoritePage>(*app);
+        QTRY_COMPARE_WITH_TIMEOUT(sheet->shownState(), QStringLiteral("list"), kWait);
+        SheetCardGrid* grid = sheet->grid();
+        QTRY_VERIFY_WITH_TIMEOUT(grid->sections().front().cards.size() >= 12, kWait);
+        grid->setFocus(Qt::TabFocusReason);
+        using Card = std::pair<int, int>;
+        QCOMPARE(grid->focusedCard(), Card(0, 0));
+        const struct {
+            int key;
+            int index;
+        } steps[] = {{Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Right, 2}, {Qt::Key_Down, 5}, {Qt::Key_Down, 8},
+                     {Qt::Key_Left, 7},  {Qt::Key_Up, 4},    {Qt::Key_Up, 1},    {Qt::Key_Up, 1},   {Qt::Key_Left, 0}};
+        for (const auto& step : steps) {
+            press(step.key);
+            QCOMPARE(grid->focusedCard(), Card(0, step.index));
+            QCOMPARE(focused(), grid);
+        }
+        QCOMPARE(grid->accessibleName(), grid->sections().front().cards.front().title);
+
+        QScrollArea* scroll = sheet->scrollArea();
+        const auto inView = [&](Card card) {
+            const QRect box = grid->cardRect(card.first, card.second);
+            const QRect shown(grid->mapFrom(scroll->viewport(), QPoint(0, 0)), scroll->viewport()->size());
+            return shown.contains(box);
+        };
+        press(Qt::Key_End);
+        const int last = int(grid->sections().back().cards.size()) - 1;
+        QCOMPARE(grid->focusedCard(), Card(int(grid->sections().size()) - 1, last));
+        QTRY_VERIFY(inView(grid->focusedCard()));
+        press(Qt::Key_Home);
+        QCOMPARE(grid->focusedCard(), Card(0, 0));
+        QTRY_VERIFY(inView(Card(0, 0)));
+
+        sheet->editBar()->editButton()->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Space);
+        QTRY_VERIFY(sheet->editBar()->deleteButton()->isVisible());
+        grid->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Right);
+        press(Qt::Key_Space);
+        QTRY_COMPARE(sheet->editBar()->deleteButton()->text(), QStringLiteral("删除(1)"));
+        QVERIFY(grid->sections().front().cards[1].selected);
+        QCOMPARE(grid->focusedCard(), Card(0, 1));
+        app.reset();
+    }
+
+    // The avatar's pop-up: its entries are named stops that Tab goes round; Esc closes it and the
+    // focus goes back to what opened it, from inside it or from the opener itself.
+    void avatarPopUpClosesOnEsc_data()
+    {
+        QTest::addColumn<bool>("focusInside");
+        QTest::newRow("from an entry") << true;
+        QTest::newRow("from the avatar") << false;
+    }
+    void avatarPopUpClosesOnEsc()
+    {
+        QFETCH(bool, focusInside);
+        signIn();
+        auto app = shownApp();
+        QVERIFY(app);
+        VoraNavigationBar* bar = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((bar = [&]() -> VoraNavigationBar* {
+                                     for (auto* b : app->findChildren<VoraNavigationBar*>())
+                                         if (b->isVisible()) return b;
+                                     return nullptr;
+                                 }()),
+                                 kWait);
+        QWidget* avatar = bar->avatarButton();
+        avatar->setFocus(Qt::TabFocusReason);
+        QCOMPARE(focused(), avatar);
+
+        bool closed = false;
+        QPointer<QWidget> host = new QWidget;
+        auto* popup = new UserOverLayView([&closed, host] {
+            closed = true;
+            if (host) host->deleteLater();
+        }, host);
+        host->resize(popup->size());
+        app->navigator()->insertEntry(host);
+        QCOMPARE(popup->opener(), avatar);
+        if (focusInside) {
+            popup->membershipButton()->setFocus(Qt::TabFocusReason);
+            QStringList names{focused()->accessibleName()};
+            for (int i = 0; i < 2; ++i) {
+                press(Qt::Key_Tab);
+                QVERIFY(popup->isAncestorOf(focused()));
+                names << focused()->accessibleName();
+            }
+            QCOMPARE(names, (QStringList{"立即续费", "退出登录", "立即续费"}));
+            press(Qt::Key_Down);
+            QCOMPARE(focused()->accessibleName(), QStringLiteral("退出登录"));
+        }
+        press(Qt::Key_Escape);
+        QVERIFY(closed);
+        QTRY_VERIFY(!host);
+        QCOMPARE(focused(), avatar);
+        app.reset();
+    }
+
+    // Search by keys: Down and Up move a highlight through the suggestions and Enter searches the
+    // highlighted one; Esc closes them and the field keeps the keyboard; without a highlight Enter
+    // searches the typed text. The results are reached by Tab in reading order, and the arrow keys
+    // move through the recommendations' grid.
+    void searchByKeys()
+    {
+        signOut();
+        auto app = shownApp();
+        QVERIFY(app);
+        SearchHomePageLess* page = openSearchPage(*app);
+        QVERIFY(page);
+        QLineEdit* field = page->navigationBar()->searchBar()->field();
+        SearchSuggestListPage* list = page->box()->suggestList();
+        typeText(field, QStringLiteral("梧巷"));
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible() && list->rows().size() == 5, kWait);
+        QCOMPARE(list->highlighted(), -1);
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        press(Qt::Key_Up);
+        QCOMPARE(list->highlighted(), 1);
+        QCOMPARE(focused(), field);
+
+        // Esc closes the list; the field keeps the keyboard and Down opens it again.
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(focused(), field);
+        press(Qt::Key_Down);
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(list->highlighted(), -1);
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        const QString picked = list->rows()[1]->text();
+        QCOMPARE(picked, QStringLiteral("梧巷 第二季"));
+        press(Qt::Key_Return);
+        auto lastQuery = [&] {
+            const auto sent = server->requestsTo(QStringLiteral("/zomir/apiso_json.so"));
+            return sent.isEmpty() ? QString() : sent.last().queryValue(QStringLiteral("wd"));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(lastQuery(), picked, kWait);
+        QTRY_VERIFY(!list->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(field->text(), picked, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(page->contentModel()->hasData && page->box()->resultPage()->tabView() &&
+                                     !page->box()->resultPage()->tabView()->rows().empty(),
+                                 kWait);
+
+        // The results: Tab visits their controls in reading order, each named.
+        // (The view is built anew as the recommendations arrive.)
+        const auto results = [page] { return page->box()->resultPage()->tabView(); };
+        QTRY_VERIFY_WITH_TIMEOUT(results() && results()->guessLikeGrid() && !results()->guessLikeGrid()->cards().empty(),
+                                 kWait);
+        QTest::qWait(50); // any rebuild queued with the answer is done
+        const QList<QWidget*> reading = KeyFocus::stopsIn(results());
+        QVERIFY(reading.size() > 4);
+        QStringList expected;
+        for (QWidget* w : reading) expected << w->accessibleName();
+        QVERIFY(!expected.contains(QString()));
+        QVERIFY(expected.contains(QStringLiteral("立即播放")));
+        QCOMPARE(walk(results(), reading.first()), expected);
+
+        // The recommendations' grid by the arrow keys; Enter opens the focused one.
+        SearchGuessLikeGrid* grid = results()->guessLikeGrid();
+        const auto& cards = grid->cards();
+        int columns = 0;
+        while (columns < int(cards.size()) && cards[size_t(columns)]->y() == cards[0]->y()) ++columns;
+        QVERIFY2(columns >= 2 && int(cards.size()) > columns + 1, qPrintable(QString::number(columns)));
+        cards[0]->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Right);
+        QCOMPARE(focused(), cards[1]);
+        press(Qt::Key_Down);
+        QCOMPARE(focused(), cards[size_t(columns + 1)]);
+        press(Qt::Key_Left);
+        QCOMPARE(focused(), cards[size_t(columns)]);
+        press(Qt::Key_Up);
+        QCOMPARE(focused(), cards[0]);
+
+        // Typed text with nothing highlighted: Enter searches it as typed.
+        field->setFocus(Qt::TabFocusReason);
+        field->selectAll();
+        typeText(field, QStringLiteral("疾潮"));
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), kWait);
+        press(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(lastQuery(), QStringLiteral("疾潮"), kWait);
+        app.reset();
+    }
+};
+
+QTEST_MAIN(TestWindowKeysUser)
+#include "tst_window_keys_user.moc"
