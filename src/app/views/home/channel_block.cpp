@@ -4,13 +4,14 @@
 #include "view_models/channel_view_model.h"
 #include "views/home/channel_block_card.h"
 #include "views/home/channel_focus_view.h"
-#include "views/home/chip_stop.h"
+#include "views/home/key_stops.h"
 #include "views/home/horizontal_pager.h"
 #include "views/project/app_assets.h"
 #include "views/project/shadow_arrow.h"
 #include "views/project/theme.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -89,6 +90,24 @@ ChannelHorizontalList::ChannelHorizontalList(ChannelViewModel* model, int block,
     m_left->hide();
     m_right->hide();
     connect(m_pager, &HorizontalPager::offsetChanged, this, [this](int offset) { m_strip->move(-offset, 0); });
+    // Left and Right along the row, Home and End to its ends.
+    KeyFocus::moveWithArrows(this);
+}
+
+namespace {
+// Left and Right that the row's own stops did not take: the row ends there, and the focus
+// stays rather than jumping to a row above or below that reaches further.
+bool endOfRow(QKeyEvent* e)
+{
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    return plain && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right);
+}
+} // namespace
+
+void ChannelHorizontalList::keyPressEvent(QKeyEvent* e)
+{
+    if (endOfRow(e)) return e->accept();
+    QWidget::keyPressEvent(e);
 }
 
 void ChannelHorizontalList::placeCards()
@@ -194,6 +213,13 @@ ChannelFilterEntrance::ChannelFilterEntrance(ChannelViewModel* model, int block,
     }
     connect(m_pager, &HorizontalPager::offsetChanged, this, &ChannelFilterEntrance::placeStops);
     placeStops();
+    KeyFocus::moveWithArrows(this);
+}
+
+void ChannelFilterEntrance::keyPressEvent(QKeyEvent* e)
+{
+    if (endOfRow(e)) return e->accept();
+    QWidget::keyPressEvent(e);
 }
 
 void ChannelFilterEntrance::placeStops()

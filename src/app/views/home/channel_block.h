@@ -43,6 +43,7 @@ protected:
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
 
 private:
     void _checkPageControlState();
@@ -73,6 +74,7 @@ public:
     void pageLeft();
     // The keyboard's stop of chip `i`.
     QWidget* chipStop(int i) const { return m_stops[size_t(i)]; }
+    int chipCount() const { return int(m_stops.size()); }
     void keepInView(QWidget* w) override;
 
 protected:
@@ -82,6 +84,7 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
 
 private:
     void checkArrows();

@@ -108,12 +108,28 @@ void HomePage::build()
         if (old == expand) break;
         m_stack->removeWidget(old);
     }
-    if (expand && m_stack->indexOf(expand) < 0) m_stack->addWidget(expand);
+    if (expand && m_stack->indexOf(expand) < 0) {
+        m_stack->addWidget(expand);
+        expand->installEventFilter(this);
+    }
     const int index = m_model->selectedIndex();
     if (index < m_stack->count()) m_stack->setCurrentIndex(index);
     m_states->setCurrentWidget(m_loaded);
     orderTabs();
+    // An expand view let go by its model was hidden, and lost the keyboard, before this.
+    if (shown && shown == m_leftWithKeyboard) focused = shown;
+    m_leftWithKeyboard = nullptr;
     if (shown != m_stack->currentWidget()) moveKeyboard(shown, m_stack->currentWidget(), focused);
+}
+
+bool HomePage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+        auto* page = static_cast<QWidget*>(watched);
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && page->isAncestorOf(focused)) m_leftWithKeyboard = page;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void HomePage::orderTabs()
@@ -130,7 +146,7 @@ void HomePage::orderTabs()
 void HomePage::moveKeyboard(QWidget* from, QWidget* to, QWidget* focused)
 {
     // A channel chosen in the column keeps the keyboard there.
-    if (!from || !to || !focused || !from->isAncestorOf(focused)) return;
+    if (!from || !to || !focused || (focused != from && !from->isAncestorOf(focused))) return;
     const auto isChannel = [this](QWidget* page) {
         const int at = m_stack->indexOf(page);
         return at >= 0 && at < m_model->channelCount();

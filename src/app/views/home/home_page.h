@@ -29,6 +29,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Finds the frame's state holder and builds from it, once the page sits under the frame.
@@ -51,6 +52,9 @@ private:
     std::vector<ChannelWallTab*> m_tabs;
     // What had the keyboard on a channel page when an expand view covered it.
     QPointer<QWidget> m_focusBeforeExpand;
+    // An expand view that had the keyboard when it was hidden on its way out (the focus has moved
+    // on by the time the page hears of it).
+    QPointer<QWidget> m_leftWithKeyboard;
 };
 
 // The retry view: an empty channel column beside a top bar over the error view.

@@ -8,6 +8,7 @@
 #include "view_models/video_filter_view_model.h"
 #include "views/home/channel_block_card.h"
 #include "views/home/channel_view.h"
+#include "views/home/key_stops.h"
 #include "views/project/key_focus.h"
 #include "views/project/navigation_bar.h"
 #include "views/project/page_background.h"
@@ -43,6 +44,7 @@ SubChannelLeaderBoard::SubChannelLeaderBoard(FilterLeaderBoardViewModel* model, 
     }
     scroll->setWidget(m_grid);
     column->addWidget(scroll);
+    passArrowsThrough(scroll);
     KeyFocus::moveWithArrows(this);
 }
 

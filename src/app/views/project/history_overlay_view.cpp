@@ -8,6 +8,7 @@
 #include "view_models/history_sheet_view_model.h"
 #include "views/mine/user_history_page.h"
 #include "views/project/app_assets.h"
+#include "views/home/key_stops.h"
 #include "views/project/cache_image.h"
 #include "views/project/key_focus.h"
 #include "views/project/navigator.h"
@@ -228,20 +229,28 @@ void HistoryOverLayView::received(const std::vector<OVCloudRecordItemModel>& rec
     const bool hadKeyboard = focused && (focused == this || isAncestorOf(focused));
     if (hadKeyboard) setFocus(Qt::OtherFocusReason);
     rebuild();
-    if (hadKeyboard) focusFirst();
+    // Once the new list shows (its layout shows it from the event loop).
+    if (hadKeyboard)
+        QTimer::singleShot(0, this, [this] {
+            QWidget* now = QApplication::focusWidget();
+            if (now == this || (now && m_body && m_body->isAncestorOf(now))) focusFirst();
+        });
 }
 
 void HistoryOverLayView::takeKeyboard()
 {
     setFocus(Qt::OtherFocusReason);
-    focusFirst();
+    QTimer::singleShot(0, this, [this] {
+        if (QApplication::focusWidget() == this) focusFirst();
+    });
 }
 
 void HistoryOverLayView::focusFirst()
 {
-    if (!m_body) return;
-    const QList<QWidget*> stops = KeyFocus::stopsIn(m_body);
-    if (!stops.isEmpty()) stops.first()->setFocus(Qt::TabFocusReason);
+    // The first row in the list's order (the new list has not been laid out yet), else the footer.
+    const QList<QWidget*> list = rows();
+    QWidget* first = !list.isEmpty() ? list.first() : m_footer;
+    if (first) first->setFocus(Qt::TabFocusReason);
 }
 
 void HistoryOverLayView::rebuild()
@@ -293,6 +302,7 @@ void HistoryOverLayView::rebuild()
         "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent}"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFocusPolicy(Qt::NoFocus); // the keyboard stops at the rows
+    passArrowsThrough(m_scroll);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto* list = new QWidget();
     auto* lines = new QVBoxLayout(list);

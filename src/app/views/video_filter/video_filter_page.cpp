@@ -7,7 +7,7 @@
 #include "view_models/video_filter_view_model.h"
 #include "views/home/channel_block_card.h"
 #include "views/home/channel_view.h"
-#include "views/home/chip_stop.h"
+#include "views/home/key_stops.h"
 #include "views/project/key_focus.h"
 #include "views/project/navigation_bar.h"
 #include "views/project/no_data_view.h"
@@ -211,6 +211,7 @@ SubChannelFilterView::SubChannelFilterView(VideoFilterViewModel* model, QWidget*
     m_listing->addWidget(m_scroll);
     column->addWidget(listing, 1);
     // The arrows walk the conditions and the cards below them.
+    passArrowsThrough(m_scroll);
     KeyFocus::moveWithArrows(this);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &SubChannelFilterView::onScrolled);
     connect(m_model, &VideoFilterViewModel::changed, this, &SubChannelFilterView::refresh);
