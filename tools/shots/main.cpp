@@ -7,6 +7,7 @@
 #include "tools/database/database_helper.h"
 #include "tools/storages.h"
 #include "view_models/user_view_model.h"
+#include "views/project/key_focus.h"
 #include "views/project/navigator.h"
 
 #include <QApplication>
@@ -85,6 +86,8 @@ void resetStage(Stage& stage)
     if (WindowManager::isFullScreen()) QCoro::waitFor(WindowManager::setFullScreen(false));
     if (stage.window->size() != QSize(1280, 800)) stage.window->resize(1280, 800);
     QTest::mouseMove(stage.window->windowHandle(), QPoint(stage.window->width() / 2, stage.window->height() - 5));
+    // A scene of the keyboard's focus leaves no outline to the next one.
+    KeyFocus::setKeyboardMode(false);
     Stage::settle(300);
 }
 

@@ -10,11 +10,17 @@
 #include "views/home/channel_focus_view.h"
 #include "views/home/channel_view.h"
 #include "views/home/home_page.h"
+#include "views/home/horizontal_pager.h"
 #include "views/home/sub_channel_view.h"
+#include "views/project/hover_icon_button.h"
 #include "views/project/hover_text.h"
+#include "views/project/key_focus.h"
+#include "views/project/navigation_bar.h"
+#include "views/project/history_overlay_view.h"
 #include "views/project/navigator.h"
 #include "views/video_filter/video_filter_page.h"
 
+#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -33,6 +39,9 @@ ChannelView* showChannel(Stage& s, int index)
     auto* page = qobject_cast<ChannelView*>(homePage(s)->pageStack()->widget(index));
     if (!page) return nullptr;
     Stage::waitFor([&] { return page->model()->loaded() && page->scrollArea(); });
+    // Rows paged by an earlier scene (the keyboard's focus pages them) start at their beginning.
+    for (auto* list : page->findChildren<ChannelHorizontalList*>()) list->pager()->setOffset(0);
+    for (auto* strip : page->findChildren<ChannelFilterEntrance*>()) strip->pager()->setOffset(0);
     Stage::settle(800);
     return page;
 }
@@ -62,6 +71,15 @@ QWidget* openEntrance(Stage& s, int item)
     QWidget* opened = homePage(s)->pageStack()->currentWidget();
     Stage::settle(1200);
     return opened;
+}
+
+// Gives `w` the keyboard as a key press would, so that it shows the focus outline.
+void focusByKeys(QWidget* w)
+{
+    if (!w) return;
+    KeyFocus::setKeyboardMode(true);
+    w->setFocus(Qt::TabFocusReason);
+    Stage::settle(600); // a paged row slides to it
 }
 
 const bool added = addScenes({
@@ -118,6 +136,67 @@ const bool added = addScenes({
          homePage(s)->showQuitAppAlert(s.app->navigator()->top());
      }},
     {QStringLiteral("home_failure_placeholder"), [](Stage& s) { s.push(new HomePagePlaceholder([] {})); }},
+    {QStringLiteral("home_focus_card"), [](Stage& s) {
+         ChannelView* page = showChannel(s, 0);
+         ChannelCardGrid* grid = nth<ChannelCardGrid>(page, 1);
+         focusByKeys(grid ? grid->card(1) : nullptr);
+     }},
+    {QStringLiteral("home_focus_paged_row_card"), [](Stage& s) {
+         ChannelView* page = showChannel(s, 0);
+         auto* list = nth<ChannelHorizontalList>(page, 0);
+         focusByKeys(list && list->cardCount() > 6 ? list->card(6) : nullptr);
+     }},
+    {QStringLiteral("home_focus_channel_column"), [](Stage& s) {
+         showChannel(s, 0);
+         focusByKeys(homePage(s)->tabs().size() > 1 ? homePage(s)->tabs()[1] : nullptr);
+     }},
+    {QStringLiteral("home_focus_entrance_chip"), [](Stage& s) {
+         ChannelView* page = showChannel(s, 0);
+         auto* strip = nth<ChannelFilterEntrance>(page, 0);
+         focusByKeys(strip && strip->chipCount() > 2 ? strip->chipStop(2) : nullptr);
+     }},
+    {QStringLiteral("home_focus_carousel"), [](Stage& s) {
+         ChannelView* page = showChannel(s, 0);
+         focusByKeys(nth<ChannelFocusView>(page, 0));
+     }},
+    {QStringLiteral("home_focus_top_bar_refresh"), [](Stage& s) {
+         ChannelView* page = showChannel(s, 0);
+         auto* bar = nth<VoraNavigationBar>(page, 0);
+         focusByKeys(bar ? bar->refreshButton() : nullptr);
+     }},
+    {QStringLiteral("home_focus_history_popup_row"), [](Stage& s) {
+         ChannelView* page = showChannel(s, 0);
+         auto* bar = nth<VoraNavigationBar>(page, 0);
+         if (!bar) return;
+         focusByKeys(bar->historyButton());
+         QTest::keyClick(s.window->windowHandle(), Qt::Key_Return);
+         auto* view = bar->popup() ? bar->popup()->findChild<HistoryOverLayView*>() : nullptr;
+         if (!view) return;
+         Stage::waitFor([&] { return !view->isLoading(); });
+         std::vector<OVCloudRecordItemModel> records(3);
+         const QStringList titles{QStringLiteral("梧巷"), QStringLiteral("疾潮"), QStringLiteral("背水一搏")};
+         for (int i = 0; i < 3; ++i) {
+             records[size_t(i)].title = titles.at(i);
+             records[size_t(i)].htime = 600 * (i + 1);
+             records[size_t(i)].vtime = 2700;
+         }
+         view->received(records);
+         Stage::settle(300);
+         QTest::keyClick(s.window->windowHandle(), Qt::Key_Down);
+     }},
+    {QStringLiteral("home_focus_filter_condition"), [](Stage& s) {
+         auto* filter = qobject_cast<VideoFilterPage*>(openEntrance(s, 0));
+         if (!filter) return;
+         Stage::waitFor([&] { return filter->model()->videoListLoaded(); });
+         auto* rows = filter->findChild<VideoFilterSelectView*>();
+         focusByKeys(rows ? rows->itemStop(1, 0) : nullptr);
+     }},
+    {QStringLiteral("home_focus_filter_card"), [](Stage& s) {
+         auto* filter = qobject_cast<VideoFilterPage*>(openEntrance(s, 0));
+         if (!filter) return;
+         Stage::waitFor([&] { return filter->model()->videoListLoaded() && filter->body()->grid()->count() > 1; });
+         focusByKeys(filter->body()->grid()->card(1));
+     }},
 });
 
 } // namespace

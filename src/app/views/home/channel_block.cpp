@@ -4,16 +4,19 @@
 #include "view_models/channel_view_model.h"
 #include "views/home/channel_block_card.h"
 #include "views/home/channel_focus_view.h"
+#include "views/home/key_stops.h"
 #include "views/home/horizontal_pager.h"
 #include "views/project/app_assets.h"
 #include "views/project/shadow_arrow.h"
 #include "views/project/theme.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <algorithm>
 
 namespace {
 
@@ -87,6 +90,24 @@ ChannelHorizontalList::ChannelHorizontalList(ChannelViewModel* model, int block,
     m_left->hide();
     m_right->hide();
     connect(m_pager, &HorizontalPager::offsetChanged, this, [this](int offset) { m_strip->move(-offset, 0); });
+    // Left and Right along the row, Home and End to its ends.
+    KeyFocus::moveWithArrows(this);
+}
+
+namespace {
+// Left and Right that the row's own stops did not take: the row ends there, and the focus
+// stays rather than jumping to a row above or below that reaches further.
+bool endOfRow(QKeyEvent* e)
+{
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    return plain && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right);
+}
+} // namespace
+
+void ChannelHorizontalList::keyPressEvent(QKeyEvent* e)
+{
+    if (endOfRow(e)) return e->accept();
+    QWidget::keyPressEvent(e);
 }
 
 void ChannelHorizontalList::placeCards()
@@ -117,6 +138,31 @@ void ChannelHorizontalList::_checkPageControlState()
 }
 
 void ChannelHorizontalList::enterEvent(QEnterEvent*) { _checkPageControlState(); }
+
+namespace {
+// The offset that shows [left, right) of a row's content whole inside a view `width` wide with
+// `margin` at its ends; the offset as it is when it shows already.
+int offsetShowing(int offset, int left, int right, int width, int margin)
+{
+    if (left - offset < margin) return left - margin;
+    if (right - offset > width - margin) return right - width + margin;
+    return offset;
+}
+} // namespace
+
+void ChannelHorizontalList::keepInView(QWidget* w)
+{
+    const QRect card = w->geometry();
+    if (w->parentWidget() != m_strip || width() <= 0) return;
+    const int to = qBound(0, offsetShowing(m_pager->offset(), card.left(), card.right() + 1, width(), 24),
+                          m_pager->maxOffset());
+    if (to == m_pager->offset()) return;
+    QPointer<ChannelHorizontalList> self(this);
+    m_pager->animateTo(to, [self] {
+        // The arrows are the pointer's: they show only under it.
+        if (self && self->underMouse()) self->_checkPageControlState();
+    });
+}
 
 void ChannelHorizontalList::leaveEvent(QEvent*)
 {
@@ -157,6 +203,42 @@ ChannelFilterEntrance::ChannelFilterEntrance(ChannelViewModel* model, int block,
     m_rightArrow = new ShadowArrow(ShadowArrowDirection::right, [this] { pageRight(); }, this);
     m_leftArrow->hide();
     m_rightArrow->hide();
+    for (int i = 0; i < model->blockContentCount(block); ++i) {
+        QPointer<ChannelViewModel> chipModel(model);
+        auto* stop = new ChipStop(model->blockContentTitle(block, i), [this, chipModel, block, i] {
+            if (chipModel) chipModel->clickChannelBlockContent(this, block, i);
+        }, this);
+        stop->lower(); // under the arrows
+        m_stops.push_back(stop);
+    }
+    connect(m_pager, &HorizontalPager::offsetChanged, this, &ChannelFilterEntrance::placeStops);
+    placeStops();
+    KeyFocus::moveWithArrows(this);
+}
+
+void ChannelFilterEntrance::keyPressEvent(QKeyEvent* e)
+{
+    if (endOfRow(e)) return e->accept();
+    QWidget::keyPressEvent(e);
+}
+
+void ChannelFilterEntrance::placeStops()
+{
+    for (size_t i = 0; i < m_stops.size(); ++i) m_stops[i]->setGeometry(chipRect(int(i)));
+}
+
+void ChannelFilterEntrance::keepInView(QWidget* w)
+{
+    const auto it = std::find(m_stops.begin(), m_stops.end(), w);
+    if (it == m_stops.end() || width() <= 0) return;
+    const QRect chip = chipRect(int(it - m_stops.begin())).translated(m_pager->offset(), 0);
+    const int to = qBound(0, offsetShowing(m_pager->offset(), chip.left(), chip.right() + 1, width(), 24),
+                          m_pager->maxOffset());
+    if (to == m_pager->offset()) return;
+    QPointer<ChannelFilterEntrance> self(this);
+    m_pager->animateTo(to, [self] {
+        if (self && self->underMouse()) self->checkArrows();
+    });
 }
 
 QRect ChannelFilterEntrance::chipRect(int i) const
@@ -172,6 +254,7 @@ void ChannelFilterEntrance::resizeEvent(QResizeEvent*)
     m_leftArrow->setGeometry(leftArrowRect());
     m_rightArrow->setGeometry(rightArrowRect());
     m_pager->setContentWidth(17 * 2 + m_model->blockContentCount(m_block) * (104 + 14));
+    placeStops();
 }
 
 int ChannelFilterEntrance::chipAt(const QPoint& at) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/project/key_focus.h"
+
 #include <QWidget>
 #include <vector>
 
@@ -23,7 +25,8 @@ private:
 enum class ChannelHorizontalItemType { horizontal, vertical };
 
 // A horizontally paged row of cards with arrows that show under the pointer.
-class ChannelHorizontalList : public QWidget {
+// The keyboard's focus pages it in as the arrows do.
+class ChannelHorizontalList : public QWidget, public KeyFocus::KeepInView {
     Q_OBJECT
 public:
     ChannelHorizontalList(ChannelViewModel* model, int block, ChannelHorizontalItemType type, QWidget* parent = nullptr);
@@ -34,11 +37,13 @@ public:
     void pageLeft();
     int cardCount() const { return int(m_cards.size()); }
     ChannelBlockCard* card(int i) const { return m_cards[size_t(i)]; }
+    void keepInView(QWidget* w) override;
 
 protected:
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
 
 private:
     void _checkPageControlState();
@@ -54,8 +59,9 @@ private:
     bool m_hideRight = true;
 };
 
-// The strip of filter and sub-channel entrances of a content-style "63" block.
-class ChannelFilterEntrance : public QWidget {
+// The strip of filter and sub-channel entrances of a content-style "63" block. Each chip is a
+// stop of the keyboard, paged in when it takes the focus.
+class ChannelFilterEntrance : public QWidget, public KeyFocus::KeepInView {
     Q_OBJECT
 public:
     ChannelFilterEntrance(ChannelViewModel* model, int block, QWidget* parent = nullptr);
@@ -66,6 +72,10 @@ public:
     QRect chipRect(int i) const;
     void pageRight();
     void pageLeft();
+    // The keyboard's stop of chip `i`.
+    QWidget* chipStop(int i) const { return m_stops[size_t(i)]; }
+    int chipCount() const { return int(m_stops.size()); }
+    void keepInView(QWidget* w) override;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -74,9 +84,11 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
 
 private:
     void checkArrows();
+    void placeStops();
     int chipAt(const QPoint& at) const;
     QRect leftArrowRect() const;
     QRect rightArrowRect() const;
@@ -86,6 +98,7 @@ private:
     HorizontalPager* m_pager = nullptr;
     ShadowArrow* m_leftArrow = nullptr;
     ShadowArrow* m_rightArrow = nullptr;
+    std::vector<QWidget*> m_stops;
     int m_hovered = -1;
     bool m_showLeft = false;
     bool m_showRight = false;

@@ -2,6 +2,7 @@
 
 #include "tools/hex_color.h"
 #include "views/project/hover_text.h"
+#include "views/project/key_focus.h"
 #include "views/project/theme.h"
 #include "views/project/vora_placeholder_image.h"
 
@@ -81,7 +82,13 @@ ChannelBlockCard::ChannelBlockCard(ChannelCardData data, std::function<void()> o
     : QWidget(parent), m_data(std::move(data)), m_onTap(std::move(onTap))
 {
     setObjectName(QStringLiteral("channelBlockCard"));
-    setAccessibleName(m_data.title);
+    KeyFocus::makeControl(this, m_data.title, [this] {
+        if (m_onTap) m_onTap();
+    });
+    // Reached by Tab and the arrows only: a press leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
+    KeyFocus::setRingRadius(this, 4);
+    if (!m_data.subtitle.isEmpty()) setAccessibleDescription(m_data.subtitle);
     setMouseTracking(true);
     m_picture = VoraNetworkImage::network(m_data.imageURL, BoxFit::cover, std::nullopt, std::nullopt, this);
     m_picture->setCornerRadius(4);

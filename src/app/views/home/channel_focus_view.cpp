@@ -6,11 +6,14 @@
 #include "view_models/channel_view_model.h"
 #include "view_models/user_view_model.h"
 #include "views/project/app_assets.h"
+#include "views/project/key_focus.h"
 #include "views/project/shadow_arrow.h"
 #include "views/project/theme.h"
 #include "views/project/vora_placeholder_image.h"
 
 #include <QEnterEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -46,6 +49,10 @@ public:
         m_name->setTextFormat(Qt::PlainText);
         m_name->setMaximumWidth(160);
         m_name->setStyleSheet(QStringLiteral("color: white; font-size: 15px;"));
+        // Signing in from the keyboard, as a press on the name does.
+        KeyFocus::makeControl(m_name, QString(), [this] {
+            if (!UserInfoServer::isLogin()) UserInfoServer::showLoginPage(this);
+        });
         m_vipMark = new QLabel(this);
         m_vipMark->setPixmap(AppAssets::pixmap(QStringLiteral("assets/images/vip_icon_channel.png"), {}, devicePixelRatioF()));
         auto* nameRow = new QHBoxLayout;
@@ -83,6 +90,9 @@ public:
         m_name->setText(name.isEmpty() ? QStringLiteral("点击登录") : name);
         const bool canLogIn = !login;
         m_name->setCursor(canLogIn ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        m_name->setAccessibleName(m_name->text());
+        // A stop only while it signs in; a press leaves the focus where it was.
+        m_name->setFocusPolicy(canLogIn ? Qt::TabFocus : Qt::NoFocus);
         m_avatar->setCursor(canLogIn ? Qt::PointingHandCursor : Qt::ArrowCursor);
         m_vipMark->setVisible(vip);
         if (vip)
@@ -216,7 +226,10 @@ ChannelFocusView::ChannelFocusView(ChannelViewModel* model, std::optional<int> b
     : QWidget(parent), m_model(model), m_block(block)
 {
     setObjectName(QStringLiteral("channelFocusView"));
-    setAccessibleName(QStringLiteral("轮播图"));
+    // Enter or Space opens the page shown, Left and Right turn the pages (its arrows are the
+    // pointer's).
+    KeyFocus::makeControl(this, QStringLiteral("轮播图"), [this] { open(); });
+    setFocusPolicy(Qt::TabFocus); // a press leaves the focus where it was
     setMouseTracking(true);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred); // the layout gives it its height for its width
     policy.setHeightForWidth(true);
@@ -247,6 +260,45 @@ ChannelFocusView::ChannelFocusView(ChannelViewModel* model, std::optional<int> b
     m_indicators = new FocusIndicators(this);
     if (m_model->isVipChannel()) m_userPanel = new ChannelUserPanel(this);
     layoutItems();
+    describe();
+}
+
+void ChannelFocusView::describe()
+{
+    const int n = itemCount();
+    if (n == 0) return;
+    const QString title = m_block ? m_model->blockContentTitle(*m_block, m_index) : m_model->focusTitle(m_index);
+    setAccessibleDescription(QStringLiteral("%1/%2 %3").arg(m_index + 1).arg(n).arg(title));
+}
+
+void ChannelFocusView::open()
+{
+    if (itemCount() == 0) return;
+    if (m_block) m_model->clickChannelBlockContent(this, *m_block, m_index, false);
+    else m_model->clickChannelBlockContent(this, -1, m_index, true);
+}
+
+void ChannelFocusView::keyPressEvent(QKeyEvent* e)
+{
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && itemCount() > 1 && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) {
+        e->key() == Qt::Key_Left ? previous() : next();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void ChannelFocusView::focusInEvent(QFocusEvent* e)
+{
+    QWidget::focusInEvent(e);
+    // The pages hold still while the keyboard is on them: Enter opens the one the viewer reads.
+    if (KeyFocus::keyboardMode()) m_autoplay.stop();
+}
+
+void ChannelFocusView::focusOutEvent(QFocusEvent* e)
+{
+    QWidget::focusOutEvent(e);
+    if (itemCount() > 1 && !m_pressAt && !m_autoplay.isActive()) m_autoplay.start();
 }
 
 int ChannelFocusView::itemCount() const
@@ -332,6 +384,7 @@ void ChannelFocusView::slideTo(int index, int direction)
 {
     m_from = m_index;
     m_index = index;
+    describe();
     m_direction = direction;
     m_animation->stop();
     m_animation->start();
@@ -383,6 +436,5 @@ void ChannelFocusView::mouseReleaseEvent(QMouseEvent* e)
         layoutItems();
         return;
     }
-    if (m_block) m_model->clickChannelBlockContent(this, *m_block, m_index, false);
-    else m_model->clickChannelBlockContent(this, -1, m_index, true);
+    open();
 }

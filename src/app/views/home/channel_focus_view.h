@@ -35,6 +35,9 @@ public:
 
 protected:
     void showEvent(QShowEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
@@ -47,6 +50,10 @@ private:
     // Places the pages that show now (the current one and, while sliding or dragged, its
     // neighbour) and hides the others.
     void layoutItems();
+    // Opens the page shown now, as a press on it does.
+    void open();
+    // Tells a screen reader which page shows.
+    void describe();
 
     ChannelViewModel* m_model;
     std::optional<int> m_block;

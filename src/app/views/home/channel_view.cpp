@@ -8,6 +8,7 @@
 #include "views/home/channel_block.h"
 #include "views/home/channel_focus_view.h"
 #include "views/project/error_view.h"
+#include "views/project/key_focus.h"
 #include "views/project/navigation_bar.h"
 #include "views/project/navigator.h"
 #include "views/project/page_background.h"
@@ -116,6 +117,7 @@ QScrollArea* ChannelView::buildScrollView(ChannelViewModel* model, QWidget* pare
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // can always be scrolled
     scroll->verticalScrollBar()->setSingleStep(40);
+    scroll->setFocusPolicy(Qt::NoFocus); // the keyboard stops at the cards, and the page follows it
     styleScrollBar(scroll);
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("channelBody"));
@@ -126,6 +128,8 @@ QScrollArea* ChannelView::buildScrollView(ChannelViewModel* model, QWidget* pare
     if (model->focusItemCount() > 0) column->addWidget(new ChannelFocusView(model, std::nullopt, body));
     _buildChannelBlockSlivers(model, column, body);
     column->addStretch();
+    // The arrows walk the cards, chips and carousels: Right along a row, Down to the next one.
+    KeyFocus::moveWithArrows(body);
     scroll->setWidget(body);
     platform::markStartContentShownOnPaint(body);
     return scroll;

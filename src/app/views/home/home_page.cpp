@@ -10,12 +10,14 @@
 #include "views/home/channel_view.h"
 #include "views/project/alert_view.h"
 #include "views/project/error_view.h"
+#include "views/project/key_focus.h"
 #include "views/project/navigation_bar.h"
 #include "views/project/navigator.h"
 #include "views/project/page_background.h"
 #include "views/project/popup_parts.h"
 #include "views/project/theme.h"
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -96,6 +98,8 @@ void HomePage::build()
     }
     if (!m_loaded) buildChannels();
     for (size_t i = 0; i < m_tabs.size(); ++i) m_tabs[i]->setSelected(m_model->isChannelSelected(int(i)));
+    QPointer<QWidget> shown = m_stack->currentWidget();
+    QPointer<QWidget> focused = QApplication::focusWidget();
     // The slot after the channel pages.
     const int channels = m_model->channelCount();
     QWidget* expand = m_model->expandViewType() != HomePageExpandViewType::none ? m_model->expandView() : nullptr;
@@ -104,10 +108,69 @@ void HomePage::build()
         if (old == expand) break;
         m_stack->removeWidget(old);
     }
-    if (expand && m_stack->indexOf(expand) < 0) m_stack->addWidget(expand);
+    if (expand && m_stack->indexOf(expand) < 0) {
+        m_stack->addWidget(expand);
+        expand->installEventFilter(this);
+    }
     const int index = m_model->selectedIndex();
     if (index < m_stack->count()) m_stack->setCurrentIndex(index);
     m_states->setCurrentWidget(m_loaded);
+    orderTabs();
+    // An expand view let go by its model was hidden, and lost the keyboard, before this.
+    if (shown && shown == m_leftWithKeyboard) focused = shown;
+    m_leftWithKeyboard = nullptr;
+    if (shown != m_stack->currentWidget()) moveKeyboard(shown, m_stack->currentWidget(), focused);
+}
+
+bool HomePage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+        auto* page = static_cast<QWidget*>(watched);
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && page->isAncestorOf(focused)) m_leftWithKeyboard = page;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HomePage::orderTabs()
+{
+    auto* bar = m_stack->currentWidget() ? m_stack->currentWidget()->findChild<VoraNavigationBar*>() : nullptr;
+    QWidget* previous = bar ? bar->lastStop() : nullptr;
+    if (!previous) return;
+    for (ChannelWallTab* tab : m_tabs) {
+        QWidget::setTabOrder(previous, tab);
+        previous = tab;
+    }
+}
+
+void HomePage::moveKeyboard(QWidget* from, QWidget* to, QWidget* focused)
+{
+    // A channel chosen in the column keeps the keyboard there.
+    if (!from || !to || !focused || (focused != from && !from->isAncestorOf(focused))) return;
+    const auto isChannel = [this](QWidget* page) {
+        const int at = m_stack->indexOf(page);
+        return at >= 0 && at < m_model->channelCount();
+    };
+    if (!isChannel(to) && isChannel(from)) m_focusBeforeExpand = focused;
+    QWidget* target = nullptr;
+    if (isChannel(to) && m_focusBeforeExpand && to->isAncestorOf(m_focusBeforeExpand)) target = m_focusBeforeExpand;
+    if (isChannel(to)) m_focusBeforeExpand = nullptr;
+    if (!target) target = to->focusWidget();
+    if (!target || !target->isVisibleTo(to) || !target->isEnabled()) {
+        const QList<QWidget*> stops = KeyFocus::stopsIn(to);
+        target = stops.isEmpty() ? nullptr : stops.first();
+    }
+    if (!target) return;
+    // Later, so that a page that takes the keyboard itself when it shows (the search field) keeps it.
+    QPointer<QWidget> guard(target);
+    QPointer<QWidget> page(to);
+    QTimer::singleShot(0, this, [guard, page] {
+        QWidget* now = QApplication::focusWidget();
+        if (!guard || !page || !page->isVisible() || (now && now != guard && page->isAncestorOf(now) &&
+                                                      now->testAttribute(Qt::WA_InputMethodEnabled)))
+            return;
+        guard->setFocus(Qt::TabFocusReason);
+    });
 }
 
 void HomePage::buildChannels()
@@ -125,6 +188,7 @@ void HomePage::buildChannels()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus); // the keyboard stops at its rows
     auto* list = new QWidget;
     list->setAutoFillBackground(true);
     list->setPalette(column->palette());
@@ -138,10 +202,13 @@ void HomePage::buildChannels()
                                        [this, i] { m_model->changeSelectChannelIndex(i); }, list);
         tabs->addWidget(tab);
         m_tabs.push_back(tab);
+        if (i > 0) QWidget::setTabOrder(m_tabs[size_t(i) - 1], tab);
         // Each channel's page and model live for the rest of the run.
         m_stack->addWidget(new ChannelView(new ChannelViewModel(m_model->channelCid(i), m_model->channelPageId(i)), m_stack));
     }
     tabs->addStretch();
+    // Up and Down walk the column; Enter or Space chooses.
+    KeyFocus::moveWithArrows(list);
     scroll->setWidget(list);
     columnLayout->addWidget(scroll);
     row->addWidget(column);
@@ -209,7 +276,11 @@ ChannelWallTab::ChannelWallTab(const QString& title, bool vip, std::function<voi
     : QWidget(parent), m_title(title), m_vip(vip), m_onTap(std::move(onTap))
 {
     setObjectName(QStringLiteral("channelWallTab"));
-    setAccessibleName(title);
+    KeyFocus::makeControl(this, title, [this] {
+        if (m_onTap) m_onTap();
+    });
+    // Reached by Tab and the arrows only: a press leaves the focus where it was (the search field).
+    setFocusPolicy(Qt::TabFocus);
     setFixedHeight(48);
     setCursor(Qt::PointingHandCursor);
 }

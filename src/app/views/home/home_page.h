@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -28,12 +29,19 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Finds the frame's state holder and builds from it, once the page sits under the frame.
     void attach();
     void build();
     void buildChannels();
+    // The reading order for Tab: the shown page's top bar, then the channel column, then the
+    // page's content.
+    void orderTabs();
+    // The keyboard that was on the page the stack shows no more (`focused` before the change)
+    // goes to the page shown now: back to what opened an expand view, or to the page's first stop.
+    void moveKeyboard(QWidget* from, QWidget* to, QWidget* focused);
 
     HomePageViewModel* m_model = nullptr;
     QStackedLayout* m_states = nullptr;
@@ -42,6 +50,11 @@ private:
     QWidget* m_loaded = nullptr;
     QStackedWidget* m_stack = nullptr;
     std::vector<ChannelWallTab*> m_tabs;
+    // What had the keyboard on a channel page when an expand view covered it.
+    QPointer<QWidget> m_focusBeforeExpand;
+    // An expand view that had the keyboard when it was hidden on its way out (the focus has moved
+    // on by the time the page hears of it).
+    QPointer<QWidget> m_leftWithKeyboard;
 };
 
 // The retry view: an empty channel column beside a top bar over the error view.

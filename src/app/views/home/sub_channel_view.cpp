@@ -8,6 +8,8 @@
 #include "view_models/video_filter_view_model.h"
 #include "views/home/channel_block_card.h"
 #include "views/home/channel_view.h"
+#include "views/home/key_stops.h"
+#include "views/project/key_focus.h"
 #include "views/project/navigation_bar.h"
 #include "views/project/page_background.h"
 #include "views/project/theme.h"
@@ -28,6 +30,7 @@ SubChannelLeaderBoard::SubChannelLeaderBoard(FilterLeaderBoardViewModel* model, 
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus); // the keyboard stops at the cards
     m_grid = new ChannelCardGrid(219, 1.2710843373493976);
     fillPageBackground(m_grid);
     QPointer<ChannelCardGrid> grid(m_grid);
@@ -41,6 +44,8 @@ SubChannelLeaderBoard::SubChannelLeaderBoard(FilterLeaderBoardViewModel* model, 
     }
     scroll->setWidget(m_grid);
     column->addWidget(scroll);
+    passArrowsThrough(scroll);
+    KeyFocus::moveWithArrows(this);
 }
 
 SubChannelView::SubChannelView(const QString& title, ChannelViewModel* channel, VideoFilterViewModel* filter,

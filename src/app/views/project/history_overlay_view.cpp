@@ -8,11 +8,14 @@
 #include "view_models/history_sheet_view_model.h"
 #include "views/mine/user_history_page.h"
 #include "views/project/app_assets.h"
+#include "views/home/key_stops.h"
 #include "views/project/cache_image.h"
+#include "views/project/key_focus.h"
 #include "views/project/navigator.h"
 #include "views/project/popup_parts.h"
 #include "views/project/theme.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -106,7 +109,10 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(60);
         const QString title = record.title.value_or(QString());
-        setAccessibleName(title);
+        KeyFocus::makeControl(this, title, [this] {
+            if (m_click) m_click();
+        });
+        setFocusPolicy(Qt::TabFocus); // a press leaves the focus where it was
         m_thumbnail = new CachedNetImg(history_row::pictureUrl(record), kSmallPlaceholder, kSmallPlaceholder, this, 3);
         m_thumbnail->setGeometry(14, 0, 86, 48);
         m_thumbnail->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -192,6 +198,9 @@ HistoryOverLayView::HistoryOverLayView(std::function<void()> close, QWidget* par
     : QWidget(parent), m_close(std::move(close))
 {
     setObjectName(QStringLiteral("historyOverLayView"));
+    setAccessibleName(QStringLiteral("播放记录"));
+    // Holds the keyboard while the list loads; the outline is for its rows.
+    KeyFocus::setOwnRing(this);
     setFixedSize(kWidth, kHeight);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 7, 0, 0);
@@ -215,7 +224,33 @@ void HistoryOverLayView::received(const std::vector<OVCloudRecordItemModel>& rec
     m_records = records;
     m_loaded = true;
     m_loading = false;
+    // The keyboard stays in the pop-up while its list is rebuilt.
+    QWidget* focused = QApplication::focusWidget();
+    const bool hadKeyboard = focused && (focused == this || isAncestorOf(focused));
+    if (hadKeyboard) setFocus(Qt::OtherFocusReason);
     rebuild();
+    // Once the new list shows (its layout shows it from the event loop).
+    if (hadKeyboard)
+        QTimer::singleShot(0, this, [this] {
+            QWidget* now = QApplication::focusWidget();
+            if (now == this || (now && m_body && m_body->isAncestorOf(now))) focusFirst();
+        });
+}
+
+void HistoryOverLayView::takeKeyboard()
+{
+    setFocus(Qt::OtherFocusReason);
+    QTimer::singleShot(0, this, [this] {
+        if (QApplication::focusWidget() == this) focusFirst();
+    });
+}
+
+void HistoryOverLayView::focusFirst()
+{
+    // The first row in the list's order (the new list has not been laid out yet), else the footer.
+    const QList<QWidget*> list = rows();
+    QWidget* first = !list.isEmpty() ? list.first() : m_footer;
+    if (first) first->setFocus(Qt::TabFocusReason);
 }
 
 void HistoryOverLayView::rebuild()
@@ -266,6 +301,8 @@ void HistoryOverLayView::rebuild()
         "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0}"
         "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent}"));
     m_scroll->setWidgetResizable(true);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // the keyboard stops at the rows
+    passArrowsThrough(m_scroll);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto* list = new QWidget();
     auto* lines = new QVBoxLayout(list);
@@ -304,7 +341,12 @@ void HistoryOverLayView::rebuild()
     m_footer = new popup_parts::Footer(QStringLiteral("查看全部播放记录"), [self] {
         if (self) self->openFullHistory();
     }, m_body);
+    KeyFocus::makeControl(m_footer, QStringLiteral("查看全部播放记录"), [self] {
+        if (self) self->openFullHistory();
+    });
+    m_footer->setFocusPolicy(Qt::TabFocus);
     column->addWidget(m_footer);
+    KeyFocus::moveWithArrows(m_body);
 }
 
 void HistoryOverLayView::setHovered(int section, int index)

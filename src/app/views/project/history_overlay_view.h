@@ -43,6 +43,9 @@ public:
     QList<QWidget*> rows() const;
     QWidget* footer() const { return m_footer; }
     std::pair<int, int> hoveredRow() const { return m_hovered; }
+    // Opened from the keyboard: the first row takes it (once the list is there), Up and Down
+    // walk the rows and the footer, Enter or Space opens what has it.
+    void takeKeyboard();
 
     static constexpr int kWidth = 270;
     static constexpr int kHeight = 367;
@@ -55,6 +58,8 @@ private:
     void setHovered(int section, int index);
     void openRecord(const OVCloudRecordItemModel& record);
     void openFullHistory();
+
+    void focusFirst();
 
     std::function<void()> m_close;
     std::vector<OVCloudRecordItemModel> m_records;

@@ -11,6 +11,7 @@
 #include "views/project/history_overlay_view.h"
 #include "views/project/hover_icon_button.h"
 #include "views/project/image_loader.h"
+#include "views/project/key_focus.h"
 #include "views/project/navigator.h"
 #include "views/project/theme.h"
 #include "views/project/user_overlay_view.h"
@@ -19,7 +20,9 @@
 
 #include <QAbstractButton>
 #include <QFocusEvent>
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -34,7 +37,9 @@ public:
     {
         setFixedSize(32, 32);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        // Tab reaches it; a press leaves the focus where it was (the search field).
+        setFocusPolicy(Qt::TabFocus);
+        KeyFocus::setRingRadius(this, 16);
         setAccessibleName(QStringLiteral("头像"));
         setAttribute(Qt::WA_Hover);
     }
@@ -97,6 +102,9 @@ public:
         setAttribute(Qt::WA_Hover);
     }
 
+    // Esc inside the pop-up.
+    std::function<void()> onEscape;
+
 protected:
     void enterEvent(QEnterEvent* event) override
     {
@@ -107,6 +115,27 @@ protected:
     {
         QWidget::leaveEvent(event);
         if (m_leave) m_leave();
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && onEscape) {
+            event->accept();
+            auto escape = onEscape; // closing deletes the pop-up
+            escape();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+    // Tab goes round inside the pop-up, as in a menu.
+    bool focusNextPrevChild(bool next) override
+    {
+        const QList<QWidget*> stops = KeyFocus::stopsIn(this);
+        if (!isVisible() || stops.isEmpty()) return QWidget::focusNextPrevChild(next);
+        QWidget* focused = QApplication::focusWidget();
+        qsizetype at = stops.indexOf(focused);
+        at = at < 0 ? (next ? 0 : stops.size() - 1) : (at + (next ? 1 : stops.size() - 1)) % stops.size();
+        stops.at(at)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
     }
 
 private:
@@ -149,6 +178,7 @@ VoraNavigationBar::VoraNavigationBar(bool showBack, bool searchMode, TextAction 
                                          else if (Navigator* navigator = Navigator::of(this)) navigator->pop();
                                      });
         m_back->setAccessibleName(QStringLiteral("返回"));
+        m_back->setFocusPolicy(Qt::TabFocus);
         left->addWidget(m_back);
     } else {
         left->addSpacing(24);
@@ -163,6 +193,13 @@ VoraNavigationBar::VoraNavigationBar(bool showBack, bool searchMode, TextAction 
 
     m_searchBar = new SearchBar(std::move(onSearchChanged), std::move(onSearchSubmit), searchMode, this);
     row->addWidget(m_searchBar, 0, Qt::AlignVCenter);
+    // Outside search mode the box is a button that opens the search page: Tab reaches it (a
+    // press still leaves the focus where it was).
+    if (!searchMode)
+        if (auto* open = m_searchBar->findChild<QAbstractButton*>(QStringLiteral("searchButton"))) {
+            open->setFocusPolicy(Qt::TabFocus);
+            KeyFocus::setRingRadius(open, SearchBar::kHeight / 2.0);
+        }
 
     auto* right = new QHBoxLayout();
     right->setContentsMargins(0, 0, 0, 0);
@@ -174,10 +211,11 @@ VoraNavigationBar::VoraNavigationBar(bool showBack, bool searchMode, TextAction 
                                         if (m_onRefresh) m_onRefresh();
                                     });
     m_refresh->setAccessibleName(QStringLiteral("刷新"));
+    m_refresh->setFocusPolicy(Qt::TabFocus);
     right->addWidget(m_refresh);
     m_history = new HoverIconButton(
         QStringLiteral("assets/images/play_history_icon.png"), QStringLiteral("assets/images/play_history_icon_red.png"),
-        iconInsets, 18, {},
+        iconInsets, 18, [this] { openHistoryFromKeyboard(); },
         [this] {
             Log::d(QStringLiteral("显示播放记录浮层"));
             changeHoverState(VoraNavigationBarHoverState::playRecord);
@@ -187,6 +225,7 @@ VoraNavigationBar::VoraNavigationBar(bool showBack, bool searchMode, TextAction 
             changeHoverState(VoraNavigationBarHoverState::none);
         });
     m_history->setAccessibleName(QStringLiteral("播放记录"));
+    m_history->setFocusPolicy(Qt::TabFocus);
     right->addWidget(m_history);
     right->addSpacing(12);
     m_avatar = new AvatarButton(this);
@@ -203,7 +242,20 @@ VoraNavigationBar::VoraNavigationBar(bool showBack, bool searchMode, TextAction 
     right->addWidget(m_avatar);
     row->addLayout(right, 1);
 
+    // Tab in the order the bar is read (the buttons were made before they had a parent).
+    QList<QWidget*> stops{m_back, m_searchBar->field(), m_searchBar->findChild<QAbstractButton*>(QStringLiteral("searchButton")),
+                          m_refresh, m_history, m_avatar};
+    stops.removeIf([](QWidget* w) { return !w || w->focusPolicy() == Qt::NoFocus; });
+    for (qsizetype i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
+
     if ((m_field = m_searchBar->field())) m_field->installEventFilter(this);
+    // Left and Right walk the bar; a search field keeps them for its text.
+    else KeyFocus::moveWithArrows(this);
+
+    // A pop-up the keyboard opened closes once the keyboard goes elsewhere.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (m_popupHasKeyboard && m_popup && now && !m_popup->isAncestorOf(now)) closePopupFromKeyboard();
+    });
 
     // Rebuilt on every change of the user and of the home page's state.
     if (auto* users = AppHolders::users(this)) connect(users, &UserViewModel::changed, this, &VoraNavigationBar::refresh);
@@ -221,6 +273,44 @@ VoraNavigationBar::~VoraNavigationBar()
 }
 
 QWidget* VoraNavigationBar::avatarButton() const { return m_avatar; }
+
+QWidget* VoraNavigationBar::lastStop() const { return m_avatar; }
+
+void VoraNavigationBar::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes a pop-up that the pointer opened, while the keyboard is on the bar.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_popup) {
+        event->accept();
+        closePopupFromKeyboard();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void VoraNavigationBar::openHistoryFromKeyboard()
+{
+    // A click changes nothing: the pointer over the button has opened the pop-up already.
+    if (!KeyFocus::keyboardMode()) return;
+    m_wanted = VoraNavigationBarHoverState::playRecord;
+    handleHoverOverlay();
+    auto* view = m_popup ? m_popup->findChild<HistoryOverLayView*>() : nullptr;
+    if (!view) return;
+    m_popupHasKeyboard = true;
+    view->takeKeyboard();
+}
+
+void VoraNavigationBar::closePopupFromKeyboard()
+{
+    const bool hadKeyboard = m_popup && m_popup->isAncestorOf(QApplication::focusWidget());
+    m_popupHasKeyboard = false;
+    // The keyboard goes back to what opened the pop-up before the pop-up goes.
+    if (hadKeyboard) {
+        QWidget* opener = m_current == VoraNavigationBarHoverState::userInfo ? static_cast<QWidget*>(m_avatar) : m_history;
+        opener->setFocus(Qt::OtherFocusReason);
+    }
+    m_wanted = VoraNavigationBarHoverState::none;
+    handleHoverOverlay();
+}
 
 void VoraNavigationBar::refresh()
 {
@@ -330,6 +420,9 @@ void VoraNavigationBar::handleHoverOverlay()
         if (self) self->changeHoverState(VoraNavigationBarHoverState::none);
     };
     auto* host = new PopupHost(enter, leave);
+    host->onEscape = [self] {
+        if (self) self->closePopupFromKeyboard();
+    };
     const bool history = state == VoraNavigationBarHoverState::playRecord;
     const int height = history ? kHistoryPopupHeight : kUserPopupHeight;
     QWidget* content = history ? static_cast<QWidget*>(new HistoryOverLayView(leave, host))
@@ -346,6 +439,7 @@ void VoraNavigationBar::handleHoverOverlay()
 
 void VoraNavigationBar::removePopup()
 {
+    m_popupHasKeyboard = false;
     if (m_popup) {
         m_popup->hide();
         m_popup->deleteLater();

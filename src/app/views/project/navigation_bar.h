@@ -32,6 +32,8 @@ public:
     HoverIconButton* backButton() const { return m_back; }
     HoverIconButton* refreshButton() const { return m_refresh; }
     QWidget* avatarButton() const;
+    // The bar's last stop for Tab (the avatar): what follows the bar in the reading order goes after it.
+    QWidget* lastStop() const;
     SearchBar* searchBar() const { return m_searchBar; }
 
     static constexpr int kHeight = 60;
@@ -47,11 +49,16 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void refresh();
     void changeHoverState(VoraNavigationBarHoverState state);
     void handleHoverOverlay();
+    // The history pop-up opened from the keyboard (Enter or Space on its button): it takes the
+    // keyboard, and Esc or the keyboard leaving it closes it.
+    void openHistoryFromKeyboard();
+    void closePopupFromKeyboard();
     void removePopup();
     void focusGained();
     void focusLost();
@@ -72,6 +79,7 @@ private:
     VoraNavigationBarHoverState m_current = VoraNavigationBarHoverState::none;
     VoraNavigationBarHoverState m_wanted = VoraNavigationBarHoverState::none;
     QPointer<QWidget> m_popup;
+    bool m_popupHasKeyboard = false;
 };
 
 QString hoverStateText(VoraNavigationBarHoverState state);

@@ -7,6 +7,8 @@
 #include "view_models/video_filter_view_model.h"
 #include "views/home/channel_block_card.h"
 #include "views/home/channel_view.h"
+#include "views/home/key_stops.h"
+#include "views/project/key_focus.h"
 #include "views/project/navigation_bar.h"
 #include "views/project/no_data_view.h"
 #include "views/project/page_background.h"
@@ -77,6 +79,41 @@ int VideoFilterSelectView::heightForWidth(int width) const
 void VideoFilterSelectView::relayout()
 {
     m_items = layoutFor(width(), nullptr);
+    placeStops();
+}
+
+void VideoFilterSelectView::placeStops()
+{
+    while (m_stops.size() > m_items.size()) {
+        delete m_stops.back();
+        m_stops.pop_back();
+    }
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const Placed& placed = m_items[i];
+        if (i == m_stops.size()) {
+            m_stops.push_back(new ChipStop(QString(), [this, i] {
+                if (i >= m_items.size()) return;
+                Log::d(QStringLiteral("click filter item"));
+                m_model->changeSelectFilterAt(m_items[i].item, m_items[i].row);
+            }, this));
+            m_stops.back()->show();
+        }
+        QWidget* stop = m_stops[i];
+        stop->setGeometry(placed.rect.adjusted(0, -4, 0, 4));
+        stop->setAccessibleName(m_model->filterTypeItemNameAt(placed.item, placed.row));
+        // The row's label, and whether the item is the one chosen.
+        const QString row = m_model->filterTypeNameAt(placed.row);
+        stop->setAccessibleDescription(m_model->isFilterTypeItemSelected(placed.item, placed.row)
+                                           ? row + QStringLiteral(" 已选")
+                                           : row);
+    }
+}
+
+QWidget* VideoFilterSelectView::itemStop(int item, int row) const
+{
+    for (size_t i = 0; i < m_items.size() && i < m_stops.size(); ++i)
+        if (m_items[i].item == item && m_items[i].row == row) return m_stops[i];
+    return nullptr;
 }
 
 void VideoFilterSelectView::resizeEvent(QResizeEvent*) { relayout(); }
@@ -165,6 +202,7 @@ SubChannelFilterView::SubChannelFilterView(VideoFilterViewModel* model, QWidget*
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->verticalScrollBar()->setSingleStep(40);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // the keyboard stops at the cards
     m_grid = new ChannelCardGrid(219, 1.2710843373493976);
     fillPageBackground(m_grid);
     m_scroll->setWidget(m_grid);
@@ -172,6 +210,9 @@ SubChannelFilterView::SubChannelFilterView(VideoFilterViewModel* model, QWidget*
     m_listing->addWidget(m_empty);
     m_listing->addWidget(m_scroll);
     column->addWidget(listing, 1);
+    // The arrows walk the conditions and the cards below them.
+    passArrowsThrough(m_scroll);
+    KeyFocus::moveWithArrows(this);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &SubChannelFilterView::onScrolled);
     connect(m_model, &VideoFilterViewModel::changed, this, &SubChannelFilterView::refresh);
     refresh();

@@ -20,6 +20,8 @@ public:
     QSize sizeHint() const override { return QSize(934, heightForWidth(934)); }
     // Where item `item` of row `row` is drawn (for clicks and tests).
     QRect itemRect(int item, int row) const;
+    // The keyboard's stop of item `item` of row `row` (null when there is none).
+    QWidget* itemStop(int item, int row) const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -35,9 +37,13 @@ private:
     };
     std::vector<Placed> layoutFor(int width, int* height) const;
     void relayout();
+    // One stop per item, over it, named by it; kept across changes of the choice, so that the
+    // item chosen from the keyboard keeps it.
+    void placeStops();
 
     VideoFilterViewModel* m_model;
     std::vector<Placed> m_items;
+    std::vector<QWidget*> m_stops;
     std::vector<QPoint> m_labels;
     QPair<int, int> m_hovered{-1, -1};
 };

@@ -1,0 +1,364 @@
+#include "my_app.h"
+#include "player/vora_player_page.h"
+#include "test_env.h"
+#include "tools/storages.h"
+#include "view_models/channel_view_model.h"
+#include "view_models/home_page_view_model.h"
+#include "view_models/video_filter_view_model.h"
+#include "views/home/channel_block.h"
+#include "views/home/channel_block_card.h"
+#include "views/home/channel_focus_view.h"
+#include "views/home/channel_view.h"
+#include "views/home/home_page.h"
+#include "views/home/horizontal_pager.h"
+#include "views/project/history_overlay_view.h"
+#include "views/project/key_focus.h"
+#include "views/project/navigation_bar.h"
+#include "views/project/navigator.h"
+#include "views/video_filter/video_filter_page.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace {
+
+constexpr int kWait = 30000; // generous: a loaded two-core machine with sanitizers
+
+QWidget* focused() { return QApplication::focusWidget(); }
+QString focusedName() { return focused() ? focused()->accessibleName() : QStringLiteral("<none>"); }
+
+// A key as the desktop delivers it: to the window, which hands it to its focus widget.
+void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(window->windowHandle(), key, modifiers);
+}
+
+// The names of the stops Tab (or Shift+Tab) visits, `count` presses.
+QStringList walk(QWidget* window, int count, bool forward = true)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        press(window, forward ? Qt::Key_Tab : Qt::Key_Backtab);
+        names << focusedName();
+    }
+    return names;
+}
+
+// Whether `w` shows whole inside the view of every scroll area and paged row around it.
+bool shownWhole(QWidget* w)
+{
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        const bool clips = qobject_cast<QScrollArea*>(p) || qobject_cast<ChannelHorizontalList*>(p) ||
+                           qobject_cast<ChannelFilterEntrance*>(p);
+        if (!clips) continue;
+        QWidget* view = qobject_cast<QScrollArea*>(p) ? static_cast<QScrollArea*>(p)->viewport() : p;
+        const QRect r(w->mapTo(view, QPoint(0, 0)), w->size());
+        if (!view->rect().contains(r)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// The home page by keys alone, on a display of its own (keys reach the focus of the active
+// window only): Tab through the top bar, the channel column and the content in reading order,
+// the arrows across the cards, Enter to play, and the history pop-up.
+class TestWindowKeysHome : public QObject {
+    Q_OBJECT
+    std::unique_ptr<standin::Server> server;
+    std::unique_ptr<MyApp> app;
+
+    HomePage* home() const { return app->findChild<HomePage*>(); }
+    ChannelView* channelPage(int index) const
+    {
+        return qobject_cast<ChannelView*>(home()->pageStack()->widget(index));
+    }
+
+    // A fresh frame, active, with the first channel's page loaded and nothing focused by a key.
+    bool start()
+    {
+        app = std::make_unique<MyApp>();
+        app->resize(1054, 660);
+        app->show();
+        app->activateWindow();
+        if (!QTest::qWaitForWindowActive(app.get())) return false;
+        if (!QTest::qWaitFor([&] { return home()->pageStack() && home()->pageStack()->isVisible(); }, kWait)) return false;
+        ChannelView* page = channelPage(0);
+        return QTest::qWaitFor([&] { return page->model()->loaded() && page->scrollArea() && page->scrollArea()->isVisible(); },
+                               kWait);
+    }
+
+    // Tab until `done`, at most `limit` presses.
+    bool tabUntil(const std::function<bool()>& done, int limit = 80)
+    {
+        for (int i = 0; i < limit && !done(); ++i) press(app.get(), Qt::Key_Tab);
+        return done();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        testenv::init();
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs the Xvfb display that scripts/test provides");
+        server = testenv::startStandinForPlayback();
+        QVERIFY(server);
+        Storages::setBool(QStringLiteral("PrivateProtocolShowed"), true);
+    }
+    void cleanup()
+    {
+        app.reset();
+        KeyFocus::setKeyboardMode(false);
+    }
+
+    // Tab from a fresh start, and from a page the content opened by keys (Enter on its chip):
+    // the top bar, the channel column, then the page's content, in the order they are read; and
+    // Shift+Tab the same way back.
+    void tabWalk_data()
+    {
+        QTest::addColumn<QString>("openedBy");
+        QTest::addColumn<QStringList>("stops");
+        const QStringList bar{"搜索", "刷新", "播放记录", "头像"};
+        const QStringList column{"精选", "电视剧", "电影", "综艺", "动漫", "会员", "纪录片"};
+        QTest::newRow("home page") << QString()
+                                   << bar + column +
+                                          QStringList{"轮播图", "全部剧集", "VIP片库", "热播榜", "内地剧场", "口碑佳作",
+                                                      "分类1", "分类2", "分类3", "分类4", "田园的日子 第八季"};
+        QTest::newRow("filter page") << QStringLiteral("全部剧集")
+                                     << QStringList{"返回"} + bar + column +
+                                            QStringList{"全部类型", "古装", "都市", "悬疑", "全部地区", "内地", "香港",
+                                                        "韩国", "全部年份", "2024", "2023", "最热", "最新", "好评",
+                                                        "背水一搏 1"};
+        QTest::newRow("leader board") << QStringLiteral("热播榜")
+                                      << QStringList{"返回"} + bar + column +
+                                             QStringList{"疾潮", "远星方舟2", "晶环", "云中书"};
+    }
+    void tabWalk()
+    {
+        QFETCH(QString, openedBy);
+        QFETCH(QStringList, stops);
+        QVERIFY(start());
+        QCOMPARE(focused(), nullptr); // nothing has the keyboard before the viewer presses a key
+        if (!openedBy.isEmpty()) {
+            QVERIFY(tabUntil([&] { return focusedName() == openedBy; }));
+            press(app.get(), Qt::Key_Return);
+            // The opened page takes the keyboard at its first stop, once its content is there.
+            QTRY_COMPARE_WITH_TIMEOUT(focusedName(), stops.first(), kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(KeyFocus::stopsIn(home()->pageStack()->currentWidget()).size() > stops.size(), kWait);
+            stops.removeFirst();
+        }
+        const QStringList forward = walk(app.get(), int(stops.size()));
+        QCOMPARE(forward, stops);
+        // Every stop shows the outline, or draws its own, and is in view.
+        QVERIFY(KeyFocus::ringShown(focused()));
+        QVERIFY(shownWhole(focused()));
+        // Back the same way.
+        QStringList back = walk(app.get(), int(stops.size()) - 1, false);
+        std::reverse(back.begin(), back.end());
+        QCOMPARE(back, stops.mid(0, stops.size() - 1));
+    }
+
+    // In the channel column Up and Down move without choosing; Enter and Space choose.
+    void channelColumnByKeys()
+    {
+        QVERIFY(start());
+        QVERIFY(tabUntil([&] { return focusedName() == QStringLiteral("精选"); }));
+        press(app.get(), Qt::Key_Down);
+        press(app.get(), Qt::Key_Down);
+        QCOMPARE(focusedName(), QStringLiteral("电影"));
+        QCOMPARE(app->homePageViewModel()->selectedIndex(), 0);
+        press(app.get(), Qt::Key_Return);
+        QTRY_COMPARE(app->homePageViewModel()->selectedIndex(), 2);
+        QCOMPARE(home()->pageStack()->currentIndex(), 2);
+        QCOMPARE(focusedName(), QStringLiteral("电影")); // the keyboard stays in the column
+        press(app.get(), Qt::Key_Up);
+        press(app.get(), Qt::Key_Space);
+        QTRY_COMPARE(app->homePageViewModel()->selectedIndex(), 1);
+        press(app.get(), Qt::Key_End);
+        QCOMPARE(focusedName(), QStringLiteral("纪录片"));
+        press(app.get(), Qt::Key_Home);
+        QCOMPARE(focusedName(), QStringLiteral("精选"));
+        press(app.get(), Qt::Key_Up); // nowhere further: it stays
+        QCOMPARE(focusedName(), QStringLiteral("精选"));
+    }
+
+    // A grid of cards (on the home page, the filter page, a leader board): Right along a row,
+    // Down to the card under it in the next row, Left and Up back; the page scrolls to keep the
+    // focus in view.
+    void arrowsInACardGrid_data()
+    {
+        QTest::addColumn<QString>("openedBy");
+        QTest::newRow("home page") << QString();
+        QTest::newRow("filter page") << QStringLiteral("全部剧集");
+        QTest::newRow("leader board") << QStringLiteral("热播榜");
+    }
+    void arrowsInACardGrid()
+    {
+        QFETCH(QString, openedBy);
+        QVERIFY(start());
+        QWidget* page = channelPage(0);
+        if (!openedBy.isEmpty()) {
+            QVERIFY(tabUntil([&] { return focusedName() == openedBy; }));
+            press(app.get(), Qt::Key_Return);
+            QTRY_COMPARE_WITH_TIMEOUT(focusedName(), QStringLiteral("返回"), kWait);
+            page = home()->pageStack()->currentWidget();
+        }
+        ChannelCardGrid* grid = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (auto* g : page->findChildren<ChannelCardGrid*>())
+                    if (g->count() >= 8 && g->isVisible()) grid = g;
+                return grid != nullptr;
+            }(),
+            kWait);
+        int columns = 0;
+        QTRY_VERIFY([&] {
+            columns = 0;
+            while (columns < grid->count() && grid->card(columns)->y() == grid->card(0)->y()) ++columns;
+            return columns >= 2 && columns < grid->count() - 1;
+        }());
+        QVERIFY(tabUntil([&] { return focused() == grid->card(0); }, 200));
+        press(app.get(), Qt::Key_Right);
+        QCOMPARE(focused(), grid->card(1));
+        press(app.get(), Qt::Key_Down);
+        QCOMPARE(focused(), grid->card(1 + columns));
+        QTRY_VERIFY(shownWhole(focused()));
+        press(app.get(), Qt::Key_Left);
+        QCOMPARE(focused(), grid->card(columns));
+        press(app.get(), Qt::Key_Up);
+        QCOMPARE(focused(), grid->card(0));
+        QTRY_VERIFY(shownWhole(focused()));
+        QVERIFY(KeyFocus::ringShown(grid->card(0)));
+        if (openedBy == QLatin1String("全部剧集")) {
+            // Up from the first row reaches the conditions above the grid, Down comes back.
+            press(app.get(), Qt::Key_Up);
+            QCOMPARE(focused()->objectName(), QStringLiteral("chipStop"));
+            press(app.get(), Qt::Key_Down);
+            QCOMPARE(focused(), grid->card(0));
+        }
+    }
+
+    // A row wider than its view pages to keep the focused card or chip whole in view, and back.
+    void pagedRowsFollowTheFocus_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::newRow("cards") << QStringLiteral("cards");
+        QTest::newRow("entrance chips") << QStringLiteral("chips");
+    }
+    void pagedRowsFollowTheFocus()
+    {
+        QFETCH(QString, row);
+        QVERIFY(start());
+        ChannelView* page = channelPage(0);
+        QList<QWidget*> stops;
+        HorizontalPager* pager = nullptr;
+        if (row == QLatin1String("cards")) {
+            for (auto* list : page->findChildren<ChannelHorizontalList*>())
+                if (list->pager()->maxOffset() > 0) {
+                    for (int i = 0; i < list->cardCount(); ++i) stops << list->card(i);
+                    pager = list->pager();
+                    break;
+                }
+        } else {
+            auto* strip = page->findChild<ChannelFilterEntrance*>();
+            QVERIFY(strip);
+            for (int i = 0; i < strip->chipCount(); ++i) stops << strip->chipStop(i);
+            pager = strip->pager();
+        }
+        QVERIFY2(pager && pager->maxOffset() > 0, "no row wider than its view");
+        QVERIFY(tabUntil([&] { return focused() == stops.first(); }, 200));
+        for (int i = 1; i < stops.size(); ++i) {
+            press(app.get(), Qt::Key_Right);
+            QCOMPARE(focused(), stops.at(i));
+            QTRY_VERIFY(shownWhole(focused()));
+        }
+        QTRY_COMPARE(pager->offset(), pager->maxOffset());
+        press(app.get(), Qt::Key_Right); // the end of the row: the focus stays
+        QCOMPARE(focused(), stops.last());
+        for (int i = int(stops.size()) - 2; i >= 0; --i) {
+            press(app.get(), Qt::Key_Left);
+            QCOMPARE(focused(), stops.at(i));
+        }
+        QTRY_COMPARE(pager->offset(), 0);
+    }
+
+    // From a fresh start a card is played by keys alone; back on the home page the keyboard is
+    // on that card again.
+    void homePageToPlayerByKeys()
+    {
+        QVERIFY(start());
+        Navigator* nav = app->navigator();
+        auto isCard = [] { return qobject_cast<ChannelBlockCard*>(focused()) != nullptr; };
+        QVERIFY(tabUntil(isCard, 200));
+        press(app.get(), Qt::Key_Right);
+        auto* card = qobject_cast<ChannelBlockCard*>(focused());
+        QVERIFY(card);
+        press(app.get(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<VoraPlayerPage*>(nav->top()), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!nav->isOpening(nav->top()), kWait);
+        // The player's own keys back are another page's; the route is popped as 打开主界面 does.
+        QVERIFY(nav->pop());
+        QTRY_COMPARE_WITH_TIMEOUT(nav->depth(), 1, kWait);
+        QTRY_COMPARE(focused(), card);
+        QVERIFY(KeyFocus::ringShown(card));
+    }
+
+    // A page the content opened gives the keyboard back to what opened it when 返回 closes it.
+    void expandViewGivesTheKeyboardBack()
+    {
+        QVERIFY(start());
+        QVERIFY(tabUntil([&] { return focusedName() == QStringLiteral("VIP片库"); }));
+        QWidget* chip = focused();
+        press(app.get(), Qt::Key_Return);
+        QTRY_VERIFY(qobject_cast<VideoFilterPage*>(home()->pageStack()->currentWidget()));
+        QTRY_COMPARE(focusedName(), QStringLiteral("返回"));
+        press(app.get(), Qt::Key_Space);
+        QTRY_COMPARE(home()->pageStack()->currentWidget(), channelPage(0));
+        QTRY_COMPARE(focused(), chip);
+    }
+
+    // The history pop-up opens from its button by Enter, takes the keyboard to its first row once
+    // the list is there, walks its rows and footer, and Esc closes it with the keyboard back on
+    // the button.
+    void historyPopupByKeys()
+    {
+        QVERIFY(start());
+        QVERIFY(tabUntil([&] { return focusedName() == QStringLiteral("播放记录"); }));
+        QWidget* button = focused();
+        auto* bar = qobject_cast<VoraNavigationBar*>(button->parentWidget());
+        QVERIFY(bar);
+        press(app.get(), Qt::Key_Return);
+        QVERIFY(bar->popup());
+        auto* view = bar->popup()->findChild<HistoryOverLayView*>();
+        QVERIFY(view);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->isLoading(), kWait);
+        // The list as the store hands it back.
+        std::vector<OVCloudRecordItemModel> records(3);
+        for (int i = 0; i < 3; ++i) {
+            records[size_t(i)].title = QStringLiteral("记录%1").arg(i);
+        }
+        view->received(records);
+        QTRY_COMPARE(focusedName(), QStringLiteral("记录0"));
+        QTRY_VERIFY(view->rows().at(1)->y() > view->rows().at(0)->y()); // laid out
+        press(app.get(), Qt::Key_Down);
+        QCOMPARE(focusedName(), QStringLiteral("记录1"));
+        press(app.get(), Qt::Key_End);
+        QCOMPARE(focusedName(), QStringLiteral("查看全部播放记录"));
+        press(app.get(), Qt::Key_Tab); // round inside the pop-up
+        QCOMPARE(focusedName(), QStringLiteral("记录0"));
+        QVERIFY(KeyFocus::ringShown(focused()));
+        press(app.get(), Qt::Key_Escape);
+        QCOMPARE(bar->popup(), nullptr);
+        QCOMPARE(focused(), button);
+        QVERIFY(KeyFocus::ringShown(button));
+        // Opened again: the keyboard going elsewhere (Tab keeps it inside) closes it.
+        press(app.get(), Qt::Key_Space);
+        QVERIFY(bar->popup());
+        bar->avatarButton()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(bar->popup(), nullptr);
+    }
+};
+
+QTEST_MAIN(TestWindowKeysHome)
+#include "tst_window_keys_home.moc"
