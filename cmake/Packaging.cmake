@@ -6,10 +6,12 @@ set(CPACK_PACKAGE_NAME ${VORA_PROGRAM_NAME})
 set(CPACK_PACKAGE_VENDOR "Vora")
 set(CPACK_PACKAGE_CONTACT "Vora <desktop@vora.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "澜昱视频 desktop client: browse, search and watch the service's videos")
-set(CPACK_PACKAGE_DESCRIPTION "The desktop client for the 澜昱视频 video-on-demand service, in \
-Simplified Chinese. A viewer browses its channels, filters and leader boards, searches, signs in \
-to an account and watches videos with their episodes, related videos and introduction beside the \
-player.")
+# The lines as the package shows them: a package manager wraps none (at most 80 characters each).
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "The desktop client for the 澜昱视频 video-on-demand service, in"
+  "Simplified Chinese. A viewer browses its channels, filters and leader"
+  "boards, searches, signs in to an account and watches videos with their"
+  "episodes, related videos and introduction beside the player.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 
