@@ -13,6 +13,21 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "boards, searches, signs in to an account and watches videos with their"
   "episodes, related videos and introduction beside the player.")
 set(CPACK_STRIP_FILES ON)
+# Stripped as the distribution strips: the compiler's version notes (.comment) go as well. These
+# are the last install rules, after those of the programs and libraries.
+if(CMAKE_OBJCOPY)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      foreach(binary
+          \"${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:launcher>\"
+          \"${VORA_PRIVATE_LIBDIR}/$<TARGET_FILE_NAME:App>\"
+          \"${VORA_PRIVATE_LIBDIR}/$<TARGET_FILE_NAME:PlayerEngine>\")
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${binary}\"
+                        COMMAND_ERROR_IS_FATAL ANY)
+      endforeach()
+    endif()")
+endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
