@@ -1,5 +1,6 @@
 #include "held_animations.h"
 #include "test_env.h"
+#include "base/service_config.h"
 #include "views/home/home_page.h"
 #include "views/loginsdk/login_out_page.h"
 #include "views/project/alert_view.h"
@@ -11,10 +12,14 @@
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -595,8 +600,26 @@ private Q_SLOTS:
         QTest::mouseClick(error.retryButton(), Qt::LeftButton);
         QCOMPARE(retries, 2);
         QCOMPARE(error.retryButton()->text(), QStringLiteral("刷新"));
-        QCOMPARE(error.findChild<QLabel*>(QStringLiteral("statusText"))->text(), QStringLiteral("网络不给力，请检查网络设置"));
         QVERIFY(!error.findChild<QLabel*>(QStringLiteral("statusPicture"))->pixmap().isNull());
+
+        // The hint: the network's, once the service settings were read; without them, what is
+        // missing and where it goes (no request can reach the service then, whatever the network).
+        auto server = testenv::startStandin();
+        QVERIFY(server);
+        QCOMPARE(ErrorView({}).findChild<QLabel*>(QStringLiteral("statusText"))->text(),
+                 QStringLiteral("网络不给力，请检查网络设置"));
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        QVERIFY(QFile::remove(folder + QStringLiteral("/service.ini")));
+        const auto restore = qScopeGuard([&] {
+            server->writeServiceIni(folder);
+            ServiceConfig::instance().reload();
+        });
+        ServiceConfig::instance().reload();
+        if (!ServiceConfig::instance().filePath().isEmpty()) QSKIP("this machine has system-wide service settings");
+        ErrorView missing({});
+        const QString text = missing.findChild<QLabel*>(QStringLiteral("statusText"))->text();
+        QCOMPARE(text, QStringLiteral("缺少服务配置文件，请将 service.ini 放到 ~%1/").arg(folder.mid(QDir::homePath().size())));
+        QCOMPARE(missing.accessibleName(), text);
 
         NoDataView empty;
         empty.resize(600, 400);

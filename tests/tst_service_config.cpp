@@ -27,6 +27,7 @@ private Q_SLOTS:
         QCOMPARE(config.apiAppId(), standin::Server::apiAppId());
         QCOMPARE(config.accountSignKey(), standin::Server::accountSignKey());
         QCOMPARE(config.passwordLoginSalt(), standin::Server::passwordSalt());
+        QCOMPARE(config.missingNotice(), QString());
     }
 
     void missingFileLeavesEveryValueEmpty()
@@ -68,6 +69,8 @@ private Q_SLOTS:
         QVERIFY2(!errors.isEmpty() && errors.first().contains(path) && errors.first().contains(report),
                  qPrintable(errors.join('\n')));
         QCOMPARE(ServiceConfig::instance().host(ServiceConfig::Host::MobileApi), QString());
+        // The viewer is told which file to mend.
+        QVERIFY2(ServiceConfig::instance().missingNotice().contains(path), qPrintable(ServiceConfig::instance().missingNotice()));
     }
 
     void hostsWithUserInformationAreRefused()

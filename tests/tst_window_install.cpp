@@ -2,6 +2,7 @@
 #include "test_env.h"
 #include "x11_probe.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -162,7 +163,13 @@ private Q_SLOTS:
         const QString bin = QFileInfo(installedFile(QLatin1Char('/') + command.first())).path();
         QVERIFY2(!bin.isEmpty(), qPrintable(QStringLiteral("%1 was not installed").arg(command.first())));
 
+        // The menu hands it a start-up id, and shows the launch until that id is completed.
+        StartupMessages startupMessages;
+        QVERIFY(startupMessages.isValid());
+        const QString launchId = QStringLiteral("menu-%1-1_TIME0").arg(QCoreApplication::applicationPid());
+
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DESKTOP_STARTUP_ID"), launchId);
         env.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
         env.remove(QStringLiteral("LD_LIBRARY_PATH"));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -201,6 +208,17 @@ private Q_SLOTS:
                                                      QRegularExpression::MultilineOption)
                                       .match(mapped);
         QVERIFY2(!buildLibrary.hasMatch(), qPrintable(QStringLiteral("loaded from the build tree: ") + buildLibrary.captured(1)));
+
+        // The window carries the launch's id, and the launch is complete once it shows.
+        QString startupProperty;
+        QVERIFY2(QTest::qWaitFor([&] {
+            startupProperty = run(QStringLiteral("xprop"), {QStringLiteral("-id"), shownWindow(QStringLiteral("澜昱视频")),
+                                                           QStringLiteral("_NET_STARTUP_ID")});
+            return startupProperty.contains(launchId);
+        }, 10000), qPrintable(startupProperty));
+        QVERIFY2(QTest::qWaitFor([&] {
+            return startupMessages.received().contains(QStringLiteral("remove: ID=") + launchId);
+        }, 10000), qPrintable(startupMessages.received().join(QLatin1Char('\n'))));
 
         // The dock groups the window under its entry: WM_CLASS's class is the entry's StartupWMClass.
         // The properties are read from outside the process: give a loaded machine time to set them.

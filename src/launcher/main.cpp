@@ -1,5 +1,6 @@
 #include "app_main.h"
 #include "platform/platform_services.h"
+#include "startup_notice.h"
 
 #include <QApplication>
 #include <QDir>
@@ -8,7 +9,9 @@
 
 int main(int argc, char* argv[])
 {
+    const QByteArray launchId = startup_notice::takeLaunchId();
     QApplication application(argc, argv);
+    startup_notice::markWindows(launchId);
     QApplication::setOrganizationName(QStringLiteral("Vora"));
     QApplication::setApplicationName(QStringLiteral("VoraDesktop"));
     QApplication::setApplicationDisplayName(QStringLiteral("澜昱视频"));

@@ -3,6 +3,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <xcb/xcb.h>
+#include <cstdlib>
+#include <cstring>
+
 namespace x11probe {
 
 QString run(const QString& program, const QStringList& arguments)
@@ -54,6 +58,65 @@ bool startLauncher(QProcess& launcher, const QString& home)
     launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     launcher.start(QStringLiteral(VORA_LAUNCHER_PATH), {});
     return launcher.waitForStarted();
+}
+
+namespace {
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return found;
+}
+
+} // namespace
+
+StartupMessages::StartupMessages()
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return;
+    }
+    m_connection = connection;
+    m_begin = internAtom(connection, "_NET_STARTUP_INFO_BEGIN");
+    m_more = internAtom(connection, "_NET_STARTUP_INFO");
+    // Senders address the root window with the property-change mask.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_void_cookie_t selected = xcb_change_window_attributes_checked(connection, root, XCB_CW_EVENT_MASK, &mask);
+    std::free(xcb_request_check(connection, selected));
+}
+
+StartupMessages::~StartupMessages()
+{
+    if (m_connection) xcb_disconnect(m_connection);
+}
+
+QStringList StartupMessages::received()
+{
+    if (!m_connection) return {};
+    // A message comes in pieces of 20 bytes, the first marked as such, up to a terminating zero.
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+            const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+            if (message->format == 8 && (message->type == m_begin || message->type == m_more)) {
+                QByteArray& text = m_partial[message->window];
+                if (message->type == m_begin) text.clear();
+                const char* bytes = reinterpret_cast<const char*>(message->data.data8);
+                const auto length = int(qstrnlen(bytes, 20));
+                text.append(bytes, length);
+                if (length < 20) {
+                    m_messages << QString::fromUtf8(text);
+                    text.clear();
+                }
+            }
+        }
+        std::free(event);
+    }
+    return m_messages;
 }
 
 PrivateDisplay::PrivateDisplay() : m_previous(qgetenv("DISPLAY"))

@@ -3,6 +3,7 @@
 #include "api/log_mask.h"
 #include "tools/log.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QUrl>
@@ -16,25 +17,44 @@ ServiceConfig& ServiceConfig::instance()
 
 ServiceConfig::ServiceConfig() { reload(); }
 
+namespace {
+
+// A path as the viewer would type it: the home folder as "~".
+QString shownPath(const QString& path)
+{
+    const QString home = QDir::homePath();
+    if (!home.isEmpty() && home != QLatin1String("/") && path.startsWith(home + QLatin1Char('/')))
+        return QLatin1Char('~') + path.mid(home.size());
+    return path;
+}
+
+} // namespace
+
 void ServiceConfig::reload(const QString& path)
 {
     m_values.clear();
     m_reportedMissing.clear();
+    m_notice.clear();
     m_path = path.isEmpty() ? QStandardPaths::locate(QStandardPaths::AppConfigLocation, QStringLiteral("service.ini"))
                             : path;
     if (m_path.isEmpty()) {
-        Log::e(QStringLiteral("service.ini not found; service requests will fail"));
+        // The user's own folder: the one a viewer can write to.
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        Log::e(QStringLiteral("service.ini not found (it goes into %1); service requests will fail").arg(folder));
+        m_notice = QStringLiteral("缺少服务配置文件，请将 service.ini 放到 %1/").arg(shownPath(folder));
         return;
     }
     const QFileInfo file(m_path);
     QSettings ini(m_path, QSettings::IniFormat);
     if (!file.isFile() || !file.isReadable() || ini.status() == QSettings::AccessError) {
         Log::e(QStringLiteral("service.ini at %1 cannot be read; service requests will fail").arg(m_path));
+        m_notice = QStringLiteral("无法读取服务配置文件 %1").arg(shownPath(m_path));
         return;
     }
     if (ini.status() == QSettings::FormatError || ini.allKeys().isEmpty()) {
         Log::e(QStringLiteral("service.ini at %1 is not a valid settings file; service requests will fail")
                    .arg(m_path));
+        m_notice = QStringLiteral("服务配置文件 %1 格式有误").arg(shownPath(m_path));
         return;
     }
     for (const QString& key : ini.allKeys()) {

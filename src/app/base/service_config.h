@@ -7,7 +7,8 @@
 // Deployment settings: the service's hosts by role, the request-signing keys, the application
 // ids and the password-login salt. They live in "service.ini" in the application's config
 // folder (the user's, then the system's); nothing of the kind is compiled in. A missing value
-// reads as "" and is logged once; requests to a missing host then fail like a transport error.
+// reads as "" and is logged once; requests to a missing host then fail like a transport error,
+// and where a missing or unreadable file is the reason, the viewer is told so (`missingNotice`).
 class ServiceConfig {
 public:
     enum class Host {
@@ -41,6 +42,11 @@ public:
     // Where the settings were read from ("" when no file was found).
     QString filePath() const { return m_path; }
 
+    // What the viewer sees in place of the network hint while no settings file could be read: no
+    // request can reach the service then, whatever the network. Names the folder the file goes
+    // into, or the file that cannot be read. "" once a settings file was read.
+    QString missingNotice() const { return m_notice; }
+
     // Reads the settings again from the standard location, or from `path` when given.
     void reload(const QString& path = QString());
 
@@ -51,6 +57,7 @@ private:
     QString value(const QString& key) const;
 
     QString m_path;
+    QString m_notice;
     QHash<QString, QString> m_values;
     mutable QSet<QString> m_reportedMissing; // keys already reported, missing or refused
 };

@@ -1,5 +1,6 @@
 #include "player/widget/player_sidebar_nonet.h"
 
+#include "base/service_config.h"
 #include "player/widget/player_images.h"
 #include "player/widget/sidebar_helper.h"
 #include "views/project/theme.h"
@@ -23,10 +24,14 @@ PlayerSidebarNonet::PlayerSidebarNonet(QWidget* parent) : QWidget(parent)
     picture->setPixmap(PlayerImages::pixmap(QStringLiteral("assets/images/vora_sidebar_nonet.png"), QSize(72, 72),
                                             devicePixelRatioF()));
     column->addWidget(picture, 0, Qt::AlignHCenter);
-    auto* text = SidebarHelper::label(QStringLiteral("网络不给力，请检查网络设置"), Theme::mutedText, 14, block);
+    // Without its settings the client reaches no service at all: saying so beats blaming the network.
+    const QString notice = ServiceConfig::instance().missingNotice();
+    auto* text = SidebarHelper::label(notice.isEmpty() ? QStringLiteral("网络不给力，请检查网络设置") : notice,
+                                      Theme::mutedText, 14, block);
     text->setObjectName(QStringLiteral("nonetText"));
     text->setAlignment(Qt::AlignHCenter);
-    column->addWidget(text, 0, Qt::AlignHCenter);
+    text->setWordWrap(true);
+    column->addWidget(text);
     column->addStretch(1);
     outer->addStretch(1);
     outer->addWidget(block, 0, Qt::AlignHCenter);

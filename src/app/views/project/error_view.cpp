@@ -1,5 +1,6 @@
 #include "views/project/error_view.h"
 
+#include "base/service_config.h"
 #include "views/project/no_data_view.h"
 #include "views/project/painted_button.h"
 #include "views/project/theme.h"
@@ -7,7 +8,10 @@
 ErrorView::ErrorView(std::function<void()> onRetry, QWidget* parent) : QWidget(parent), m_onRetry(std::move(onRetry))
 {
     setObjectName(QStringLiteral("errorView"));
-    setAccessibleName(QStringLiteral("网络不给力，请检查网络设置"));
+    // Without its settings the client reaches no service at all: saying so beats blaming the network.
+    QString hint = ServiceConfig::instance().missingNotice();
+    if (hint.isEmpty()) hint = QStringLiteral("网络不给力，请检查网络设置");
+    setAccessibleName(hint);
 
     PaintedButton::Look look;
     look.size = QSize(120, 36);
@@ -21,5 +25,5 @@ ErrorView::ErrorView(std::function<void()> onRetry, QWidget* parent) : QWidget(p
     connect(m_retry, &QAbstractButton::clicked, this, [this] {
         if (m_onRetry) m_onRetry();
     });
-    makeStatusColumn(this, QStringLiteral("assets/images/no_wifi_icon.png"), QStringLiteral("网络不给力，请检查网络设置"), m_retry);
+    makeStatusColumn(this, QStringLiteral("assets/images/no_wifi_icon.png"), hint, m_retry);
 }
