@@ -967,16 +967,20 @@ private Q_SLOTS:
     // A large picture is never held at its full size when its reader scales as it reads, nor at
     // four bytes a pixel when it is stored in fewer: a JPEG and a colour PNG are decoded at the
     // scale shown (the PNG's reader a row at a time), a grey or indexed PNG holds its one byte a
-    // pixel once.
+    // pixel once. A 16-bit colour PNG is held whole at its eight bytes a pixel, and shrunk from
+    // there a band of rows converted at a time, never a copy of the whole in 32 bits.
     void largeDecodesStayWithinTheirMemory_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("format");
+        QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("mib"); // what its decoding may hold, above what the process held
-        QTest::newRow("jpeg") << "mem.jpg" << int(QImage::Format_RGB32) << 16;
-        QTest::newRow("colour png") << "mem.png" << int(QImage::Format_RGB32) << 16;
-        QTest::newRow("grey png") << "mem-grey.png" << int(QImage::Format_Grayscale8) << 16 + 8;
-        QTest::newRow("indexed png") << "mem-indexed.png" << int(QImage::Format_Indexed8) << 16 + 8;
+        QTest::newRow("jpeg") << "mem.jpg" << int(QImage::Format_RGB32) << QSize(4000, 4000) << 16;
+        QTest::newRow("colour png") << "mem.png" << int(QImage::Format_RGB32) << QSize(4000, 4000) << 16;
+        QTest::newRow("grey png") << "mem-grey.png" << int(QImage::Format_Grayscale8) << QSize(4000, 4000) << 16 + 8;
+        QTest::newRow("indexed png") << "mem-indexed.png" << int(QImage::Format_Indexed8) << QSize(4000, 4000) << 16 + 8;
+        // 60 MiB read, within the allocation limit; converted whole it would take 30 more.
+        QTest::newRow("16-bit colour png") << "mem-64.png" << int(QImage::Format_RGBA64) << QSize(2800, 2800) << 16 + 60;
     }
     void largeDecodesStayWithinTheirMemory()
     {
@@ -987,6 +991,7 @@ private Q_SLOTS:
 #endif
         QFETCH(QString, name);
         QFETCH(int, format);
+        QFETCH(QSize, size);
         QFETCH(int, mib);
         // As the client runs: large blocks mapped on their own and handed back when freed. A
         // block that reused what an earlier picture left in a heap would not show in the peak.
@@ -994,7 +999,7 @@ private Q_SLOTS:
         QString url;
         {
             // Bands of colour: a few bytes to fetch, millions of pixels to decode.
-            const QImage picture = banded(QSize(4000, 4000)).convertToFormat(QImage::Format(format));
+            const QImage picture = banded(size).convertToFormat(QImage::Format(format));
             url = served(name, encoded(picture, name.endsWith(QLatin1String(".jpg")) ? "JPEG" : "PNG"));
         }
         auto view = shown(url, BoxFit::cover, QSize(220, 124));
@@ -1046,15 +1051,18 @@ private Q_SLOTS:
         QVERIFY2(near(image.pixelColor(60, 30), QColor(0x20, 0x20, 0x20), 2), qPrintable(image.pixelColor(60, 30).name()));
     }
 
-    // A picture shrunk by whole blocks keeps its pixels where they were: each pixel of a 1000 x
-    // 600 picture shown in 100 x 60 is the mean of its 10 x 10 block, whatever form the picture
-    // is stored in (rows read as they are, or converted a band at a time). A colour PNG's reader
+    // A picture shrunk in blocks keeps its pixels where they were: each pixel of a 1000 x 600
+    // picture shown in 100 x 60 is the mean of its 10 x 10 block, whatever form the picture is
+    // stored in (rows read as they are, or converted a band at a time). A colour PNG's reader
     // scales by itself. As a cover of 58 x 60 or 100 x 30, only the middle blocks are made (from
-    // column 210, inside a byte of a 1-bit row, or from row 150).
+    // column 210, inside a byte of a 1-bit row, or from row 150). Shrunk by a factor that is not
+    // whole (to 300 x 250, or 300 x 180 and covered), block edges fall between pixels: each block
+    // runs from the whole pixel at or before its edge, so blocks of two sizes each way alternate.
     void shrunkPicturesKeepTheirPixels_data()
     {
         QTest::addColumn<int>("format");
-        QTest::addColumn<QSize>("cover"); // empty: filled
+        QTest::addColumn<QSize>("scaled"); // the whole picture's size shrunk, before a cover is cut
+        QTest::addColumn<QSize>("cover");  // empty: filled
         QTest::addColumn<QPoint>("from");  // the first block shown
         const std::pair<const char*, QImage::Format> forms[] = {
             {"grey", QImage::Format_Grayscale8},
@@ -1064,44 +1072,66 @@ private Q_SLOTS:
             {"16-bit colour with alpha (converted in bands)", QImage::Format_RGBA64},
         };
         for (const auto& [name, format] : forms) {
-            QTest::addRow("%s", name) << int(format) << QSize() << QPoint(0, 0);
-            QTest::addRow("%s, a cover's middle across", name) << int(format) << QSize(58, 60) << QPoint(21, 0);
-            QTest::addRow("%s, a cover's middle down", name) << int(format) << QSize(100, 30) << QPoint(0, 15);
+            QTest::addRow("%s", name) << int(format) << QSize(100, 60) << QSize() << QPoint(0, 0);
+            QTest::addRow("%s, a cover's middle across", name) << int(format) << QSize(100, 60) << QSize(58, 60) << QPoint(21, 0);
+            QTest::addRow("%s, a cover's middle down", name) << int(format) << QSize(100, 60) << QSize(100, 30) << QPoint(0, 15);
+            QTest::addRow("%s, blocks of 3 or 4 across, 2 or 3 down", name) << int(format) << QSize(300, 250) << QSize() << QPoint(0, 0);
+            // From column 213 (inside a byte of a 1-bit row), or from row 140.
+            QTest::addRow("%s, blocks of 3 or 4, a cover's middle across", name)
+                << int(format) << QSize(300, 180) << QSize(172, 180) << QPoint(64, 0);
+            QTest::addRow("%s, blocks of 3 or 4, a cover's middle down", name)
+                << int(format) << QSize(300, 180) << QSize(300, 96) << QPoint(0, 42);
         }
     }
     void shrunkPicturesKeepTheirPixels()
     {
         QFETCH(int, format);
+        QFETCH(QSize, scaled);
         QFETCH(QSize, cover);
         QFETCH(QPoint, from);
-        const QSize box = cover.isValid() ? cover : QSize(100, 60);
-        const QByteArray bytes = encoded(patterned(QSize(1000, 600), QImage::Format(format)), "PNG");
+        const QSize picture(1000, 600);
+        const QSize box = cover.isValid() ? cover : scaled;
+        const ImageLoader::Shown shown{box, cover.isValid() ? BoxFit::cover : BoxFit::fill};
+        QCOMPARE(ImageLoader::scaledSize(picture, shown), scaled);
+        const QByteArray bytes = encoded(patterned(picture, QImage::Format(format)), "PNG");
         // What the reader makes of it, in the form the loader delivers.
         const QImage source = QImage::fromData(bytes).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QVERIFY(!source.isNull());
-        const QImage image = loaded(served(QStringLiteral("pixels-%1-%2x%3.png").arg(format).arg(box.width()).arg(box.height()), bytes),
-                                    {box, cover.isValid() ? BoxFit::cover : BoxFit::fill})
+        const QImage image = loaded(served(QStringLiteral("pixels-%1-%2x%3-%4x%5.png")
+                                               .arg(format)
+                                               .arg(scaled.width())
+                                               .arg(scaled.height())
+                                               .arg(box.width())
+                                               .arg(box.height()),
+                                           bytes),
+                                    shown)
                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(image.size(), box);
+        // Block `i` of `count` along a side of `length` pixels starts at the pixel its edge falls in.
+        const auto edge = [](int i, int length, int count) { return int(qint64(i) * length / count); };
         int wrong = 0;
         QString first;
         for (int by = from.y(); by < from.y() + box.height(); ++by) {
             for (int bx = from.x(); bx < from.x() + box.width(); ++bx) {
-                int sums[4] = {};
-                for (int y = by * 10; y < by * 10 + 10; ++y) {
+                qint64 sums[4] = {};
+                const int top = edge(by, picture.height(), scaled.height()), bottom = edge(by + 1, picture.height(), scaled.height());
+                const int left = edge(bx, picture.width(), scaled.width()), right = edge(bx + 1, picture.width(), scaled.width());
+                for (int y = top; y < bottom; ++y) {
                     const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-                    for (int x = bx * 10; x < bx * 10 + 10; ++x) {
+                    for (int x = left; x < right; ++x) {
                         sums[0] += qAlpha(line[x]);
                         sums[1] += qRed(line[x]);
                         sums[2] += qGreen(line[x]);
                         sums[3] += qBlue(line[x]);
                     }
                 }
+                const qint64 count = qint64(bottom - top) * (right - left);
                 const QRgb got = image.pixel(bx - from.x(), by - from.y());
                 const int values[4] = {qAlpha(got), qRed(got), qGreen(got), qBlue(got)};
                 for (int c = 0; c < 4; ++c) {
-                    if (std::abs(values[c] - (sums[c] + 50) / 100) <= 1) continue;
-                    if (wrong++ == 0) first = QStringLiteral("%1,%2 channel %3: %4, not %5").arg(bx).arg(by).arg(c).arg(values[c]).arg((sums[c] + 50) / 100);
+                    const qint64 mean = (sums[c] + count / 2) / count;
+                    if (std::abs(values[c] - mean) <= 1) continue;
+                    if (wrong++ == 0) first = QStringLiteral("%1,%2 channel %3: %4, not %5").arg(bx).arg(by).arg(c).arg(values[c]).arg(mean);
                 }
             }
         }
@@ -1118,6 +1148,8 @@ private Q_SLOTS:
             << "refused-ga16.png" << standin::greyAlpha16Png(QSize(3000, 3000), 0x8000, 0xC000);
         QTest::newRow("declaring too many pixels") << "refused-declared.gif" << tinyGif(QSize(8000, 8000), QSize(8000, 8000));
         QTest::newRow("decoding to too many pixels") << "refused-decoded.gif" << tinyGif(QSize(4097, 16), QSize(10, 10));
+        QTest::newRow("a small frame on a screen past the reader's allocation limit")
+            << "refused-screen.gif" << tinyGif(QSize(8000, 8000), QSize(10, 10));
         QTest::newRow("more bytes than the size cap") << "refused-bytes.png" << QByteArray(ImageLoader::kMaxPictureBytes + 1, 'x');
     }
     void aRefusedPictureIsNotFetchedAgain()

@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QWindow>
+#include <memory>
 
 // The client's window entering and leaving the player page, on whatever display stack the test
 // runs on: X11 with GLX (the default), X11 with EGL (QT_XCB_GL_INTEGRATION=xcb_egl) and Wayland
@@ -59,6 +60,25 @@ struct WindowSeen {
             .arg(geometry.height())
             .arg(active ? QStringLiteral("active") : QStringLiteral("not active"), activeOnDesktop, stacking);
     }
+};
+
+// Whether the window composed with OpenGL at the moment each video view joined it.
+class VideoViewJoins : public QObject {
+public:
+    explicit VideoViewJoins(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+    ~VideoViewJoins() override { qApp->removeEventFilter(this); }
+    QList<bool> composing;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto* view = event->type() == QEvent::ParentChange ? qobject_cast<VoraVideoView*>(watched) : nullptr;
+        if (view && m_window && view->window() == m_window) composing.append(platform::composesWithOpenGL(m_window));
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
 };
 
 } // namespace
@@ -103,16 +123,25 @@ class TestWindowCompose : public QObject {
         return screen ? page : nullptr;
     }
 
-    // The page played a video and went: the window as before it, native window included.
+    // The page played a video and went: the window as before it, native window included. The
+    // page made the window compose with OpenGL before its video view joined it (a view joining a
+    // window that draws directly has the toolkit switch the window over by itself, on its own
+    // terms: a new native window where it was not made for OpenGL).
     void playAndLeave(bool prepared)
     {
         if (prepared) QCoro::waitFor(platform::prepareVideoComposition(window));
         const WindowSeen before = seen();
         QVERIFY(before.nativeWindow);
 
+        auto joins = std::make_unique<VideoViewJoins>(window);
         VoraPlayerPage* page = enterAndPlay();
         QVERIFY(page);
         QVERIFY(platform::composesWithOpenGL(window));
+        QStringList composing;
+        for (const bool one : joins->composing) composing << (one ? QStringLiteral("yes") : QStringLiteral("no"));
+        QVERIFY2(!composing.isEmpty() && !composing.contains(QStringLiteral("no")),
+                 qPrintable(QStringLiteral("composing as each video view joined: [%1]").arg(composing.join(QLatin1Char(' ')))));
+        joins.reset();
         QTest::qWait(500); // whatever the desktop does about the window, it has done
         const WindowSeen playing = seen();
         QVERIFY2(playing == before, qPrintable(QStringLiteral("before: %1\nwhile playing: %2")

@@ -392,6 +392,15 @@ qint64 decodedBytes(QSize size, QImage::Format format)
     return (qint64(size.width()) * bits + 31) / 32 * 4 * size.height();
 }
 
+// The logical screen a GIF declares, or an invalid size for any other picture. Its reader makes
+// the whole screen, whatever size its first frame declares.
+QSize gifScreen(const QByteArray& bytes)
+{
+    if (bytes.size() < 10 || !(bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))) return {};
+    const auto side = [&bytes](int at) { return int(uchar(bytes[at])) | int(uchar(bytes[at + 1])) << 8; };
+    return QSize(side(6), side(8));
+}
+
 // The picture as shown in each of `shown` (a null image where it fails).
 Decoded decodeAll(const QByteArray& bytes, const QList<ImageLoader::Shown>& shown)
 {
@@ -439,6 +448,17 @@ Decoded decodeAll(const QByteArray& bytes, const QList<ImageLoader::Shown>& show
         read = readIntoReused(reader);
     } else {
         read = readWhole(reader);
+    }
+    if (read.isNull()) {
+        // The reader's own allocation limit refuses a GIF screen too large for it: refused for
+        // its size as much as one the header or the decoded size gave away.
+        const QSize screen = gifScreen(bytes);
+        if (screen.isValid() && (!withinLimits(screen) || decodedBytes(screen, QImage::Format_ARGB32) >
+                                                              qint64(ImageLoader::kDecodeAllocationMiB) * 1024 * 1024)) {
+            out.refused = screen;
+            out.images.resize(shown.size());
+            return out;
+        }
     }
     for (const ImageLoader::Shown& one : shown) {
         QSize refused;

@@ -79,8 +79,9 @@ public:
     // Addresses waiting for their turn to be fetched. Past this the longest waiting is given up
     // (its views show their failure) for the one just asked.
     static constexpr int kMaxPendingPictures = 1024;
-    // Addresses refused for their size (declared, decoded or sent), answered at once for the rest
-    // of the run instead of being fetched again. Past this the least recently asked is forgotten.
+    // Addresses refused for their size (declared, too large for their reader, decoded or sent),
+    // answered at once for the rest of the run instead of being fetched again. Past this the least
+    // recently asked is forgotten.
     static constexpr int kMaxRefusedPictures = 1024;
     // No picture is held beyond this: one announced or arriving larger is abandoned at once.
     static constexpr qint64 kMaxPictureBytes = 16 * 1024 * 1024;
