@@ -9,6 +9,7 @@
 #include "player/widget/player_hover_views.h"
 #include "player/widget/player_images.h"
 #include "tools/log.h"
+#include "views/project/key_focus.h"
 #include "views/project/network_image_view.h"
 #include "views/project/theme.h"
 
@@ -72,6 +73,7 @@ SidebarListItem::SidebarListItem(const PlayerPageScope& scope, ListItemArgs args
     auto* gestures = new PlayerGestureDector(this);
     gestures->onTap = [this] { tap(); };
     m_title->setOnTap([this] { tap(); });
+    SidebarHelper::makeStop(this, m_args.title, [this] { tap(); });
     setFixedHeight(m_args.paddingTop + kThumbHeight + m_args.paddingBottom);
 }
 
@@ -148,6 +150,7 @@ QWidget* SidebarHelper::titleBar(const QString& title, std::function<void()> onC
     close->setAccessibleName(QStringLiteral("关闭"));
     close->setFixedSize(14, 14);
     close->setOnTap(std::move(onClose));
+    close->setFocusPolicy(Qt::TabFocus);
     row->addWidget(close, 0, Qt::AlignVCenter);
     return bar;
 }
@@ -166,6 +169,12 @@ void SidebarHelper::run(QWidget* context, const PlayerPageScope& scope, const si
     }
 }
 
+void SidebarHelper::makeStop(QWidget* w, const QString& name, std::function<void()> activate)
+{
+    KeyFocus::makeControl(w, name, std::move(activate));
+    w->setFocusPolicy(Qt::TabFocus);
+}
+
 void SidebarHelper::paintPanel(QWidget* page)
 {
     page->setAutoFillBackground(true);
@@ -178,6 +187,9 @@ void SidebarHelper::styleScrollArea(QScrollArea* area)
 {
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes to the controls in it, not to the list as a whole; a click still gives it the
+    // keyboard (the player's keys then act as on the page).
+    area->setFocusPolicy(Qt::ClickFocus);
     paintPanel(area);
     paintPanel(area->viewport());
     if (QWidget* content = area->widget()) paintPanel(content);
@@ -204,6 +216,7 @@ QWidget* SidebarHelper::pageContent(QWidget* list)
     column->setContentsMargins(0, 0, 0, 14);
     column->addWidget(list);
     column->addStretch(1);
+    KeyFocus::moveWithArrows(holder);
     return holder;
 }
 
