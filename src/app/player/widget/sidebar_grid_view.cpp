@@ -40,6 +40,7 @@ void SidebarGridView::setCells(std::vector<GridCell> cells)
     m_hovered = -1;
     // The keyboard stays on its place in the new cells.
     if (m_focused >= int(m_cells.size())) m_focused = int(m_cells.size()) - 1;
+    if (m_focused >= 0) nameFocusedCell();
     setFixedHeight(heightForWidth(width()));
     updateGeometry();
     syncMovie();
@@ -158,10 +159,11 @@ int SidebarGridView::cellFor(int key) const
         // Into a shorter last row: its last cell.
         if (i / kColumns + 1 >= rows) return -1;
         return std::min(i + kColumns, count - 1);
+    // The grid's own ends, also when the keyboard is there already (not the list's).
     case Qt::Key_Home:
-        return i != 0 ? 0 : -1;
+        return 0;
     case Qt::Key_End:
-        return i != count - 1 ? count - 1 : -1;
+        return count - 1;
     default:
         return -1;
     }
@@ -173,7 +175,7 @@ void SidebarGridView::setFocusedCell(int i)
     if (m_focused >= 0) update(cellRect(m_focused));
     m_focused = i;
     update(cellRect(m_focused));
-    setAccessibleDescription(m_cells[size_t(i)].title);
+    nameFocusedCell();
     if (hasFocus()) KeyFocus::bringIntoView(this);
 }
 
@@ -208,7 +210,7 @@ void SidebarGridView::focusInEvent(QFocusEvent* event)
     // First the playing episode, else the first; afterwards where the keyboard left it.
     if (m_focused < 0 && !m_cells.empty()) {
         m_focused = m_selected >= 0 ? m_selected : 0;
-        setAccessibleDescription(m_cells[size_t(m_focused)].title);
+        nameFocusedCell();
     }
     if (m_focused >= 0) update(cellRect(m_focused));
 }
@@ -217,6 +219,12 @@ void SidebarGridView::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
     if (m_focused >= 0) update(cellRect(m_focused));
+}
+
+void SidebarGridView::nameFocusedCell()
+{
+    // A screen reader says the episode the keyboard is on.
+    setAccessibleName(QStringLiteral("选集：") + m_cells[size_t(m_focused)].title);
 }
 
 QVariant SidebarGridView::inputMethodQuery(Qt::InputMethodQuery query) const

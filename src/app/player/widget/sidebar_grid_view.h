@@ -75,6 +75,7 @@ private:
     void syncMovie();
     // The cell a key moves the focus to, -1 for none (the key is left to the list around).
     int cellFor(int key) const;
+    void nameFocusedCell();
 
     PlayerPageScope m_scope;
     std::vector<GridCell> m_cells;

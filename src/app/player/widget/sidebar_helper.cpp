@@ -13,7 +13,9 @@
 #include "views/project/network_image_view.h"
 #include "views/project/theme.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -175,6 +177,36 @@ void SidebarHelper::makeStop(QWidget* w, const QString& name, std::function<void
     w->setFocusPolicy(Qt::TabFocus);
 }
 
+void SidebarHelper::arrowsInColumn(QWidget* list)
+{
+    KeyFocus::moveWithArrows(list);
+    // Ahead of the mover (filters run last installed first): sideways there is nothing to go to,
+    // and no stop a row above or below is taken for one.
+    class Sideways final : public QObject {
+    public:
+        explicit Sideways(QWidget* list) : QObject(list), m_list(list) { list->installEventFilter(this); }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched != m_list || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
+                return false;
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool sideways = key->key() == Qt::Key_Left || key->key() == Qt::Key_Right;
+            const QWidget* focused = QApplication::focusWidget();
+            if (!sideways || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !focused ||
+                !m_list->isAncestorOf(focused) || !KeyFocus::keyboardMode())
+                return false;
+            key->accept();
+            return true;
+        }
+
+    private:
+        QWidget* m_list;
+    };
+    new Sideways(list);
+}
+
 void SidebarHelper::paintPanel(QWidget* page)
 {
     page->setAutoFillBackground(true);
@@ -216,7 +248,7 @@ QWidget* SidebarHelper::pageContent(QWidget* list)
     column->setContentsMargins(0, 0, 0, 14);
     column->addWidget(list);
     column->addStretch(1);
-    KeyFocus::moveWithArrows(holder);
+    arrowsInColumn(holder);
     return holder;
 }
 

@@ -77,6 +77,9 @@ public:
     // Makes `w` a control of the panel for the keyboard: named `name`, reached by Tab (a click
     // leaves the keyboard where it was), activated by Enter or Space as a tap.
     static void makeStop(QWidget* w, const QString& name, std::function<void()> activate);
+    // Up and Down move through the controls of `list` (a column: Left and Right do nothing
+    // there), Home and End to its first and last.
+    static void arrowsInColumn(QWidget* list);
     // The background of every page.
     static void paintPanel(QWidget* page);
     // A scrolling list of the panel: the content on the panel colour, a slim scroll bar.

@@ -36,7 +36,7 @@ StickySectionList::StickySectionList(QWidget* parent) : QScrollArea(parent)
     m_layout->addStretch(1);
     setWidget(m_column);
     SidebarHelper::styleScrollArea(this);
-    KeyFocus::moveWithArrows(m_column);
+    SidebarHelper::arrowsInColumn(m_column);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &StickySectionList::updatePinned);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &StickySectionList::updatePinned);
 }
