@@ -12,6 +12,7 @@
 #include "player/widget/player_popup.h"
 #include "player/widget/player_view.h"
 #include "player/widget/vora_player_with_controls.h"
+#include "player/widget/vora_progress_bar.h"
 #include "player/widget/vora_video_view.h"
 #include "log_capture.h"
 #include "test_env.h"
@@ -46,6 +47,12 @@ class TestWindowPlayerKeys : public QObject {
     static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(window()->windowHandle(), key, modifiers);
+    }
+    // Tab until `stop` has the keyboard (a round of the page at most).
+    static bool tabTo(const QWidget* stop)
+    {
+        for (int i = 0; i < 60 && window()->focusWidget() != stop; ++i) press(Qt::Key_Tab);
+        return window()->focusWidget() == stop;
     }
 
     // Opens a page and waits until its main player plays and has drawn a frame, then pauses it
@@ -135,8 +142,7 @@ private Q_SLOTS:
             visibleList()->setFocus(Qt::MouseFocusReason);
             QTRY_VERIFY_WITH_TIMEOUT(visibleList()->hasFocus(), kWait);
         } else if (focus == QLatin1String("control bar")) {
-            press(Qt::Key_Tab);
-            QTRY_VERIFY_WITH_TIMEOUT(bar->playPauseButton()->hasFocus(), kWait);
+            QVERIFY(tabTo(bar->playPauseButton()));
         }
         QWidget* holder = window()->focusWidget();
 
@@ -189,10 +195,9 @@ private Q_SLOTS:
         // The dialog goes by itself, and the keyboard stayed where it was throughout.
         QTRY_VERIFY_WITH_TIMEOUT(!bar->isVolumeBarShowing(), kWait);
         QCOMPARE(window()->focusWidget(), holder);
-        // Esc while windowed does nothing: the page stays.
+        // Esc while windowed goes back, as 打开主界面 does.
         press(Qt::Key_Escape);
-        QCOMPARE(nav->top(), page);
-        QVERIFY(!page->scope().uiController->isFullScreen());
+        QTRY_COMPARE_WITH_TIMEOUT(nav->top(), home.data(), kWait);
     }
 
     // F enters and leaves full screen as the full-screen button does (window, side panel, header);
@@ -227,8 +232,7 @@ private Q_SLOTS:
         QCOMPARE(screen->mediaPlayerHelper()->value().position, at + 5000);
         // So does Tab, which brings the keyboard to a button of the faded bar.
         QTRY_VERIFY_WITH_TIMEOUT(page->scope().controllerVisibility->hideStuff(), kWait);
-        press(Qt::Key_Tab);
-        QVERIFY(bar->playPauseButton()->hasFocus());
+        QVERIFY(tabTo(bar->playPauseButton()));
         QVERIFY(!page->scope().controllerVisibility->hideStuff());
 
         press(Qt::Key_Escape);
@@ -266,8 +270,9 @@ private Q_SLOTS:
         QVERIFY(!WindowManager::isFullScreen());
     }
 
-    // Tab goes from the page through the player's controls (each shown lit while it has the
-    // keyboard) and on to the side panel; Shift+Tab comes back; Enter presses the focused button.
+    // Tab goes from the page through the header and the player's controls (each button shown lit
+    // while it has the keyboard) and on to the side panel; Shift+Tab comes back; Enter presses
+    // the focused button.
     void tabGoesThroughThePlayerControls()
     {
         VoraPlayerPage* page = nullptr;
@@ -276,8 +281,12 @@ private Q_SLOTS:
         ReziVevidozUdedovov* bar = screen->playerView()->controlBar();
         QTRY_VERIFY_WITH_TIMEOUT(window()->focusWidget() == page, kWait);
 
-        QList<QWidget*> expected{bar->playPauseButton()};
+        QList<QWidget*> expected{page->header()->backHomeButton(), bar->progressBar(),
+                                 bar->playPauseButton()};
         if (bar->state().hasNext) expected << bar->nextButton();
+        expected << bar->speedButton();
+        if (bar->qualityButton()->isVisible()) expected << bar->qualityButton();
+        if (bar->episodesButton()->isVisible()) expected << bar->episodesButton();
         expected << bar->volumeButton() << bar->expandButton() << screen->playerView()->sidebarButton()->button();
         for (QWidget* stop : expected) {
             press(Qt::Key_Tab);
@@ -290,12 +299,13 @@ private Q_SLOTS:
             press(Qt::Key_Tab, Qt::ShiftModifier);
             QCOMPARE(window()->focusWidget(), expected.at(i));
         }
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(window()->focusWidget(), page);
         // Lit while focused: the play button draws its hover image.
+        QVERIFY(tabTo(bar->playPauseButton()));
         QCOMPARE(bar->playPauseButton()->shownImage(), QStringLiteral("assets/images/vora_play_btn_hover.png"));
         press(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(screen->mediaPlayerHelper()->value().isPlaying, kWait);
-        press(Qt::Key_Tab, Qt::ShiftModifier);
-        QCOMPARE(window()->focusWidget(), page);
     }
 
     // The keys are the player's only while nothing else holds the keyboard: a text field takes

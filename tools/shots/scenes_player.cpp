@@ -8,10 +8,12 @@
 #include "player/vora_play_manager.h"
 #include "player/vora_player_page.h"
 #include "player/widget/player_view.h"
+#include "player/widget/player_hover_views.h"
 #include "player/widget/vora_player_with_controls.h"
 #include "player/widget/vora_video_view.h"
 #include "player_stage.h"
 #include "scenes.h"
+#include "views/project/key_focus.h"
 #include "views/project/navigator.h"
 
 namespace {
@@ -107,6 +109,27 @@ const bool added = addScenes({
          VoraPlayerScreen* screen = openPlaying(stage, kVid);
          pausePlayer(screen);
          if (screen) screen->playerView()->controlBar()->openVolumeBar();
+     }},
+    // The keyboard's outline on a button of the control bar, and in the speed menu opened by keys.
+    {QStringLiteral("player_focus_control_bar"),
+     [](Stage& stage) {
+         VoraPlayerScreen* screen = openPlaying(stage, kVid);
+         pausePlayer(screen);
+         if (!screen) return;
+         KeyFocus::setKeyboardMode(true);
+         screen->playerView()->controlBar()->playPauseButton()->setFocus(Qt::TabFocusReason);
+         Stage::settle(200);
+     }},
+    {QStringLiteral("player_focus_speed_menu"),
+     [](Stage& stage) {
+         VoraPlayerScreen* screen = openPlaying(stage, kVid);
+         pausePlayer(screen);
+         if (!screen) return;
+         KeyFocus::setKeyboardMode(true);
+         ReziVevidozUdedovov* bar = screen->playerView()->controlBar();
+         bar->speedButton()->setFocus(Qt::TabFocusReason);
+         bar->openSpeedMenu(true);
+         Stage::settle(200);
      }},
     {QStringLiteral("player_full_layout"),
      [](Stage& stage) {

@@ -10,9 +10,12 @@
 #include "player/widget/player_page_side_bar.h"
 #include "player/widget/player_sidebar_common.h"
 #include "player/widget/player_view.h"
+#include "player/widget/sidebar_grid_view.h"
+#include "player/widget/sidebar_helper.h"
 #include "player/widget/vora_collected_btn.h"
 #include "player_stage.h"
 #include "scenes.h"
+#include "views/project/key_focus.h"
 #include "views/project/navigator.h"
 
 namespace {
@@ -66,6 +69,28 @@ const bool added = addScenes({
      [](Stage& stage) { showStyle(openWithCard(stage, kSeriesVid, kSeriesPid), SidebarStyle::CmsStyle, 0); }},
     {QStringLiteral("side_panel_intro"),
      [](Stage& stage) { showStyle(openWithCard(stage, kSeriesVid, kSeriesPid), SidebarStyle::IntroStyle); }},
+    // The keyboard's outline on an episode of the grid (not the playing one) and on a row.
+    {QStringLiteral("side_panel_focus_episode"),
+     [](Stage& stage) {
+         VoraPlayerPage* page = openWithCard(stage, kSeriesVid, kSeriesPid);
+         auto* common = page ? qobject_cast<PlayerSidebarCommon*>(page->sideBar()->pageView()) : nullptr;
+         SidebarGridView* grid = common ? common->gridView() : nullptr;
+         if (!grid) return;
+         KeyFocus::setKeyboardMode(true);
+         grid->setFocus(Qt::TabFocusReason);
+         grid->setFocusedCell(grid->focusedCell() == 2 ? 3 : 2);
+         Stage::settle(200);
+     }},
+    {QStringLiteral("side_panel_focus_row"),
+     [](Stage& stage) {
+         VoraPlayerPage* page = openWithCard(stage, kSeriesVid, kSeriesPid);
+         if (!page) return;
+         const QList<SidebarListItem*> rows = page->sideBar()->findChildren<SidebarListItem*>();
+         if (rows.size() < 2) return;
+         KeyFocus::setKeyboardMode(true);
+         rows.at(1)->setFocus(Qt::TabFocusReason);
+         Stage::settle(300);
+     }},
     {QStringLiteral("side_panel_nonet"),
      [](Stage& stage) {
          VoraPlayerPage* page = openWithCard(stage, kSeriesVid, kSeriesPid);

@@ -931,8 +931,17 @@ void VoraPlayerScreen::onPlayerKey(PlayerKey key)
         return;
     }
     const bool full = m_scope.uiController->isFullScreen();
+    if (key == PlayerKey::Escape && !full) {
+        // The volume dialog goes first; then Esc goes back, as 打开主界面 does.
+        if (VoraVolumeBar* volume = bar->volumeBar())
+            if (auto* popup = qobject_cast<PlayerPopup*>(volume->parentWidget())) {
+                popup->dismiss();
+                return;
+            }
+        closePage();
+        return;
+    }
     if (key == PlayerKey::FullScreen || key == PlayerKey::Escape) {
-        if (key == PlayerKey::Escape && !full) return;
         // As a click on the full-screen button would first close the volume dialog: it stands
         // where the window's old size put it.
         if (VoraVolumeBar* volume = bar->volumeBar())
@@ -971,6 +980,7 @@ void VoraPlayerScreen::onPlayerKey(PlayerKey key)
         break;
     case PlayerKey::FullScreen:
     case PlayerKey::Escape:
+    case PlayerKey::Back:
         break;
     }
 }

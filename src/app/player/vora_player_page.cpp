@@ -13,6 +13,7 @@
 #include "player/widget/vora_player_with_controls.h"
 #include "player/vora_play_manager.h"
 #include "tools/log.h"
+#include "views/project/key_focus.h"
 #include "views/project/navigator.h"
 
 #include <QApplication>
@@ -34,6 +35,8 @@ VoraPlayerPage::VoraPlayerPage(const QString& vid, const QString& pid, const std
     setStyleSheet(QStringLiteral("#playerPage { background: black; }"));
     // The page holds the keyboard for the picture: a click on it, or Tab, brings the focus back.
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("播放器"));
+    KeyFocus::setOwnRing(this); // the picture shows no outline
 
     auto* card = new PlayCardVideoModel(cid, pid, vid, this);
     auto* vm = new PlayerViewModel(vid, pid, cid.value_or(QString()), startOffset, std::move(nextInfo), this);
@@ -168,6 +171,12 @@ void VoraPlayerPage::bindKeys()
     bind(Qt::Key_Right, PlayerKey::SeekForward, true);
     bind(Qt::Key_Up, PlayerKey::VolumeUp, true);
     bind(Qt::Key_Down, PlayerKey::VolumeDown, true);
+    // Back to the page beneath, as 打开主界面 goes (Esc too, when not in full screen).
+    bind(Qt::Key_Backspace, PlayerKey::Back, false);
+    auto* altLeft = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
+    altLeft->setContext(Qt::WidgetWithChildrenShortcut);
+    altLeft->setAutoRepeat(false);
+    connect(altLeft, &QShortcut::activated, this, [this] { onKey(PlayerKey::Back); });
 }
 
 void VoraPlayerPage::onKey(PlayerKey key)
@@ -176,6 +185,11 @@ void VoraPlayerPage::onKey(PlayerKey key)
     // Down in a one-line field).
     const QWidget* focused = window()->focusWidget();
     if (focused && focused->testAttribute(Qt::WA_InputMethodEnabled)) return;
+    if (key == PlayerKey::Back) {
+        Log::d(QStringLiteral("按键返回..."));
+        PlayerPageHelper::leavePlayerPage(this);
+        return;
+    }
     if (VoraPlayerScreen* screen = m_playerView ? m_playerView->screen() : nullptr) {
         screen->onPlayerKey(key);
         return;
@@ -185,18 +199,31 @@ void VoraPlayerPage::onKey(PlayerKey key)
     if (key == PlayerKey::FullScreen || (key == PlayerKey::Escape && full)) {
         auto task = PlayerPageHelper::toggleFullScreen(m_scope);
         Q_UNUSED(task); // runs on its own
+    } else if (key == PlayerKey::Escape) {
+        PlayerPageHelper::leavePlayerPage(this);
     }
 }
 
 QList<QWidget*> VoraPlayerPage::tabStops() const
 {
     const auto takesTab = [this](QWidget* w) {
-        return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isEnabled() && w->isVisibleTo(this);
+        return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isEnabled() &&
+               w->isVisibleTo(this);
     };
+    // As the page is read: the picture (the page), the header, the player's controls (or the
+    // failure view's), then the side panel top to bottom.
     QList<QWidget*> stops{const_cast<VoraPlayerPage*>(this)};
-    if (VoraPlayerScreen* screen = m_playerView ? m_playerView->screen() : nullptr)
+    if (takesTab(m_header->backHomeButton())) stops << m_header->backHomeButton();
+    if (VoraPlayerScreen* screen = m_playerView ? m_playerView->screen() : nullptr) {
         for (QWidget* w : screen->playerView()->tabStops())
             if (takesTab(w)) stops << w;
+    } else if (QWidget* status = m_playerView ? m_playerView->statusView() : nullptr) {
+        for (QWidget* w : KeyFocus::stopsIn(status))
+            if (takesTab(w)) stops << w;
+    }
+    for (QWidget* w : KeyFocus::stopsIn(m_sideBar))
+        if (takesTab(w) && !stops.contains(w)) stops << w;
+    // Anything else the page holds, in the window's order.
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
         if (isAncestorOf(w) && !stops.contains(w) && takesTab(w)) stops << w;
     return stops;

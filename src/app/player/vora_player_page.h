@@ -18,10 +18,12 @@ struct VoraPlayNextInfo;
 // notifiers); the views inside find them through `of`. The holders go with the page, after the
 // player area has stopped its players.
 //
-// Its keys (Space, F, Esc, the arrows) are shortcuts of the page: they act wherever the focus is
-// inside it, never while a dialog route over it, a menu or a text field has the keyboard. The
-// page itself takes the focus when it shows, and Tab goes from it through the player's controls
-// to the side panel.
+// Its keys (Space, F, Esc, the arrows, BackSpace and Alt+Left) are shortcuts of the page: they
+// act wherever the focus is inside it, never while a dialog route over it, a menu or a text field
+// has the keyboard, and the arrows not while a list of the side panel has it. Esc leaves full
+// screen, or (not in full screen) goes back to the page beneath as BackSpace, Alt+Left and
+// 打开主界面 do. The page itself takes the focus when it shows, and Tab goes from it through
+// the header, the player's controls and the side panel, as they are read.
 class VoraPlayerPage : public QWidget {
     Q_OBJECT
 public:
@@ -40,8 +42,8 @@ public:
     // The side panel.
     PlayerPageSideBar* sideBar() const { return m_sideBar; }
 
-    // Where Tab stops, in order: the page (the picture), the player's controls, then the rest of
-    // the page (the side panel) in its own order.
+    // Where Tab stops, in order: the page (the picture), the header's 打开主界面, the player's
+    // controls (or those of the failure view), then the side panel's top to bottom.
     QList<QWidget*> tabStops() const;
 
     // This page was replaced by `successor` (the next video, say): a press on "打开主界面" held

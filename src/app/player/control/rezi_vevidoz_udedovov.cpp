@@ -8,7 +8,9 @@
 #include "player/widget/player_popup.h"
 #include "player/widget/vora_progress_bar.h"
 #include "tools/log.h"
+#include "views/project/key_focus.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,8 +18,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -89,7 +93,17 @@ QWidget* menuPanel(QWidget* parent = nullptr)
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    KeyFocus::moveWithArrows(panel);
     return panel;
+}
+
+// A row of a menu as the keyboard sees it: a stop named by its text that Enter and Space choose;
+// the arrows move through the menu's rows.
+void menuRow(QWidget* row, const QString& name, std::function<void()> choose)
+{
+    KeyFocus::makeControl(row, name, std::move(choose));
+    row->setFocusPolicy(Qt::TabFocus);
+    KeyFocus::setRingRadius(row, 0);
 }
 
 bool isMembersOnly(VideoCodeType type)
@@ -182,14 +196,29 @@ void ReziVevidozUdedovov::build()
     lower->addWidget(m_expand);
     column->addLayout(lower, 1);
 
+    // The texts are controls of the keyboard too (Tab only: a click leaves the keyboard where it
+    // was, as the image buttons do). A menu opened by keys takes the keyboard.
+    KeyFocus::makeControl(m_speed, m_speed->text(), [this] { openSpeedMenu(true); });
+    KeyFocus::makeControl(m_quality, m_quality->text(), [this] { openQualityMenu(true); });
+    KeyFocus::makeControl(m_episodes, m_episodes->text(), [this] { Q_EMIT episodesClicked(); });
+    for (QWidget* text : {static_cast<QWidget*>(m_speed), static_cast<QWidget*>(m_quality),
+                          static_cast<QWidget*>(m_episodes)})
+        text->setFocusPolicy(Qt::TabFocus);
+    // Focused, the seek bar leaves Left and Right to the page, which seeks with them.
+    m_progress->setFocusPolicy(Qt::TabFocus);
+    KeyFocus::setRingRadius(m_progress, 4);
+
     m_playPause->setOnTap([this] { Q_EMIT playPauseClicked(); });
     m_next->setOnTap([this] {
         if (m_state.hasNext) Q_EMIT nextClicked();
     });
-    m_speed->setOnTap([this] { QTimer::singleShot(0, this, &ReziVevidozUdedovov::openSpeedMenu); });
-    m_quality->setOnTap([this] { QTimer::singleShot(0, this, &ReziVevidozUdedovov::openQualityMenu); });
+    m_speed->setOnTap([this] { QTimer::singleShot(0, this, [this] { openSpeedMenu(); }); });
+    m_quality->setOnTap([this] { QTimer::singleShot(0, this, [this] { openQualityMenu(); }); });
     m_episodes->setOnTap([this] { Q_EMIT episodesClicked(); });
-    m_volume->setOnTap([this] { openVolumeBar(); });
+    m_volume->setOnTap([this] {
+        // Pressed by keys (the button has the keyboard only then): the dialog takes the keyboard.
+        openVolumeBar(m_volume->hasFocus() && KeyFocus::keyboardMode());
+    });
     m_expand->setOnTap([this] { Q_EMIT expandClicked(); });
 
     connect(m_progress, &VideoProgressBar::seekRequested, this, &ReziVevidozUdedovov::seekRequested);
@@ -277,10 +306,12 @@ void ReziVevidozUdedovov::refresh()
     }
 
     m_speed->setText(m_speedSelectedItem);
+    m_speed->setAccessibleName(m_speedSelectedItem);
     m_speed->setColor(isSpeedMenuShowing() ? kPlayerAccent : QColor(Qt::white));
     m_quality->setText(qualitySelectedItem());
     m_quality->setColor(isQualityMenuShowing() ? kPlayerAccent : QColor(Qt::white));
     m_quality->setVisible(!m_quality->text().isEmpty());
+    m_quality->setAccessibleName(m_quality->text());
 
     const bool episodes = m_state.episodeStyle.value_or(MovieShowStyle::MovieShowWithButton) !=
                           MovieShowStyle::MovieShowWithTable;
@@ -321,7 +352,14 @@ void ReziVevidozUdedovov::cancelAndRestartTimer()
 void ReziVevidozUdedovov::onHideTimer()
 {
     // Full screen may have been left by other means meanwhile: then nothing fades.
-    if (m_state.isFullScreen) setHideStuff(true);
+    if (!m_state.isFullScreen) return;
+    // The viewer is on the keyboard inside the bar: it stays while the focus does.
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused) && KeyFocus::keyboardMode()) {
+        startHideTimer();
+        return;
+    }
+    setHideStuff(true);
 }
 
 void ReziVevidozUdedovov::setHideStuff(bool hide)
@@ -357,7 +395,7 @@ QRect ReziVevidozUdedovov::qualityMenuRect(const QPoint& topLeft, int h, int row
     return QRect(left, top, kQualityMenuWidth, height);
 }
 
-void ReziVevidozUdedovov::openSpeedMenu()
+void ReziVevidozUdedovov::openSpeedMenu(bool byKeys)
 {
     if (isSpeedMenuShowing()) return;
     m_speedSelectedItem = speedText(m_state.playbackSpeed) + QLatin1Char('X');
@@ -365,6 +403,7 @@ void ReziVevidozUdedovov::openSpeedMenu()
     const QRect global = speedMenuRect(m_speed->mapToGlobal(QPoint(0, 0)), m_speed->height(), hasBox);
 
     QWidget* panel = menuPanel();
+    QWidget* first = nullptr; // where the keyboard starts: the speed playing, else the top row
     for (const QString& value : speeds()) {
         auto* row = new QWidget(panel);
         row->setFixedSize(kSpeedMenuWidth, kSpeedRowHeight);
@@ -375,7 +414,7 @@ void ReziVevidozUdedovov::openSpeedMenu()
         label->setColor(label->text() == m_speedSelectedItem ? kPlayerAccent : QColor(Qt::white));
         label->setFixedSize(label->sizeHint().width() + 2, kSpeedRowHeight);
         rowLayout->addWidget(label, 0, Qt::AlignCenter);
-        label->setOnTap([this, value] {
+        const auto choose = [this, value] {
             Log::d(QStringLiteral("倍速：selectedItem:") + value);
             bool ok = false;
             double speed = value.toDouble(&ok);
@@ -383,17 +422,21 @@ void ReziVevidozUdedovov::openSpeedMenu()
             m_speedSelectedItem = value + QLatin1Char('X');
             if (m_speedPopup) m_speedPopup->dismiss();
             Q_EMIT speedChosen(speed);
-        });
+        };
+        label->setOnTap(choose);
+        menuRow(row, label->text(), choose);
+        if (label->text() == m_speedSelectedItem || !first) first = row;
         panel->layout()->addWidget(row);
     }
     const QRect local = global.isNull() ? QRect() : QRect(window()->mapFromGlobal(global.topLeft()), global.size());
     m_speedPopup = PlayerPopup::open(this, panel, local);
     if (!m_speedPopup) return;
+    if (byKeys) m_speedPopup->takeKeyboard(first);
     connect(m_speedPopup, &PlayerPopup::closed, this, [this] { refresh(); });
     refresh();
 }
 
-void ReziVevidozUdedovov::openQualityMenu()
+void ReziVevidozUdedovov::openQualityMenu(bool byKeys)
 {
     if (isQualityMenuShowing()) return;
     const QList<VideoCodeType> list = m_state.supportBitrate;
@@ -402,6 +445,7 @@ void ReziVevidozUdedovov::openQualityMenu()
         qualityMenuRect(m_quality->mapToGlobal(QPoint(0, 0)), m_quality->height(), int(list.size()), hasBox);
 
     QWidget* panel = menuPanel();
+    QWidget* first = nullptr; // where the keyboard starts: the quality playing, else the top row
     const QString selected = qualitySelectedItem();
     for (const VideoCodeType type : list) {
         auto* row = new QWidget(panel);
@@ -429,15 +473,19 @@ void ReziVevidozUdedovov::openQualityMenu()
             rowLayout->addWidget(text);
             rowLayout->addStretch(1);
         }
-        text->setOnTap([this, type] {
+        const auto choose = [this, type] {
             if (m_qualityPopup) m_qualityPopup->dismiss();
             Q_EMIT qualityChosen(type);
-        });
+        };
+        text->setOnTap(choose);
+        menuRow(row, label, choose);
+        if (VideoCodeStr::toShortDisPlayStr(type) == selected || !first) first = row;
         panel->layout()->addWidget(row);
     }
     const QRect local = global.isNull() ? QRect() : QRect(window()->mapFromGlobal(global.topLeft()), global.size());
     m_qualityPopup = PlayerPopup::open(this, panel, local);
     if (!m_qualityPopup) return;
+    if (byKeys && first) m_qualityPopup->takeKeyboard(first);
     connect(m_qualityPopup, &PlayerPopup::closed, this, [this] { refresh(); });
     refresh();
 }
@@ -447,7 +495,7 @@ VoraVolumeBar* ReziVevidozUdedovov::volumeBar() const
     return isVolumeBarShowing() ? qobject_cast<VoraVolumeBar*>(m_volumePopup->panel()) : nullptr;
 }
 
-void ReziVevidozUdedovov::openVolumeBar()
+void ReziVevidozUdedovov::openVolumeBar(bool byKeys)
 {
     if (isVolumeBarShowing()) return;
     // The dialog takes a fraction; the player's scale is 0–100.
@@ -464,6 +512,7 @@ void ReziVevidozUdedovov::openVolumeBar()
         return;
     }
     connect(bar, &VoraVolumeBar::closeRequested, m_volumePopup, &PlayerPopup::dismiss);
+    if (byKeys) m_volumePopup->takeKeyboard(bar->slider());
     connect(m_volumePopup, &PlayerPopup::closed, this, [this] { refresh(); });
     refresh();
 }

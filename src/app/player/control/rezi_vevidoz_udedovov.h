@@ -90,9 +90,11 @@ public:
     // The speed-menu row values, top to bottom.
     static QStringList speeds();
 
-    void openSpeedMenu();
-    void openQualityMenu();
-    void openVolumeBar();
+    // `byKeys`: opened from the keyboard, the pop-up takes it (its current row, the slider) and
+    // gives it back to its button when it closes.
+    void openSpeedMenu(bool byKeys = false);
+    void openQualityMenu(bool byKeys = false);
+    void openVolumeBar(bool byKeys = false);
 
 Q_SIGNALS:
     void playPauseClicked();

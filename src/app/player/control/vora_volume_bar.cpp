@@ -2,7 +2,9 @@
 
 #include "player/widget/player_hover_views.h"
 #include "tools/log.h"
+#include "views/project/key_focus.h"
 
+#include <QKeyEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
@@ -26,6 +28,8 @@ VoraVolumeBar::VoraVolumeBar(double initialVolume, QWidget* parent) : QWidget(pa
     m_hideTimer.setTimerType(Qt::PreciseTimer);
     m_hideTimer.setInterval(kHideDelayMs);
     connect(&m_hideTimer, &QTimer::timeout, this, [this] {
+        // The viewer is setting the volume on the keyboard: the dialog waits for Esc or Tab away.
+        if (m_slider->hasFocus() && KeyFocus::keyboardMode()) return;
         if (isVisible()) Q_EMIT closeRequested();
     });
 
@@ -52,6 +56,10 @@ VoraVolumeBar::VoraVolumeBar(double initialVolume, QWidget* parent) : QWidget(pa
     m_slider->setValue(qRound(m_currentVolume * kSliderSteps));
     m_percent->setText(percentText());
     connect(m_slider, &QSlider::valueChanged, this, &VoraVolumeBar::onSliderMoved);
+    // On the keyboard the slider steps by 10 %, as the player's own volume keys do; its own
+    // steps (a thousandth) would not be felt. It takes the keyboard only from the volume button.
+    m_slider->setFocusPolicy(Qt::TabFocus);
+    m_slider->installEventFilter(this);
     startHideVolumeTimer();
 }
 
@@ -106,6 +114,34 @@ void VoraVolumeBar::showEvent(QShowEvent* event)
 
 bool VoraVolumeBar::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_slider && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        int step = 0;
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Right:
+        case Qt::Key_PageUp:
+            step = 1;
+            break;
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_PageDown:
+            step = -1;
+            break;
+        case Qt::Key_Home:
+            setSliderValue(0);
+            return true;
+        case Qt::Key_End:
+            setSliderValue(1);
+            return true;
+        default:
+            return false;
+        }
+        const int tenth = m_slider->maximum() / 10;
+        m_slider->setValue(std::clamp(m_slider->value() + step * tenth, 0, m_slider->maximum()));
+        return true;
+    }
+    if (watched == m_slider && event->type() == QEvent::FocusOut) keepOpen();
     if (watched == m_watchedWindow) {
         if (event->type() == QEvent::WindowDeactivate) {
             Log::d(QStringLiteral("音量条失去焦点..."));

@@ -3,6 +3,7 @@
 #include "player/widget/player_gesture_dector.h"
 #include "player/widget/player_images.h"
 #include "tools/log.h"
+#include "views/project/key_focus.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -45,6 +46,11 @@ PlayerPageHeader::PlayerPageHeader(QWidget* parent) : QWidget(parent)
         Log::d(QStringLiteral("点击「打开主界面」..."));
         Q_EMIT backHomeClicked();
     };
+    // On the keyboard: Enter or Space goes back as a click does.
+    KeyFocus::makeControl(m_back, QStringLiteral("打开主界面"), [this] {
+        Log::d(QStringLiteral("按键「打开主界面」..."));
+        Q_EMIT backHomeClicked();
+    });
     setDocked(true);
     refreshBack();
 }

@@ -15,6 +15,10 @@
 #include "player/widget/player_sidebar_rec_list.h"
 #include "player/widget/sidebar_helper.h"
 
+#include "views/project/key_focus.h"
+
+#include <QApplication>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 using sidepanel::Page;
@@ -47,6 +51,24 @@ PlayerPageSideBar::PlayerPageSideBar(const PlayerPageScope& scope, QWidget* pare
     if (m_scope.viewModel) connect(m_scope.viewModel, &PlayerViewModel::changed, this, &PlayerPageSideBar::onPlayingChanged);
     m_playingVid = sidepanel::currentVidOf(m_scope.viewModel, m_scope.cardModel);
     sync(false);
+}
+
+bool PlayerPageSideBar::event(QEvent* event)
+{
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && KeyFocus::keyboardMode()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool arrow = key->key() == Qt::Key_Left || key->key() == Qt::Key_Right || key->key() == Qt::Key_Up ||
+                           key->key() == Qt::Key_Down;
+        const QWidget* focused = QApplication::focusWidget();
+        // A control Tab reached (not the list a click left the keyboard on, where the player's
+        // keys go on acting): its arrows end here, moved or not.
+        if (arrow && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && focused && isAncestorOf(focused) &&
+            (focused->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            key->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void PlayerPageSideBar::sync(bool cardChanged)

@@ -10,6 +10,10 @@
 // time, chosen by the card's network state, the visibility flag and the sidebar style. A page is
 // made when it is chosen and goes when another is; the common page follows the card and the
 // playing video in place.
+//
+// On the keyboard its controls are reached by Tab; while one of them has the keyboard the arrow
+// keys are the panel's (they move within a list or grid, or do nothing at its edge), never the
+// player's seek and volume keys.
 class PlayerPageSideBar : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +27,9 @@ public:
 Q_SIGNALS:
     // The page shown changed (also to or from hidden).
     void pageChanged();
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     void sync(bool cardChanged);

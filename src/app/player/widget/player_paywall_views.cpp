@@ -5,6 +5,7 @@
 #include "base/enums.h"
 #include "player/widget/player_images.h"
 #include "tools/log.h"
+#include "views/project/key_focus.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,10 +26,23 @@ QString textStyle(const QColor& color, int size)
     return QStringLiteral("color: %1; font-size: %2px;").arg(color.name(QColor::HexArgb)).arg(size);
 }
 
-void tappable(QWidget* widget, std::function<void()> onTap)
+// A tap target of the pointer, and a control of the keyboard named `name` (reached by Tab only:
+// a click leaves the keyboard where it was).
+void tappable(QWidget* widget, std::function<void()> onTap, const QString& name)
 {
+    KeyFocus::makeControl(widget, name, onTap);
+    widget->setFocusPolicy(Qt::TabFocus);
     auto* gestures = new PlayerGestureDector(widget);
     gestures->onTap = std::move(onTap);
+}
+
+// What an image button says.
+QString imageName(const QString& asset)
+{
+    if (asset.contains(QLatin1String("open_vip"))) return QStringLiteral("开通会员");
+    if (asset.contains(QLatin1String("use_tickets"))) return QStringLiteral("使用观影券");
+    if (asset.contains(QLatin1String("buy_right_now"))) return QStringLiteral("立即购买");
+    return QString();
 }
 
 // Greys out a voucher target while a request is in flight.
@@ -62,8 +76,7 @@ QLabel* PaywallLine::addText(const QString& text, const QColor& color)
 QLabel* PaywallLine::addLink(const QString& text, const QColor& color, std::function<void()> onTap)
 {
     QLabel* label = addText(text, color);
-    label->setAccessibleName(text.trimmed());
-    tappable(label, std::move(onTap));
+    tappable(label, std::move(onTap), text.trimmed());
     return label;
 }
 
@@ -76,7 +89,7 @@ QLabel* PaywallLine::addImage(const QString& asset, std::function<void()> onTap)
     const QSize size = natural.isEmpty() ? QSize(30, 30) : natural.scaled(QSize(1000, 30), Qt::KeepAspectRatio);
     label->setFixedSize(size);
     label->setPixmap(PlayerImages::pixmap(asset, size, devicePixelRatioF()));
-    tappable(label, std::move(onTap));
+    tappable(label, std::move(onTap), imageName(asset));
     m_row->addWidget(label);
     return label;
 }
@@ -304,14 +317,14 @@ QLabel* PlayerPaywallOverlay::addButton(const QString& text, std::function<void(
     auto* button = new QLabel(text, m_column);
     button->setTextFormat(Qt::PlainText);
     button->setAlignment(Qt::AlignCenter);
-    button->setAccessibleName(text);
     button->setFixedHeight(38);
     button->setMinimumWidth(180);
     button->setStyleSheet(QStringLiteral("QLabel { color: #3F2E09; font-size: 15px; border-radius: 19px; padding: 0 28px;"
                                          " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #EFC88F,"
                                          " stop:1 #C39655); }"
                                          "QLabel:disabled { color: #7F6E49; }"));
-    tappable(button, std::move(onTap));
+    tappable(button, std::move(onTap), text);
+    KeyFocus::setRingRadius(button, 19);
     static_cast<QVBoxLayout*>(m_column->layout())->addWidget(button, 0, Qt::AlignHCenter);
     return button;
 }

@@ -16,6 +16,7 @@
 #include "tools/launch_vip_purchase.h"
 #include "tools/log.h"
 #include "views/project/hover_text.h"
+#include "views/project/key_focus.h"
 #include "views/project/theme.h"
 
 #include <QHBoxLayout>
@@ -43,12 +44,14 @@ public:
         setObjectName(QStringLiteral("vipBanner"));
         setAccessibleName(text);
         setFixedHeight(36);
-        auto* gestures = new PlayerGestureDector(this);
-        gestures->onTap = [] {
+        const auto open = [] {
             Log::d(QStringLiteral("会员运营位..."));
             auto task = LaunchVipPurchase::launchVipPurchaseH5Page();
             Q_UNUSED(task);
         };
+        auto* gestures = new PlayerGestureDector(this);
+        gestures->onTap = open;
+        SidebarHelper::makeStop(this, text, open);
     }
 
 protected:
@@ -113,6 +116,7 @@ QWidget* PlayerSidebarCommon::sectionHeader(const QString& title, const QString&
     more->setObjectName(QStringLiteral("sectionLink"));
     row->addWidget(more);
     row->addWidget(imageLabel(QStringLiteral("assets/images/vora_intro.png"), QSize(12, 12), header));
+    SidebarHelper::makeStop(header, title, onTap);
     auto* gestures = new PlayerGestureDector(header);
     gestures->onTap = std::move(onTap);
     return header;
@@ -161,6 +165,7 @@ QWidget* PlayerSidebarCommon::titleHeader()
         Log::d(s("跳转简介..."));
         if (scope.sidebarNotifier) scope.sidebarNotifier->changeSidebarStyle(SidebarStyle::IntroStyle);
     };
+    SidebarHelper::makeStop(header, albumName, gestures->onTap);
     return header;
 }
 

@@ -53,6 +53,9 @@ PlayerSidebarIntro::PlayerSidebarIntro(const PlayerPageScope& scope, QWidget* pa
     inner->addStretch(1);
     area->setWidget(list);
     SidebarHelper::styleScrollArea(area);
+    // Nothing in it to press: the text itself is the stop, and the arrow keys scroll it.
+    area->setFocusPolicy(Qt::StrongFocus);
+    area->setAccessibleName(s("简介"));
     column->addWidget(area, 1);
 }
 

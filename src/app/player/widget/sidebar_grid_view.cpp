@@ -3,8 +3,10 @@
 #include "player/viewmodel/play_viewmodel.h"
 #include "player/widget/player_images.h"
 #include "tools/log.h"
+#include "views/project/key_focus.h"
 #include "views/project/theme.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMovie>
 #include <QPainter>
@@ -17,8 +19,10 @@ const QString kPlayingGif = QStringLiteral(":/assets/images/vora_playing_icon.gi
 SidebarGridView::SidebarGridView(const PlayerPageScope& scope, QWidget* parent) : QWidget(parent), m_scope(scope)
 {
     setObjectName(QStringLiteral("SidebarGridView"));
-    setAccessibleName(QStringLiteral("选集"));
     setMouseTracking(true);
+    KeyFocus::makeControl(this, QStringLiteral("选集"), [this] { tapCell(m_focused); });
+    setFocusPolicy(Qt::TabFocus); // a click taps a cell and leaves the keyboard where it was
+    KeyFocus::setOwnRing(this);   // the focused cell is outlined, not the grid
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_movie = new QMovie(kPlayingGif, QByteArray(), this);
     m_movie->setCacheMode(QMovie::CacheAll);
@@ -34,6 +38,9 @@ void SidebarGridView::setCells(std::vector<GridCell> cells)
     for (size_t i = 0; i < m_cells.size(); ++i)
         if (m_cells[i].isSelected) m_selected = int(i);
     m_hovered = -1;
+    // The keyboard stays on its place in the new cells.
+    if (m_focused >= int(m_cells.size())) m_focused = int(m_cells.size()) - 1;
+    if (m_focused >= 0) nameFocusedCell();
     setFixedHeight(heightForWidth(width()));
     updateGeometry();
     syncMovie();
@@ -106,7 +113,7 @@ void SidebarGridView::paintEvent(QPaintEvent* event)
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = 0; column < kColumns; ++column) {
             const int i = row * kColumns + column;
-            if (i >= int(m_cells.size())) return;
+            if (i >= int(m_cells.size())) break;
             const GridCell& cell = m_cells[size_t(i)];
             const QRect box = cellRect(i);
             QPainterPath path;
@@ -130,6 +137,101 @@ void SidebarGridView::paintEvent(QPaintEvent* event)
             }
         }
     }
+    if (KeyFocus::ringShown(this) && m_focused >= 0 && m_focused < int(m_cells.size()))
+        KeyFocus::paintRing(p, cellRect(m_focused), 4);
+}
+
+int SidebarGridView::cellFor(int key) const
+{
+    const int count = int(m_cells.size());
+    const int i = m_focused;
+    if (count == 0 || i < 0) return -1;
+    const int column = i % kColumns;
+    const int rows = (count + kColumns - 1) / kColumns;
+    switch (key) {
+    case Qt::Key_Left:
+        return column > 0 ? i - 1 : -1;
+    case Qt::Key_Right:
+        return column < kColumns - 1 && i + 1 < count ? i + 1 : -1;
+    case Qt::Key_Up:
+        return i - kColumns >= 0 ? i - kColumns : -1;
+    case Qt::Key_Down:
+        // Into a shorter last row: its last cell.
+        if (i / kColumns + 1 >= rows) return -1;
+        return std::min(i + kColumns, count - 1);
+    // The grid's own ends, also when the keyboard is there already (not the list's).
+    case Qt::Key_Home:
+        return 0;
+    case Qt::Key_End:
+        return count - 1;
+    default:
+        return -1;
+    }
+}
+
+void SidebarGridView::setFocusedCell(int i)
+{
+    if (i < 0 || i >= int(m_cells.size()) || i == m_focused) return;
+    if (m_focused >= 0) update(cellRect(m_focused));
+    m_focused = i;
+    update(cellRect(m_focused));
+    nameFocusedCell();
+    if (hasFocus()) KeyFocus::bringIntoView(this);
+}
+
+bool SidebarGridView::event(QEvent* event)
+{
+    // The arrows are the grid's while it has somewhere to go (ahead of the player's seek and
+    // volume keys); at its edges they are left to the list around it.
+    if (event->type() == QEvent::ShortcutOverride && KeyFocus::keyboardMode()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && cellFor(key->key()) >= 0) {
+            key->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void SidebarGridView::keyPressEvent(QKeyEvent* event)
+{
+    const int to = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier ? cellFor(event->key()) : -1;
+    if (to < 0) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    setFocusedCell(to);
+}
+
+void SidebarGridView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    // First the playing episode, else the first; afterwards where the keyboard left it.
+    if (m_focused < 0 && !m_cells.empty()) {
+        m_focused = m_selected >= 0 ? m_selected : 0;
+        nameFocusedCell();
+    }
+    if (m_focused >= 0) update(cellRect(m_focused));
+}
+
+void SidebarGridView::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    if (m_focused >= 0) update(cellRect(m_focused));
+}
+
+void SidebarGridView::nameFocusedCell()
+{
+    // A screen reader says the episode the keyboard is on.
+    setAccessibleName(QStringLiteral("选集：") + m_cells[size_t(m_focused)].title);
+}
+
+QVariant SidebarGridView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImCursorRectangle && m_focused >= 0 && m_focused < int(m_cells.size()))
+        return cellRect(m_focused);
+    return QWidget::inputMethodQuery(query);
 }
 
 void SidebarGridView::mouseMoveEvent(QMouseEvent* event)

@@ -25,6 +25,8 @@ struct GridCell {
 // one widget (an album's thousands of cells cost one paint of the rows in view). The selected cell
 // shows the playing animation and ignores clicks; a click on another cell runs `onTap` with its
 // vid and then switches to that episode inside the page. The cell under the pointer turns red.
+// On the keyboard the grid is one stop: the arrow keys move a focused cell (Home and End to the
+// first and last), Enter or Space taps it, and the scrolling list around keeps it in view.
 class SidebarGridView : public QWidget {
     Q_OBJECT
 public:
@@ -46,10 +48,15 @@ public:
     bool isAnimating() const;
     // Clicks cell i as the pointer would.
     void tapCell(int i);
+    // The cell the keyboard is on (-1 before the grid first has the focus).
+    int focusedCell() const { return m_focused; }
+    void setFocusedCell(int i);
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int) const override;
+    // The focused cell is where the keyboard is: a scroll area brings it into view.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,14 +66,22 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void syncMovie();
+    // The cell a key moves the focus to, -1 for none (the key is left to the list around).
+    int cellFor(int key) const;
+    void nameFocusedCell();
 
     PlayerPageScope m_scope;
     std::vector<GridCell> m_cells;
     int m_hovered = -1;
     int m_pressed = -1;
     int m_selected = -1;
+    int m_focused = -1;
     QMovie* m_movie = nullptr;
 };

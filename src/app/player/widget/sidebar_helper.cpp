@@ -9,10 +9,13 @@
 #include "player/widget/player_hover_views.h"
 #include "player/widget/player_images.h"
 #include "tools/log.h"
+#include "views/project/key_focus.h"
 #include "views/project/network_image_view.h"
 #include "views/project/theme.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -72,6 +75,7 @@ SidebarListItem::SidebarListItem(const PlayerPageScope& scope, ListItemArgs args
     auto* gestures = new PlayerGestureDector(this);
     gestures->onTap = [this] { tap(); };
     m_title->setOnTap([this] { tap(); });
+    SidebarHelper::makeStop(this, m_args.title, [this] { tap(); });
     setFixedHeight(m_args.paddingTop + kThumbHeight + m_args.paddingBottom);
 }
 
@@ -148,6 +152,7 @@ QWidget* SidebarHelper::titleBar(const QString& title, std::function<void()> onC
     close->setAccessibleName(QStringLiteral("关闭"));
     close->setFixedSize(14, 14);
     close->setOnTap(std::move(onClose));
+    close->setFocusPolicy(Qt::TabFocus);
     row->addWidget(close, 0, Qt::AlignVCenter);
     return bar;
 }
@@ -166,6 +171,42 @@ void SidebarHelper::run(QWidget* context, const PlayerPageScope& scope, const si
     }
 }
 
+void SidebarHelper::makeStop(QWidget* w, const QString& name, std::function<void()> activate)
+{
+    KeyFocus::makeControl(w, name, std::move(activate));
+    w->setFocusPolicy(Qt::TabFocus);
+}
+
+void SidebarHelper::arrowsInColumn(QWidget* list)
+{
+    KeyFocus::moveWithArrows(list);
+    // Ahead of the mover (filters run last installed first): sideways there is nothing to go to,
+    // and no stop a row above or below is taken for one.
+    class Sideways final : public QObject {
+    public:
+        explicit Sideways(QWidget* list) : QObject(list), m_list(list) { list->installEventFilter(this); }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched != m_list || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
+                return false;
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool sideways = key->key() == Qt::Key_Left || key->key() == Qt::Key_Right;
+            const QWidget* focused = QApplication::focusWidget();
+            if (!sideways || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !focused ||
+                !m_list->isAncestorOf(focused) || !KeyFocus::keyboardMode())
+                return false;
+            key->accept();
+            return true;
+        }
+
+    private:
+        QWidget* m_list;
+    };
+    new Sideways(list);
+}
+
 void SidebarHelper::paintPanel(QWidget* page)
 {
     page->setAutoFillBackground(true);
@@ -178,6 +219,9 @@ void SidebarHelper::styleScrollArea(QScrollArea* area)
 {
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes to the controls in it, not to the list as a whole; a click still gives it the
+    // keyboard (the player's keys then act as on the page).
+    area->setFocusPolicy(Qt::ClickFocus);
     paintPanel(area);
     paintPanel(area->viewport());
     if (QWidget* content = area->widget()) paintPanel(content);
@@ -204,6 +248,7 @@ QWidget* SidebarHelper::pageContent(QWidget* list)
     column->setContentsMargins(0, 0, 0, 14);
     column->addWidget(list);
     column->addStretch(1);
+    arrowsInColumn(holder);
     return holder;
 }
 

@@ -74,12 +74,19 @@ public:
     static QWidget* titleBar(const QString& title, std::function<void()> onClose, QWidget* parent = nullptr);
     // Carries out a row tap in the page around `context`.
     static void run(QWidget* context, const PlayerPageScope& scope, const sidepanel::RowTap& tap);
+    // Makes `w` a control of the panel for the keyboard: named `name`, reached by Tab (a click
+    // leaves the keyboard where it was), activated by Enter or Space as a tap.
+    static void makeStop(QWidget* w, const QString& name, std::function<void()> activate);
+    // Up and Down move through the controls of `list` (a column: Left and Right do nothing
+    // there), Home and End to its first and last.
+    static void arrowsInColumn(QWidget* list);
     // The background of every page.
     static void paintPanel(QWidget* page);
     // A scrolling list of the panel: the content on the panel colour, a slim scroll bar.
     static void styleScrollArea(QScrollArea* area);
     // A styled scrolling area around `content` (none yet when null), as wide as the panel.
     static QScrollArea* scrollArea(QWidget* content, QWidget* parent = nullptr);
-    // A page's scrolling content: `list` at the top, 14 pixels under it.
+    // A page's scrolling content: `list` at the top, 14 pixels under it. The arrow keys move
+    // through its controls.
     static QWidget* pageContent(QWidget* list);
 };

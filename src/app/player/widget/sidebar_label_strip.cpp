@@ -4,6 +4,7 @@
 #include "player/widget/player_hover_views.h"
 #include "player/widget/sidebar_helper.h"
 #include "tools/log.h"
+#include "views/project/key_focus.h"
 #include "views/project/theme.h"
 
 #include <QEasingCurve>
@@ -77,6 +78,9 @@ SidebarLabelStrip::SidebarLabelStrip(const QStringList& labels, int current, Sty
     m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_area->setWidgetResizable(false);
+    // The labels are the stops; the keyboard's label is scrolled into view (the arrows at the
+    // end are the pointer's way to the others).
+    m_area->setFocusPolicy(Qt::NoFocus);
     m_area->setFixedSize(stripWidth(), 30);
     m_area->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
@@ -98,9 +102,11 @@ SidebarLabelStrip::SidebarLabelStrip(const QStringList& labels, int current, Sty
         const int pad = years ? 0 : 14;
         label->setContentsMargins(pad, 0, pad, 0);
         label->setFixedSize(textWidth + 2 * pad, 30);
-        label->setOnTap([this, i] {
+        const auto click = [this, i] {
             if (onLabelClicked) onLabelClicked(i);
-        });
+        };
+        label->setOnTap(click);
+        SidebarHelper::makeStop(label, labels.at(i), click);
         labelsRow->addWidget(label);
         if (years) labelsRow->addSpacing(20);
         m_labels << label;
@@ -120,6 +126,7 @@ SidebarLabelStrip::SidebarLabelStrip(const QStringList& labels, int current, Sty
         row->addWidget(m_right);
     }
     row->addStretch(1);
+    KeyFocus::moveWithArrows(this);
     connect(m_area->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { updateScrollerState(); });
     updateScrollerState();
 }

@@ -36,6 +36,7 @@ StickySectionList::StickySectionList(QWidget* parent) : QScrollArea(parent)
     m_layout->addStretch(1);
     setWidget(m_column);
     SidebarHelper::styleScrollArea(this);
+    SidebarHelper::arrowsInColumn(m_column);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &StickySectionList::updatePinned);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &StickySectionList::updatePinned);
 }
@@ -57,6 +58,9 @@ void StickySectionList::addSection(const std::function<QWidget*()>& makeHeader, 
     // The pinned copy lies over the viewport, outside the scrolled column.
     section.pinned->setParent(viewport());
     section.pinned->hide();
+    // The pinned copy is a picture of the header for the pointer: the keyboard has the header.
+    section.pinned->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* child : section.pinned->findChildren<QWidget*>()) child->setFocusPolicy(Qt::NoFocus);
     m_sections << section;
     QTimer::singleShot(0, this, &StickySectionList::updatePinned);
 }
@@ -77,6 +81,13 @@ QWidget* StickySectionList::pinnedHeader() const
     for (const Section& s : m_sections)
         if (s.pinned->isVisible()) return s.pinned;
     return nullptr;
+}
+
+void StickySectionList::keepInView(QWidget* w)
+{
+    if (!m_column->isAncestorOf(w)) return;
+    // Clear of the pinned header (54 pixels) at the top, as clear at the bottom.
+    ensureWidgetVisible(w, 8, 62);
 }
 
 void StickySectionList::resizeEvent(QResizeEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/project/key_focus.h"
+
 #include <QList>
 #include <QScrollArea>
 #include <functional>
@@ -8,7 +10,10 @@ class QVBoxLayout;
 
 // A scrolling column of sections whose headers stay pinned at the top while their section
 // scrolls under them; the next section's header pushes the pinned one out.
-class StickySectionList : public QScrollArea {
+//
+// The arrow keys move through the controls of the column; one the keyboard reaches is scrolled
+// clear of the pinned header.
+class StickySectionList : public QScrollArea, public KeyFocus::KeepInView {
     Q_OBJECT
 public:
     explicit StickySectionList(QWidget* parent = nullptr);
@@ -21,6 +26,8 @@ public:
     // The pinned header shown now, or null.
     QWidget* pinnedHeader() const;
     QWidget* column() const { return m_column; }
+
+    void keepInView(QWidget* w) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

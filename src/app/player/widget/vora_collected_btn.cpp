@@ -8,6 +8,7 @@
 #include "player/widget/player_images.h"
 #include "tools/log.h"
 #include "tools/toast.h"
+#include "views/project/key_focus.h"
 #include "views/project/theme.h"
 
 #include <QLabel>
@@ -28,6 +29,9 @@ VoraCollectedBtn::VoraCollectedBtn(PlayerViewModel* viewModel, QWidget* parent)
     m_text->setPalette(palette);
     auto* gestures = new PlayerGestureDector(this);
     gestures->onTap = [this] { tap(); };
+    // Reached by Tab only, as the panel's other controls: a click leaves the keyboard where it was.
+    KeyFocus::makeControl(this, QStringLiteral("收藏"), [this] { tap(); });
+    setFocusPolicy(Qt::TabFocus);
     setCollected(false);
     if (m_viewModel) connect(m_viewModel, &PlayerViewModel::changed, this, &VoraCollectedBtn::syncIds);
     syncIds();

@@ -4,6 +4,8 @@
 #include "player/widget/player_hover_views.h"
 #include "player/widget/player_page_header.h"
 #include "player/widget/player_status_views.h"
+#include "player/widget/vora_progress_bar.h"
+#include "views/project/key_focus.h"
 #include "tools/log.h"
 
 #include <QEvent>
@@ -65,10 +67,12 @@ VoraPlayerWithControls::VoraPlayerWithControls(QWidget* parent) : QWidget(parent
     connect(m_sidebarButton, &PlayerSidebarButton::clicked, this, &VoraPlayerWithControls::sidebarToggleClicked);
     // Tab reaches the buttons (never a click: the pointer leaves the keyboard where it was), and
     // a button that gets the keyboard while the faded bar is away brings the bar back.
-    for (QWidget* stop : tabStops()) {
+    for (QWidget* stop : controlStops()) {
         stop->setFocusPolicy(Qt::TabFocus);
         stop->installEventFilter(this);
     }
+    m_sidebarButton->button()->setFocusPolicy(Qt::TabFocus);
+    m_sidebarButton->button()->installEventFilter(this);
     syncTabStops();
     relayout();
 }
@@ -132,10 +136,29 @@ QRect VoraPlayerWithControls::pictureRegion() const
     return isFullLayout() ? box : box.adjusted(0, 0, 0, -kStripHeight);
 }
 
+QList<QWidget*> VoraPlayerWithControls::controlStops() const
+{
+    // As they are read: the seek bar above, then the row of buttons left to right.
+    const ReziVevidozUdedovov* bar = m_controlBar;
+    return {bar->progressBar(),  bar->playPauseButton(), bar->nextButton(),   bar->speedButton(),
+            bar->qualityButton(), bar->episodesButton(),  bar->volumeButton(), bar->expandButton()};
+}
+
 QList<QWidget*> VoraPlayerWithControls::tabStops() const
 {
-    return {m_controlBar->playPauseButton(), m_controlBar->nextButton(), m_controlBar->volumeButton(),
-            m_controlBar->expandButton(), m_sidebarButton->button()};
+    const auto takesTab = [this](QWidget* w) {
+        return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() && w->isVisibleTo(this);
+    };
+    QList<QWidget*> stops;
+    // Top to bottom: the header over the picture, what an overlay offers, the bar, the toggle.
+    if (takesTab(m_header->backHomeButton())) stops << m_header->backHomeButton();
+    if (QWidget* overlay = shownOverlay())
+        for (QWidget* w : KeyFocus::stopsIn(overlay)) stops << w;
+    if (!m_controlBar->state().hiddenControlBar)
+        for (QWidget* w : controlStops())
+            if (takesTab(w)) stops << w;
+    if (takesTab(m_sidebarButton->button())) stops << m_sidebarButton->button();
+    return stops;
 }
 
 void VoraPlayerWithControls::syncTabStops()

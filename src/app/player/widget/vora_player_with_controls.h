@@ -11,7 +11,7 @@ class ReziVevidozUdedovov;
 class VoraPlayerLoadingView;
 
 // What a key of the player page asks of the player.
-enum class PlayerKey { PlayPause, FullScreen, Escape, SeekBack, SeekForward, VolumeUp, VolumeDown };
+enum class PlayerKey { PlayPause, FullScreen, Escape, SeekBack, SeekForward, VolumeUp, VolumeDown, Back };
 
 // The side-panel toggle at the right edge of the video: a 29×75 tab with its two left corners
 // rounded, holding the 14×14 open or close image.
@@ -73,10 +73,13 @@ public:
     // The picture's region inside the box (the whole box in the full layout).
     QRect pictureRegion() const;
 
-    // The controls that Tab stops at, in order: the control bar's buttons, then the side-panel
-    // toggle. Call syncTabStops after the control bar's state changed (the next button counts
-    // only while there is a next video).
+    // The controls that Tab stops at, in reading order: the header's 打开主界面 (full layout),
+    // an overlay's links and buttons, the control bar (seek bar, then its buttons left to right)
+    // and the side-panel toggle; only those shown. Call syncTabStops after the control bar's
+    // state changed (the next button counts only while there is a next video).
     QList<QWidget*> tabStops() const;
+    // The control bar's controls, in reading order, shown or not.
+    QList<QWidget*> controlStops() const;
     void syncTabStops();
     // A key acted on the player: in full screen the control bar shows again, as on a pointer move.
     void showControlsForKey();

@@ -1,0 +1,440 @@
+#include "platform/window_manager.h"
+#include "player/control/media_player_helper.h"
+#include "player/control/rezi_vevidoz_udedovov.h"
+#include "player/control/vora_volume_bar.h"
+#include "player/player_page_helper.h"
+#include "player/viewmodel/play_viewmodel.h"
+#include "player/viewmodel/vora_player_notifiers.h"
+#include "player/vora_play_manager.h"
+#include "player/vora_player_page.h"
+#include "player/widget/player_hover_views.h"
+#include "player/widget/player_page_header.h"
+#include "player/widget/player_page_side_bar.h"
+#include "player/widget/player_popup.h"
+#include "player/widget/player_sidebar_common.h"
+#include "player/widget/player_view.h"
+#include "player/widget/sidebar_grid_view.h"
+#include "player/widget/vora_player_with_controls.h"
+#include "player/widget/vora_progress_bar.h"
+#include "player/widget/vora_video_view.h"
+#include "test_env.h"
+#include "tools/storages.h"
+#include "views/project/key_focus.h"
+#include "views/project/navigator.h"
+
+#include <QCoro/QCoroTask>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTest>
+
+namespace {
+
+constexpr int kWait = 30000; // generous: a loaded two-core machine with sanitizers
+
+} // namespace
+
+// The player page with the keyboard alone, on a display of its own (the window stays the active
+// one, so keys reach the page's shortcuts as the desktop delivers them).
+class TestWindowKeysPlayer : public QObject {
+    Q_OBJECT
+    std::unique_ptr<standin::Server> server;
+    QPointer<Navigator> nav;
+    QPointer<QWidget> home;
+
+    static QWidget* window() { return WindowManager::window(); }
+    static QWidget* focused() { return window()->focusWidget(); }
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(window()->windowHandle(), key, modifiers);
+    }
+    static QString nameOf(const QWidget* w) { return w ? w->accessibleName() : QStringLiteral("<none>"); }
+    // Tab until `stop` has the keyboard (a round of the page at most).
+    static bool tabTo(const QWidget* stop)
+    {
+        for (int i = 0; i < 80 && focused() != stop; ++i) press(Qt::Key_Tab);
+        return focused() == stop;
+    }
+
+    // Opens the page by the home page's way in and waits until the video plays with its side
+    // panel filled; then pauses it (the clip is short: it would end and move on meanwhile).
+    VoraPlayerScreen* play(VoraPlayerPage** pageOut)
+    {
+        PlayerPageHelper::enterInPlayerPage(home, QStringLiteral("31415926"), QStringLiteral("10058421"),
+                                            QStringLiteral("2"));
+        VoraPlayerPage* page = nullptr;
+        VoraPlayerScreen* screen = nullptr;
+        [&] {
+            QTRY_VERIFY_WITH_TIMEOUT((page = qobject_cast<VoraPlayerPage*>(nav->top())), kWait);
+            QTRY_VERIFY_WITH_TIMEOUT((screen = page->playerView()->screen()), kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(screen->videoView() && screen->videoView()->framesDrawn() > 0, kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                screen->mediaPlayerHelper() && screen->mediaPlayerHelper()->value().isPlaying, kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(grid(page) && !grid(page)->cells().empty(), kWait);
+            QTest::mouseClick(screen->playerView()->controlBar()->playPauseButton(), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!screen->mediaPlayerHelper()->value().isPlaying, kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(focused() == page, kWait);
+        }();
+        *pageOut = page;
+        return QTest::currentTestFailed() ? nullptr : screen;
+    }
+    static SidebarGridView* grid(VoraPlayerPage* page)
+    {
+        auto* common = qobject_cast<PlayerSidebarCommon*>(page->sideBar()->pageView());
+        return common ? common->gridView() : nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        testenv::init();
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs the Xvfb display that scripts/test provides");
+        server = testenv::startStandinForPlayback();
+        QVERIFY(server);
+        QCoro::waitFor(WindowManager::ensureInitialized());
+        QVERIFY(window());
+        window()->resize(1100, 640);
+        window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+    }
+    void cleanupTestCase() { delete window(); }
+    void init()
+    {
+        Storages::remove("userCenterUserInfo");
+        auto navigator = std::make_unique<Navigator>();
+        nav = navigator.get();
+        home = new QWidget;
+        home->setObjectName(QStringLiteral("home"));
+        nav->push(home, {RouteOptions::Transition::None});
+        WindowManager::setContent(std::move(navigator));
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+    }
+    void cleanup()
+    {
+        if (WindowManager::isFullScreen()) QCoro::waitFor(WindowManager::setFullScreen(false));
+        delete nav.data();
+        QTRY_COMPARE_WITH_TIMEOUT(MpvPlayer::liveCount(), 0, kWait);
+    }
+
+    // Tab and Shift+Tab visit every control of the page as it is read, each named; the page
+    // itself (the picture) closes the round. Full screen and the hidden side panel leave the
+    // panel's controls out and bring the header over the picture.
+    void walk_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QStringList>("stops");
+        const QStringList bar{QStringLiteral("播放进度"), QStringLiteral("播放"), QStringLiteral("倍速"),
+                              QStringLiteral("标清"), QStringLiteral("选集"), QStringLiteral("音量")};
+        QTest::newRow("windowed") << QStringLiteral("windowed")
+                                  << (QStringList{QStringLiteral("打开主界面")} + bar +
+                                      QStringList{QStringLiteral("全屏"), QStringLiteral("收起侧栏"),
+                                                  // the side panel, top to bottom
+                                                  QStringLiteral("山河故人录"), QStringLiteral("收藏"),
+                                                  QStringLiteral("开通会员 独播好剧抢先看"), QStringLiteral("选集"),
+                                                  QStringLiteral("选集：1"), QStringLiteral("周边视频"),
+                                                  QStringLiteral("山河故人录 幕后花絮：沈清歌练剑"),
+                                                  QStringLiteral("山河故人录 主演专访"),
+                                                  QStringLiteral("山河故人录 片尾曲MV《故人归》"),
+                                                  QStringLiteral("猜你喜欢"), QStringLiteral("长安夜雨 第1集"),
+                                                  QStringLiteral("锦瑟年华"), QStringLiteral("雪落江湖 第1集"),
+                                                  QStringLiteral("热播好剧"), QStringLiteral("烟雨江南"),
+                                                  QStringLiteral("银汉长灯"), QStringLiteral("浮生若梦"),
+                                                  QStringLiteral("编辑精选"), QStringLiteral("北境之王")});
+        QTest::newRow("full screen") << QStringLiteral("full screen")
+                                     << (QStringList{QStringLiteral("打开主界面")} + bar +
+                                         QStringList{QStringLiteral("退出全屏"), QStringLiteral("展开侧栏")});
+        QTest::newRow("side panel hidden") << QStringLiteral("side panel hidden")
+                                           << (QStringList{QStringLiteral("打开主界面")} + bar +
+                                               QStringList{QStringLiteral("全屏"), QStringLiteral("展开侧栏")});
+    }
+    void walk()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QStringList, stops);
+        VoraPlayerPage* page = nullptr;
+        VoraPlayerScreen* screen = play(&page);
+        QVERIFY(screen);
+        if (layout == QLatin1String("full screen")) {
+            press(Qt::Key_F);
+            QTRY_VERIFY_WITH_TIMEOUT(page->scope().uiController->isFullScreen() && window()->isFullScreen(), kWait);
+        } else if (layout == QLatin1String("side panel hidden")) {
+            // By keys too: Enter on 收起侧栏.
+            QVERIFY(tabTo(screen->playerView()->sidebarButton()->button()));
+            press(Qt::Key_Return);
+            QTRY_VERIFY_WITH_TIMEOUT(!page->scope().sidebarVisibility->visible, kWait);
+            QCOMPARE(nameOf(focused()), QStringLiteral("展开侧栏"));
+            QVERIFY(tabTo(page));
+        }
+        QCOMPARE(focused(), page);
+
+        QStringList seen;
+        for (int i = 0; i <= stops.size(); ++i) {
+            press(Qt::Key_Tab);
+            if (focused() == page) break;
+            seen << nameOf(focused());
+        }
+        QCOMPARE(seen, stops);
+        QCOMPARE(focused(), page);
+        QStringList back;
+        for (int i = 0; i <= stops.size(); ++i) {
+            press(Qt::Key_Tab, Qt::ShiftModifier);
+            if (focused() == page) break;
+            back.prepend(nameOf(focused()));
+        }
+        QCOMPARE(back, stops);
+    }
+
+    // In the episode grid the arrows move a focused cell (never seeking or changing the volume),
+    // Home and End go to its ends, an arrow with no cell that way goes on to the panel's next
+    // control or stays, and Enter plays the focused episode.
+    void arrowsInTheEpisodeGrid()
+    {
+        VoraPlayerPage* page = nullptr;
+        VoraPlayerScreen* screen = play(&page);
+        QVERIFY(screen);
+        MediaPlayerHelper* main = screen->mediaPlayerHelper();
+        SidebarGridView* cells = grid(page);
+        const int count = int(cells->cells().size());
+        QVERIFY2(count > 6, "the album's grid has a second row");
+        QVERIFY(tabTo(cells));
+        // The keyboard starts on the playing episode, if the grid shows it.
+        int playing = -1;
+        for (int i = 0; i < count; ++i)
+            if (cells->cells()[size_t(i)].isSelected) playing = i;
+        QCOMPARE(cells->focusedCell(), std::max(playing, 0));
+        press(Qt::Key_Home);
+        QCOMPARE(cells->focusedCell(), 0);
+        const qint64 seekAt = main->value().wantseekto;
+        const double volume = main->value().volume;
+
+        press(Qt::Key_Right);
+        QCOMPARE(cells->focusedCell(), 1);
+        QCOMPARE(nameOf(cells), QStringLiteral("选集：") + cells->cells()[1].title);
+        press(Qt::Key_Down);
+        QCOMPARE(cells->focusedCell(), 1 + SidebarGridView::kColumns);
+        press(Qt::Key_Left);
+        QCOMPARE(cells->focusedCell(), SidebarGridView::kColumns);
+        press(Qt::Key_Left); // the row's first: nothing further left, nothing else happens
+        QCOMPARE(cells->focusedCell(), SidebarGridView::kColumns);
+        QCOMPARE(focused(), cells);
+        press(Qt::Key_Up);
+        QCOMPARE(cells->focusedCell(), 0);
+        press(Qt::Key_End);
+        QCOMPARE(cells->focusedCell(), count - 1);
+        press(Qt::Key_Home);
+        QCOMPARE(cells->focusedCell(), 0);
+        QCOMPARE(main->value().wantseekto, seekAt);
+        QCOMPARE(main->value().volume, volume);
+        QVERIFY(!screen->playerView()->controlBar()->isVolumeBarShowing());
+
+        // Up from the first row: the section's header above; Down again: the grid where it was.
+        press(Qt::Key_Up);
+        QCOMPARE(nameOf(focused()), QStringLiteral("选集"));
+        QVERIFY(focused() != screen->playerView()->controlBar()->episodesButton());
+        press(Qt::Key_Down);
+        QCOMPARE(focused(), cells);
+        QCOMPARE(cells->focusedCell(), 0);
+        // Down from the last row: the next section.
+        press(Qt::Key_End);
+        press(Qt::Key_Down);
+        QCOMPARE(nameOf(focused()), QStringLiteral("周边视频"));
+        press(Qt::Key_Down);
+        QCOMPARE(nameOf(focused()), QStringLiteral("山河故人录 幕后花絮：沈清歌练剑"));
+        QCOMPARE(main->value().wantseekto, seekAt);
+        QCOMPARE(main->value().volume, volume);
+
+        // Enter plays the focused episode inside the page.
+        QVERIFY(tabTo(cells));
+        press(Qt::Key_Home);
+        const int other = playing == 1 ? 2 : 1;
+        for (int i = 0; i < other; ++i) press(Qt::Key_Right);
+        const QString vid = cells->cells()[size_t(other)].vid;
+        press(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(page->scope().viewModel->vid.value_or(QString()), vid, kWait);
+        QCOMPARE(nav->top(), page);
+    }
+
+    // The arrows seek and change the volume while the keyboard is on nothing that uses them: the
+    // picture, a button of the control bar, the seek bar; not on a control of the side panel.
+    void arrowsActOnTheVideoOnlyWhenNothingUsesThem_data()
+    {
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<bool>("video");
+        QTest::newRow("picture") << QStringLiteral("播放器") << true;
+        QTest::newRow("seek bar") << QStringLiteral("播放进度") << true;
+        QTest::newRow("play button") << QStringLiteral("播放") << true;
+        QTest::newRow("favourite") << QStringLiteral("收藏") << false;
+        QTest::newRow("related video") << QStringLiteral("长安夜雨 第1集") << false;
+    }
+    void arrowsActOnTheVideoOnlyWhenNothingUsesThem()
+    {
+        QFETCH(QString, stop);
+        QFETCH(bool, video);
+        VoraPlayerPage* page = nullptr;
+        VoraPlayerScreen* screen = play(&page);
+        QVERIFY(screen);
+        MediaPlayerHelper* main = screen->mediaPlayerHelper();
+        press(Qt::Key_Tab); // on the keyboard from here
+        for (int i = 0; i < 80 && nameOf(focused()) != stop; ++i) press(Qt::Key_Tab);
+        QCOMPARE(nameOf(focused()), stop);
+        QWidget* holder = focused();
+        main->setVolume(50);
+        const qint64 at = main->value().position;
+
+        press(Qt::Key_Right);
+        press(Qt::Key_Up);
+        if (video) {
+            QCOMPARE(main->value().wantseekto, at + 5000);
+            QCOMPARE(main->value().volume, 60.0);
+            QCOMPARE(focused(), holder);
+        } else {
+            // They move through the panel instead.
+            QCOMPARE(main->value().position, at);
+            QCOMPARE(main->value().volume, 50.0);
+            QVERIFY(!screen->playerView()->controlBar()->isVolumeBarShowing());
+            QVERIFY(page->sideBar()->isAncestorOf(focused()));
+            QVERIFY(focused() != holder);
+        }
+    }
+
+    // Esc (not in full screen), BackSpace and Alt+Left go back to the page beneath, from wherever
+    // the keyboard is in the page; a text field keeps its own BackSpace.
+    void backKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("stop");
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier) << QString();
+        QTest::newRow("BackSpace") << int(Qt::Key_Backspace) << int(Qt::NoModifier) << QString();
+        QTest::newRow("Alt+Left") << int(Qt::Key_Left) << int(Qt::AltModifier) << QString();
+        QTest::newRow("Esc on a button") << int(Qt::Key_Escape) << int(Qt::NoModifier) << QStringLiteral("音量");
+        QTest::newRow("BackSpace in the grid") << int(Qt::Key_Backspace) << int(Qt::NoModifier)
+                                               << QStringLiteral("选集：1");
+        QTest::newRow("Alt+Left on a row") << int(Qt::Key_Left) << int(Qt::AltModifier) << QStringLiteral("锦瑟年华");
+    }
+    void backKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, stop);
+        VoraPlayerPage* page = nullptr;
+        QVERIFY(play(&page));
+        if (!stop.isEmpty()) {
+            for (int i = 0; i < 80 && nameOf(focused()) != stop; ++i) press(Qt::Key_Tab);
+            QCOMPARE(nameOf(focused()), stop);
+        }
+        press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_COMPARE_WITH_TIMEOUT(nav->top(), home.data(), kWait);
+        QVERIFY(!WindowManager::isFullScreen());
+    }
+    void textFieldKeepsBackSpace()
+    {
+        VoraPlayerPage* page = nullptr;
+        QVERIFY(play(&page));
+        auto* field = new QLineEdit(page->sideBar());
+        field->setGeometry(10, 10, 200, 30);
+        field->show();
+        field->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), kWait);
+        press(Qt::Key_A);
+        press(Qt::Key_B);
+        press(Qt::Key_Backspace);
+        press(Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(field->text(), QStringLiteral("a"));
+        QCOMPARE(nav->top(), page);
+        delete field;
+    }
+
+    // The speed and quality menus and the volume dialog open by keys with the keyboard inside;
+    // the arrows move through them, Enter chooses, Esc closes; the keyboard goes back to the
+    // button that opened them.
+    void popupsByKeys()
+    {
+        VoraPlayerPage* page = nullptr;
+        VoraPlayerScreen* screen = play(&page);
+        QVERIFY(screen);
+        MediaPlayerHelper* main = screen->mediaPlayerHelper();
+        ReziVevidozUdedovov* bar = screen->playerView()->controlBar();
+
+        // 倍速: the keyboard starts on the speed playing; Esc closes and goes back.
+        QVERIFY(tabTo(bar->speedButton()));
+        press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->isSpeedMenuShowing(), kWait);
+        QCOMPARE(nameOf(focused()), QStringLiteral("1.0X"));
+        press(Qt::Key_Down);
+        QCOMPARE(nameOf(focused()), QStringLiteral("0.75X"));
+        press(Qt::Key_Tab); // round the menu, never out of it
+        QVERIFY(bar->speedMenu()->isAncestorOf(focused()));
+        press(Qt::Key_Escape);
+        QVERIFY(!bar->isSpeedMenuShowing());
+        QCOMPARE(focused(), bar->speedButton());
+        QCOMPARE(nav->top(), page);
+        // Space opens it too; Up and Enter choose 1.25X.
+        press(Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->isSpeedMenuShowing(), kWait);
+        press(Qt::Key_Up);
+        QCOMPARE(nameOf(focused()), QStringLiteral("1.25X"));
+        press(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(main->value().playbackSpeed, 1.25, kWait);
+        QVERIFY(!bar->isSpeedMenuShowing());
+        QCOMPARE(focused(), bar->speedButton());
+        QCOMPARE(nameOf(focused()), QStringLiteral("1.25X"));
+        QVERIFY(!main->value().isPlaying); // Space was the menu's, not play/pause
+
+        // The quality menu: on the quality playing.
+        QVERIFY(tabTo(bar->qualityButton()));
+        press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->isQualityMenuShowing(), kWait);
+        QVERIFY(bar->qualityMenu()->isAncestorOf(focused()));
+        QVERIFY2(nameOf(focused()).contains(QStringLiteral("标清")), qPrintable(nameOf(focused())));
+        press(Qt::Key_Escape);
+        QVERIFY(!bar->isQualityMenuShowing());
+        QCOMPARE(focused(), bar->qualityButton());
+
+        // The volume dialog: the slider has the keyboard, 10 % a press, and stays while it does.
+        main->setVolume(50);
+        QVERIFY(tabTo(bar->volumeButton()));
+        press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->isVolumeBarShowing(), kWait);
+        QCOMPARE(focused(), bar->volumeBar()->slider());
+        press(Qt::Key_Up);
+        QTRY_COMPARE_WITH_TIMEOUT(main->value().volume, 60.0, kWait);
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        QTRY_COMPARE_WITH_TIMEOUT(main->value().volume, 40.0, kWait);
+        QCOMPARE(main->value().wantseekto, 0); // no seek
+        QTest::qWait(2 * VoraVolumeBar::kHideDelayMs);
+        QVERIFY(bar->isVolumeBarShowing());
+        press(Qt::Key_Escape);
+        QVERIFY(!bar->isVolumeBarShowing());
+        QCOMPARE(focused(), bar->volumeButton());
+        QCOMPARE(nav->top(), page);
+    }
+
+    // In full screen the control bar fades when left alone, but not while the keyboard is in it;
+    // once the keyboard leaves it, it fades again.
+    void controlBarStaysWhileItHasTheKeyboard()
+    {
+        VoraPlayerPage* page = nullptr;
+        VoraPlayerScreen* screen = play(&page);
+        QVERIFY(screen);
+        ReziVevidozUdedovov* bar = screen->playerView()->controlBar();
+        VoraPlayerUIController* ui = page->scope().uiController;
+        press(Qt::Key_F);
+        QTRY_VERIFY_WITH_TIMEOUT(ui->isFullScreen(), kWait);
+        QVERIFY(tabTo(bar->volumeButton()));
+        QVERIFY(!page->scope().controllerVisibility->hideStuff());
+        QTest::qWait(2 * ReziVevidozUdedovov::kHideDelayMs);
+        QVERIFY(!page->scope().controllerVisibility->hideStuff());
+        QVERIFY(bar->isHideTimerRunning());
+        QVERIFY(tabTo(page));
+        QTRY_VERIFY_WITH_TIMEOUT(page->scope().controllerVisibility->hideStuff(), kWait);
+        // Esc in full screen leaves it first; the page stays.
+        press(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!ui->isFullScreen(), kWait);
+        QCOMPARE(nav->top(), page);
+    }
+};
+
+QTEST_MAIN(TestWindowKeysPlayer)
+#include "tst_window_keys_player.moc"
