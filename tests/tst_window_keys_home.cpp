@@ -283,9 +283,9 @@ private Q_SLOTS:
         QTRY_COMPARE(pager->offset(), 0);
     }
 
-    // From a fresh start a card is played by keys alone; back on the home page the keyboard is
-    // on that card again.
-    void homePageToPlayerByKeys()
+    // From a fresh start a card is played by keys alone, and the viewer comes back by keys; back
+    // on the home page the keyboard is on that card again.
+    void homePageToPlayerAndBackByKeys()
     {
         QVERIFY(start());
         Navigator* nav = app->navigator();
@@ -297,8 +297,8 @@ private Q_SLOTS:
         press(app.get(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<VoraPlayerPage*>(nav->top()), kWait);
         QTRY_VERIFY_WITH_TIMEOUT(!nav->isOpening(nav->top()), kWait);
-        // The player's own keys back are another page's; the route is popped as 打开主界面 does.
-        QVERIFY(nav->pop());
+        // Esc takes the viewer back as 打开主界面 does.
+        press(app.get(), Qt::Key_Escape);
         QTRY_COMPARE_WITH_TIMEOUT(nav->depth(), 1, kWait);
         QTRY_COMPARE(focused(), card);
         QVERIFY(KeyFocus::ringShown(card));
