@@ -93,7 +93,8 @@ inline constexpr qsizetype kMinPieceLength = 8;
 // kMinPieceLength or more. Safe from any thread.
 QString maskSecrets(const QString& text, Cut cut = Cut::None);
 
-// Each of the following masks by name and then by value (maskSecrets).
+// Each of the following masks by name and then by value (maskSecrets, and the values found by
+// name); a text under a learned name is registered.
 
 // An address or a query/form text: the values of the secret keys and any user information
 // of an address are replaced.
@@ -102,7 +103,7 @@ QString maskQuery(const QString& text);
 // any other header ("Location") are replaced.
 QString maskHeader(const QByteArray& name, const QString& value);
 // An answer text (JSON or key=value): the values of the secret keys are replaced, also inside
-// texts that are themselves JSON or an address. Texts under the learned names are registered.
+// texts that are themselves JSON or an address.
 QString maskAnswer(const QString& text);
 // An answer body for the log: its first kExcerptBytes masked (a piece of a secret at the cut
 // too), then "… (N bytes)" when longer, so that a large body costs the UI thread little.
