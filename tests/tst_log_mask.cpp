@@ -123,6 +123,13 @@ private Q_SLOTS:
             "{\"a\":\"{\\\\\\\"x\\\\\\\":\\\\\\\"y\\\\\\\" \\\\\\\"token\\\\\\\":\\\\\\\"SEC01\\\\\\\"}\"}",
             "x='y token='SEC01' z",
             "Set-Cookie: a=\"b\" sid=SEC01",
+            // a quoted text that ends in a secret name with no value, and the secret after it
+            "msg=\"token= sso_tk=\"SEC01\" a=1&",
+            "x=\"a password= userkey=\"SEC01\"",
+            "\"Token=?captchaValue=\"SEC01\" a=1,",
+            // a name percent-encoded twice
+            "a=1&%2574oken=SEC01&b=2",
+            "pass%2577ord=SEC01",
         };
         for (const QString& shape : shapes) QTest::newRow(qPrintable(shape)) << shape;
     }
@@ -159,9 +166,6 @@ private Q_SLOTS:
         QTest::newRow("form blank") << "p=" + percentOnce(s).replace("%20", "+") << "p=" + kMask;
         QTest::newRow("half encoded") << s.left(5) + percentOnce(s.mid(5)) << kMask;
         QTest::newRow("twice in a line") << s + "|" + percentOnce(s) << kMask + "|" + kMask;
-        QTest::newRow("cut at the end") << "Response Text: {\"m\":\"" + jsonEscaped(s.left(6))
-                                        << "Response Text: {\"m\":\"" + kMask;
-        QTest::newRow("cut at the start") << s.mid(9) + "\", \"n\":1}" << kMask + "\", \"n\":1}";
         QTest::newRow("a piece too short to tell") << "x pA5 y" << "x pA5 y";
         QTest::newRow("after a percent sign") << "100%" + s << "100%" + kMask;
         // A backslash right before it reads as the escape of its first character, and goes with it.
@@ -172,6 +176,84 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QTEST(logged(text), "logged");
         QTEST(LogMask::maskSecrets(text), "logged");
+    }
+
+    // A piece of a secret is masked where a text was cut, from kMinPieceLength bytes on; ordinary
+    // text that starts or ends like a secret stays readable, cut or not.
+    void piecesAtCuts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<QString>("logged");
+        const QString s = QStringLiteral("pW\"cut%Secret-9f86d081");
+        LogMask::registerSecret(s);
+        const int none = int(LogMask::Cut::None), start = int(LogMask::Cut::Start), end = int(LogMask::Cut::End);
+        QTest::newRow("end") << "Response Text: {\"m\":\"" + s.left(9) << end << "Response Text: {\"m\":\"" + kMask;
+        QTest::newRow("end, JSON-escaped") << "{\"m\":\"" + jsonEscaped(s.left(8)) << end << "{\"m\":\"" + kMask;
+        QTest::newRow("end, percent-encoded") << "u=" + percentOnce(s.left(10)) << end << "u=" + kMask;
+        QTest::newRow("start") << s.mid(8) + "\", \"n\":1}" << start << kMask + "\", \"n\":1}";
+        QTest::newRow("both") << s.mid(12) + " " + s.left(8) << int(LogMask::Cut::Both) << kMask + " " + kMask;
+        QTest::newRow("piece too short") << "x " + s.left(7) << end << "x " + s.left(7);
+        QTest::newRow("end, not cut") << "x " + s.left(12) << none << "x " + s.left(12);
+        QTest::newRow("start, not cut") << s.mid(8) + " x" << none << s.mid(8) + " x";
+    }
+    void piecesAtCuts()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, cut);
+        QTEST(LogMask::maskSecrets(text, LogMask::Cut(cut)), "logged");
+    }
+
+    // With the SMS code 731942 registered, page numbers, counts and ports that start or end like
+    // it stay readable: in a line, an address, an answer, and also where a text was cut.
+    void ordinaryTextStaysReadable()
+    {
+        LogMask::registerSecret(QStringLiteral("731942"));
+        for (const QString line : {"GET /list?page=7319", "1942 rows read", "listening on 127.0.0.1:7319"}) {
+            QCOMPARE(logged(line), line);
+            QCOMPARE(LogMask::maskQuery(line), line);
+            QCOMPARE(LogMask::maskAnswer(line), line);
+            QCOMPARE(LogMask::maskSecrets(line, LogMask::Cut::Both), line);
+        }
+        QCOMPARE(logged("code 731942 sent"), "code " + kMask + " sent");
+    }
+
+    // A secret found by its name is masked by value too, everywhere else in the line and in every
+    // form; under a name whose value outlives the line (a user key, a token) it is registered at
+    // once, so that later lines lose it as well. A signature, made anew for every request, is not.
+    void valuesFoundByName_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("masked");
+        QTest::addColumn<QString>("later");
+        QTest::addColumn<QString>("laterLogged");
+        const QString uk = QStringLiteral("UKFEED123");
+        QTest::newRow("user key in an address")
+            << "update: http://h/download?userkey=" + uk + " " + uk + " q=" + uk + " {\"k\":\"" + uk + "\"}"
+            << "update: http://h/download?userkey=" + kMask + " " + kMask + " q=" + kMask + " {\"k\":\"" + kMask + "\"}"
+            << "again " + uk << "again " + kMask;
+        const QString key = QStringLiteral("Uk+Fe/ED=1\"2345");
+        QTest::newRow("encoded user key")
+            << "GET /download?userkey=" + percentOnce(key) + " plain " + key + " q=" + percentTwice(key) + " j=\\\"" +
+                   jsonEscaped(jsonEscaped(key)) + "\\\""
+            << "GET /download?userkey=" + kMask + " plain " + kMask + " q=" + kMask + " j=\\\"" + kMask + "\\\""
+            << "again " + lowerHex(percentOnce(key)) + " " + jsonEscaped(key) << "again " + kMask + " " + kMask;
+        QTest::newRow("token in a form")
+            << "data: a=1&sso_tk=tk-form-4471aa&b=2 next=http%253A%252F%252Fh%252F%253Ft%253Dtk-form-4471aa"
+            << "data: a=1&sso_tk=" + kMask + "&b=2 next=http%253A%252F%252Fh%252F%253Ft%253D" + kMask
+            << "tk-form-4471aa" << kMask;
+        QTest::newRow("signature")
+            << "GET /x?sign=Sg0a1b2c3d4&echo=Sg0a1b2c3d4" << "GET /x?sign=" + kMask + "&echo=" + kMask
+            << "echo=Sg0a1b2c3d4" << "echo=Sg0a1b2c3d4";
+        QTest::newRow("short code") << "code=4417&page=4417" << "code=" + kMask + "&page=" + kMask << "page=4417"
+                                    << "page=4417";
+    }
+    void valuesFoundByName()
+    {
+        QFETCH(QString, text);
+        QTEST(LogMask::maskQuery(text), "masked");
+        QFETCH(QString, later);
+        QTEST(logged(later), "laterLogged");
     }
 
     // Values too short to tell from ordinary text are not registered; the empty one neither.
@@ -245,18 +327,25 @@ private Q_SLOTS:
             static const QRegularExpression unfinishedEscape(QStringLiteral("(%(25)*[0-9A-Fa-f]?|\\\\)$"));
             if (form == JsonTwice || form == Unicode || form == FormBlank || form == Partial)
                 if (unfinishedEscape.match(before).hasMatch()) before += ' ';
-            // A cut line: the text ends inside the secret, or starts inside it.
+            // A cut text: it ends inside the secret, or starts inside it.
             const int cut = random.bounded(6);
             QString shown = encoded;
-            if (cut == 0 && form == Raw) {
-                shown = secret.left(LogMask::kMinSecretLength + random.bounded(int(secret.size()) - 3));
+            const int pieceRoom = int(secret.size() - LogMask::kMinPieceLength);
+            LogMask::Cut cutAt = LogMask::Cut::None;
+            if (cut == 0 && form == Raw && pieceRoom > 0) {
+                shown = secret.left(LogMask::kMinPieceLength + random.bounded(pieceRoom));
                 after.clear();
-            } else if (cut == 1 && form == Raw) {
-                shown = secret.right(LogMask::kMinSecretLength + random.bounded(int(secret.size()) - 3));
+                cutAt = LogMask::Cut::End;
+            } else if (cut == 1 && form == Raw && pieceRoom > 0) {
+                shown = secret.right(LogMask::kMinPieceLength + random.bounded(pieceRoom));
                 before.clear();
+                cutAt = LogMask::Cut::Start;
             }
             const QString line = before + shown + after;
-            for (const QString& out : {logged(line), LogMask::maskQuery(line), LogMask::maskAnswer(line)}) {
+            const QStringList outs = cutAt == LogMask::Cut::None
+                                         ? QStringList{logged(line), LogMask::maskQuery(line), LogMask::maskAnswer(line)}
+                                         : QStringList{LogMask::maskSecrets(line, cutAt)};
+            for (const QString& out : outs) {
                 const bool leaked = out.contains(secret) || out.contains(shown);
                 if (leaked) qWarning().noquote() << "leaked:" << line << "->" << out;
                 QVERIFY(!leaked);
@@ -352,17 +441,23 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(SessionTokenStore::remove()));
     }
 
-    // An answer excerpt cut inside a secret shows no piece of it.
+    // An answer excerpt cut inside a secret shows no piece of it; a number cut at its end stays.
     void excerptCutInsideASecret()
     {
         const QString secret = QStringLiteral("cutSecret-0123456789abcdef");
         LogMask::registerSecret(secret);
         QByteArray body = "{\"filler\":\"";
-        body += QByteArray(LogMask::kExcerptBytes - body.size() - 8, 'f');
+        // The excerpt ends 12 characters into the secret.
+        body += QByteArray(LogMask::kExcerptBytes - body.size() - 7 - 12, 'f');
         body += "\",\"x\":\"" + secret.toUtf8() + "\"}";
         const QString excerpt = LogMask::answerExcerpt(body);
-        QVERIFY(excerpt.endsWith(QStringLiteral("… (%1 bytes)").arg(body.size())));
-        QVERIFY2(!excerpt.contains(secret.left(LogMask::kMinSecretLength)), qPrintable(excerpt.right(60)));
+        QVERIFY2(excerpt.endsWith("\"x\":\"" + kMask + QStringLiteral("… (%1 bytes)").arg(body.size())),
+                 qPrintable(excerpt.right(60)));
+
+        LogMask::registerSecret(QStringLiteral("731942"));
+        const QByteArray page = "{\"n\":\"" + QByteArray(LogMask::kExcerptBytes - 19, 'x') + "\",\"page\":7319,\"m\":1}";
+        const QString pageExcerpt = LogMask::answerExcerpt(page);
+        QVERIFY2(pageExcerpt.contains(QStringLiteral("\"page\":7319… (")), qPrintable(pageExcerpt.right(40)));
     }
 };
 

@@ -1,9 +1,11 @@
-// libFuzzer target for the log masker (scripts/fuzz builds and runs it). The input is cut into a
-// text before and a text after a secret, and a few bytes that choose the secret and its form:
+// libFuzzer target for the log masker (built beside the tests, run briefly by ctest and at length
+// by scripts/fuzz). The input is cut into a text before and a text after a secret, and a few bytes
+// that choose the secret and its form:
 //  - a registered secret, raw or in one of its encoded forms: neither the secret nor the form
 //    that was put in may come out of maskSecrets, maskQuery or maskAnswer;
 //  - a secret nobody registered, as the value of a secret name: it may not come out of maskQuery
-//    or maskAnswer (the masker by name).
+//    or maskAnswer (the masker by name). Its value is one that the text around it does not hold:
+//    the same text there may stand under a harmless name, and show.
 // The whole input is also masked as it is, for the sanitizers.
 #include "api/log_mask.h"
 
@@ -39,7 +41,18 @@ const QStringList& secretNames()
     return list;
 }
 
+// The unregistered secret: this text and a number. It has no start that is also its end, so that
+// the text around it cannot form it with a part of it.
 const QString kUnregistered = QStringLiteral("Zq8Xw2Lm9Kp4Rt");
+
+QString plantedValue(const QString& before, const QString& after)
+{
+    // Every value the texts hold takes characters of their own: a free one is soon found.
+    for (int n = 0;; ++n) {
+        const QString value = kUnregistered + QString::number(n);
+        if (!before.contains(value) && !after.contains(value)) return value;
+    }
+}
 
 QString percentOnce(const QString& s) { return QString::fromLatin1(QUrl::toPercentEncoding(s)); }
 
@@ -99,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 3) return 0;
     const QString whole = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     LogMask::maskSecrets(whole);
+    LogMask::maskSecrets(whole, LogMask::Cut::Both);
     LogMask::maskQuery(whole);
     LogMask::maskAnswer(whole);
 
@@ -109,9 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (data[2] & 1) {
         // By name: an unregistered value after a secret name.
-        const QString line = before + secretNames()[choice % secretNames().size()] + u'=' + kUnregistered + after;
+        const QString value = plantedValue(before, after);
+        const QString line = before + secretNames()[choice % secretNames().size()] + u'=' + value + after;
         for (const QString& out : {LogMask::maskQuery(line), LogMask::maskAnswer(line)})
-            if (out.contains(kUnregistered)) fail("a secret name's value came out", line, out);
+            if (out.contains(value)) fail("a secret name's value came out", line, out);
         return 0;
     }
     const QString& secret = secrets()[choice % secrets().size()];

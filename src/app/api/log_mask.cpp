@@ -198,6 +198,26 @@ QByteArray lowerHex(QByteArray encoded)
     return encoded;
 }
 
+// A secret's patterns: as it is, in its usual encoded forms and in the decoded stream's form, also
+// with a form's "+" for each blank (and a blank for each "+", as a decoded form shows it).
+template <typename Add>
+void addPatterns(const QString& value, Add&& add)
+{
+    auto addForms = [&add](const QString& v) {
+        const QByteArray utf8 = v.toUtf8();
+        add(utf8);
+        add(jsonEscaped(v));
+        const QByteArray once = QUrl::toPercentEncoding(v);
+        add(once);
+        add(lowerHex(once));
+        add(QUrl::toPercentEncoding(QString::fromLatin1(once)));
+        add(streamForm(v));
+    };
+    addForms(value);
+    if (value.contains(QLatin1Char(' '))) addForms(QString(value).replace(QLatin1Char(' '), QLatin1Char('+')));
+    if (value.contains(QLatin1Char('+'))) addForms(QString(value).replace(QLatin1Char('+'), QLatin1Char(' ')));
+}
+
 // Aho-Corasick over bytes: a trie of the patterns with failure links. The root's moves are a
 // table (most bytes of a line leave the automaton at its root); deeper nodes keep their few
 // children in one flat array.
@@ -295,12 +315,33 @@ private:
     qsizetype m_maxLength = 0;
 };
 
-// The automaton of the registered secrets, and one of their reversed forms, for a piece of a
+// The automaton of some secrets' patterns, and one of their reversed forms, for a piece of a
 // secret at the start of a text.
 struct Compiled {
     Automaton forward;
     Automaton backward;
 };
+
+// The automata of `values`' patterns; none when no value is long enough.
+std::shared_ptr<const Compiled> compiledOf(const std::vector<QString>& values)
+{
+    QSet<QByteArray> seen;
+    std::vector<QByteArray> forward;
+    for (const QString& v : values)
+        addPatterns(v, [&](const QByteArray& bytes) {
+            if (bytes.size() < LogMask::kMinSecretLength || seen.contains(bytes)) return;
+            seen.insert(bytes);
+            forward.push_back(bytes);
+        });
+    if (forward.empty()) return nullptr;
+    std::vector<QByteArray> backward;
+    backward.reserve(forward.size());
+    for (QByteArray p : forward) {
+        std::reverse(p.begin(), p.end());
+        backward.push_back(p);
+    }
+    return std::make_shared<const Compiled>(Compiled{Automaton(std::move(forward)), Automaton(std::move(backward))});
+}
 
 class SecretRegistry {
 public:
@@ -342,42 +383,11 @@ public:
     }
 
 private:
-    // Patterns: every secret as it is, in its usual encoded forms and in the decoded stream's form,
-    // also with a form's "+" for each blank (and a blank for each "+", as a decoded form shows it).
     void compile()
     {
-        QSet<QByteArray> seen;
-        std::vector<QByteArray> forward;
-        auto add = [&](const QByteArray& bytes) {
-            if (bytes.size() < LogMask::kMinSecretLength || seen.contains(bytes)) return;
-            seen.insert(bytes);
-            forward.push_back(bytes);
-        };
-        auto addForms = [&add](const QString& value) {
-            const QByteArray utf8 = value.toUtf8();
-            add(utf8);
-            add(jsonEscaped(value));
-            const QByteArray once = QUrl::toPercentEncoding(value);
-            add(once);
-            add(lowerHex(once));
-            add(QUrl::toPercentEncoding(QString::fromLatin1(once)));
-            add(streamForm(value));
-        };
-        auto addVariants = [&addForms](const QString& value) {
-            addForms(value);
-            if (value.contains(QLatin1Char(' '))) addForms(QString(value).replace(QLatin1Char(' '), QLatin1Char('+')));
-            if (value.contains(QLatin1Char('+'))) addForms(QString(value).replace(QLatin1Char('+'), QLatin1Char(' ')));
-        };
-        for (const QString& v : m_registered) addVariants(v);
-        for (const QString& v : m_learned) addVariants(v);
-        std::vector<QByteArray> backward;
-        backward.reserve(forward.size());
-        for (QByteArray p : forward) {
-            std::reverse(p.begin(), p.end());
-            backward.push_back(p);
-        }
-        m_compiled = forward.empty() ? nullptr
-                                     : std::make_shared<const Compiled>(Compiled{Automaton(forward), Automaton(backward)});
+        std::vector<QString> values(m_registered);
+        values.insert(values.end(), m_learned.begin(), m_learned.end());
+        m_compiled = compiledOf(values);
     }
 
     std::mutex m_mutex;
@@ -416,27 +426,31 @@ void normalise(Stretches& s)
     s.resize(kept);
 }
 
+bool has(LogMask::Cut cuts, LogMask::Cut cut) { return (int(cuts) & int(cut)) != 0; }
+
 // The stretches of `units` (the stream of a text) that hold a secret, or a piece of one of
-// kMinSecretLength or more at the stream's start or end.
+// kMinPieceLength or more at a start or end of the stream where the text was cut.
 template <typename ByteAt, typename BeginAt, typename EndAt>
-Stretches findSecrets(const Compiled& c, qsizetype n, ByteAt byteAt, BeginAt beginAt, EndAt endAt)
+void findSecrets(Stretches& found, const Compiled& c, LogMask::Cut cut, qsizetype n, ByteAt byteAt, BeginAt beginAt,
+                 EndAt endAt)
 {
-    Stretches found;
-    if (n == 0) return found;
-    // A piece at the start: the longest start of the stream that ends some secret.
-    qint32 back = 0;
-    for (qsizetype i = std::min(n, c.backward.maxLength()) - 1; i >= 0; --i) back = c.backward.step(back, byteAt(i));
-    if (const qint32 d = c.backward.depth(back); d >= LogMask::kMinSecretLength) addStretch(found, beginAt(0), endAt(d - 1));
+    if (n == 0) return;
+    if (has(cut, LogMask::Cut::Start)) {
+        // A piece at the start: the longest start of the stream that ends some secret.
+        qint32 back = 0;
+        for (qsizetype i = std::min(n, c.backward.maxLength()) - 1; i >= 0; --i) back = c.backward.step(back, byteAt(i));
+        if (const qint32 d = c.backward.depth(back); d >= LogMask::kMinPieceLength)
+            addStretch(found, beginAt(0), endAt(d - 1));
+    }
     qint32 state = 0;
     for (qsizetype i = 0; i < n; ++i) {
         state = c.forward.step(state, byteAt(i));
         if (const qint32 length = c.forward.matched(state)) addStretch(found, beginAt(i - length + 1), endAt(i));
     }
     // A piece at the end: the longest end of the stream that starts some secret.
-    if (const qint32 d = c.forward.depth(state); d >= LogMask::kMinSecretLength)
-        addStretch(found, beginAt(n - d), endAt(n - 1));
-    normalise(found);
-    return found;
+    if (has(cut, LogMask::Cut::End))
+        if (const qint32 d = c.forward.depth(state); d >= LogMask::kMinPieceLength)
+            addStretch(found, beginAt(n - d), endAt(n - 1));
 }
 
 QString replaced(const QString& text, const Stretches& stretches)
@@ -454,32 +468,41 @@ QString replaced(const QString& text, const Stretches& stretches)
     return out;
 }
 
-QString maskValues(const QString& text)
+// `text` with the registered secrets masked, and the values of `named` (the values a secret name
+// holds in this text). A piece of a registered secret is looked for where the text was cut.
+QString maskValues(const QString& text, const std::vector<QString>& named = {}, LogMask::Cut cut = LogMask::Cut::None)
 {
-    const std::shared_ptr<const Compiled> compiled = SecretRegistry::instance().compiled();
-    if (!compiled || text.isEmpty()) return text;
+    const std::shared_ptr<const Compiled> registered = SecretRegistry::instance().compiled();
+    const std::shared_ptr<const Compiled> local = named.empty() ? nullptr : compiledOf(named);
+    if ((!registered && !local) || text.isEmpty()) return text;
+    Stretches found;
     // Most lines are plain ASCII with nothing encoded: both streams are the text itself.
     const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
         return c.unicode() < 0x80 && c != QLatin1Char('%') && c != QLatin1Char('\\');
     });
+    auto scan = [&](qsizetype n, auto byteAt, auto beginAt, auto endAt) {
+        // A value found by name in this text is masked whole: no piece of it was cut.
+        if (registered) findSecrets(found, *registered, cut, n, byteAt, beginAt, endAt);
+        if (local) findSecrets(found, *local, LogMask::Cut::None, n, byteAt, beginAt, endAt);
+    };
     if (plain) {
         const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
-        return replaced(text, findSecrets(
-                                  *compiled, text.size(), [data](qsizetype i) { return quint8(data[i]); },
-                                  [](qsizetype i) { return i; }, [](qsizetype i) { return i + 1; }));
+        scan(text.size(), [data](qsizetype i) { return quint8(data[i]); }, [](qsizetype i) { return i; },
+             [](qsizetype i) { return i + 1; });
+        normalise(found);
+        return replaced(text, found);
     }
     thread_local std::vector<Unit> raw, first, decoded;
-    auto find = [&compiled](const std::vector<Unit>& units) {
-        return findSecrets(
-            *compiled, qsizetype(units.size()), [&units](qsizetype i) { return units[size_t(i)].byte; },
-            [&units](qsizetype i) { return qsizetype(units[size_t(i)].begin); },
-            [&units](qsizetype i) { return qsizetype(units[size_t(i)].end); });
+    auto scanUnits = [&scan](const std::vector<Unit>& units) {
+        scan(qsizetype(units.size()), [&units](qsizetype i) { return units[size_t(i)].byte; },
+             [&units](qsizetype i) { return qsizetype(units[size_t(i)].begin); },
+             [&units](qsizetype i) { return qsizetype(units[size_t(i)].end); });
     };
     utf8Units(text, raw, false);
-    Stretches found = find(raw);
+    scanUnits(raw);
     utf8Units(text, first, true);
     unescaped(first, decoded);
-    for (const auto& [begin, end] : find(decoded)) found.emplace_back(begin, end);
+    scanUnits(decoded);
     normalise(found);
     // The buffers keep their capacity for the thread's next line, up to a limit.
     for (std::vector<Unit>* buffer : {&raw, &first, &decoded})
@@ -493,8 +516,17 @@ QString maskValues(const QString& text)
 // Texts nested in texts (an address in a JSON string in a form value...) are followed this deep.
 constexpr int kMaxNesting = 4;
 
-// `answer`: the text is (part of) an answer, not a request.
-QString maskText(const QString& text, int depth, bool answer);
+// One masking of a text, through the texts nested in it.
+struct Pass {
+    // The text is (part of) an answer, not a request.
+    bool answer = false;
+    // The values masked by name: masked by value too, wherever else the text holds them.
+    std::vector<QString> named;
+};
+
+QString maskText(const QString& text, int depth, Pass& pass);
+bool isSecretName(QString key);
+bool endsName(QChar c);
 
 bool nameMatches(const LogMask::SecretName& secret, QStringView name)
 {
@@ -515,9 +547,37 @@ bool answerNumberKept(QStringView name)
     return kept;
 }
 
-// A text under `name` in an answer is registered as a secret by value.
-void learn(QStringView name, const QString& value)
+// Whether `value` holds the name of a secret pair ("sso_tk=" in 'token= sso_tk="S"'): it then
+// runs into that pair, whose own value is masked by its name.
+bool holdsSecretName(const QString& value)
 {
+    const qsizetype n = value.size();
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && endsName(value[i])) ++i;
+        const qsizetype begin = i;
+        while (i < n && !endsName(value[i])) ++i;
+        qsizetype k = i;
+        // A quoted key's closing quote, escaped or not.
+        while (k < n && (value[k] == QLatin1Char('"') || value[k] == QLatin1Char('\\') || value[k] == QLatin1Char('\'')))
+            ++k;
+        if (i > begin && k < n && (value[k] == QLatin1Char('=') || value[k] == QLatin1Char(':')) &&
+            isSecretName(value.mid(begin, i - begin)))
+            return true;
+    }
+    return false;
+}
+
+// A value masked under the secret name `name`: masked by value in the rest of the text, and a
+// text under a learned name registered as a secret by value at once.
+void maskedByName(Pass& pass, QStringView name, const QString& value)
+{
+    if (holdsSecretName(value)) return;
+    // As with registered values, shorter ones are all over ordinary text; the mask and the JSON
+    // literals ("token":null) hide nothing.
+    static const QStringList nothing{QLatin1String(LogMask::kMask), QStringLiteral("null"), QStringLiteral("true"),
+                                     QStringLiteral("false")};
+    if (value.size() >= LogMask::kMinSecretLength && !nothing.contains(value)) pass.named.push_back(value);
     // A credential is one word of printable ASCII of modest length; anything else under such a
     // name (a message, a cut piece of text) is masked by name all the same, but not worth
     // searching every line for.
@@ -635,7 +695,7 @@ qsizetype valueEnd(const QString& t, qsizetype from)
 
 // JSON (or a cut piece of it): every value of a secret key is replaced; a string value that is
 // itself JSON or holds an address is masked in turn.
-QString maskJson(const QString& t, int depth, bool answer)
+QString maskJson(const QString& t, int depth, Pass& pass)
 {
     QString out;
     out.reserve(t.size());
@@ -659,9 +719,11 @@ QString maskJson(const QString& t, int depth, bool answer)
             if (LogMask::isSecretKey(key) && i < t.size()) {
                 const qsizetype end = valueEnd(t, i);
                 const QStringView value = QStringView(t).mid(i, end - i);
-                const bool kept = answer && isJsonNumber(value) && answerNumberKept(key);
-                if (answer && value.size() >= 2 && value.front() == QLatin1Char('"') && value.back() == QLatin1Char('"'))
-                    learn(key, unescapeJson(value.mid(1, value.size() - 2)));
+                const bool kept = pass.answer && isJsonNumber(value) && answerNumberKept(key);
+                if (value.size() >= 2 && value.front() == QLatin1Char('"') && value.back() == QLatin1Char('"'))
+                    maskedByName(pass, key, unescapeJson(value.mid(1, value.size() - 2)));
+                else if (!kept && !value.isEmpty() && !QStringLiteral("{[").contains(value.front()))
+                    maskedByName(pass, key, value.toString());
                 out += kept ? value.toString() : maskedValue();
                 i = end;
             }
@@ -672,7 +734,7 @@ QString maskJson(const QString& t, int depth, bool answer)
         if (closed && depth < kMaxNesting) {
             const QString inner = unescapeJson(token.mid(1, token.size() - 2));
             if (inner.contains(QLatin1Char('=')) || inner.contains(QLatin1Char(':')) || inner.contains(QLatin1Char('"'))) {
-                const QString masked = maskText(inner, depth + 1, answer);
+                const QString masked = maskText(inner, depth + 1, pass);
                 if (masked != inner) {
                     out += escapeJson(masked);
                     continue;
@@ -740,14 +802,14 @@ QString decodedKey(QString key)
 
 // A non-secret value that is percent-encoded (once or more) and holds secrets of its own: the
 // value masked and encoded again as often; nothing when it holds none.
-std::optional<QString> maskEncoded(const QString& value, int depth, bool answer)
+std::optional<QString> maskEncoded(const QString& value, int depth, Pass& pass)
 {
     QString inner = value;
     for (int level = 1; depth + level <= kMaxNesting && inner.contains(QLatin1Char('%')); ++level) {
         const QString decoded = percentDecodedOnce(inner);
         if (decoded == inner) break;
         inner = decoded;
-        QString masked = maskText(inner, depth + level, answer);
+        QString masked = maskText(inner, depth + level, pass);
         if (masked == inner) continue;
         for (int i = 0; i < level; ++i) masked = QString::fromLatin1(QUrl::toPercentEncoding(masked, "*"));
         return masked;
@@ -882,7 +944,7 @@ struct Replacement {
 // that holds a pair of its own masks that pair's value too, where it reaches further). The value
 // of any other name that is percent-encoded is decoded and masked in turn, so that an address
 // that is itself a value ("next=https%3A%2F%2Fh%2Fcb%3Fsso_tk%3D...") is masked too.
-QString maskPairs(const QString& t, int depth, bool answer)
+QString maskPairs(const QString& t, int depth, Pass& pass)
 {
     // The schemes of an Authorization line stay readable before their masked credentials.
     static const QRegularExpression schemeRe(QStringLiteral("(?:Basic|Bearer|Digest|Negotiate|NTLM)[ \t]+"),
@@ -931,7 +993,7 @@ QString maskPairs(const QString& t, int depth, bool answer)
             const qsizetype from = start + valueQuote.length;
             bool closed = false;
             const qsizetype end = quotedEnd(t, from, valueQuote, &closed);
-            if (answer && closed) learn(name, t.mid(from, end - from));
+            if (closed) maskedByName(pass, name, t.mid(from, end - from));
             if (end > from) found.push_back({from, end, QLatin1String(LogMask::kMask)});
             i = from;
             continue;
@@ -948,8 +1010,9 @@ QString maskPairs(const QString& t, int depth, bool answer)
             for (const auto& [spanBegin, spanEnd] : *spans)
                 if (spanBegin < nameBegin && nameBegin < spanEnd) end = std::min(end, spanEnd - 1);
             // An answer's status number stays readable ("code: 1001"), as in its JSON.
-            if (answer && isJsonNumber(QStringView(t).mid(from, end - from).trimmed()) && answerNumberKept(name))
-                continue;
+            const QString value = t.mid(from, end - from).trimmed();
+            if (pass.answer && isJsonNumber(value) && answerNumberKept(name)) continue;
+            maskedByName(pass, name, value);
             if (end > from) found.push_back({from, end, QLatin1String(LogMask::kMask)});
             continue;
         }
@@ -961,10 +1024,10 @@ QString maskPairs(const QString& t, int depth, bool answer)
         if (end <= start) continue;
         const QString value = t.mid(start, end - start);
         if (secret) {
-            if (answer && isJsonNumber(value) && answerNumberKept(name)) continue;
-            if (answer) learn(name, value);
+            if (pass.answer && isJsonNumber(value) && answerNumberKept(name)) continue;
+            maskedByName(pass, name, value);
             found.push_back({start, end, QLatin1String(LogMask::kMask)});
-        } else if (auto masked = maskEncoded(value, depth, answer)) {
+        } else if (auto masked = maskEncoded(value, depth, pass)) {
             // Masked decoded, and encoded again; names the decoding hid are still looked for in
             // it as it stands (a stretch found there masks the whole value).
             found.push_back({start, end, std::move(*masked)});
@@ -992,10 +1055,22 @@ QString maskPairs(const QString& t, int depth, bool answer)
     return out;
 }
 
-QString maskText(const QString& text, int depth, bool answer)
+QString maskText(const QString& text, int depth, Pass& pass)
 {
     const bool maybeJson = text.contains(QLatin1Char('"'));
-    return maskPairs(maybeJson ? maskJson(text, depth, answer) : text, depth, answer);
+    return maskPairs(maybeJson ? maskJson(text, depth, pass) : text, depth, pass);
+}
+
+// By name, then by value: the registered secrets and every value a secret name holds in the text.
+QString maskNamesAndValues(const QString& text, bool answer, LogMask::Cut cut = LogMask::Cut::None)
+{
+    Pass pass{.answer = answer, .named = {}};
+    const QString out = maskText(text, 0, pass);
+    // A text read as a closed quoted one can take in a name whose value follows its closing quote
+    // ('msg="token= sso_tk="S"': the first name's value is masked with the second name in it):
+    // the pairs of the text as it stands are read again, for the values they hold.
+    if (text.contains(QLatin1Char('"'))) maskPairs(text, 0, pass);
+    return maskValues(out, pass.named, cut);
 }
 
 } // namespace
@@ -1010,7 +1085,7 @@ bool isSecretKey(QStringView name)
 
 void registerSecret(const QString& value) { SecretRegistry::instance().add(value, false); }
 
-QString maskSecrets(const QString& text) { return maskValues(text); }
+QString maskSecrets(const QString& text, Cut cut) { return maskValues(text, {}, cut); }
 
 QString maskQuery(const QString& text)
 {
@@ -1021,16 +1096,20 @@ QString maskQuery(const QString& text)
     // The account service's mobile check carries the number as its last path segment.
     static const QRegularExpression mobilePathRe(QStringLiteral("(/checkMobileExists/mobile/)[^/?#\\s]*"));
     out.replace(mobilePathRe, QStringLiteral("\\1") + QLatin1String(kMask));
-    return maskValues(maskText(out, 0, false));
+    return maskNamesAndValues(out, false);
 }
 
 QString maskHeader(const QByteArray& name, const QString& value)
 {
-    if (isSecretKey(QString::fromLatin1(name))) return QString::fromLatin1(kMask);
+    if (const QString key = QString::fromLatin1(name); isSecretKey(key)) {
+        Pass pass;
+        maskedByName(pass, key, value.trimmed());
+        return QString::fromLatin1(kMask);
+    }
     return maskQuery(value);
 }
 
-QString maskAnswer(const QString& text) { return maskValues(maskText(text, 0, true)); }
+QString maskAnswer(const QString& text) { return maskNamesAndValues(text, true); }
 
 QString answerExcerpt(const QByteArray& body)
 {
@@ -1039,7 +1118,8 @@ QString answerExcerpt(const QByteArray& body)
     // by itself, so that a secret cut at its end is found as the piece of one it now is.
     qsizetype cut = kExcerptBytes;
     while (cut > 0 && (uchar(body.at(cut)) & 0xC0) == 0x80) --cut;
-    return maskAnswer(QString::fromUtf8(body.left(cut))) + QStringLiteral("… (%1 bytes)").arg(body.size());
+    return maskNamesAndValues(QString::fromUtf8(body.left(cut)), true, Cut::End) +
+           QStringLiteral("… (%1 bytes)").arg(body.size());
 }
 
 } // namespace LogMask

@@ -17,7 +17,8 @@
 // The second is by name, for secrets the client has not been told about (a signature it makes,
 // a token in an answer it has not read yet): a name is secret when, in any case, it holds one
 // of the fragments of kSecretNames, or equals one of its whole names. A new secret field is one
-// more row there.
+// more row there. A value found by name is masked by value too, wherever else the same text holds
+// it (plain, quoted or encoded), and under a learned name it is registered at once.
 namespace LogMask {
 
 inline constexpr auto kMask = "******";
@@ -30,8 +31,8 @@ struct SecretName {
     // readable; a text or any other value is still replaced. The secret of this name only ever
     // goes out, in a query or form, where it is always replaced.
     bool answerNumberKept = false;
-    // A text under this name in a logged answer is a credential that outlives the answer: the
-    // log registers it as a secret by value (see registerSecret).
+    // A text under this name in a logged request or answer is a credential that outlives the
+    // line: the log registers it as a secret by value (see registerSecret).
     bool learned = false;
 };
 
@@ -64,7 +65,7 @@ bool isSecretKey(QStringView name);
 // every line, and they hide nothing that could not be guessed. SMS codes (six digits), passwords,
 // keys and tokens are all longer.
 inline constexpr qsizetype kMinSecretLength = 4;
-// A text learned from an answer (see SecretName::learned) is taken from the first length to the
+// A text learned from a line (see SecretName::learned) is taken from the first length to the
 // second, when it is one word of printable ASCII: shorter texts under such names are states and
 // flags ("none", "valid"), longer ones or several words are messages, not credentials.
 inline constexpr qsizetype kMinLearnedLength = 8;
@@ -79,12 +80,21 @@ inline constexpr qsizetype kMaxSecretLength = 4096;
 // Registers `value` as a secret for the rest of the run. Safe from any thread; registering a
 // value twice costs nothing.
 void registerSecret(const QString& value);
-// `text` with every occurrence of every registered secret replaced by kMask: raw, percent-encoded
-// once or more, JSON-escaped, a form's "+" for a blank, and a piece of one at either end of the
-// text (a cut line) of kMinSecretLength or more. Safe from any thread.
-QString maskSecrets(const QString& text);
 
-// Each of the following masks by name and then by value (maskSecrets).
+// Where a text was cut out of a longer one (an answer's excerpt, a text split across lines):
+// there a secret may have been cut, and a piece of one is all that is left of it.
+enum class Cut { None = 0, Start = 1, End = 2, Both = Start | End };
+// A piece of a secret is masked at a cut only from this many bytes on: shorter ones are found
+// at the end of ordinary text by chance (a page number or a port that starts an SMS code).
+inline constexpr qsizetype kMinPieceLength = 8;
+
+// `text` with every occurrence of every registered secret replaced by kMask: raw, percent-encoded
+// once or more, JSON-escaped, a form's "+" for a blank, and a piece of one at a cut of
+// kMinPieceLength or more. Safe from any thread.
+QString maskSecrets(const QString& text, Cut cut = Cut::None);
+
+// Each of the following masks by name and then by value (maskSecrets, and the values found by
+// name); a text under a learned name is registered.
 
 // An address or a query/form text: the values of the secret keys and any user information
 // of an address are replaced.
@@ -93,10 +103,10 @@ QString maskQuery(const QString& text);
 // any other header ("Location") are replaced.
 QString maskHeader(const QByteArray& name, const QString& value);
 // An answer text (JSON or key=value): the values of the secret keys are replaced, also inside
-// texts that are themselves JSON or an address. Texts under the learned names are registered.
+// texts that are themselves JSON or an address.
 QString maskAnswer(const QString& text);
-// An answer body for the log: its first kExcerptBytes masked, then "… (N bytes)" when longer, so
-// that a large body costs the UI thread little.
+// An answer body for the log: its first kExcerptBytes masked (a piece of a secret at the cut
+// too), then "… (N bytes)" when longer, so that a large body costs the UI thread little.
 inline constexpr qsizetype kExcerptBytes = 4096;
 QString answerExcerpt(const QByteArray& body);
 
