@@ -85,7 +85,10 @@ void HistoryStrip::focusInEvent(QFocusEvent* event)
     QWidget::focusInEvent(event);
     if (m_focus < 0 && !m_items.empty()) m_focus = 0;
     nameAfterFocus();
-    keepFocusInView();
+    // The window coming back, or a click, leaves the row where the viewer put it.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason)
+        keepFocusInView();
     update();
 }
 

@@ -75,6 +75,8 @@ SearchBar::SearchBar(TextAction onChanged, TextAction onSubmit, bool searchMode,
         if (m_searchMode && m_field) search(m_field->text());
     }, this);
     m_icon->setObjectName(QStringLiteral("searchIcon"));
+    // Outside search mode the field's own button (搜索) is the stop; the icon does nothing there.
+    if (!m_searchMode) m_icon->setFocusPolicy(Qt::NoFocus);
     m_icon->setFixedSize(45, kHeight);
     row->addWidget(m_icon);
 }
