@@ -235,14 +235,21 @@ int main(int argc, char** argv)
     int width = 0, height = 0;
     if (const qsizetype at = done.indexOf("window="); at >= 0)
         std::sscanf(done.constData() + at, "window=%dx%d", &width, &height);
+    else if (const QList<QByteArray> f = windowLine.split(' '); f.size() >= 3)
+        std::sscanf(f[2].constData(), "%dx%d", &width, &height);
     const double mib = 1024.0 * 1024.0;
     const double image = 4.0 * width * height / mib;
-    std::printf("stated bounds: decoded pictures %.0f MiB; each player core's demuxer %.0f MiB ahead + %.0f MiB behind "
-                "(two cores at most, a page playing while the next starts); while a video composes the window, one "
-                "freed window-sized block kept in the heap (at most %.1f MiB); the window's image here %dx%d = %.1f "
-                "MiB, of which a player in it keeps several copies (the backing store, its copy at each flush, the "
-                "composed texture, the video view's framebuffer, the engine's own)\n",
+    std::printf("stated bounds: decoded pictures cached %.0f MiB (those the kept pages show come on top); each player "
+                "core's demuxer %.0f MiB ahead + %.0f MiB behind (two cores at most, a page playing while the next "
+                "starts); while a video composes the window, one freed window-sized block kept in the heap (at most "
+                "%.1f MiB)",
                 ImageLoader::kMemoryCacheBytes / mib, engine::kDemuxerReadAheadBytes / mib,
-                engine::kDemuxerKeptBehindBytes / mib, platform::kLargestHeldBlockBytes / mib, width, height, image);
+                engine::kDemuxerKeptBehindBytes / mib, platform::kLargestHeldBlockBytes / mib);
+    if (width > 0 && height > 0)
+        std::printf("; the window's image here %dx%d = %.1f MiB, of which a player in it keeps several copies (the "
+                    "backing store, its copy at each flush, the composed texture, the video view's framebuffer, the "
+                    "engine's own)",
+                    width, height, image);
+    std::printf("\n");
     return done.isEmpty() ? 1 : 0;
 }
