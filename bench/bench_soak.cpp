@@ -1,5 +1,8 @@
 #include "bench_figures.h"
+#include "platform/memory_policy.h"
+#include "player/control/player_engine.h"
 #include "standin_server.h"
+#include "views/project/image_loader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,7 +25,9 @@
 // the last ten minutes within 10 MB of the ten minutes before (for a run shorter than 30
 // minutes, its last third against the third before). The peak is to be read against the
 // client's stated cache bounds, which the report lists. SOAK_SEED picks the viewer's actions;
-// SOAK_CLIENT names another build of the client to run. The client's environment passes on
+// SOAK_CLIENT names another build of the client to run. SOAK_WINDOW keeps the window "normal" (as
+// it opens; the default), "maximised" or "fullscreen" throughout (see soak_client); for the last
+// two a window manager (openbox) runs on the display for the session. The client's environment passes on
 // (MALLOC_ARENA_MAX, say, or SOAK_PROBE=1 to see what
 // malloc_trim gives back and what the decoded pictures hold).
 //
@@ -86,25 +91,47 @@ int main(int argc, char** argv)
     }
     QTemporaryDir home;
     server.writeServiceIni(home.filePath(QStringLiteral("config/Vora/VoraDesktop")));
+    const QString windowMode = qEnvironmentVariableIsSet("SOAK_WINDOW") ? qEnvironmentVariable("SOAK_WINDOW")
+                                                                          : QStringLiteral("normal");
+    if (windowMode != QLatin1String("normal") && windowMode != QLatin1String("maximised") &&
+        windowMode != QLatin1String("fullscreen")) {
+        std::fputs("bench_soak: SOAK_WINDOW is normal, maximised or fullscreen\n", stderr);
+        return 1;
+    }
+    // Maximised and full screen are the desktop's to grant.
+    QProcess windowManager;
+    if (windowMode != QLatin1String("normal")) {
+        windowManager.setStandardOutputFile(QProcess::nullDevice());
+        windowManager.setStandardErrorFile(QProcess::nullDevice());
+        windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!windowManager.waitForStarted(10000)) {
+            std::fputs("bench_soak: a maximised or full-screen soak needs openbox\n", stderr);
+            return 1;
+        }
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     QProcess child;
     child.setProcessEnvironment(agreedHomeEnvironment(QDir(home.path())));
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.setStandardErrorFile(QProcess::nullDevice());
     // SOAK_CLIENT runs another build of the client (a copy kept from before a change, say).
     const QString program = qEnvironmentVariableIsSet("SOAK_CLIENT") ? qEnvironmentVariable("SOAK_CLIENT") : QStringLiteral(SOAK_CLIENT);
-    child.start(program, {QString::number(minutes), QString::number(seed)});
+    child.start(program, {QString::number(minutes), QString::number(seed), windowMode});
     if (!child.waitForStarted(10000)) {
         std::fputs("bench_soak: the client did not start\n", stderr);
         return 1;
     }
     const qint64 pid = child.processId();
-    std::printf("soak: %.0f minutes, viewer seed %u, a sample every %d s\n", minutes, seed, kSampleMs / 1000);
+    std::printf("soak: %.1f minutes, viewer seed %u, window %s, a sample every %d s\n", minutes, seed,
+                qPrintable(windowMode), kSampleMs / 1000);
     std::printf("  %6s %9s %9s %8s %5s  %s\n", "minute", "rss MiB", "anon MiB", "threads", "fds", "allocator: live / kept free MiB, widgets");
     std::fflush(stdout);
 
     std::vector<Sample> samples;
     std::vector<HeapLine> heap;
-    QByteArray pending, trims, done;
+    QByteArray pending, trims, done, windowLine;
     int actions = 0;
     QElapsedTimer clock;
     clock.start();
@@ -123,6 +150,10 @@ int main(int argc, char** argv)
                                 f.size() > 5 ? f[5].toInt() : 0});
             else if (line.startsWith("probe ") || line.startsWith("widgets ")) trims += line + '\n';
             else if (line.startsWith("done ")) done = line;
+            else if (line.startsWith("window ")) {
+                windowLine = line;
+                std::printf("  %s\n", line.constData());
+            }
         }
         QCoreApplication::processEvents(); // the stand-in answers on this thread
         if (clock.elapsed() < nextSampleMs) continue;
@@ -153,6 +184,10 @@ int main(int argc, char** argv)
     pending += child.readAllStandardOutput();
     for (const QByteArray& line : pending.split('\n'))
         if (line.startsWith("done ")) done = line;
+    if (windowManager.state() != QProcess::NotRunning) {
+        windowManager.terminate();
+        windowManager.waitForFinished(5000);
+    }
     if (samples.size() < 4) {
         std::fputs("bench_soak: the client ended before the soak had samples\n", stderr);
         return 1;
@@ -196,5 +231,25 @@ int main(int argc, char** argv)
         std::printf("probe (ms, rss KiB; after malloc_trim; after forgetting the decoded pictures and trimming):\n%s",
                     trims.constData());
     std::printf("viewer: %d actions; %s\n", actions, done.isEmpty() ? "the client did not finish" : done.constData());
+    // What the peak is to be read against: the bounds the client states, at this window's size.
+    int width = 0, height = 0;
+    if (const qsizetype at = done.indexOf("window="); at >= 0)
+        std::sscanf(done.constData() + at, "window=%dx%d", &width, &height);
+    else if (const QList<QByteArray> f = windowLine.split(' '); f.size() >= 3)
+        std::sscanf(f[2].constData(), "%dx%d", &width, &height);
+    const double mib = 1024.0 * 1024.0;
+    const double image = 4.0 * width * height / mib;
+    std::printf("stated bounds: decoded pictures cached %.0f MiB (those the kept pages show come on top); each player "
+                "core's demuxer %.0f MiB ahead + %.0f MiB behind (two cores at most, a page playing while the next "
+                "starts); while a video composes the window, one freed window-sized block kept in the heap (at most "
+                "%.1f MiB)",
+                ImageLoader::kMemoryCacheBytes / mib, engine::kDemuxerReadAheadBytes / mib,
+                engine::kDemuxerKeptBehindBytes / mib, platform::kLargestHeldBlockBytes / mib);
+    if (width > 0 && height > 0)
+        std::printf("; the window's image here %dx%d = %.1f MiB, of which a player in it keeps several copies (the "
+                    "backing store, its copy at each flush, the composed texture, the video view's framebuffer, the "
+                    "engine's own)",
+                    width, height, image);
+    std::printf("\n");
     return done.isEmpty() ? 1 : 0;
 }

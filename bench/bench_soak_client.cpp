@@ -5,7 +5,13 @@
 // and keys go through the main window as the window system's do (wheel steps to the scrolled
 // viewport, as the home-start client sends them); links to the browser are caught and counted.
 //
-//   soak_client MINUTES SEED
+//   soak_client MINUTES SEED [WINDOW]
+//
+// WINDOW is how the viewer keeps the window: "normal" (as it opens, the default), "maximised"
+// (maximised by the desktop from the start) or "fullscreen" (full screen throughout: the player's
+// own full-screen control on each entry, and the window's full screen again, as a desktop's key
+// would, whenever the viewer finds the home page without it; leaving the player leaves full screen).
+// The last two need a window manager on the display (bench_soak starts one).
 //
 // Prints one line per action ("action MS NAME") and, every kHeapEveryMs, what the allocator holds
 // ("heap MS in_use_kib free_kib mmapped_kib"): live allocations apart from freed memory the
@@ -19,6 +25,7 @@
 #include "platform/platform_services.h"
 #include "platform/window_manager.h"
 #include "player/control/rezi_vevidoz_udedovov.h"
+#include "player/player_page_helper.h"
 #include "player/vora_play_manager.h"
 #include "player/vora_player_page.h"
 #include "player/widget/player_page_side_bar.h"
@@ -67,9 +74,15 @@ public Q_SLOTS:
     void open(const QUrl&) { ++opened; }
 };
 
+enum class WindowMode { Normal, Maximised, FullScreen };
+
 class Viewer {
 public:
-    Viewer(MyApp* app, QWidget* window, quint32 seed) : m_app(app), m_window(window), m_random(seed) { m_clock.start(); }
+    Viewer(MyApp* app, QWidget* window, quint32 seed, WindowMode mode)
+        : m_app(app), m_window(window), m_random(seed), m_mode(mode)
+    {
+        m_clock.start();
+    }
 
     void run(qint64 untilMs)
     {
@@ -83,8 +96,8 @@ public:
             wait(500 + int(m_random.bounded(2500)));
         }
         heap();
-        std::printf("done actions=%d players=%d stuck_backs=%d browser_links=%d\n", m_actions, m_playerEntries,
-                    m_stuckBacks, m_sink.opened);
+        std::printf("done actions=%d players=%d stuck_backs=%d browser_links=%d window=%dx%d\n", m_actions,
+                    m_playerEntries, m_stuckBacks, m_sink.opened, m_window->width(), m_window->height());
         std::fflush(stdout);
     }
 
@@ -211,8 +224,29 @@ private:
             }
             return;
         }
+        if (keepWindowMode()) return;
         if (player()) playerStep();
         else homeStep();
+    }
+
+    // Puts the window back the way the viewer keeps it; whether that took the step.
+    bool keepWindowMode()
+    {
+        if (m_mode != WindowMode::FullScreen || m_window->isFullScreen()) return false;
+        if (VoraPlayerPage* page = player()) {
+            // The player's own control: its panels go as well.
+            if (!page->playerView()->screen()) return false;
+            note("player_full_screen");
+            auto task = PlayerPageHelper::toggleFullScreen(page->scope());
+            Q_UNUSED(task);
+        } else {
+            note("window_full_screen");
+            auto task = WindowManager::setFullScreen(true);
+            Q_UNUSED(task);
+        }
+        waitFor([&] { return m_window->isFullScreen(); }, 3000);
+        wait(500);
+        return true;
     }
 
     // On the home page (or a search, filter or sub-channel page in its slot).
@@ -425,6 +459,7 @@ private:
     MyApp* m_app;
     QWidget* m_window;
     QRandomGenerator m_random;
+    WindowMode m_mode;
     QElapsedTimer m_clock;
     int m_actions = 0, m_playerEntries = 0, m_stuckBacks = 0;
 };
@@ -441,6 +476,14 @@ int main(int argc, char* argv[])
     platform::registerLinuxServices();
     const double minutes = argc > 1 ? std::atof(argv[1]) : 30;
     const quint32 seed = argc > 2 ? quint32(std::strtoul(argv[2], nullptr, 10)) : 1;
+    const QByteArray modeName = argc > 3 ? QByteArray(argv[3]) : QByteArray("normal");
+    const WindowMode mode = modeName == "maximised" ? WindowMode::Maximised
+                            : modeName == "fullscreen" ? WindowMode::FullScreen
+                                                       : WindowMode::Normal;
+    if (mode == WindowMode::Normal && modeName != "normal") {
+        std::fprintf(stderr, "soak_client: unknown window mode %s\n", modeName.constData());
+        return 1;
+    }
 
     QCoro::waitFor(app::main(QApplication::arguments()));
     QWidget* window = WindowManager::window();
@@ -452,7 +495,16 @@ int main(int argc, char* argv[])
     auto* app = window->findChild<MyApp*>();
     if (!app) return 1;
     QTest::qWait(3000);
-    Viewer viewer(app, window, seed);
+    if (mode == WindowMode::Maximised) QCoro::waitFor(WindowManager::maximize());
+    else if (mode == WindowMode::FullScreen) QCoro::waitFor(WindowManager::setFullScreen(true));
+    if (mode != WindowMode::Normal) {
+        const bool changed = QTest::qWaitFor(
+            [&] { return mode == WindowMode::Maximised ? window->isMaximized() : window->isFullScreen(); }, 10000);
+        QTest::qWait(2000);
+        std::printf("window %s %dx%d%s\n", modeName.constData(), window->width(), window->height(),
+                    changed ? "" : " (the desktop did not change it)");
+    }
+    Viewer viewer(app, window, seed, mode);
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &viewer.m_sink, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &viewer.m_sink, "open");
     viewer.run(qint64(minutes * 60000));

@@ -350,22 +350,37 @@ private Q_SLOTS:
 
     // While a window composes with OpenGL, a block of its image's size comes from the heap and,
     // freed, stays there for the next flush instead of being mapped afresh each time; once it
-    // stops, such blocks are mapped on their own again.
+    // stops, such blocks are mapped on their own again. A block of exactly the held size is one of
+    // them (its bookkeeping comes on top), up to the largest the C library can keep in a heap.
+    void windowSizedBlocksHeldWhileComposing_data()
+    {
+        QTest::addColumn<qint64>("held");
+        QTest::addColumn<qint64>("block");
+        constexpr qint64 k1080 = 1920 * 1080 * 4;
+        QTest::newRow("a smaller window") << k1080 << qint64(1280 * 720 * 4);
+        QTest::newRow("exactly the held size") << k1080 << k1080;
+        QTest::newRow("exactly the largest held size") << qint64(platform::kLargestHeldBlockBytes)
+                                                       << qint64(platform::kLargestHeldBlockBytes);
+        QTest::newRow("a screen larger than is held") << qint64(64LL * 1024 * 1024)
+                                                      << qint64(platform::kLargestHeldBlockBytes);
+    }
     void windowSizedBlocksHeldWhileComposing()
     {
 #if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
         QSKIP("the C library's own allocator only");
 #else
+        QFETCH(qint64, held);
+        QFETCH(qint64, block);
+        const size_t image = size_t(block);
         platform::applyMemoryPolicy();
-        constexpr size_t kImage = 1280 * 720 * 4;
-        platform::holdWindowSizedBlocks(1920 * 1080 * 4);
+        platform::holdWindowSizedBlocks(held);
         const size_t mappedBefore = mallinfo2().hblkhd;
-        void* volatile first = std::malloc(kImage);
+        void* volatile first = std::malloc(image);
         QVERIFY(first);
         QCOMPARE(mallinfo2().hblkhd, mappedBefore);
         std::free(first);
-        QVERIFY(mallinfo2().fordblks >= kImage);
-        void* volatile second = std::malloc(kImage);
+        QVERIFY(mallinfo2().fordblks >= image);
+        void* volatile second = std::malloc(image);
         QVERIFY(second);
         QCOMPARE(mallinfo2().hblkhd, mappedBefore);
         std::free(second);
@@ -374,9 +389,9 @@ private Q_SLOTS:
         const int releases = platform::freedMemoryReleases();
         platform::holdWindowSizedBlocks(0);
         QTRY_VERIFY_WITH_TIMEOUT(platform::freedMemoryReleases() > releases, 60000);
-        void* volatile after = std::malloc(kImage);
+        void* volatile after = std::malloc(image);
         QVERIFY(after);
-        QVERIFY(mallinfo2().hblkhd >= mappedBefore + kImage);
+        QVERIFY(mallinfo2().hblkhd >= mappedBefore + image);
         std::free(after);
         QCOMPARE(mallinfo2().hblkhd, mappedBefore);
 #endif

@@ -1,7 +1,10 @@
 #include "endpoints_catalogue.h"
+#include "app_main.h"
 #include "json_support.h"
 #include "my_app.h"
+#include "platform/graphics_warm_up.h"
 #include "platform/start_milestone.h"
+#include "player/control/player_engine.h"
 #include "test_env.h"
 #include "tools/storages.h"
 #include "url_catcher.h"
@@ -34,6 +37,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -156,13 +160,16 @@ private Q_SLOTS:
         }
     }
 
-    // What the start puts off (loading the player engine and the OpenGL driver) waits until the
-    // home page's first channel has painted its blocks, or for its fallback when none comes.
+    // What the start puts off (loading the player engine and the OpenGL driver, preparing the
+    // window for video) waits until the home page's first channel has painted its blocks, or for
+    // its fallback when none comes; and then for as long as the viewer keeps using the window.
     void theStartWaitsForTheFirstContent()
     {
         QVERIFY(!platform::startContentShown());
         QCoro::waitFor(platform::startContentShownOr(std::chrono::milliseconds(20)));
         QVERIFY(!platform::startContentShown());
+        QVERIFY(!engine::loadAsked());
+        QVERIFY(!platform::graphicsWarmUpBegun());
 
         const auto done = std::make_shared<bool>(false);
         auto waiter = [](std::shared_ptr<bool> finished) -> QCoro::Task<void> {
@@ -171,11 +178,37 @@ private Q_SLOTS:
         }(done);
         auto app = startFrame();
         QVERIFY(app);
+        // The start's own put-off work for this window, with the viewer at it from the start: the
+        // pointer moves over the window until told otherwise.
+        const auto putOffDone = std::make_shared<bool>(false);
+        auto putOff = [](QWidget* window, std::shared_ptr<bool> finished) -> QCoro::Task<void> {
+            co_await app::loadWhatTheStartPutOff(window);
+            *finished = true;
+        }(app.get(), putOffDone);
+        QTimer viewer;
+        int moves = 0;
+        connect(&viewer, &QTimer::timeout, app.get(), [&] {
+            QTest::mouseMove(app->windowHandle(), QPoint(300 + (++moves % 2) * 40, 300));
+        });
+        viewer.start(100);
         ChannelView* first = channelPage(app.get(), 0);
         QTRY_VERIFY(first->model()->loaded() && first->scrollArea());
         QTRY_VERIFY(*done);
         QVERIFY(platform::startContentShown());
         QCoro::waitFor(platform::startContentShownOr(std::chrono::minutes(10))); // at once from now on
+
+        // The content is there, but the viewer is not away: for longer than they must be away for,
+        // nothing loads.
+        QTest::qWait(4000);
+        QVERIFY(moves > 10);
+        QVERIFY(!engine::loadAsked());
+        QVERIFY(!platform::graphicsWarmUpBegun());
+        QVERIFY(!*putOffDone);
+        // The viewer leaves the window alone: both load, and the window is prepared.
+        viewer.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(engine::loadAsked(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(*putOffDone, 120000);
+        QVERIFY(platform::graphicsWarmUpBegun());
     }
 
     void homePageLoadsChannelsAndKeepsPages()

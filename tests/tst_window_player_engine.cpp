@@ -93,12 +93,18 @@ private Q_SLOTS:
                                        << QStringLiteral("the player engine could not be loaded");
         // Another library (the toolkit's): it loads, but has no engine entry.
         QTest::newRow("no entry") << QString() << QStringLiteral("the player engine has no entry");
+        // The engine library of another interface version (built from the same source): its entry
+        // is there, and must not hand out an engine to be called through the wrong table.
+        QTest::newRow("another interface version") << QStringLiteral(VORA_OTHER_INTERFACE_ENGINE_PATH)
+                                                   << QStringLiteral("the player engine is of another build");
     }
     void unusableEngineFailsClearly()
     {
         QFETCH(QString, file);
         QFETCH(QString, reason);
-        QString path = file.isEmpty() ? libraryOf(reinterpret_cast<void*>(&qVersion)) : scratch.filePath(file);
+        QString path = file.isEmpty()                  ? libraryOf(reinterpret_cast<void*>(&qVersion))
+                       : QDir::isAbsolutePath(file) ? file
+                                                    : scratch.filePath(file);
         QVERIFY(!path.isEmpty());
         if (file.startsWith(QLatin1String("text/"))) {
             QVERIFY(QDir(scratch.path()).mkpath(QStringLiteral("text")));

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QTranslator>
 #include <clocale>
 #include <cstring>
@@ -71,6 +72,16 @@ void initMediaLibrary()
 
 } // namespace
 
+QCoro::Task<void> loadWhatTheStartPutOff(QWidget* window)
+{
+    const QPointer<QWidget> target(window);
+    co_await platform::startContentShownOr();
+    co_await platform::untilViewerAway(target);
+    engine::preload();
+    co_await platform::warmUpGraphics();
+    co_await platform::prepareVideoComposition(target);
+}
+
 QCoro::Task<void> main(QStringList arguments)
 {
     // 1. The toolkit is up: the launcher made the QApplication. Its own messages go through the
@@ -104,15 +115,7 @@ QCoro::Task<void> main(QStringList arguments)
     WindowManager::waitUntilReadyToShow(mainWindowOptions(), []() -> QCoro::Task<void> {
         co_await WindowManager::show();
         co_await WindowManager::focus();
-        // Once the home page shows its content and the viewer leaves it alone, the player engine
-        // (libmpv and its codecs, a few hundred libraries) and the OpenGL driver load on workers:
-        // the start never waits for them, a viewer who scrolls is not held up by the loader's
-        // lock, and the first video finds them loaded and the window composing with OpenGL.
-        co_await platform::startContentShownOr();
-        co_await platform::untilViewerAway(WindowManager::window());
-        engine::preload();
-        co_await platform::warmUpGraphics();
-        co_await platform::prepareVideoComposition(WindowManager::window());
+        co_await loadWhatTheStartPutOff(WindowManager::window());
     });
 
     // 8, 9.

@@ -497,6 +497,8 @@ QCoro::Task<void> warmUpGraphics()
 
 bool openGLWarmedUp() { return warmUpState && warmUpState->done && warmUpState->contextMade; }
 
+bool graphicsWarmUpBegun() { return warmUpState != nullptr; }
+
 QCoro::Task<void> prepareVideoComposition(QWidget* window)
 {
     const QPointer<QWidget> target(window ? window->window() : nullptr);

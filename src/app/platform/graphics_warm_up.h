@@ -18,6 +18,8 @@ QCoro::Task<void> warmUpGraphics();
 
 // Whether the warm-up has made an OpenGL context: the process can draw with OpenGL.
 bool openGLWarmedUp();
+// Whether the warm-up has begun in this process, done or not (tests and benchmarks).
+bool graphicsWarmUpBegun();
 
 // A window composes with OpenGL (its content and its video views drawn together through OpenGL)
 // only while it holds a video view; otherwise it draws directly, which costs far less per update

@@ -20,7 +20,11 @@ namespace {
 constexpr int kLargeBlockBytes = 128 * 1024;
 // The C library's defaults, and the largest threshold it takes (32 MiB on 64-bit systems).
 constexpr int kDefaultTrimBytes = 128 * 1024;
-constexpr long long kLargestHeldBlockBytes = 32LL * 1024 * 1024;
+constexpr long long kLargestThresholdBytes = 32LL * 1024 * 1024;
+// A block's own bookkeeping comes on top of its size: the threshold stands this far above the
+// largest block held, so that a block of exactly that size still comes from the heap.
+constexpr long long kBlockBookkeepingBytes = kLargestThresholdBytes - kLargestHeldBlockBytes;
+static_assert(kBlockBookkeepingBytes >= 4096);
 // A page that closes frees its widgets over a few turns of the event loop (deferred deletes,
 // animations ending): the release waits until they are done.
 constexpr int kReleaseDelayMs = 2000;
@@ -55,9 +59,8 @@ void holdWindowSizedBlocks(long long bytes)
         releaseFreedMemorySoon();
         return;
     }
-    // A block's own bookkeeping comes on top of its size. One block of that size freed at the top
-    // of a heap stays there for the next one.
-    const int threshold = int(qMin(wanted + 64 * 1024, kLargestHeldBlockBytes));
+    // One block of that size freed at the top of a heap stays there for the next one.
+    const int threshold = int(wanted + kBlockBookkeepingBytes);
     if (mallopt(M_MMAP_THRESHOLD, threshold) == 1) {
         mallopt(M_TRIM_THRESHOLD, threshold + kDefaultTrimBytes);
         held = wanted;

@@ -5,6 +5,10 @@
 // would otherwise keep its largest moments resident long after they passed.
 namespace platform {
 
+// The largest window image whose blocks holdWindowSizedBlocks keeps in the heaps: the C library
+// takes no threshold above 32 MiB, and a block's bookkeeping comes on top of its size.
+inline constexpr long long kLargestHeldBlockBytes = 32LL * 1024 * 1024 - 64 * 1024;
+
 // At start-up, before the first page: blocks of kLargeBlockBytes and more are mapped on their own
 // and unmapped as soon as they are freed (pictures, frames, window contents), instead of the C
 // library raising that threshold to the largest block freed so far and carving such blocks out

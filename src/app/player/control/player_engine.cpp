@@ -19,6 +19,7 @@ namespace {
 std::mutex loadLock;
 std::atomic<PlayerEngine*> engineLoaded{nullptr};
 std::atomic<bool> preloading{false};
+std::atomic<bool> asked{false};
 QString lastError;  // under loadLock
 QString pathOverride; // under loadLock
 
@@ -63,6 +64,7 @@ PlayerEngine* loadLocked()
 
 PlayerEngine* load()
 {
+    asked.store(true);
     if (PlayerEngine* engine = engineLoaded.load()) return engine;
     std::lock_guard guard(loadLock);
     return loadLocked();
@@ -76,8 +78,11 @@ QString loadError()
     return lastError;
 }
 
+bool loadAsked() { return asked.load(); }
+
 void preload()
 {
+    asked.store(true);
     if (engineLoaded.load() || preloading.exchange(true)) return;
     // A thread of its own rather than the shared pool: loading takes the pool's slot for tens of
     // milliseconds, and nothing waits for it. It ends by itself; an application quitting meanwhile

@@ -22,8 +22,12 @@ struct mpv_render_context;
 namespace engine {
 
 // Changes whenever the interface below changes: an engine library of another build refuses to
-// hand itself out, rather than be called through the wrong table.
-constexpr int kInterfaceVersion = 1;
+// hand itself out, rather than be called through the wrong table. (A build may state another one:
+// the tests build an engine library of another version, to see it refused.)
+#if !defined(VORA_PLAYER_ENGINE_INTERFACE_VERSION)
+#define VORA_PLAYER_ENGINE_INTERFACE_VERSION 1
+#endif
+constexpr int kInterfaceVersion = VORA_PLAYER_ENGINE_INTERFACE_VERSION;
 
 // Errors are libmpv's codes; this one is also what the player reports for a core it has not got
 // (not made, failed, released).
@@ -121,6 +125,9 @@ PlayerEngine* loaded();
 QString loadError();
 // Loads the engine on a worker and returns at once; nothing when it is loaded or loading.
 void preload();
+// Whether the engine has been asked for in this process (load() or preload() called), loaded or
+// not: for tests and benchmarks of when it loads.
+bool loadAsked();
 
 // The engine library's file: beside the library holding this code (App), in the build tree as
 // where it is installed.
