@@ -253,7 +253,7 @@ VoraNavigationBar::VoraNavigationBar(bool showBack, bool searchMode, TextAction 
     else KeyFocus::moveWithArrows(this);
 
     // A pop-up the keyboard opened closes once the keyboard goes elsewhere.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (m_popupHasKeyboard && m_popup && now && !m_popup->isAncestorOf(now)) closePopupFromKeyboard();
     });
 
@@ -265,6 +265,7 @@ VoraNavigationBar::VoraNavigationBar(bool showBack, bool searchMode, TextAction 
 
 VoraNavigationBar::~VoraNavigationBar()
 {
+    disconnect(m_focusWatch);
     // Leaving with the search field focused still hands the window back: movable again and
     // the suggestion list hidden.
     if (m_field) m_field->removeEventFilter(this);

@@ -80,6 +80,8 @@ private:
     VoraNavigationBarHoverState m_wanted = VoraNavigationBarHoverState::none;
     QPointer<QWidget> m_popup;
     bool m_popupHasKeyboard = false;
+    // Ended first thing in the destructor: deleting the bar's children moves the focus.
+    QMetaObject::Connection m_focusWatch;
 };
 
 QString hoverStateText(VoraNavigationBarHoverState state);
