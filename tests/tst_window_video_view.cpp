@@ -134,6 +134,13 @@ class WindowManagerRun {
 public:
     WindowManagerRun()
     {
+        // A manager that ran before leaves its root properties behind: they are cleared, so that
+        // only this one's count as up (a window mapped while it still starts goes unmanaged).
+        for (const char* name : {"_NET_SUPPORTING_WM_CHECK", "_NET_NUMBER_OF_DESKTOPS"}) {
+            QProcess xprop;
+            xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-remove"), QLatin1String(name)});
+            xprop.waitForFinished(10000);
+        }
         m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         if (!m_process.waitForStarted()) return;
         QElapsedTimer clock;
@@ -458,44 +465,6 @@ private Q_SLOTS:
         QVERIFY(!platform::composesWithOpenGL(&window));
     }
 
-    // Minimised or hidden by the viewer, the window is not on screen: the preparation waits, and
-    // goes on once the window is back. (It runs before the window manager is changed under a
-    // window: after that, in the sanitizer build with EGL, this process's next window made for
-    // OpenGL is often never mapped, which is still to be explained.)
-    void preparationWaitsWhileMinimisedOrHidden()
-    {
-        if (!hasTools({"openbox", "xprop"})) QSKIP("needs openbox and xprop (scripts/setup)");
-        QCoro::waitFor(platform::warmUpGraphics());
-        QVERIFY(platform::openGLWarmedUp());
-        const WindowManagerRun manager;
-        QVERIFY(manager.isUp());
-        for (const bool minimise : {true, false}) {
-            QWidget window;
-            window.setGeometry(200, 200, 320, 180);
-            platform::composeWithOpenGLFromTheStart(&window);
-            window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window, kWait));
-            // Managed by the window manager (which then iconifies it when asked).
-            QTRY_VERIFY_WITH_TIMEOUT(rootProperty("_NET_CLIENT_LIST").contains(hexId(window.winId())), kWait);
-            if (minimise) window.showMinimized();
-            else window.hide();
-            QTRY_VERIFY_WITH_TIMEOUT(!window.windowHandle()->isExposed(), kWait);
-            // Outlives the case: the preparation may still be waiting when a check fails.
-            const auto done = std::make_shared<bool>(false);
-            const auto prepare = [](QWidget* target, std::shared_ptr<bool> finished) -> QCoro::Task<void> {
-                co_await platform::prepareVideoComposition(target);
-                *finished = true;
-            };
-            auto task = prepare(&window, done);
-            QTest::qWait(3000); // well past the time the viewer counts as away
-            QVERIFY2(!*done && !platform::presentedThroughOpenGL(&window), minimise ? "minimised" : "hidden");
-            window.showNormal();
-            QTRY_VERIFY_WITH_TIMEOUT(*done, kWait);
-            QVERIFY(platform::videoCompositionReady(&window));
-            QVERIFY(platform::presentedThroughOpenGL(&window));
-        }
-    }
-
     // Under a window manager, with another application's window over the client and holding the
     // focus, the change leaves the stacking order and the focus alone. With the client active,
     // keys and clicks sent across the change all arrive, and the client's content stays on
@@ -570,6 +539,42 @@ private Q_SLOTS:
             QVERIFY(client.isActiveWindow());
         }
     }
+    // Minimised or hidden by the viewer, the window is not on screen: the preparation waits, and
+    // goes on once the window is back.
+    void preparationWaitsWhileMinimisedOrHidden()
+    {
+        if (!hasTools({"openbox", "xprop"})) QSKIP("needs openbox and xprop (scripts/setup)");
+        QCoro::waitFor(platform::warmUpGraphics());
+        QVERIFY(platform::openGLWarmedUp());
+        const WindowManagerRun manager;
+        QVERIFY(manager.isUp());
+        for (const bool minimise : {true, false}) {
+            QWidget window;
+            window.setGeometry(200, 200, 320, 180);
+            platform::composeWithOpenGLFromTheStart(&window);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window, kWait));
+            // Managed by the window manager (which then iconifies it when asked).
+            QTRY_VERIFY_WITH_TIMEOUT(rootProperty("_NET_CLIENT_LIST").contains(hexId(window.winId())), kWait);
+            if (minimise) window.showMinimized();
+            else window.hide();
+            QTRY_VERIFY_WITH_TIMEOUT(!window.windowHandle()->isExposed(), kWait);
+            // Outlives the case: the preparation may still be waiting when a check fails.
+            const auto done = std::make_shared<bool>(false);
+            const auto prepare = [](QWidget* target, std::shared_ptr<bool> finished) -> QCoro::Task<void> {
+                co_await platform::prepareVideoComposition(target);
+                *finished = true;
+            };
+            auto task = prepare(&window, done);
+            QTest::qWait(3000); // well past the time the viewer counts as away
+            QVERIFY2(!*done && !platform::presentedThroughOpenGL(&window), minimise ? "minimised" : "hidden");
+            window.showNormal();
+            QTRY_VERIFY_WITH_TIMEOUT(*done, kWait);
+            QVERIFY(platform::videoCompositionReady(&window));
+            QVERIFY(platform::presentedThroughOpenGL(&window));
+        }
+    }
+
     // A window with two video views composes with OpenGL until the last has gone: the one left
     // goes on drawing into it.
     void composingWhileAnyVideoViewRemains()
