@@ -167,6 +167,26 @@ private:
     bool m_up = false;
 };
 
+// Shows a window under the test's window manager and waits until the manager has taken it in and
+// it is exposed. A window mapped while the manager was still starting up can be left unmanaged
+// and never exposed: it is mapped again.
+bool showManaged(QWidget& window)
+{
+    window.show();
+    QElapsedTimer clock;
+    clock.start();
+    for (int attempt = 1; clock.elapsed() < kWait; ++attempt) {
+        if (QTest::qWaitForWindowExposed(&window, 2000) &&
+            rootProperty("_NET_CLIENT_LIST").contains(hexId(window.winId())))
+            return true;
+        if (attempt % 3 == 0) {
+            window.hide();
+            window.show();
+        }
+    }
+    return false;
+}
+
 bool hasTools(std::initializer_list<const char*> tools)
 {
     for (const char* tool : tools)
@@ -189,25 +209,12 @@ public:
         platform::composeWithOpenGLFromTheStart(this);
         show();
     }
-    // Asks the window manager to activate the window, as the viewer's click on it would; asks again
-    // while the manager has not taken the window in yet. (A window mapped while the manager was
-    // still starting up can be left unmanaged: it is mapped again.)
+    // Asks the window manager to activate the window, as the viewer's click on it would.
     bool activate()
     {
-        QElapsedTimer clock;
-        clock.start();
-        for (int attempt = 1; clock.elapsed() < kWait; ++attempt) {
-            if (QTest::qWaitForWindowExposed(this, 2000) &&
-                QProcess::execute(QStringLiteral("xdotool"),
-                                  {QStringLiteral("windowactivate"), QString::number(winId())}) == 0)
-                return true;
-            if (attempt % 5 == 0) {
-                hide();
-                show();
-            }
-            QTest::qWait(200);
-        }
-        return false;
+        return showManaged(*this) &&
+               QProcess::execute(QStringLiteral("xdotool"),
+                                 {QStringLiteral("windowactivate"), QString::number(winId())}) == 0;
     }
     // The video view joins as the player page's does, under the window's panel.
     void addVideoView()
@@ -552,10 +559,8 @@ private Q_SLOTS:
             QWidget window;
             window.setGeometry(200, 200, 320, 180);
             platform::composeWithOpenGLFromTheStart(&window);
-            window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window, kWait));
             // Managed by the window manager (which then iconifies it when asked).
-            QTRY_VERIFY_WITH_TIMEOUT(rootProperty("_NET_CLIENT_LIST").contains(hexId(window.winId())), kWait);
+            QVERIFY(showManaged(window));
             if (minimise) window.showMinimized();
             else window.hide();
             QTRY_VERIFY_WITH_TIMEOUT(!window.windowHandle()->isExposed(), kWait);
