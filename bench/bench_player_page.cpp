@@ -10,6 +10,7 @@
 #include "player/vora_player_page.h"
 #include "player/widget/player_view.h"
 #include "player/widget/vora_video_view.h"
+#include "player/widget/video_drawing_warm_up.h"
 #include "preparation_watch.h"
 #include "standin_server.h"
 #include "tools/storages.h"
@@ -29,6 +30,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -48,7 +50,9 @@
 //     prepared for OpenGL composition while the viewer was away, before the clock starts (the
 //     preparation's two turns timed apart), and the window not prepared at all (the viewer
 //     entered the page before being away), where the entry makes the window compose itself;
-//     the OpenGL driver is warmed up on both;
+//     the OpenGL driver is warmed up on both, and the prepared page has its video's drawing
+//     warmed up as the client's start does; every child starts with an empty shader cache in
+//     the driver, as on a viewer's first start;
 // (b) the UI thread's turns (how late a 1 ms timer comes): while entering the page (until
 //     the first frame) and during 10 s of steady playback;
 // (c) resident memory after 10 s of playback, and after each of ten entries into the page;
@@ -529,6 +533,8 @@ QLabel* showHome(Navigator& navigator, bool prepare = true, TurnProbe* preparing
     platform::composeWithOpenGLFromTheStart(&navigator);
     navigator.show();
     const bool ready = prepareForVideo(&navigator, prepare, preparing);
+    // Then, as the client's start does once the viewer is away again, the video's drawing.
+    if (prepare) QCoro::waitFor(player::warmUpVideoDrawing());
     if (prepared) *prepared = ready;
     return home;
 }
@@ -688,7 +694,13 @@ int childEntries()
 
 QMap<QString, double> runChild(const QString& program, const QString& side)
 {
+    // Each child starts with an empty shader cache in the driver, as a new viewer's first start
+    // does: what its first video compiles is then counted where it falls.
+    QTemporaryDir shaderCache;
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MESA_SHADER_CACHE_DIR"), shaderCache.path());
+    process.setProcessEnvironment(environment);
     process.start(program, {QStringLiteral("--child"), side});
     process.waitForFinished(300000);
     QMap<QString, double> figures;

@@ -2,6 +2,7 @@
 #include "log_capture.h"
 #include "platform/graphics_warm_up.h"
 #include "player/widget/vora_video_view.h"
+#include "player/widget/video_drawing_warm_up.h"
 #include "test_env.h"
 
 #include <QApplication>
@@ -248,7 +249,17 @@ private Q_SLOTS:
         QVERIFY(core);
         {
             QWidget window;
+            // The process's first video view: it draws once what it draws with has been compiled
+            // on a worker (or once it has waited the longest it waits).
+            QElapsedTimer sinceMade;
+            sinceMade.start();
             auto* view = new VoraVideoView(&window);
+            bool warmAtFirstFrame = false;
+            qint64 firstFrameAfterMs = -1;
+            connect(view, &VoraVideoView::firstFrameDrawn, this, [&] {
+                warmAtFirstFrame = player::videoDrawingWarmUpDone();
+                firstFrameAfterMs = sinceMade.elapsed();
+            });
             (new QVBoxLayout(&window))->addWidget(view);
             window.layout()->setContentsMargins(0, 0, 0, 0);
             view->attach(core);
@@ -258,6 +269,10 @@ private Q_SLOTS:
             QVERIFY(view->hasRenderContext());
             load(core, kRedClip);
             QTRY_VERIFY_WITH_TIMEOUT(view->framesDrawn() > 2, 20000);
+            QVERIFY2(warmAtFirstFrame || firstFrameAfterMs >= VoraVideoView::kLongestDrawingHoldMs,
+                     qPrintable(QString::number(firstFrameAfterMs)));
+            QTRY_VERIFY_WITH_TIMEOUT(player::videoDrawingWarmUpDone(), kWait);
+            QVERIFY(player::videoDrawingWarmedUp());
 
             const QImage frame = view->grabFramebuffer();
             const QPoint centre(frame.width() / 2, frame.height() / 2);

@@ -11,6 +11,7 @@
 #include "platform/start_milestone.h"
 #include "platform/window_manager.h"
 #include "player/control/player_engine.h"
+#include "player/widget/video_drawing_warm_up.h"
 #include "tools/log.h"
 #include "tools/storages.h"
 
@@ -80,6 +81,9 @@ QCoro::Task<void> loadWhatTheStartPutOff(QWidget* window)
     engine::preload();
     co_await platform::warmUpGraphics();
     co_await platform::prepareVideoComposition(target);
+    // Then what the first video's drawing compiles, again while the viewer is away.
+    co_await platform::untilViewerAway(target);
+    co_await player::warmUpVideoDrawing();
 }
 
 QCoro::Task<void> main(QStringList arguments)

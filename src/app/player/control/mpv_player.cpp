@@ -39,7 +39,7 @@ void setOption(engine::PlayerEngine* engine, mpv_handle* core, const char* name,
 
 // Runs on a worker: loads the engine when it is not yet, then makes, configures and initialises
 // one core. Null on failure, with the reason in `error`.
-mpv_handle* createCore(bool renderVideo, const QList<QPair<QByteArray, QByteArray>>& extra, QString& error)
+mpv_handle* configuredCore(bool renderVideo, const QList<QPair<QByteArray, QByteArray>>& extra, QString& error)
 {
     engine::PlayerEngine* engine = engine::load();
     if (!engine) {
@@ -85,6 +85,15 @@ mpv_handle* createCore(bool renderVideo, const QList<QPair<QByteArray, QByteArra
         engine->terminate(core);
         return nullptr;
     }
+    return core;
+}
+
+// A player's core: configured, counted and watched.
+mpv_handle* createCore(bool renderVideo, const QList<QPair<QByteArray, QByteArray>>& extra, QString& error)
+{
+    mpv_handle* core = configuredCore(renderVideo, extra, error);
+    if (!core) return nullptr;
+    engine::PlayerEngine* engine = engine::loaded();
     ++coresMade;
     using engine::Format;
     for (const auto& [name, format] : std::initializer_list<std::pair<const char*, Format>>{
@@ -242,6 +251,14 @@ void MpvPlayer::wakeup(void* ctx)
     // Called on a libmpv thread: only queue the drain. A queued call to an object deleted
     // meanwhile is discarded by Qt.
     QMetaObject::invokeMethod(static_cast<MpvPlayer*>(ctx), "drain", Qt::QueuedConnection);
+}
+
+mpv_handle* MpvPlayer::makeDetachedCore(const QList<QPair<QByteArray, QByteArray>>& extra)
+{
+    QString error;
+    mpv_handle* core = configuredCore(true, extra, error);
+    if (!core) Log::e(QStringLiteral("MpvPlayer: no core for drawing off the page: %1").arg(error));
+    return core;
 }
 
 QList<QPair<QByteArray, QByteArray>>& MpvPlayer::extraOptions()

@@ -53,6 +53,12 @@ public:
     // Detaches the wakeup callback and destroys the core; later events are never delivered.
     void release();
 
+    // A core configured as a video player's is (vo=libmpv), made on the calling thread, for drawing
+    // away from any page: a worker's, since it waits for the engine and the core's start. Not
+    // counted below; the caller destroys it with the engine's terminate() (off the UI thread).
+    // Null on failure. `extra` as extraOptions() (read on the UI thread).
+    static mpv_handle* makeDetachedCore(const QList<QPair<QByteArray, QByteArray>>& extra);
+
     static QString errorText(int error);
     // Cores made, cores destroyed, and the difference, in this process.
     static int madeCount();

@@ -2,10 +2,13 @@
 
 #include "platform/graphics_warm_up.h"
 #include "player/control/player_engine.h"
+#include "player/widget/video_drawing_warm_up.h"
 #include "tools/log.h"
 
 #include <QOpenGLContext>
+#include <QCoro/QCoroTask>
 #include <QOpenGLFunctions>
+#include <QPointer>
 #include <QWindow>
 
 namespace {
@@ -40,6 +43,23 @@ VoraVideoView::VoraVideoView(QWidget* parent) : QOpenGLWidget(parent)
         else skipFrame();
     });
     connect(this, &QOpenGLWidget::frameSwapped, this, &VoraVideoView::onFrameSwapped);
+    // Compiling what the first video draws with would hold the UI thread for over a hundred
+    // milliseconds in the first paint with a software rasteriser: it is done on a worker (at once,
+    // where the start has not done it already) while the page starts, and drawing waits for it.
+    if (!player::videoDrawingWarmUpDone()) {
+        m_drawingReady = false;
+        const auto ready = [](QPointer<VoraVideoView> self) {
+            if (!self || self->m_drawingReady) return;
+            self->m_drawingReady = true;
+            self->update();
+        };
+        QTimer::singleShot(kLongestDrawingHoldMs, this, [this, ready] { ready(this); });
+        [](QPointer<VoraVideoView> self, auto done) -> QCoro::Task<void> {
+            auto warm = player::warmUpVideoDrawing();
+            co_await warm;
+            done(self);
+        }(this, ready);
+    }
 }
 
 VoraVideoView::~VoraVideoView()
@@ -168,6 +188,12 @@ void VoraVideoView::paintGL()
 {
     if (!m_render) {
         // Nothing attached yet: plain black.
+        QOpenGLContext::currentContext()->functions()->glClearColor(0, 0, 0, 1);
+        QOpenGLContext::currentContext()->functions()->glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    if (!m_drawingReady) {
+        // Black until then; the frame waiting stays pending and is drawn once drawing is ready.
         QOpenGLContext::currentContext()->functions()->glClearColor(0, 0, 0, 1);
         QOpenGLContext::currentContext()->functions()->glClear(GL_COLOR_BUFFER_BIT);
         return;

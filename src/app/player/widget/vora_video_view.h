@@ -28,6 +28,10 @@ public:
     ~VoraVideoView() override;
 
     // Not owned. Attaching another core frees the context made for the previous one first.
+    // The longest the process's first video view stays black, from its making, while what it draws
+    // with is compiled on a worker (see warmUpVideoDrawing); then it draws (and compiles) all the same.
+    static constexpr int kLongestDrawingHoldMs = 1500;
+
     void attach(mpv_handle* handle);
     mpv_handle* handle() const { return m_handle; }
     // Frees the render context with this view's GL context current. Safe to call twice.
@@ -63,6 +67,9 @@ private:
     engine::PlayerEngine* m_engine = nullptr;
     mpv_render_context* m_render = nullptr;
     QTimer m_frameTimer;
+    // Whether frames are drawn: not before what the process's first video draws with has been
+    // compiled on a worker (see warmUpVideoDrawing), for at most kLongestDrawingHoldMs.
+    bool m_drawingReady = true;
     bool m_hasFrame = false;
     // mpv handed over a frame that is not rendered yet / rendered but not swapped yet.
     bool m_framePending = false;
