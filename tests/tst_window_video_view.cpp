@@ -392,6 +392,22 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             const WId before = window.winId();
             QTRY_VERIFY_WITH_TIMEOUT(!platform::composesWithOpenGL(&window), kWait);
+            if (!prepared) {
+                // Entered before the viewer was away: what the first composition compiles is
+                // compiled ahead on a worker, once however often the page asks.
+                QCoro::waitFor(platform::warmUpGraphics());
+                const bool composedBefore = platform::videoCompositionReady(&window);
+                LogCapture log;
+                platform::compileCompositionAhead(&window);
+                platform::compileCompositionAhead(&window);
+                const auto compiled = [&log] {
+                    return log.lines().filter(QStringLiteral("composition compiled on a worker")).size();
+                };
+                if (!composedBefore) QTRY_COMPARE_WITH_TIMEOUT(compiled(), 1, kWait);
+                QTest::qWait(300);
+                QCOMPARE(compiled(), composedBefore ? 0 : 1);
+                QVERIFY(!platform::composesWithOpenGL(&window));
+            }
             if (prepared) {
                 const qsizetype windows = QGuiApplication::topLevelWindows().size();
                 // A window made for OpenGL (EGL) composed as it first showed: nothing to compile.

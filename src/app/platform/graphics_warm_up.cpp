@@ -64,6 +64,8 @@ constexpr int kAwayMs = 2000;
 const char* const kPrimerName = "videoCompositionPrimer";
 // Set on a window once it has presented through OpenGL.
 const char* const kPresentedName = "_vora_presentedThroughOpenGL";
+// Set on a window whose composition has been compiled ahead of its first video (or is being).
+const char* const kCompilingName = "_vora_compositionCompiling";
 // Set on a window whose native window was made for OpenGL, drawing directly all the same.
 const char* const kMadeForOpenGLName = "_vora_madeForOpenGL";
 
@@ -303,8 +305,11 @@ void presentOnce(QWidget* window)
     QBackingStore* store = window->backingStore();
     if (composesWithOpenGL(window) || !backingStoreRhi(window) || !store) return;
     QPlatformTextureList noTextures;
-    const auto result = store->handle()->rhiFlush(window->windowHandle(), window->devicePixelRatio(),
-                                                  QRegion(window->rect()), QPoint(), &noTextures, false);
+    // Blended as the toolkit composes the window (a translucent one is), so that this is the state
+    // its own flushes draw in.
+    const auto result =
+        store->handle()->rhiFlush(window->windowHandle(), window->devicePixelRatio(), QRegion(window->rect()), QPoint(),
+                                  &noTextures, window->testAttribute(Qt::WA_TranslucentBackground));
     if (result == QPlatformBackingStore::FlushSuccess) window->setProperty(kPresentedName, true);
 }
 
@@ -422,6 +427,8 @@ QCoro::Task<void> compileCompositionOnWorker(QWidget* window)
     scratch->setSurfaceType(QSurface::OpenGLSurface);
     // The toolkit composes only a window that has been exposed; this one never shows.
     qt_window_private(scratch.get())->receivedExpose = true;
+    // A translucent window's content is blended as it is composed: another pipeline state.
+    const bool translucent = window->testAttribute(Qt::WA_TranslucentBackground);
     const QImage::Format format = current.format();
     const QSize pixels = current.size();
     const qreal ratio = current.devicePixelRatio();
@@ -429,7 +436,7 @@ QCoro::Task<void> compileCompositionOnWorker(QWidget* window)
     QThread* const ui = QThread::currentThread();
     bool presented = false;
     auto compile = onWorker(
-        [target, format, pixels, ratio, ui, &presented] {
+        [target, format, pixels, ratio, translucent, ui, &presented] {
             {
                 ScratchBackingStore scratchStore(target, format);
                 scratchStore.setRhiConfig(QPlatformBackingStoreRhiConfig(QPlatformBackingStoreRhiConfig::OpenGL));
@@ -437,7 +444,7 @@ QCoro::Task<void> compileCompositionOnWorker(QWidget* window)
                     scratchStore.resize(pixels, QRegion());
                     const QRegion whole(QRect(QPoint(), pixels / ratio));
                     QPlatformTextureList noTextures;
-                    presented = scratchStore.rhiFlush(target, ratio, whole, QPoint(), &noTextures, false) ==
+                    presented = scratchStore.rhiFlush(target, ratio, whole, QPoint(), &noTextures, translucent) ==
                                 QPlatformBackingStore::FlushSuccess;
                     // Then as with a video view in it: the view's picture (a texture of its own, as
                     // the view draws into) under the window's content, which is blended over it.
@@ -446,7 +453,7 @@ QCoro::Task<void> compileCompositionOnWorker(QWidget* window)
                     if (presented && picture->create()) {
                         QPlatformTextureList withView;
                         withView.appendTexture(nullptr, picture.get(), QRect(QPoint(), pixels / ratio / 2));
-                        presented = scratchStore.rhiFlush(target, ratio, whole, QPoint(), &withView, false) ==
+                        presented = scratchStore.rhiFlush(target, ratio, whole, QPoint(), &withView, translucent) ==
                                     QPlatformBackingStore::FlushSuccess;
                     }
                 }
@@ -522,8 +529,11 @@ QCoro::Task<void> prepareVideoComposition(QWidget* window)
     auto awayFirst = untilAway(target);
     co_await awayFirst;
     if (!target || composesWithOpenGL(target) || !onScreen(target)) co_return;
-    auto compile = compileCompositionOnWorker(target);
-    co_await compile;
+    if (!target->property(kCompilingName).toBool()) {
+        target->setProperty(kCompilingName, true);
+        auto compile = compileCompositionOnWorker(target);
+        co_await compile;
+    }
     // Two short turns, each while the viewer is away.
     for (int step = 0; step < 2; ++step) {
         auto away = untilAway(target);
@@ -545,6 +555,20 @@ QCoro::Task<void> prepareVideoComposition(QWidget* window)
             Log::d(QStringLiteral("window presented once through OpenGL (%1 ms)").arg(clock.elapsed()));
         }
     }
+}
+
+void compileCompositionAhead(QWidget* window)
+{
+    QWidget* top = window ? window->window() : nullptr;
+    if (!top || !openGLWarmedUp() || composesWithOpenGL(top) || presentedThroughOpenGL(top) ||
+        top->property(kCompilingName).toBool())
+        return;
+    top->setProperty(kCompilingName, true);
+    [](QPointer<QWidget> target) -> QCoro::Task<void> {
+        if (!target) co_return;
+        auto compile = compileCompositionOnWorker(target);
+        co_await compile;
+    }(top);
 }
 
 void composeForVideo(QWidget* host)

@@ -51,6 +51,12 @@ QCoro::Task<void> untilViewerAway(QWidget* window);
 // changes.
 void composeWithOpenGLFromTheStart(QWidget* window);
 
+// Where the window has neither composed with OpenGL nor been prepared for it, starts compiling on a
+// worker what its first composition compiles (see prepareVideoComposition), once the OpenGL warm-up
+// is done: for a page that will hold a video soon (a viewer who entered it before being away),
+// whose first requests leave the worker that time. Returns at once; nothing happens twice.
+void compileCompositionAhead(QWidget* window);
+
 // Makes `host`'s window compose with OpenGL now: to be called just before a video view joins it.
 // Where OpenGL cannot draw into the window's own native window, the toolkit replaces it with one
 // that it can; the window keeps its state and, when it had it, the focus.

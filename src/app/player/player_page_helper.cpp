@@ -1,8 +1,10 @@
 #include "player/player_page_helper.h"
 
+#include "platform/graphics_warm_up.h"
 #include "platform/window_manager.h"
 #include "player/entity/vora_play_next_info.h"
 #include "player/viewmodel/vora_player_notifiers.h"
+#include "player/widget/video_drawing_warm_up.h"
 #include "player/vora_player_page.h"
 #include "tools/log.h"
 #include "views/project/navigator.h"
@@ -21,6 +23,13 @@ QCoro::Task<QVariant> PlayerPageHelper::enterInPlayerPagesAsync(QWidget* context
     Navigator* navigator = Navigator::of(context);
     if (!navigator) co_return QVariant();
     Log::d(QStringLiteral("进入播放页 vid=%1 pid=%2 cid=%3").arg(vid, pid, cid));
+    // What the window's first composition with a video, and the video's drawing, compile begin on
+    // workers now where the start has not done them yet: the page's first requests give them time.
+    platform::compileCompositionAhead(navigator);
+    if (platform::openGLWarmedUp()) {
+        auto drawing = player::warmUpVideoDrawing();
+        Q_UNUSED(drawing); // runs on its own
+    }
     co_return co_await navigator->pushAndWait(new VoraPlayerPage(vid, pid, cid, 0, nullptr), RouteOptions::page());
 }
 
