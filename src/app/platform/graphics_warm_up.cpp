@@ -1,12 +1,12 @@
 #include "platform/graphics_warm_up.h"
 
 #include "platform/memory_policy.h"
+#include "platform/once_per_process.h"
 #include "tools/log.h"
 
 #include <QBackingStore>
 #include <QCoreApplication>
 #include <QCoro/QCoroSignal>
-#include <QCoro/QCoroThread>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
@@ -43,17 +43,9 @@ namespace platform {
 
 namespace {
 
-// The running warm-up, for callers that come while it runs.
-class WarmUpRun : public QObject {
-    Q_OBJECT
-public:
-    bool done = false;
-    bool contextMade = false;
-Q_SIGNALS:
-    void finished();
-};
-
-WarmUpRun* warmUpState = nullptr;
+// The warm-up, once begun; and whether it made a context.
+OncePerProcess* warmUpRun = nullptr;
+bool warmUpMadeContext = false;
 
 // The window has not asked for a repaint for this long: it idles.
 constexpr int kQuietMs = 300;
@@ -357,22 +349,6 @@ void replaceNativeWindow(QWidget* window)
     if (active) window->activateWindow();
 }
 
-// Runs `work` on a thread of its own; the event loop runs on meanwhile. A quitting application
-// waits for the thread before it tears the display down. `lent`, when given, belongs to the thread
-// while it runs; `work` gives it back.
-QCoro::Task<void> onWorker(std::function<void()> work, QObject* lent = nullptr)
-{
-    QThread* thread = QThread::create(std::move(work));
-    if (lent) lent->moveToThread(thread);
-    const QMetaObject::Connection quitting =
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, thread, [thread] { thread->wait(); });
-    thread->start();
-    auto finished = qCoro(thread).waitForFinished();
-    co_await finished;
-    QObject::disconnect(quitting);
-    delete thread;
-}
-
 // A backing store of its own over an image, for a window that is never shown: only its composition
 // through OpenGL is used.
 class ScratchBackingStore : public QPlatformBackingStore {
@@ -435,7 +411,7 @@ QCoro::Task<void> compileCompositionOnWorker(QWidget* window)
     QWindow* const target = scratch.get();
     QThread* const ui = QThread::currentThread();
     bool presented = false;
-    auto compile = onWorker(
+    auto compile = onOwnThread(
         [target, format, pixels, ratio, translucent, ui, &presented] {
             {
                 ScratchBackingStore scratchStore(target, format);
@@ -476,7 +452,7 @@ QCoro::Task<void> run()
     // started, on X11 and on Wayland alike.)
     // (Tasks are named before they are awaited: this compiler mishandles temporaries there.)
     if (Display* display = glxDisplay()) {
-        auto loadDriver = onWorker([display] { glXQueryExtensionsString(display, DefaultScreen(display)); });
+        auto loadDriver = onOwnThread([display] { glXQueryExtensionsString(display, DefaultScreen(display)); });
         co_await loadDriver;
     }
 #else
@@ -487,13 +463,13 @@ QCoro::Task<void> run()
     surface.create();
     if (!surface.isValid()) co_return;
     bool made = false;
-    auto firstContext = onWorker([&surface, &made] {
+    auto firstContext = onOwnThread([&surface, &made] {
         QOpenGLContext context;
         made = context.create() && context.makeCurrent(&surface);
         if (made) context.doneCurrent();
     });
     co_await firstContext;
-    if (warmUpState) warmUpState->contextMade = made;
+    warmUpMadeContext = made;
     Log::d(made ? QStringLiteral("OpenGL warmed up") : QStringLiteral("OpenGL warm-up made no context"));
 }
 
@@ -501,22 +477,13 @@ QCoro::Task<void> run()
 
 QCoro::Task<void> warmUpGraphics()
 {
-    // Waiters resume from the event loop after the signal, so the object stays for the process.
-    if (WarmUpRun* state = warmUpState) {
-        if (!state->done) co_await qCoro(state, &WarmUpRun::finished);
-        co_return;
-    }
-    WarmUpRun* state = warmUpState = new WarmUpRun;
-    state->setParent(qApp);
-    auto work = run();
-    co_await work;
-    state->done = true;
-    Q_EMIT state->finished();
+    auto once = OncePerProcess::of(warmUpRun)->run(run);
+    co_await once;
 }
 
-bool openGLWarmedUp() { return warmUpState && warmUpState->done && warmUpState->contextMade; }
+bool openGLWarmedUp() { return warmUpRun && warmUpRun->isDone() && warmUpMadeContext; }
 
-bool graphicsWarmUpBegun() { return warmUpState != nullptr; }
+bool graphicsWarmUpBegun() { return warmUpRun != nullptr; }
 
 QCoro::Task<void> prepareVideoComposition(QWidget* window)
 {

@@ -2,23 +2,18 @@
 
 #include "platform/graphics_warm_up.h"
 #include "platform/memory_policy.h"
+#include "platform/once_per_process.h"
 #include "player/control/mpv_player.h"
 #include "player/control/player_engine.h"
 #include "tools/log.h"
 
-#include <QCoreApplication>
-#include <QCoro/QCoroSignal>
-#include <QCoro/QCoroThread>
 #include <QElapsedTimer>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
-#include <QPointer>
 #include <QSize>
 #include <QSurfaceFormat>
-#include <QThread>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -35,16 +30,9 @@ const QSize kDrawnSizes[] = {QSize(1280, 720), QSize(1920, 1080)};
 // The first frame comes within a few hundred milliseconds; a busy machine gets plenty more.
 constexpr auto kFrameWait = std::chrono::seconds(10);
 
-class Run : public QObject {
-    Q_OBJECT
-public:
-    bool done = false;
-    bool drew = false;
-Q_SIGNALS:
-    void finished();
-};
-
-Run* state = nullptr;
+// The warm-up, once begun; and whether it drew.
+platform::OncePerProcess* warmUpRun = nullptr;
+bool warmUpDrew = false;
 
 void* procAddress(void*, const char* name)
 {
@@ -129,58 +117,43 @@ bool drawSample(QOffscreenSurface* surface, const QSurfaceFormat& format,
 
 } // namespace
 
-QCoro::Task<void> warmUpVideoDrawing()
+namespace {
+
+QCoro::Task<void> warmUp()
 {
-    if (Run* running = state) {
-        if (!running->done) co_await qCoro(running, &Run::finished);
-        co_return;
-    }
-    Run* run = state = new Run;
-    run->setParent(qApp); // waiters resume after the signal: it stays for the process
-    const auto finish = [run] {
-        run->done = true;
-        Q_EMIT run->finished();
-    };
     auto graphics = platform::warmUpGraphics();
     co_await graphics;
-    if (!platform::openGLWarmedUp()) {
-        finish();
-        co_return;
-    }
+    if (!platform::openGLWarmedUp()) co_return;
     const QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     // Surfaces are made on the UI thread.
     QOffscreenSurface surface;
     surface.setFormat(format);
     surface.create();
-    if (!surface.isValid()) {
-        finish();
-        co_return;
-    }
+    if (!surface.isValid()) co_return;
     const auto extra = MpvPlayer::extraOptions();
     QElapsedTimer clock;
     clock.start();
     bool drew = false;
-    QThread* worker = QThread::create([&surface, &format, &extra, &drew] { drew = drawSample(&surface, format, extra); });
-    // Quitting waits for it: the surface it draws on lives here.
-    const QMetaObject::Connection quitting =
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, worker, [worker] { worker->wait(); });
-    worker->start();
-    auto drawn = qCoro(worker).waitForFinished();
-    co_await drawn;
-    QObject::disconnect(quitting);
-    delete worker;
-    run->drew = drew;
+    auto drawing = platform::onOwnThread([&surface, &format, &extra, &drew] { drew = drawSample(&surface, format, extra); });
+    co_await drawing;
+    warmUpDrew = drew;
     Log::d(drew ? QStringLiteral("video drawing warmed up (%1 ms)").arg(clock.elapsed())
                 : QStringLiteral("video drawing not warmed up"));
     // The sample's frames and buffers go back to the system.
     platform::releaseFreedMemorySoon();
-    finish();
 }
 
-bool videoDrawingWarmUpDone() { return state && state->done; }
+} // namespace
 
-bool videoDrawingWarmedUp() { return state && state->drew; }
+QCoro::Task<void> warmUpVideoDrawing()
+{
+    auto once = platform::OncePerProcess::of(warmUpRun)->run(warmUp);
+    co_await once;
+}
+
+bool videoDrawingWarmUpDone() { return warmUpRun && warmUpRun->isDone(); }
+
+bool videoDrawingWarmedUp() { return warmUpDrew; }
 
 } // namespace player
 
-#include "video_drawing_warm_up.moc"
