@@ -705,6 +705,33 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("%1,%2: %3").arg(at.x()).arg(at.y()).arg(shot.pixelColor(at).name())));
     }
 
+    // A hidden view (its page behind another) lets its scaled copy go and keeps its picture: shown
+    // again, it draws the same without asking again.
+    void hiddenViewsLetTheirScaledCopyGo()
+    {
+        const QString url = held(QStringLiteral("kept.png"), encoded(banded(QSize(800, 200)), "PNG"));
+        QWidget page;
+        page.resize(400, 100);
+        NetworkImageView::Options options;
+        options.fit = BoxFit::contain;
+        auto* view = new NetworkImageView(url, options, &page);
+        view->resize(400, 100);
+        page.show();
+        QTRY_COMPARE(m_held.size(), std::size_t(1));
+        letHeldGo();
+        QTRY_COMPARE_WITH_TIMEOUT(view->state(), State::loaded, 20000);
+        QTRY_COMPARE(view->fadeProgress(), 1.0);
+        const QImage before = view->grab().toImage();
+        QVERIFY(view->holdsScaledCopy());
+        page.hide();
+        QVERIFY(!view->holdsScaledCopy());
+        QCOMPARE(view->state(), State::loaded);
+        page.show();
+        QCOMPARE(view->grab().toImage(), before);
+        QVERIFY(view->holdsScaledCopy());
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/held/kept.png")).size(), 1);
+    }
+
     // Cover and contain of one address in one box are two different pictures, whichever is
     // asked first and whether the other is already in memory or still downloading.
     void coverAndContainOfOneAddress_data()

@@ -146,6 +146,15 @@ void NetworkImageView::fitRects(BoxFit fit, QSizeF picture, QRectF box, QRectF* 
     }
 }
 
+void NetworkImageView::hideEvent(QHideEvent* event)
+{
+    // A page kept behind another (the home's channels while the player shows) holds its pictures,
+    // not also their copies scaled to the box: a wide one is megabytes in a large window, and a
+    // long evening visits dozens of pages. The first paint once shown again scales anew.
+    m_scaled = QPixmap();
+    QWidget::hideEvent(event);
+}
+
 void NetworkImageView::paintEvent(QPaintEvent*)
 {
     // Painted unshown (grabbed, say): asked for at the size painted.

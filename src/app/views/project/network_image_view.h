@@ -40,6 +40,8 @@ public:
     const QImage& image() const { return m_image; }
     // How far the picture has faded in (1 when shown).
     qreal fadeProgress() const { return m_fade; }
+    // Whether it holds the picture scaled for the box it was last drawn in (tests).
+    bool holdsScaledCopy() const { return !m_scaled.isNull(); }
     QSize sizeHint() const override;
     // Rounds the box's corners (the placeholder's too).
     void setCornerRadius(qreal radius);
@@ -52,6 +54,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -72,6 +75,7 @@ private:
     int m_generation = 0;
     bool m_recheckScheduled = false;
     // The picture scaled for the last box it was drawn in: scrolling repaints without rescaling.
+    // Let go while the view is hidden.
     QPixmap m_scaled;
     QRectF m_scaledTarget;
     QPointer<QVariantAnimation> m_animation;
