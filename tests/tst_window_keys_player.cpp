@@ -17,6 +17,7 @@
 #include "player/widget/vora_player_with_controls.h"
 #include "player/widget/vora_progress_bar.h"
 #include "player/widget/vora_video_view.h"
+#include "player_window_fixture.h"
 #include "test_env.h"
 #include "tools/storages.h"
 #include "views/project/key_focus.h"
@@ -27,26 +28,11 @@
 #include <QSlider>
 #include <QTest>
 
-namespace {
-
-constexpr int kWait = 30000; // generous: a loaded two-core machine with sanitizers
-
-} // namespace
-
 // The player page with the keyboard alone, on a display of its own (the window stays the active
 // one, so keys reach the page's shortcuts as the desktop delivers them).
-class TestWindowKeysPlayer : public QObject {
+class TestWindowKeysPlayer : public PlayerWindowFixture {
     Q_OBJECT
-    std::unique_ptr<standin::Server> server;
-    QPointer<Navigator> nav;
-    QPointer<QWidget> home;
-
-    static QWidget* window() { return WindowManager::window(); }
     static QWidget* focused() { return window()->focusWidget(); }
-    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(window()->windowHandle(), key, modifiers);
-    }
     static QString nameOf(const QWidget* w) { return w ? w->accessibleName() : QStringLiteral("<none>"); }
     // Tab until `stop` has the keyboard (a round of the page at most).
     static bool tabTo(const QWidget* stop)
@@ -88,33 +74,11 @@ private Q_SLOTS:
     {
         testenv::init();
         if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs the Xvfb display that scripts/test provides");
-        server = testenv::startStandinForPlayback();
-        QVERIFY(server);
-        QCoro::waitFor(WindowManager::ensureInitialized());
-        QVERIFY(window());
-        window()->resize(1100, 640);
-        window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        startWindow(QSize(1100, 640));
     }
     void cleanupTestCase() { delete window(); }
-    void init()
-    {
-        Storages::remove("userCenterUserInfo");
-        auto navigator = std::make_unique<Navigator>();
-        nav = navigator.get();
-        home = new QWidget;
-        home->setObjectName(QStringLiteral("home"));
-        nav->push(home, {RouteOptions::Transition::None});
-        WindowManager::setContent(std::move(navigator));
-        window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
-    }
-    void cleanup()
-    {
-        if (WindowManager::isFullScreen()) QCoro::waitFor(WindowManager::setFullScreen(false));
-        delete nav.data();
-        QTRY_COMPARE_WITH_TIMEOUT(MpvPlayer::liveCount(), 0, kWait);
-    }
+    void init() { freshHome(); }
+    void cleanup() { dropPages(); }
 
     // Tab and Shift+Tab visit every control of the page as it is read, each named; the page
     // itself (the picture) closes the round. Full screen and the hidden side panel leave the

@@ -15,6 +15,7 @@
 #include "player/widget/vora_progress_bar.h"
 #include "player/widget/vora_video_view.h"
 #include "log_capture.h"
+#include "player_window_fixture.h"
 #include "test_env.h"
 #include "tools/log.h"
 #include "tools/storages.h"
@@ -27,27 +28,12 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace {
-
-constexpr int kWait = 30000; // generous: a loaded two-core machine with sanitizers
-
-} // namespace
-
 // The player page by keys, on a real display: key presses go through the window as the desktop
 // delivers them (focus widget, shortcut override, shortcuts), with the stand-in's clips played
 // by libmpv. The page lives in the client's main window, so full screen is the real window state.
-class TestWindowPlayerKeys : public QObject {
+class TestWindowPlayerKeys : public PlayerWindowFixture {
     Q_OBJECT
-    std::unique_ptr<standin::Server> server;
     std::unique_ptr<LogCapture> log;
-    QPointer<Navigator> nav;
-    QPointer<QWidget> home;
-
-    static QWidget* window() { return WindowManager::window(); }
-    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(window()->windowHandle(), key, modifiers);
-    }
     // Tab until `stop` has the keyboard (a round of the page at most).
     static bool tabTo(const QWidget* stop)
     {
@@ -82,34 +68,12 @@ private Q_SLOTS:
     {
         testenv::init();
         if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs the Xvfb display that scripts/test provides");
-        server = testenv::startStandinForPlayback();
-        QVERIFY(server);
         log = std::make_unique<LogCapture>();
-        QCoro::waitFor(WindowManager::ensureInitialized());
-        QVERIFY(window());
-        window()->resize(960, 540);
-        window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        startWindow(QSize(960, 540));
     }
     void cleanupTestCase() { delete window(); }
-    void init()
-    {
-        Storages::remove("userCenterUserInfo");
-        auto navigator = std::make_unique<Navigator>();
-        nav = navigator.get();
-        home = new QWidget;
-        home->setObjectName(QStringLiteral("home"));
-        nav->push(home, {RouteOptions::Transition::None});
-        WindowManager::setContent(std::move(navigator));
-        window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
-    }
-    void cleanup()
-    {
-        if (WindowManager::isFullScreen()) QCoro::waitFor(WindowManager::setFullScreen(false));
-        delete nav.data();
-        QTRY_COMPARE_WITH_TIMEOUT(MpvPlayer::liveCount(), 0, kWait);
-    }
+    void init() { freshHome(); }
+    void cleanup() { dropPages(); }
 
     // Space plays and pauses as the play/pause button does, the arrows seek by 5 s (reported as
     // a seek-bar drag is) and change the volume by 10 % in the volume dialog; all of them wherever
