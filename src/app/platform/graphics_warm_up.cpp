@@ -25,7 +25,6 @@
 
 // Whether a window flushes through OpenGL, and what with, is the toolkit's own business: there is
 // no public interface to make its native window compose with OpenGL in place.
-#include <QtGui/private/qrhi_p.h>
 #include <QtGui/private/qwindow_p.h>
 #include <QtGui/qpa/qplatformbackingstore.h>
 #include <QtWidgets/private/qwidget_p.h>
@@ -418,20 +417,9 @@ QCoro::Task<void> compileCompositionOnWorker(QWidget* window)
                 scratchStore.setRhiConfig(QPlatformBackingStoreRhiConfig(QPlatformBackingStoreRhiConfig::OpenGL));
                 if (scratchStore.rhi()) {
                     scratchStore.resize(pixels, QRegion());
-                    const QRegion whole(QRect(QPoint(), pixels / ratio));
                     QPlatformTextureList noTextures;
-                    presented = scratchStore.rhiFlush(target, ratio, whole, QPoint(), &noTextures, translucent) ==
-                                QPlatformBackingStore::FlushSuccess;
-                    // Then as with a video view in it: the view's picture (a texture of its own, as
-                    // the view draws into) under the window's content, which is blended over it.
-                    std::unique_ptr<QRhiTexture> picture(
-                        scratchStore.rhi()->newTexture(QRhiTexture::RGBA8, pixels / 2));
-                    if (presented && picture->create()) {
-                        QPlatformTextureList withView;
-                        withView.appendTexture(nullptr, picture.get(), QRect(QPoint(), pixels / ratio / 2));
-                        presented = scratchStore.rhiFlush(target, ratio, whole, QPoint(), &withView, translucent) ==
-                                    QPlatformBackingStore::FlushSuccess;
-                    }
+                    presented = scratchStore.rhiFlush(target, ratio, QRegion(QRect(QPoint(), pixels / ratio)), QPoint(),
+                                                      &noTextures, translucent) == QPlatformBackingStore::FlushSuccess;
                 }
             }
             target->moveToThread(ui);

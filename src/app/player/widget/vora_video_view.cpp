@@ -5,8 +5,8 @@
 #include "player/widget/video_drawing_warm_up.h"
 #include "tools/log.h"
 
-#include <QOpenGLContext>
 #include <QCoro/QCoroTask>
+#include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPointer>
 #include <QWindow>
@@ -48,18 +48,20 @@ VoraVideoView::VoraVideoView(QWidget* parent) : QOpenGLWidget(parent)
     // where the start has not done it already) while the page starts, and drawing waits for it.
     if (!player::videoDrawingWarmUpDone()) {
         m_drawingReady = false;
-        const auto ready = [](QPointer<VoraVideoView> self) {
-            if (!self || self->m_drawingReady) return;
-            self->m_drawingReady = true;
-            self->update();
-        };
-        QTimer::singleShot(kLongestDrawingHoldMs, this, [this, ready] { ready(this); });
-        [](QPointer<VoraVideoView> self, auto done) -> QCoro::Task<void> {
+        QTimer::singleShot(kLongestDrawingHoldMs, this, &VoraVideoView::startDrawing);
+        [](QPointer<VoraVideoView> self) -> QCoro::Task<void> {
             auto warm = player::warmUpVideoDrawing();
             co_await warm;
-            done(self);
-        }(this, ready);
+            if (self) self->startDrawing();
+        }(this);
     }
+}
+
+void VoraVideoView::startDrawing()
+{
+    if (m_drawingReady) return;
+    m_drawingReady = true;
+    update();
 }
 
 VoraVideoView::~VoraVideoView()
@@ -186,14 +188,9 @@ void VoraVideoView::onFrameSwapped()
 
 void VoraVideoView::paintGL()
 {
-    if (!m_render) {
-        // Nothing attached yet: plain black.
-        QOpenGLContext::currentContext()->functions()->glClearColor(0, 0, 0, 1);
-        QOpenGLContext::currentContext()->functions()->glClear(GL_COLOR_BUFFER_BIT);
-        return;
-    }
-    if (!m_drawingReady) {
-        // Black until then; the frame waiting stays pending and is drawn once drawing is ready.
+    if (!m_render || !m_drawingReady) {
+        // Nothing attached yet, or drawing not ready yet: plain black. A frame waiting stays
+        // pending and is drawn once drawing is ready.
         QOpenGLContext::currentContext()->functions()->glClearColor(0, 0, 0, 1);
         QOpenGLContext::currentContext()->functions()->glClear(GL_COLOR_BUFFER_BIT);
         return;

@@ -56,6 +56,8 @@ protected:
 
 private:
     void createRenderContext();
+    // Drawing is ready (see m_drawingReady): the frame waiting is drawn.
+    void startDrawing();
     void onMpvUpdate();
     void onFrameSwapped();
     void skipFrame();
