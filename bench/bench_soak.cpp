@@ -23,7 +23,11 @@
 //
 // Prints a row a minute, the five-minute medians, and the target: the median resident memory of
 // the last ten minutes within 10 MB of the ten minutes before (for a run shorter than 30
-// minutes, its last third against the third before). The peak is to be read against the
+// minutes, its last third against the third before), in the player and on the rest of the
+// client each. A player holds some 60 MiB more (its decoder's frames, its threads, the video's
+// copies of the window), so the median over all samples says as much about how the viewer's
+// random walk split its time between the two as about growth; it is printed, not judged. A
+// sample counts for a state once the client has been in it for kSettleMs. The peak is to be read against the
 // client's stated cache bounds, which the report lists. SOAK_SEED picks the viewer's actions;
 // SOAK_CLIENT names another build of the client to run. SOAK_WINDOW keeps the window "normal" (as
 // it opens; the default), "maximised" or "fullscreen" throughout (see soak_client); for the last
@@ -38,11 +42,19 @@ namespace {
 
 constexpr int kSampleMs = 5000;
 constexpr double kTargetMB = 10.0;
+// Entering or leaving the player, memory takes a few seconds to settle (the decoder's first
+// frames, the pages' pictures scaled again).
+constexpr qint64 kSettleMs = 5000;
+// Fewer samples than this in either window leave a state unjudged.
+constexpr int kFewestJudged = 6;
+
+enum class State { Moving, Home, Player };
 
 struct Sample {
     double atMin = 0;
     double rssMiB = 0, anonMiB = 0;
     int threads = 0, fds = 0;
+    State state = State::Moving;
 };
 
 struct HeapLine {
@@ -65,11 +77,14 @@ int descriptorsOf(qint64 pid)
     return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
 }
 
-double medianOf(const std::vector<Sample>& samples, double fromMin, double toMin, double Sample::*field)
+// `only` Moving takes every sample.
+double medianOf(const std::vector<Sample>& samples, double fromMin, double toMin, double Sample::*field,
+                State only = State::Moving, int* count = nullptr)
 {
     Series s;
     for (const Sample& x : samples)
-        if (x.atMin >= fromMin && x.atMin < toMin) s.add(x.*field);
+        if (x.atMin >= fromMin && x.atMin < toMin && (only == State::Moving || x.state == only)) s.add(x.*field);
+    if (count) *count = int(s.v.size());
     return s.median();
 }
 
@@ -115,7 +130,9 @@ int main(int argc, char** argv)
     QProcess child;
     child.setProcessEnvironment(agreedHomeEnvironment(QDir(home.path())));
     child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.setStandardErrorFile(QProcess::nullDevice());
+    // SOAK_CLIENT_LOG keeps what the client writes to standard error (its log, a crash's last words).
+    child.setStandardErrorFile(qEnvironmentVariableIsSet("SOAK_CLIENT_LOG") ? qEnvironmentVariable("SOAK_CLIENT_LOG")
+                                                                            : QProcess::nullDevice());
     // SOAK_CLIENT runs another build of the client (a copy kept from before a change, say).
     const QString program = qEnvironmentVariableIsSet("SOAK_CLIENT") ? qEnvironmentVariable("SOAK_CLIENT") : QStringLiteral(SOAK_CLIENT);
     child.start(program, {QString::number(minutes), QString::number(seed), windowMode});
@@ -135,6 +152,8 @@ int main(int argc, char** argv)
     int actions = 0;
     QElapsedTimer clock;
     clock.start();
+    State state = State::Moving;
+    qint64 stateSinceMs = 0;
     qint64 nextSampleMs = 0;
     int lastRowMinute = -1;
     const qint64 limitMs = qint64(minutes * 60000) + 120000;
@@ -145,6 +164,10 @@ int main(int argc, char** argv)
             const QByteArray line = pending.left(nl);
             const QList<QByteArray> f = line.split(' ');
             if (line.startsWith("action ")) ++actions;
+            else if (line.startsWith("state ") && f.size() >= 3) {
+                state = f[2] == "player" ? State::Player : State::Home;
+                stateSinceMs = clock.elapsed();
+            }
             else if (line.startsWith("heap ") && f.size() >= 4)
                 heap.push_back({f[1].toDouble() / 60000, f[2].toDouble() / 1024, f[3].toDouble() / 1024,
                                 f.size() > 5 ? f[5].toInt() : 0});
@@ -166,6 +189,7 @@ int main(int argc, char** argv)
         s.anonMiB = double(statusOf(pid, "RssAnon:")) / 1024;
         s.threads = int(statusOf(pid, "Threads:"));
         s.fds = descriptorsOf(pid);
+        if (clock.elapsed() - stateSinceMs >= kSettleMs) s.state = state;
         samples.push_back(s);
         // The stand-in keeps every request it saw; the soak reads none of them.
         server.clearRequests();
@@ -177,9 +201,16 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
     }
+    QByteArray ending;
     if (child.state() != QProcess::NotRunning) {
         child.kill();
         child.waitForFinished(5000);
+        ending = "it did not finish in time and was stopped";
+    } else if (child.exitStatus() == QProcess::CrashExit) {
+        ending = "it crashed at minute " + QByteArray::number(double(clock.elapsed()) / 60000, 'f', 1);
+    } else if (child.exitCode() != 0) {
+        ending = "it ended at minute " + QByteArray::number(double(clock.elapsed()) / 60000, 'f', 1) + " with status " +
+                 QByteArray::number(child.exitCode());
     }
     pending += child.readAllStandardOutput();
     for (const QByteArray& line : pending.split('\n'))
@@ -194,7 +225,7 @@ int main(int argc, char** argv)
     }
 
     const double end = std::min(minutes, samples.back().atMin);
-    std::printf("five-minute medians (rss MiB / anon MiB, threads, fds):\n");
+    std::printf("five-minute medians (rss MiB / anon MiB, threads, fds; rss MiB on the home side and in the player):\n");
     for (double from = 0; from < end - 0.5; from += 5) {
         const auto in = [&](const Sample& x) { return x.atMin >= from && x.atMin < from + 5; };
         Series threads, fds;
@@ -203,9 +234,14 @@ int main(int argc, char** argv)
                 threads.add(x.threads);
                 fds.add(x.fds);
             }
-        std::printf("  %4.0f-%-4.0f %7.1f / %6.1f  %3.0f  %3.0f\n", from, std::min(from + 5, end),
-                    medianOf(samples, from, from + 5, &Sample::rssMiB), medianOf(samples, from, from + 5, &Sample::anonMiB),
-                    threads.median(), fds.median());
+        int atHome = 0, inPlayer = 0;
+        const double home = medianOf(samples, from, from + 5, &Sample::rssMiB, State::Home, &atHome);
+        const double player = medianOf(samples, from, from + 5, &Sample::rssMiB, State::Player, &inPlayer);
+        std::printf("  %4.0f-%-4.0f %7.1f / %6.1f  %3.0f  %3.0f   home %s (%d)  player %s (%d)\n", from,
+                    std::min(from + 5, end), medianOf(samples, from, from + 5, &Sample::rssMiB),
+                    medianOf(samples, from, from + 5, &Sample::anonMiB), threads.median(), fds.median(),
+                    atHome ? qPrintable(QString::number(home, 'f', 1)) : "-", atHome,
+                    inPlayer ? qPrintable(QString::number(player, 'f', 1)) : "-", inPlayer);
     }
     const double window = end >= 30 ? 10 : end / 3;
     const double last = medianOf(samples, end - window, end + 1, &Sample::rssMiB);
@@ -215,10 +251,28 @@ int main(int argc, char** argv)
     const auto peak = std::max_element(samples.begin(), samples.end(),
                                        [](const Sample& a, const Sample& b) { return a.rssMiB < b.rssMiB; });
     const double growthMB = (last - before) * 1.048576;
-    std::printf("median resident memory, last %.1f min %.1f MiB, the %.1f min before %.1f MiB: %+.1f MB "
-                "(anonymous %.1f -> %.1f MiB); target within %.0f MB: %s\n",
-                window, last, window, before, growthMB, beforeAnon, lastAnon, kTargetMB,
-                verdict(std::abs(growthMB) <= kTargetMB));
+    std::printf("median resident memory over all samples (it mixes the states, so it is not judged), last %.1f min "
+                "%.1f MiB, the %.1f min before %.1f MiB: %+.1f MB (anonymous %.1f -> %.1f MiB)\n",
+                window, last, window, before, growthMB, beforeAnon, lastAnon);
+    int judged = 0;
+    bool met = true;
+    for (const auto& [which, name] : {std::pair{State::Home, "on the home side"}, std::pair{State::Player, "in the player"}}) {
+        int nLast = 0, nBefore = 0;
+        const double inLast = medianOf(samples, end - window, end + 1, &Sample::rssMiB, which, &nLast);
+        const double inBefore = medianOf(samples, end - 2 * window, end - window, &Sample::rssMiB, which, &nBefore);
+        if (nLast < kFewestJudged || nBefore < kFewestJudged) {
+            std::printf("  %s: %d and %d samples, too few to judge\n", name, nBefore, nLast);
+            continue;
+        }
+        const double grewMB = (inLast - inBefore) * 1.048576;
+        ++judged;
+        met = met && std::abs(grewMB) <= kTargetMB;
+        std::printf("  %s: median resident memory, last %.1f min %.1f MiB (%d samples), the %.1f min before %.1f MiB "
+                    "(%d): %+.1f MB\n",
+                    name, window, inLast, nLast, window, inBefore, nBefore, grewMB);
+    }
+    std::printf("target: each state within %.0f MB: %s\n", kTargetMB,
+                judged == 0 ? "not judged (no state had enough samples)" : verdict(met));
     std::printf("peak resident memory %.1f MiB at minute %.1f; threads %d-%d, descriptors %d-%d\n", peak->rssMiB,
                 peak->atMin,
                 std::min_element(samples.begin(), samples.end(), [](auto& a, auto& b) { return a.threads < b.threads; })->threads,
@@ -230,7 +284,9 @@ int main(int argc, char** argv)
     if (!trims.isEmpty())
         std::printf("probe (ms, rss KiB; after malloc_trim; after forgetting the decoded pictures and trimming):\n%s",
                     trims.constData());
-    std::printf("viewer: %d actions; %s\n", actions, done.isEmpty() ? "the client did not finish" : done.constData());
+    const QByteArray outcome =
+        !done.isEmpty() ? done : "the client did not finish" + (ending.isEmpty() ? QByteArray() : ": " + ending);
+    std::printf("viewer: %d actions; %s\n", actions, outcome.constData());
     // What the peak is to be read against: the bounds the client states, at this window's size.
     int width = 0, height = 0;
     if (const qsizetype at = done.indexOf("window="); at >= 0)

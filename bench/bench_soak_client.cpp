@@ -19,7 +19,9 @@
 // hands freed memory back to the system (malloc_trim), then forgets the decoded pictures and
 // trims again, and prints resident memory at each step ("probe MS rss_kib trimmed_kib
 // without_pictures_kib"): how much of it the allocator only kept, and how much the pictures held.
-// A probe run is not the viewer's session any more. Ends with "done ...".
+// A probe run is not the viewer's session any more. Whenever the viewer moves between the player
+// and the rest of the client it prints "state MS player|home": the client holds a player's worth
+// more memory in the player, so the soak judges growth in each state apart. Ends with "done ...".
 #include "app_main.h"
 #include "my_app.h"
 #include "platform/platform_services.h"
@@ -45,6 +47,7 @@
 #include <QRandomGenerator>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTest>
 #include <QUrl>
 #include <QWheelEvent>
@@ -82,6 +85,12 @@ public:
         : m_app(app), m_window(window), m_random(seed), m_mode(mode)
     {
         m_clock.start();
+        // Watched apart from the actions, so that the state is known within a quarter second
+        // wherever in an action the page changed.
+        m_stateWatch.setInterval(250);
+        QObject::connect(&m_stateWatch, &QTimer::timeout, &m_stateWatch, [this] { reportState(); });
+        m_stateWatch.start();
+        reportState();
     }
 
     void run(qint64 untilMs)
@@ -117,6 +126,16 @@ private:
             wait(50);
         }
         return true;
+    }
+
+    void reportState()
+    {
+        const bool inPlayer = player() != nullptr;
+        if (m_stateReported && inPlayer == m_inPlayer) return;
+        m_stateReported = true;
+        m_inPlayer = inPlayer;
+        std::printf("state %lld %s\n", (long long)m_clock.elapsed(), inPlayer ? "player" : "home");
+        std::fflush(stdout);
     }
 
     void note(const char* name)
@@ -462,6 +481,8 @@ private:
     WindowMode m_mode;
     QElapsedTimer m_clock;
     int m_actions = 0, m_playerEntries = 0, m_stuckBacks = 0;
+    QTimer m_stateWatch;
+    bool m_stateReported = false, m_inPlayer = false;
 };
 
 } // namespace
