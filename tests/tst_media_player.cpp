@@ -5,7 +5,9 @@
 #include <mpv/client.h>
 
 #include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTest>
 
 namespace {
@@ -168,6 +170,34 @@ private Q_SLOTS:
             h.setVolume(given);
             QCOMPARE(h.value().volume, applied);
             QTRY_VERIFY_WITH_TIMEOUT(std::abs(mpvDouble(h, "volume") - applied) < 0.01, 10000);
+        }
+        QCoro::waitFor(h.stop());
+    }
+
+    void aLaterVolumeIsNotUndoneByTheReportOfAnEarlierOne() {
+        // A level set a moment after another: the core's report of the first, arriving after the
+        // second was set, must not bring the first back.
+        MediaPlayerHelper h(clip("clip_360"), "mediaPlayerHelper", 1.0);
+        Recorder r;
+        start(h, r);
+        QList<double> seen; // the adapter's level after each change
+        QList<double> reported; // the core's reports
+        connect(&h, &MediaPlayerHelper::valueChanged, &h, [&] { seen << h.value().volume; });
+        connect(h.player(), &MpvPlayer::propertyChanged, &h, [&](const QString& name, const QVariant& v) {
+            if (name == QLatin1String("volume") && v.isValid()) reported << v.toDouble();
+        });
+        for (const auto& [first, second] : QList<QPair<double, double>>{{85, 75}, {65, 55}, {45, 35}}) {
+            h.setVolume(first);
+            // The core has taken the first level (its report is on its way) before the second comes.
+            QDeadlineTimer limit(10000);
+            while (mpvDouble(h, "volume") != first && !limit.hasExpired()) QThread::msleep(5);
+            QCOMPARE(mpvDouble(h, "volume"), first);
+            h.setVolume(second);
+            seen.clear();
+            // The core reports in order: any report of the first level comes before the second's.
+            QTRY_VERIFY_WITH_TIMEOUT(reported.contains(second), 10000);
+            QVERIFY2(!seen.contains(first), qPrintable(QStringLiteral("went back to %1").arg(first)));
+            QCOMPARE(h.value().volume, second);
         }
         QCoro::waitFor(h.stop());
     }

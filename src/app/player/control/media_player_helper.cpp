@@ -32,6 +32,7 @@ MediaPlayerHelper::MediaPlayerHelper(const QString& dataSource, const QString& c
     if (volume >= 0) {
         m_value.volume = std::clamp(volume, 0.0, 100.0);
         m_carriedVolume = m_value.volume;
+        m_volumeAsked = m_value.volume;
     }
 }
 
@@ -205,6 +206,7 @@ void MediaPlayerHelper::setVolume(double percent)
     const double v = std::isfinite(percent) ? std::clamp(percent, 0.0, 100.0) : 0.0;
     Log::d(s("更新播放器音量: ") + QString::number(v));
     change({.volume = v});
+    m_volumeAsked = v;
     if (m_player && !m_released) m_player->setPropertyLater(s("volume"), v);
 }
 
@@ -247,6 +249,8 @@ QCoro::Task<void> MediaPlayerHelper::setNewHelper(MediaPlayerHelper* other)
     m_player = other->m_player;
     m_controller = other->m_controller;
     m_dataSource = other->m_dataSource;
+    // The core goes on towards the level the other adapter last gave it.
+    m_volumeAsked = std::exchange(other->m_volumeAsked, std::nullopt);
     // The taken player reports to this adapter only from now on.
     other->unsubscribe();
     other->m_player.reset();
@@ -341,8 +345,13 @@ void MediaPlayerHelper::onProperty(const QString& name, const QVariant& v)
         log(s(":player playlist is ") + v.toString());
     } else if (name == QLatin1String("volume")) {
         if (!v.isValid()) return;
-        log(s(":player volume is ") + QString::number(v.toDouble()));
-        change({.volume = v.toDouble()});
+        const double volume = v.toDouble();
+        log(s(":player volume is ") + QString::number(volume));
+        if (m_volumeAsked) {
+            if (std::abs(volume - *m_volumeAsked) > 0.001) return; // an earlier level
+            m_volumeAsked.reset();
+        }
+        change({.volume = volume});
     } else if (name == QLatin1String("speed")) {
         if (!v.isValid()) return;
         log(s(":player rate is ") + QString::number(v.toDouble()));

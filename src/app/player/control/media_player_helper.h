@@ -86,6 +86,9 @@ private:
     QString m_dataSource;
     VideoPlayerValue m_value;
     double m_carriedVolume = -1;
+    // The level last given to the core, until the core reports it: reports before that are of
+    // earlier levels (only this adapter sets the core's volume) and would undo the newer one.
+    std::optional<double> m_volumeAsked;
     qint64 m_startMs = 0;
     bool m_renderVideo = false;
     bool m_released = false;
