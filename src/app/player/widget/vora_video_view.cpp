@@ -163,7 +163,7 @@ void VoraVideoView::finishLeaving()
     m_left = true;
     QElapsedTimer clock;
     clock.start();
-    // The output has stopped: this no longer waits for it.
+    // The output has stopped, so this no longer waits for it (past the bound it may, as at once).
     releaseRenderContext();
     Log::d(QStringLiteral("VoraVideoView: render context freed after leaving (%1 ms)").arg(clock.elapsed()));
     // Only now may the core go.
