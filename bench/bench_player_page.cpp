@@ -54,7 +54,7 @@
 //     warmed up as the client's start does; every child starts with an empty shader cache in
 //     the driver, as on a viewer's first start;
 // (b) the UI thread's turns (how late a 1 ms timer comes): while entering the page (until
-//     the first frame) and during 10 s of steady playback;
+//     the first frame), during 10 s of steady playback, and while leaving it (ten leaves);
 // (c) resident memory after 10 s of playback, and after each of ten entries into the page;
 // (d) frames black on screen across a quality switch, judged from what the X server shows;
 // (e) what one update of the window costs, from the update request to the flush (a small label
@@ -661,7 +661,7 @@ int childEntries()
     Navigator navigator;
     QLabel* home = showHome(navigator);
     const auto spin = [](int ms, const std::function<bool()>& until = {}) { runUntil(ms, until); };
-    TurnProbe entries, first;
+    TurnProbe entries, first, leaving;
     for (int i = 1; i <= 10; ++i) {
         TurnProbe& probe = i == 1 ? first : entries;
         probe.start();
@@ -680,14 +680,18 @@ int childEntries()
             return 1;
         }
         spin(2000);
+        // The leave: from the back step until the page and its cores are gone.
+        leaving.start();
         navigator.pop();
         spin(60000, [&] { return !page && MpvPlayer::liveCount() == 0; });
+        leaving.stop();
         spin(500);
         std::printf("rss_after_%d_kib=%ld\n", i, residentKiB());
     }
     std::printf("cores_made=%d\ncores_destroyed=%d\n", MpvPlayer::madeCount(), MpvPlayer::destroyedCount());
     first.print("first");
     entries.print("entries");
+    leaving.print("leave");
     std::fflush(stdout);
     return 0;
 }
@@ -783,6 +787,10 @@ int main(int argc, char** argv)
                 pageCold["entry_over50"].median(), pageCold["entry_over50"].worst());
     std::printf("    of a session's ten entries, longest turn: the first %.1f ms, the other nine %.1f ms\n",
                 entries.value(QStringLiteral("first_longest_ms")), entries.value(QStringLiteral("entries_longest_ms")));
+    std::printf("    leaving the page (ten leaves, until its cores are gone): longest turn %.1f ms; turns over 50 ms %.0f, "
+                "over 16 ms %.0f\n",
+                entries.value(QStringLiteral("leave_longest_ms")), entries.value(QStringLiteral("leave_over50")),
+                entries.value(QStringLiteral("leave_over16")));
     std::printf("    target: no turn over 150 ms while entering, first entry (prepared or not) included: target %s\n",
                 verdict(page["entry_longest_ms"].worst() <= 150 && pageCold["entry_longest_ms"].worst() <= 150 &&
                         entries.value("first_over150") == 0 && entries.value("entries_over150") == 0));

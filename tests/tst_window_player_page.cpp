@@ -537,6 +537,48 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(MpvPlayer::liveCount(), 0, kWait);
     }
 
+    // Leaving the page does not wait for the core's video output to stop: the picture leaves the
+    // page with its render context, waits in the window until the core has dropped the output,
+    // and goes; then the core. The page replaced by the next one and the window going while the
+    // page slides out tear down as safely.
+    void leavingDoesNotWaitForTheVideoOutput_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("pictureWaits");
+        QTest::newRow("back") << QStringLiteral("back") << true;
+        QTest::newRow("replaced") << QStringLiteral("replaced") << true;
+        QTest::newRow("window goes") << QStringLiteral("window goes") << false;
+        QTest::newRow("back while loading") << QStringLiteral("loading") << false;
+    }
+    void leavingDoesNotWaitForTheVideoOutput()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, pictureWaits);
+        VoraPlayerPage* page = nullptr;
+        QPointer<VoraPlayerScreen> screen;
+        if (how == QLatin1String("loading")) {
+            page = open(QStringLiteral("31415926"));
+            QVERIFY(page);
+        } else {
+            screen = play(QStringLiteral("31415926"), &page);
+            QVERIFY(screen);
+        }
+        QPointer<VoraVideoView> picture = screen ? screen->videoView() : nullptr;
+        bool leftWithContext = false;
+        if (screen)
+            connect(screen, &QObject::destroyed, this, [&] {
+                leftWithContext = picture && picture->hasRenderContext() && picture->isLeaving() &&
+                                  picture->parentWidget() == picture->window();
+            });
+        if (how == QLatin1String("replaced")) QVERIFY(nav->replace(page, new QWidget));
+        else QVERIFY(nav->pop());
+        if (how == QLatin1String("window goes")) nav.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!screen, kWait);
+        QCOMPARE(leftWithContext, pictureWaits);
+        QTRY_VERIFY_WITH_TIMEOUT(!picture, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(MpvPlayer::liveCount(), 0, kWait);
+    }
+
     // The end of a video hands over to the next one: in the page for the same album, or by
     // replacing the page for another album.
     void completionHandsOver()

@@ -1,4 +1,5 @@
 #include "endpoints_player.h"
+#include "gate.h"
 #include "log_capture.h"
 #include "platform/graphics_warm_up.h"
 #include "player/widget/vora_video_view.h"
@@ -6,6 +7,8 @@
 #include "test_env.h"
 
 #include <QApplication>
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QImage>
@@ -23,6 +26,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <QtConcurrent/QtConcurrentRun>
 #include <clocale>
 #include <cmath>
 #include <memory>
@@ -371,6 +375,90 @@ private Q_SLOTS:
         view->attach(nullptr);
         QVERIFY(!view->hasRenderContext());
         mpv_terminate_destroy(core);
+    }
+
+    // Leaving, the view frees its render context only once the core's video output has stopped
+    // (or the core never says so, after a bound), waiting hidden in its window rather than in the
+    // page that goes; it takes the frames handed over meanwhile and holds the core until it is
+    // done. Without a shown window it frees the context at once and stays in its page.
+    void leavesOnceTheOutputStops_data()
+    {
+        QTest::addColumn<bool>("windowShown");
+        QTest::addColumn<bool>("outputStops");
+        QTest::addColumn<bool>("windowGoes");
+        QTest::newRow("output stops") << true << true << false;
+        QTest::newRow("output never says") << true << false << false;
+        QTest::newRow("window goes meanwhile") << true << false << true;
+        QTest::newRow("no window shown") << false << true << false;
+    }
+    void leavesOnceTheOutputStops()
+    {
+        QFETCH(bool, windowShown);
+        QFETCH(bool, outputStops);
+        QFETCH(bool, windowGoes);
+        mpv_handle* core = makeCore();
+        QVERIFY(core);
+        const auto destroyCore = qScopeGuard([core] { mpv_terminate_destroy(core); });
+        auto owned = std::make_unique<QWidget>();
+        QWidget& window = *owned;
+        auto* page = new QWidget(&window);
+        (new QVBoxLayout(&window))->addWidget(page);
+        QPointer<VoraVideoView> view = new VoraVideoView(page);
+        (new QVBoxLayout(page))->addWidget(view);
+        view->attach(core);
+        window.resize(320, 180);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        load(core, kRedClip);
+        QTRY_VERIFY_WITH_TIMEOUT(view->framesDrawn() > 0, kWait);
+        if (!windowShown) window.hide();
+
+        // The core drops its output on a worker once the gate opens, as the page's asynchronous
+        // request does on the core's threads.
+        Gate gate;
+        // Never opened for a core that never says.
+        auto outputStopped = [](Gate* gate, mpv_handle* core, bool stops) -> QCoro::Task<int> {
+            co_await qCoro(gate, &Gate::opened);
+            if (!stops) co_return -1;
+            co_return co_await QtConcurrent::run([core] { return mpv_set_property_string(core, "vid", "no"); });
+        }(&gate, core, outputStops);
+        auto held = std::make_shared<int>();
+        const std::weak_ptr<int> heldCore = held;
+        bool outputGoneAtFree = false;
+        connect(view, &QObject::destroyed, this, [&] {
+            char* vo = mpv_get_property_string(core, "current-vo");
+            outputGoneAtFree = !vo;
+            mpv_free(vo);
+        });
+        view->leave(std::move(outputStopped), std::move(held));
+        if (!windowShown) {
+            QVERIFY(!view->hasRenderContext());
+            QCOMPARE(view->parentWidget(), page);
+            return;
+        }
+        delete page;
+        QVERIFY(view);
+        QCOMPARE(view->parentWidget(), &window);
+        QVERIFY(!view->isVisible());
+        QVERIFY(view->hasRenderContext());
+        QVERIFY(!heldCore.expired());
+        // The window going meanwhile takes the view, and its context, along; the core after them.
+        if (windowGoes) {
+            owned.reset();
+            QVERIFY(!view);
+            QVERIFY(heldCore.expired());
+            return;
+        }
+        // The output goes on handing frames over until it stops: they are taken.
+        if (outputStops) {
+            const int skipped = view->framesSkipped();
+            QTRY_VERIFY_WITH_TIMEOUT(view->framesSkipped() > skipped + 5, kWait);
+            QVERIFY(view->hasRenderContext());
+        }
+        if (outputStops) gate.open();
+        QTRY_VERIFY_WITH_TIMEOUT(!view, kWait);
+        QVERIFY(heldCore.expired());
+        if (outputStops) QVERIFY(outputGoneAtFree);
     }
 
     // The window composes with OpenGL while it holds a video view, in its own native window,

@@ -142,7 +142,7 @@ void VoraPlayerScreen::teardown(bool windowClosing)
         disconnect(m_mainValueHook);
         // Render contexts go first, with their cores still alive; then the players.
         delete m_switchView.data();
-        if (m_video) m_video->releaseRenderContext();
+        releasePicture(windowClosing);
         if (m_main) {
             if (windowClosing) detach(m_main->stop());
             else m_main->dispose();
@@ -160,6 +160,25 @@ void VoraPlayerScreen::teardown(bool windowClosing)
     } catch (const std::exception& e) {
         Log::e(kName + QStringLiteral(" teardown failed: ") + QString::fromUtf8(e.what()));
     }
+}
+
+void VoraPlayerScreen::releasePicture(bool windowClosing)
+{
+    if (!m_video) return;
+    MpvPlayer* player = m_main ? m_main->player() : nullptr;
+    // Leaving the page, the picture's render context is freed once the core has dropped its video
+    // output on its own threads: freed at once, it holds the UI thread until the output stops (a
+    // visible freeze on the way back). The picture holds the core until then. A closing window
+    // keeps no turns to wait in.
+    if (!windowClosing && player && player->core() && player->core() == m_video->handle() &&
+        m_video->hasRenderContext()) {
+        VoraVideoView* leaving = m_video;
+        m_video = nullptr;
+        m_view->takePicture();
+        leaving->leave(player->setProperty(QStringLiteral("vid"), QStringLiteral("no")), m_main->sharedPlayer());
+        return;
+    }
+    m_video->releaseRenderContext();
 }
 
 // ---- players -------------------------------------------------------------------------------

@@ -148,6 +148,8 @@ private:
     void changeVolumeByKey(double delta);
     QCoro::Task<void> toggleFullScreenFromBar();
     void teardown(bool windowClosing);
+    // Frees the picture's render context before the players go (see VoraVideoView::leave).
+    void releasePicture(bool windowClosing);
 
     PlayerPageScope m_scope;
     int m_startOffset = 0;

@@ -38,6 +38,8 @@ public:
     VideoOutput* controller() const { return m_controller.get(); }
     // The current core; null before first use and after release.
     MpvPlayer* player() const { return m_player.get(); }
+    // A hold on the current core: it is not destroyed while held (see VoraVideoView::leave).
+    std::shared_ptr<MpvPlayer> sharedPlayer() const { return m_player; }
 
     // Makes the core; the output to attach, or null when released meanwhile or when the core
     // could not be made (then reported to the listeners as an error).

@@ -50,6 +50,13 @@ public:
     // The picture (the video view) is taken over; null leaves black.
     void setPicture(QWidget* picture);
     QWidget* picture() const { return m_picture; }
+    // The picture leaves this view, no longer its to lay out or delete.
+    QWidget* takePicture()
+    {
+        QWidget* picture = m_picture;
+        m_picture = nullptr;
+        return picture;
+    }
     ReziVevidozUdedovov* controlBar() const { return m_controlBar; }
     PlayerWaterMarkView* waterMark() const { return m_waterMark; }
     PlayerSidebarButton* sidebarButton() const { return m_sidebarButton; }

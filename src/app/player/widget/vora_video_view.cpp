@@ -6,6 +6,7 @@
 #include "tools/log.h"
 
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPointer>
@@ -75,7 +76,9 @@ VoraVideoView::~VoraVideoView()
 
 void VoraVideoView::attach(mpv_handle* handle)
 {
-    if (handle == m_handle) return;
+    // A leaving view holds its core itself until its context is freed: its output letting go of
+    // it does not make it wait for the core's video output.
+    if (handle == m_handle || m_leaving) return;
     releaseRenderContext();
     m_handle = handle;
     // GL already up (the view was shown before the core came): make the context now.
@@ -131,6 +134,41 @@ void VoraVideoView::releaseRenderContext()
     m_swapOwed = false;
     m_frameTimer.stop();
     if (haveGl) doneCurrent();
+}
+
+void VoraVideoView::leave(QCoro::Task<int> outputStopped, std::shared_ptr<void> core)
+{
+    if (m_leaving) return;
+    QWidget* top = window();
+    if (!m_render || top == this || !top->isVisible()) {
+        releaseRenderContext();
+        return;
+    }
+    m_leaving = true;
+    m_heldCore = std::move(core);
+    // Out of the page, which goes now; the same window keeps the GL context. Hidden, the frames
+    // still handed over are taken without drawing, so the output can stop.
+    setParent(top);
+    hide();
+    QTimer::singleShot(kLongestOutputStopMs, this, &VoraVideoView::finishLeaving);
+    [](QPointer<VoraVideoView> self, QCoro::Task<int> stopped) -> QCoro::Task<void> {
+        co_await stopped;
+        if (self) self->finishLeaving();
+    }(this, std::move(outputStopped));
+}
+
+void VoraVideoView::finishLeaving()
+{
+    if (m_left) return;
+    m_left = true;
+    QElapsedTimer clock;
+    clock.start();
+    // The output has stopped, so this no longer waits for it (past the bound it may, as at once).
+    releaseRenderContext();
+    Log::d(QStringLiteral("VoraVideoView: render context freed after leaving (%1 ms)").arg(clock.elapsed()));
+    // Only now may the core go.
+    m_heldCore.reset();
+    deleteLater();
 }
 
 bool VoraVideoView::isExposedOnScreen() const

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QOpenGLWidget>
 #include <QTimer>
+#include <memory>
 
 struct mpv_handle;
 struct mpv_render_context;
@@ -38,6 +40,18 @@ public:
     void releaseRenderContext();
     bool hasRenderContext() const { return m_render != nullptr; }
 
+    // The longest a leaving view waits for its core's video output to stop (see leave).
+    static constexpr int kLongestOutputStopMs = 2000;
+    // Lets the render context go without the UI thread waiting: freed while the core's video
+    // output runs, it waits for the output to stop, and the output waits for this thread to take
+    // its frame. `outputStopped` is the core dropping its output on its own threads (done once
+    // stopped). The view leaves its parent for its window, hidden, takes the frames still handed
+    // over, frees the context once the output has stopped (after kLongestOutputStopMs at the
+    // latest), lets `core` go and deletes itself; `core` keeps the core alive until then. Without
+    // a shown window to wait in, the context is freed at once and the view stays where it is.
+    void leave(QCoro::Task<int> outputStopped, std::shared_ptr<void> core);
+    bool isLeaving() const { return m_leaving; }
+
     // Frames drawn into the view, and frames consumed without drawing while not exposed.
     int framesDrawn() const { return m_framesDrawn; }
     int framesSkipped() const { return m_framesSkipped; }
@@ -56,6 +70,7 @@ protected:
 
 private:
     void createRenderContext();
+    void finishLeaving();
     // Drawing is ready (see m_drawingReady): the frame waiting is drawn.
     void startDrawing();
     void onMpvUpdate();
@@ -79,4 +94,8 @@ private:
     int m_framesDrawn = 0;
     int m_framesSkipped = 0;
     int m_swapsReported = 0;
+    // Leaving (see leave): the core held until the render context is freed.
+    bool m_leaving = false;
+    bool m_left = false;
+    std::shared_ptr<void> m_heldCore;
 };
