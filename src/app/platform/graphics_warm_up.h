@@ -57,6 +57,16 @@ void composeWithOpenGLFromTheStart(QWidget* window);
 // whose first requests leave the worker that time. Returns at once; nothing happens twice.
 void compileCompositionAhead(QWidget* window);
 
+// For a page whose video view will join `host` soon: the window's first composition with a video
+// compiles the toolkit's and the driver's code for two states (its content blended, the video's
+// picture not), with a software rasteriser tens of milliseconds each, on the UI thread. Here, where
+// the window does not compose yet, it gets what it composes with, presents its content once through
+// OpenGL and once more over a stand-in for the picture, each in a turn of its own that the entry's
+// other work and the viewer's input come between, rather than all in the turn where the page first
+// shows its video. What the screen shows does not change. A step that the video view overtakes is
+// left to its flushes. Returns at once; nothing happens twice.
+void composeAheadOfVideo(QWidget* host);
+
 // Makes `host`'s window compose with OpenGL now: to be called just before a video view joins it.
 // Where OpenGL cannot draw into the window's own native window, the toolkit replaces it with one
 // that it can; the window keeps its state and, when it had it, the focus.
