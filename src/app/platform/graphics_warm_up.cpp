@@ -414,7 +414,7 @@ private:
 // rasteriser that is about half of that presentation's time, on the UI thread. Here the same
 // composition runs on a worker, into a window of the same kind and size that is never shown: the
 // toolkit's program cache and the driver's shader cache (both on disk, keyed on the shaders and the
-// state) then hold what the window's own first presentation needs. Where an OpenGL context cannot
+// state) then hold what the window's own first presentation needs, and its first with a video. Where an OpenGL context cannot
 // be made on a worker without a window of its own (no pixel buffers: the toolkit would make a
 // window off the UI thread), nothing is done.
 QCoro::Task<void> compileCompositionOnWorker(QWidget* window)
@@ -457,11 +457,25 @@ QCoro::Task<void> compileCompositionOnWorker(QWidget* window)
             {
                 ScratchBackingStore scratchStore(target, format);
                 scratchStore.setRhiConfig(QPlatformBackingStoreRhiConfig(QPlatformBackingStoreRhiConfig::OpenGL));
-                if (scratchStore.rhi()) {
+                if (QRhi* rhi = scratchStore.rhi()) {
                     scratchStore.resize(pixels, QRegion());
+                    const QRegion whole(QRect(QPoint(), pixels / ratio));
                     QPlatformTextureList noTextures;
-                    presented = scratchStore.rhiFlush(target, ratio, QRegion(QRect(QPoint(), pixels / ratio)), QPoint(),
-                                                      &noTextures, translucent) == QPlatformBackingStore::FlushSuccess;
+                    presented = scratchStore.rhiFlush(target, ratio, whole, QPoint(), &noTextures, translucent) ==
+                                QPlatformBackingStore::FlushSuccess;
+                    // Then as with a video view in it (see presentOverPictureOnce): a picture of the
+                    // view's format under the content, whose state is the other one the window's first
+                    // composition with a video compiles.
+                    const QSize picturePixels = pixels / 2;
+                    std::unique_ptr<QRhiTexture> picture(
+                        rhi->newTexture(QRhiTexture::RGBA8, picturePixels, 1, QRhiTexture::RenderTarget));
+                    if (presented && picture->create()) {
+                        const QRect where(QPoint(), picturePixels / ratio);
+                        QPlatformTextureList withPicture;
+                        withPicture.appendTexture(nullptr, picture.get(), where, QRect(QPoint(), where.size()));
+                        presented = scratchStore.rhiFlush(target, ratio, whole, QPoint(), &withPicture, translucent) ==
+                                    QPlatformBackingStore::FlushSuccess;
+                    }
                 }
             }
             target->moveToThread(ui);
@@ -554,20 +568,6 @@ QCoro::Task<void> prepareVideoComposition(QWidget* window)
     }
 }
 
-void compileCompositionAhead(QWidget* window)
-{
-    QWidget* top = window ? window->window() : nullptr;
-    if (!top || !openGLWarmedUp() || composesWithOpenGL(top) || presentedThroughOpenGL(top) ||
-        top->property(kCompilingName).toBool())
-        return;
-    top->setProperty(kCompilingName, true);
-    [](QPointer<QWidget> target) -> QCoro::Task<void> {
-        if (!target) co_return;
-        auto compile = compileCompositionOnWorker(target);
-        co_await compile;
-    }(top);
-}
-
 void composeAheadOfVideo(QWidget* host)
 {
     QWidget* top = host ? host->window() : nullptr;
@@ -587,20 +587,28 @@ void composeAheadOfVideo(QWidget* host)
         // Each step in a turn of its own: the entry's own work, and the viewer's input, come between.
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         if (!stillAhead()) co_return;
+        QElapsedTimer clock;
         if (!backingStoreRhi(window)) {
+            clock.start();
             holdWhileComposing(window, true);
             const bool ready = makeReady(window);
             holdWhileComposing(window, false);
             if (!ready) co_return;
+            Log::d(QStringLiteral("window ready to compose with OpenGL ahead of its video (%1 ms)").arg(clock.elapsed()));
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
             if (!stillAhead()) co_return;
         }
         if (!presentedThroughOpenGL(window)) {
+            clock.start();
             presentOnce(window);
+            Log::d(QStringLiteral("window presented once through OpenGL ahead of its video (%1 ms)").arg(clock.elapsed()));
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
             if (!stillAhead()) co_return;
         }
+        clock.start();
         presentOverPictureOnce(window, host);
+        if (window->property(kPictureStateCompiledName).toBool())
+            Log::d(QStringLiteral("window presented over a stand-in for its video's picture (%1 ms)").arg(clock.elapsed()));
     }(top, host);
 }
 
