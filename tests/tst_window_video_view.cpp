@@ -408,9 +408,10 @@ private Q_SLOTS:
                 QList<int> stepTicks;
                 QThread* const ui = QThread::currentThread();
                 Log::setSink([&](Log::Level, const QString& line) {
-                    if (QThread::currentThread() != ui || !line.startsWith(QLatin1String("window ")) ||
-                        !(line.contains(QLatin1String("ahead of its video")) || line.contains(QLatin1String("stand-in"))))
-                        return;
+                    const bool step = line.startsWith(QLatin1String("window ")) &&
+                                      (line.contains(QLatin1String("ahead of its video")) ||
+                                       line.contains(QLatin1String("stand-in")));
+                    if (QThread::currentThread() != ui || !step) return;
                     steps << line;
                     stepTicks << ticks;
                 });

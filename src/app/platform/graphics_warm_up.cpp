@@ -62,7 +62,7 @@ const char* const kPresentedName = "_vora_presentedThroughOpenGL";
 const char* const kCompilingName = "_vora_compositionCompiling";
 // Set on a window once it has composed a video's picture, or a stand-in for one (see
 // presentOverPictureOnce).
-const char* const kPictureStateCompiledName = "_vora_presentedOverPicture";
+const char* const kPictureStateCompiledName = "_vora_pictureStateCompiled";
 // Set on a window whose composition for a video is being made ready ahead of the video.
 const char* const kComposingAheadName = "_vora_composingAhead";
 // Set on a window whose native window was made for OpenGL, drawing directly all the same.
@@ -414,9 +414,9 @@ private:
 // rasteriser that is about half of that presentation's time, on the UI thread. Here the same
 // composition runs on a worker, into a window of the same kind and size that is never shown: the
 // toolkit's program cache and the driver's shader cache (both on disk, keyed on the shaders and the
-// state) then hold what the window's own first presentation needs, and its first with a video. Where an OpenGL context cannot
-// be made on a worker without a window of its own (no pixel buffers: the toolkit would make a
-// window off the UI thread), nothing is done.
+// state) then hold what the window's own first presentation needs, and its first with a video.
+// Where an OpenGL context cannot be made on a worker without a window of its own (no pixel buffers:
+// the toolkit would make a window off the UI thread), nothing is done.
 QCoro::Task<void> compileCompositionOnWorker(QWidget* window)
 {
     QWindow* handle = window->windowHandle();
@@ -594,21 +594,24 @@ void composeAheadOfVideo(QWidget* host)
             const bool ready = makeReady(window);
             holdWhileComposing(window, false);
             if (!ready) co_return;
-            Log::d(QStringLiteral("window ready to compose with OpenGL ahead of its video (%1 ms)").arg(clock.elapsed()));
+            Log::d(QStringLiteral("window ready to compose with OpenGL ahead of its video (%1 ms)")
+                       .arg(clock.elapsed()));
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
             if (!stillAhead()) co_return;
         }
         if (!presentedThroughOpenGL(window)) {
             clock.start();
             presentOnce(window);
-            Log::d(QStringLiteral("window presented once through OpenGL ahead of its video (%1 ms)").arg(clock.elapsed()));
+            Log::d(QStringLiteral("window presented once through OpenGL ahead of its video (%1 ms)")
+                       .arg(clock.elapsed()));
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
             if (!stillAhead()) co_return;
         }
         clock.start();
         presentOverPictureOnce(window, host);
         if (window->property(kPictureStateCompiledName).toBool())
-            Log::d(QStringLiteral("window presented over a stand-in for its video's picture (%1 ms)").arg(clock.elapsed()));
+            Log::d(QStringLiteral("window presented over a stand-in for its video's picture (%1 ms)")
+                       .arg(clock.elapsed()));
     }(top, host);
 }
 
