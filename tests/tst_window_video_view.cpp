@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QScreen>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -481,20 +482,40 @@ private Q_SLOTS:
             const WId before = window.winId();
             QTRY_VERIFY_WITH_TIMEOUT(!platform::composesWithOpenGL(&window), kWait);
             if (!prepared) {
-                // Entered before the viewer was away: what the first composition compiles is
-                // compiled ahead on a worker, once however often the page asks.
+                // Entered before the viewer was away: ahead of the video the window gets what it
+                // composes with, presents once through OpenGL and once over a stand-in for the
+                // video's picture, each in a turn of its own (a zero timer ticks between them), once
+                // however often the page asks; what the window shows does not change.
                 QCoro::waitFor(platform::warmUpGraphics());
                 const bool composedBefore = platform::videoCompositionReady(&window);
-                LogCapture log;
-                platform::compileCompositionAhead(&window);
-                platform::compileCompositionAhead(&window);
-                const auto compiled = [&log] {
-                    return log.lines().filter(QStringLiteral("composition compiled on a worker")).size();
-                };
-                if (!composedBefore) QTRY_COMPARE_WITH_TIMEOUT(compiled(), 1, kWait);
+                int ticks = 0;
+                QTimer ticker;
+                connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+                ticker.start(0);
+                QStringList steps;
+                QList<int> stepTicks;
+                QThread* const ui = QThread::currentThread();
+                Log::setSink([&](Log::Level, const QString& line) {
+                    const bool step = line.startsWith(QLatin1String("window ")) &&
+                                      (line.contains(QLatin1String("ahead of its video")) ||
+                                       line.contains(QLatin1String("stand-in")));
+                    if (QThread::currentThread() != ui || !step) return;
+                    steps << line;
+                    stepTicks << ticks;
+                });
+                const auto sinkGone = qScopeGuard([] { Log::setSink({}); });
+                platform::composeAheadOfVideo(panel);
+                platform::composeAheadOfVideo(panel);
+                QVERIFY(steps.isEmpty());
+                QCOMPARE(platform::videoCompositionReady(&window), composedBefore);
+                QTRY_COMPARE_WITH_TIMEOUT(steps.filter(QStringLiteral("stand-in")).size(), 1, kWait);
                 QTest::qWait(300);
-                QCOMPARE(compiled(), composedBefore ? 0 : 1);
+                QVERIFY2(steps.size() == (composedBefore ? 2 : 3), qPrintable(steps.join(QLatin1Char('\n'))));
+                for (qsizetype i = 1; i < stepTicks.size(); ++i) QVERIFY(stepTicks.at(i) > stepTicks.at(i - 1));
+                QVERIFY(platform::videoCompositionReady(&window));
+                QVERIFY(platform::presentedThroughOpenGL(&window));
                 QVERIFY(!platform::composesWithOpenGL(&window));
+                QTRY_VERIFY_WITH_TIMEOUT(isGreen(presentedMiddle(panel)), kWait);
             }
             if (prepared) {
                 const qsizetype windows = QGuiApplication::topLevelWindows().size();

@@ -7,6 +7,7 @@
 #include <QBackingStore>
 #include <QCoreApplication>
 #include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -25,6 +27,7 @@
 
 // Whether a window flushes through OpenGL, and what with, is the toolkit's own business: there is
 // no public interface to make its native window compose with OpenGL in place.
+#include <QtGui/private/qrhi_p.h>
 #include <QtGui/private/qwindow_p.h>
 #include <QtGui/qpa/qplatformbackingstore.h>
 #include <QtWidgets/private/qwidget_p.h>
@@ -57,6 +60,11 @@ const char* const kPrimerName = "videoCompositionPrimer";
 const char* const kPresentedName = "_vora_presentedThroughOpenGL";
 // Set on a window whose composition has been compiled ahead of its first video (or is being).
 const char* const kCompilingName = "_vora_compositionCompiling";
+// Set on a window once it has composed a video's picture, or a stand-in for one (see
+// presentOverPictureOnce).
+const char* const kPictureStateCompiledName = "_vora_pictureStateCompiled";
+// Set on a window whose composition for a video is being made ready ahead of the video.
+const char* const kComposingAheadName = "_vora_composingAhead";
 // Set on a window whose native window was made for OpenGL, drawing directly all the same.
 const char* const kMadeForOpenGLName = "_vora_madeForOpenGL";
 
@@ -304,6 +312,40 @@ void presentOnce(QWidget* window)
     if (result == QPlatformBackingStore::FlushSuccess) window->setProperty(kPresentedName, true);
 }
 
+// Presents the window's content once more through OpenGL, over a stand-in for the picture of a
+// video view in `host`: the toolkit draws a video view's picture unblended, a state of its own
+// whose driver code a software rasteriser compiles at its first use. The stand-in has the
+// picture's format, its sides are powers of two where the host's are (the driver's code depends
+// on that too), and it is the colour the composition clears to, under the host's opaque content:
+// what reaches the screen is the content as it stands.
+void presentOverPictureOnce(QWidget* window, QWidget* host)
+{
+    QBackingStore* store = window->backingStore();
+    QRhi* rhi = backingStoreRhi(window);
+    if (!store || !rhi || composesWithOpenGL(window) || window->property(kPictureStateCompiledName).toBool()) return;
+    const qreal ratio = window->devicePixelRatio();
+    const QRect where(host->mapTo(window, QPoint()), host->size());
+    const QSize pixels = where.size() * ratio;
+    if (pixels.isEmpty()) return;
+    std::unique_ptr<QRhiTexture> picture(rhi->newTexture(QRhiTexture::RGBA8, pixels, 1, QRhiTexture::RenderTarget));
+    if (!picture->create()) return;
+    const bool translucent = window->testAttribute(Qt::WA_TranslucentBackground);
+    QImage fill(pixels, QImage::Format_RGBA8888_Premultiplied);
+    fill.fill(translucent ? Qt::transparent : Qt::black);
+    QRhiCommandBuffer* commands = nullptr;
+    if (rhi->beginOffscreenFrame(&commands) != QRhi::FrameOpSuccess) return;
+    QRhiResourceUpdateBatch* upload = rhi->nextResourceUpdateBatch();
+    upload->uploadTexture(picture.get(), fill);
+    commands->resourceUpdate(upload);
+    rhi->endOffscreenFrame();
+    QPlatformTextureList textures;
+    // The part of it on screen (all of it): an empty one is not drawn at all.
+    textures.appendTexture(host, picture.get(), where, QRect(QPoint(), where.size()));
+    const auto result = store->handle()->rhiFlush(window->windowHandle(), ratio, QRegion(window->rect()), QPoint(),
+                                                  &textures, translucent);
+    if (result == QPlatformBackingStore::FlushSuccess) window->setProperty(kPictureStateCompiledName, true);
+}
+
 // A hidden OpenGL widget that never draws: the toolkit makes a window holding one compose with
 // OpenGL, and keeps it so.
 void addPrimer(QWidget* window)
@@ -372,9 +414,9 @@ private:
 // rasteriser that is about half of that presentation's time, on the UI thread. Here the same
 // composition runs on a worker, into a window of the same kind and size that is never shown: the
 // toolkit's program cache and the driver's shader cache (both on disk, keyed on the shaders and the
-// state) then hold what the window's own first presentation needs. Where an OpenGL context cannot
-// be made on a worker without a window of its own (no pixel buffers: the toolkit would make a
-// window off the UI thread), nothing is done.
+// state) then hold what the window's own first presentation needs, and its first with a video.
+// Where an OpenGL context cannot be made on a worker without a window of its own (no pixel buffers:
+// the toolkit would make a window off the UI thread), nothing is done.
 QCoro::Task<void> compileCompositionOnWorker(QWidget* window)
 {
     QWindow* handle = window->windowHandle();
@@ -415,11 +457,25 @@ QCoro::Task<void> compileCompositionOnWorker(QWidget* window)
             {
                 ScratchBackingStore scratchStore(target, format);
                 scratchStore.setRhiConfig(QPlatformBackingStoreRhiConfig(QPlatformBackingStoreRhiConfig::OpenGL));
-                if (scratchStore.rhi()) {
+                if (QRhi* rhi = scratchStore.rhi()) {
                     scratchStore.resize(pixels, QRegion());
+                    const QRegion whole(QRect(QPoint(), pixels / ratio));
                     QPlatformTextureList noTextures;
-                    presented = scratchStore.rhiFlush(target, ratio, QRegion(QRect(QPoint(), pixels / ratio)), QPoint(),
-                                                      &noTextures, translucent) == QPlatformBackingStore::FlushSuccess;
+                    presented = scratchStore.rhiFlush(target, ratio, whole, QPoint(), &noTextures, translucent) ==
+                                QPlatformBackingStore::FlushSuccess;
+                    // Then as with a video view in it (see presentOverPictureOnce): a picture of the
+                    // view's format under the content, whose state is the other one the window's first
+                    // composition with a video compiles.
+                    const QSize picturePixels = pixels / 2;
+                    std::unique_ptr<QRhiTexture> picture(
+                        rhi->newTexture(QRhiTexture::RGBA8, picturePixels, 1, QRhiTexture::RenderTarget));
+                    if (presented && picture->create()) {
+                        const QRect where(QPoint(), picturePixels / ratio);
+                        QPlatformTextureList withPicture;
+                        withPicture.appendTexture(nullptr, picture.get(), where, QRect(QPoint(), where.size()));
+                        presented = scratchStore.rhiFlush(target, ratio, whole, QPoint(), &withPicture, translucent) ==
+                                    QPlatformBackingStore::FlushSuccess;
+                    }
                 }
             }
             target->moveToThread(ui);
@@ -512,18 +568,51 @@ QCoro::Task<void> prepareVideoComposition(QWidget* window)
     }
 }
 
-void compileCompositionAhead(QWidget* window)
+void composeAheadOfVideo(QWidget* host)
 {
-    QWidget* top = window ? window->window() : nullptr;
-    if (!top || !openGLWarmedUp() || composesWithOpenGL(top) || presentedThroughOpenGL(top) ||
-        top->property(kCompilingName).toBool())
+    QWidget* top = host ? host->window() : nullptr;
+    if (!top || top == host || !openGLWarmedUp() || composesWithOpenGL(top) ||
+        top->property(kPictureStateCompiledName).toBool() || top->property(kComposingAheadName).toBool())
         return;
-    top->setProperty(kCompilingName, true);
-    [](QPointer<QWidget> target) -> QCoro::Task<void> {
-        if (!target) co_return;
-        auto compile = compileCompositionOnWorker(target);
-        co_await compile;
-    }(top);
+    top->setProperty(kComposingAheadName, true);
+    [](QPointer<QWidget> window, QPointer<QWidget> host) -> QCoro::Task<void> {
+        // Whether the next step is still the window's to take: a video view that has joined
+        // meanwhile made it compose, and its own flushes compile the rest.
+        const auto stillAhead = [&window, &host] {
+            return window && host && host->window() == window && !composesWithOpenGL(window) && onScreen(window);
+        };
+        const auto clearMark = qScopeGuard([&window] {
+            if (window) window->setProperty(kComposingAheadName, QVariant());
+        });
+        // Each step in a turn of its own: the entry's own work, and the viewer's input, come between.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (!stillAhead()) co_return;
+        QElapsedTimer clock;
+        if (!backingStoreRhi(window)) {
+            clock.start();
+            holdWhileComposing(window, true);
+            const bool ready = makeReady(window);
+            holdWhileComposing(window, false);
+            if (!ready) co_return;
+            Log::d(QStringLiteral("window ready to compose with OpenGL ahead of its video (%1 ms)")
+                       .arg(clock.elapsed()));
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (!stillAhead()) co_return;
+        }
+        if (!presentedThroughOpenGL(window)) {
+            clock.start();
+            presentOnce(window);
+            Log::d(QStringLiteral("window presented once through OpenGL ahead of its video (%1 ms)")
+                       .arg(clock.elapsed()));
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (!stillAhead()) co_return;
+        }
+        clock.start();
+        presentOverPictureOnce(window, host);
+        if (window->property(kPictureStateCompiledName).toBool())
+            Log::d(QStringLiteral("window presented over a stand-in for its video's picture (%1 ms)")
+                       .arg(clock.elapsed()));
+    }(top, host);
 }
 
 void composeForVideo(QWidget* host)
@@ -537,6 +626,7 @@ void composeForVideo(QWidget* host)
     holdWhileComposing(window, true);
     if (makeReady(window)) {
         setComposing(window, true);
+        window->setProperty(kPictureStateCompiledName, true);
         Log::d(QStringLiteral("window composes with OpenGL (%1 ms)").arg(clock.elapsed()));
         return;
     }

@@ -51,11 +51,16 @@ QCoro::Task<void> untilViewerAway(QWidget* window);
 // changes.
 void composeWithOpenGLFromTheStart(QWidget* window);
 
-// Where the window has neither composed with OpenGL nor been prepared for it, starts compiling on a
-// worker what its first composition compiles (see prepareVideoComposition), once the OpenGL warm-up
-// is done: for a page that will hold a video soon (a viewer who entered it before being away),
-// whose first requests leave the worker that time. Returns at once; nothing happens twice.
-void compileCompositionAhead(QWidget* window);
+// For a page whose video view will join `host` soon: the window's first composition with a video
+// compiles the toolkit's and the driver's code for two states (its content blended, the video's
+// picture not), with a software rasteriser tens of milliseconds each, on the UI thread. Here, where
+// the window does not compose yet, it gets what it composes with, presents its content once through
+// OpenGL and once more over a stand-in for the picture, each in a turn of its own that the entry's
+// other work and the viewer's input come between, rather than all in the turn where the page first
+// shows its video. A window prepared already (see prepareVideoComposition) has only the last step
+// left, whose code its preparation compiled on a worker. What the screen shows does not change. A
+// step that the video view overtakes is left to its flushes. Returns at once; nothing happens twice.
+void composeAheadOfVideo(QWidget* host);
 
 // Makes `host`'s window compose with OpenGL now: to be called just before a video view joins it.
 // Where OpenGL cannot draw into the window's own native window, the toolkit replaces it with one

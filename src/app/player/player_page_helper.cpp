@@ -4,6 +4,7 @@
 #include "platform/window_manager.h"
 #include "player/entity/vora_play_next_info.h"
 #include "player/viewmodel/vora_player_notifiers.h"
+#include "player/widget/player_view.h"
 #include "player/widget/video_drawing_warm_up.h"
 #include "player/vora_player_page.h"
 #include "tools/log.h"
@@ -23,14 +24,19 @@ QCoro::Task<QVariant> PlayerPageHelper::enterInPlayerPagesAsync(QWidget* context
     Navigator* navigator = Navigator::of(context);
     if (!navigator) co_return QVariant();
     Log::d(QStringLiteral("进入播放页 vid=%1 pid=%2 cid=%3").arg(vid, pid, cid));
-    // What the window's first composition with a video, and the video's drawing, compile begin on
-    // workers now where the start has not done them yet: the page's first requests give them time.
-    platform::compileCompositionAhead(navigator);
+    // What the video's drawing compiles begins on a worker now where the start has not done it yet:
+    // the page's first requests give it time.
     if (platform::openGLWarmedUp()) {
         auto drawing = player::warmUpVideoDrawing();
         Q_UNUSED(drawing); // runs on its own
     }
-    co_return co_await navigator->pushAndWait(new VoraPlayerPage(vid, pid, cid, 0, nullptr), RouteOptions::page());
+    auto* page = new VoraPlayerPage(vid, pid, cid, 0, nullptr);
+    const QPointer<PlayerViewWidget> host(page->playerView());
+    auto shown = navigator->pushAndWait(page, RouteOptions::page());
+    // And what the window's first composition with the video compiles, in turns of their own
+    // before the video comes.
+    if (host) platform::composeAheadOfVideo(host);
+    co_return co_await shown;
 }
 
 void PlayerPageHelper::replacePlayerPage(QWidget* context, const QString& vid, const QString& pid, const QString& cid,
