@@ -81,6 +81,9 @@ private Q_SLOTS:
         QCOMPARE(nav->top(), page);
         QTRY_VERIFY_WITH_TIMEOUT(vm->playItem->vid == std::optional<QString>("27730005") && !vm->playItem->playUrl.isEmpty(),
                                  kWait);
+        // A second main player: the stand-in serves one clip for every episode, so the address alone
+        // does not tell the switch happened.
+        QTRY_COMPARE_WITH_TIMEOUT(screen->mainPlayersMade(), 2, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(page->playerView()->screen() && page->playerView()->screen()->mediaPlayerHelper() &&
                                      page->playerView()->screen()->mediaPlayerHelper()->dataSource() ==
                                          vm->playItem->playUrl &&

@@ -30,6 +30,7 @@
 
 #include <QSlider>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QNetworkInformation>
 #include <QResizeEvent>
 #include <QTimer>
@@ -253,9 +254,24 @@ QCoro::Task<void> VoraPlayerScreen::replaceMain(QString url)
     log(QStringLiteral("preValue is ") + previous.toString());
     m_scope.uiController->showPlayCircleLoading();
     QPointer<MediaPlayerHelper> old(m_main);
+    // Another address asked for while this one waits takes over: only the newest makes a player.
+    const int generation = ++m_replaceGeneration;
+    const auto overtaken = [&] { return !self || m_tornDown || generation != m_replaceGeneration; };
+    // The picture's render context is freed once the old core has dropped its video output on
+    // its own threads: freed while the output runs, it holds this thread until the output stops
+    // (the window froze at each episode chosen in the side panel). The picture goes on taking the
+    // frames still handed over meanwhile.
+    if (MpvPlayer* player = old->player(); player && player->core() && player->core() == m_video->handle() &&
+                                           m_video->hasRenderContext()) {
+        co_await player->setProperty(QStringLiteral("vid"), QStringLiteral("no"));
+        if (overtaken()) co_return;
+    }
+    QElapsedTimer freeing;
+    freeing.start();
     m_video->attach(nullptr);
-    co_await old->stop();
-    if (!self || m_tornDown) co_return;
+    log(QStringLiteral("picture's render context freed for the next address (%1 ms)").arg(freeing.elapsed()));
+    if (old) co_await old->stop();
+    if (overtaken()) co_return;
     if (old) old->deleteLater();
     m_main = makeMain(url, previous.playbackSpeed, previous.volume);
     build();

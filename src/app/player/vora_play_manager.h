@@ -173,6 +173,8 @@ private:
     bool m_canShowDelayTips = true;
     int m_switchCodeCount = 0;
     int m_mainPlayersMade = 0;
+    // Counts the addresses the main player was asked to change to (see replaceMain).
+    int m_replaceGeneration = 0;
     // Set once this play attempt left for the next video (credits or end); cleared when a new
     // main player starts, so later position events never leave twice.
     bool m_leftForNext = false;
