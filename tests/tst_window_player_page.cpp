@@ -443,15 +443,26 @@ private Q_SLOTS:
             if (!showsPicture(view->grabFramebuffer())) ++black;
         });
         sampler.start(40);
+        // The old picture gives way without the UI thread waiting for its core's video output:
+        // at the swap it is still leaving with its render context, and goes once the output has
+        // stopped.
+        const QPointer<VoraVideoView> old = screen->videoView();
+        bool oldLeftWithContext = false;
+        connect(screen, &VoraPlayerScreen::switchSwapped, this, [&] {
+            oldLeftWithContext = old && old->isLeaving() && old->hasRenderContext() && !old->isVisible() &&
+                                 screen->videoView() != old;
+        });
         QSignalSpy swapped(screen, &VoraPlayerScreen::switchSwapped);
         QVERIFY(vm->switchBiterateCode(VideoCodeType::VIDEO_CODE_720P));
         QTRY_VERIFY_WITH_TIMEOUT(screen->switchtPlayerHelper(), kWait);
         QCOMPARE(screen->canShowDelayTips(), false);
         QTRY_COMPARE_WITH_TIMEOUT(swapped.size(), 1, kWait);
+        QVERIFY(oldLeftWithContext);
         QTest::qWait(600);
         sampler.stop();
         QVERIFY(grabs > 5);
         QCOMPARE(black, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!old, kWait);
 
         QCOMPARE(vm->codeType, VideoCodeType::VIDEO_CODE_720P);
         QVERIFY(!vm->isSwitchingCode);

@@ -167,12 +167,11 @@ void VoraPlayerScreen::releasePicture(bool windowClosing)
 {
     if (!m_video) return;
     MpvPlayer* player = m_main ? m_main->player() : nullptr;
-    // Leaving the page, the picture's render context is freed once the core has dropped its video
-    // output on its own threads: freed at once, it holds the UI thread until the output stops (a
-    // visible freeze on the way back). The picture holds the core until then. A closing window
-    // keeps no turns to wait in.
-    if (!windowClosing && player && player->core() && player->core() == m_video->handle() &&
-        m_video->hasRenderContext()) {
+    // Leaving the page, or giving way to the second picture of a quality switch, the picture's
+    // render context is freed once the core has dropped its video output on its own threads:
+    // freed at once, it holds the UI thread until the output stops (a visible freeze). The
+    // picture holds the core until then. A closing window keeps no turns to wait in.
+    if (!windowClosing && player && player->core() && player->core() == m_video->handle() && m_video->canLeave()) {
         VoraVideoView* leaving = m_video;
         m_video = nullptr;
         m_view->takePicture();
@@ -317,6 +316,9 @@ void VoraPlayerScreen::swapSwitchIn()
     // paused stays paused on the new stream (the second player ran only to be ready), and the
     // control bar and the player agree.
     const bool keepPaused = !m_main->value().isPlaying;
+    // The old picture lets its render context go before its core does, without holding this
+    // thread (see releasePicture); the second picture, under it, takes its place below.
+    if (m_switchView) releasePicture(false);
     detach(m_main->setNewHelper(incoming));
     if (keepPaused) detach(m_main->pause());
     const QPointer<MediaPlayerHelper> main(m_main);

@@ -140,7 +140,7 @@ void VoraVideoView::leave(QCoro::Task<int> outputStopped, std::shared_ptr<void> 
 {
     if (m_leaving) return;
     QWidget* top = window();
-    if (!m_render || top == this || !top->isVisible()) {
+    if (!canLeave()) {
         releaseRenderContext();
         return;
     }
@@ -155,6 +155,12 @@ void VoraVideoView::leave(QCoro::Task<int> outputStopped, std::shared_ptr<void> 
         co_await stopped;
         if (self) self->finishLeaving();
     }(this, std::move(outputStopped));
+}
+
+bool VoraVideoView::canLeave() const
+{
+    const QWidget* top = window();
+    return m_render && top != this && top->isVisible();
 }
 
 void VoraVideoView::finishLeaving()

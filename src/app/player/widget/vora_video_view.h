@@ -50,6 +50,8 @@ public:
     // latest), lets `core` go and deletes itself; `core` keeps the core alive until then. Without
     // a shown window to wait in, the context is freed at once and the view stays where it is.
     void leave(QCoro::Task<int> outputStopped, std::shared_ptr<void> core);
+    // Whether leave would wait in the window (a render context, and a shown window to wait in).
+    bool canLeave() const;
     bool isLeaving() const { return m_leaving; }
 
     // Frames drawn into the view, and frames consumed without drawing while not exposed.
