@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QScreen>
 #include <QTest>
 #include <QThread>
@@ -136,10 +137,26 @@ WId activeWindow()
 }
 
 // Starts openbox on the test's own X server, and stops it at the end of the scope.
+// Its configuration binds nothing to clicks in a window: a click-to-focus binding has the manager
+// grab each press and hold the pointer until it has handled it, and on a busy machine a press
+// and release queued behind such a hold can be lost to both the manager and the window. Clicks
+// made here go to the window directly.
 class WindowManagerRun {
 public:
     WindowManagerRun()
     {
+        const QString config = m_configDir.filePath(QStringLiteral("rc.xml"));
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+                       "  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>\n"
+                       "  <desktops><number>1</number></desktops>\n"
+                       "  <keyboard/>\n"
+                       "  <mouse/>\n"
+                       "</openbox_config>\n") < 0)
+            return;
+        file.close();
         // A manager that ran before leaves its root properties behind: they are cleared, so that
         // only this one's count as up (a window mapped while it still starts goes unmanaged).
         for (const char* name : {"_NET_SUPPORTING_WM_CHECK", "_NET_NUMBER_OF_DESKTOPS"}) {
@@ -147,7 +164,8 @@ public:
             xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-remove"), QLatin1String(name)});
             xprop.waitForFinished(10000);
         }
-        m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        m_process.start(QStringLiteral("openbox"),
+                        {QStringLiteral("--sm-disable"), QStringLiteral("--config-file"), config});
         if (!m_process.waitForStarted()) return;
         QElapsedTimer clock;
         clock.start();
@@ -169,6 +187,7 @@ public:
     bool isUp() const { return m_up; }
 
 private:
+    QTemporaryDir m_configDir;
     QProcess m_process;
     bool m_up = false;
 };
@@ -662,8 +681,9 @@ private Q_SLOTS:
             QProcess input;
             input.start(QStringLiteral("sh"),
                         {QStringLiteral("-c"),
-                         QStringLiteral("xdotool mousemove %1 %2; sleep %3; xdotool type --delay 8 abcdefghij & "
-                                        "xdotool click --repeat 4 --delay 25 1; wait")
+                         QStringLiteral("xdotool mousemove %1 %2 || exit 1; sleep %3; "
+                                        "xdotool type --delay 8 abcdefghij & typing=$!; "
+                                        "xdotool click --repeat 4 --delay 25 1 || exit 1; wait $typing")
                              .arg(panelAt.x())
                              .arg(panelAt.y())
                              .arg(lead / 1000.0, 0, 'f', 3)});
