@@ -157,7 +157,7 @@ private Q_SLOTS:
         VoraPlayerScreen* screen = play(&page);
         QVERIFY(screen);
         MediaPlayerHelper* main = screen->mediaPlayerHelper();
-        SidebarGridView* cells = grid(page);
+        const QPointer<SidebarGridView> cells = grid(page);
         const int count = int(cells->cells().size());
         QVERIFY2(count > 6, "the album's grid has a second row");
         QVERIFY(tabTo(cells));
@@ -216,6 +216,17 @@ private Q_SLOTS:
         press(Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(page->scope().viewModel->vid.value_or(QString()), vid, kWait);
         QCOMPARE(nav->top(), page);
+        // The panel is rebuilt for the new episode: the keyboard stays on the chosen cell, and
+        // Esc still goes home from there.
+        // (The new episode plays on: at its end the next album replaces the page.)
+        const QPointer<VoraPlayerPage> kept(page);
+        QTRY_VERIFY_WITH_TIMEOUT(kept && grid(kept) && grid(kept) != cells.data(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(kept && focused() == grid(kept), kWait);
+        QCOMPARE(grid(kept)->focusedCell(), other);
+        QVERIFY(grid(kept)->cells()[size_t(other)].isSelected);
+        press(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!kept || nav->top() != kept.data(), kWait);
+        QCOMPARE(nav->top(), home);
     }
 
     // The arrows seek and change the volume while the keyboard is on nothing that uses them: the

@@ -19,10 +19,12 @@
 #include "views/project/key_focus.h"
 #include "views/project/theme.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -346,6 +348,10 @@ void PlayerSidebarCommon::rebuild()
     m_favourite->hide();
     m_favourite->setParent(this);
     const int scroll = m_list->verticalScrollBar()->value();
+    // An episode chosen from the keyboard rebuilds the grid it was chosen in (once or more): the
+    // keyboard goes on to the new grid's same cell, or it would be left on nothing (and Esc, Tab
+    // and the arrows with it) once the old grid goes.
+    if (m_grid && m_grid->hasFocus()) m_keyboardCell = m_grid->focusedCell();
     m_list->clear();
     m_grid = nullptr;
 
@@ -420,4 +426,25 @@ void PlayerSidebarCommon::rebuild()
         }
     }
     m_list->verticalScrollBar()->setValue(scroll);
+    if (m_keyboardCell != kNoKeyboardCell) giveGridTheKeyboard(10);
+}
+
+void PlayerSidebarCommon::giveGridTheKeyboard(int tries)
+{
+    // The new grid shows a turn later, and only a shown widget takes the focus.
+    QTimer::singleShot(0, this, [this, tries] {
+        if (m_keyboardCell == kNoKeyboardCell || !m_grid) return;
+        const QWidget* focused = QApplication::focusWidget();
+        if (focused && focused != m_grid && !isAncestorOf(focused)) {
+            m_keyboardCell = kNoKeyboardCell; // the viewer has gone on elsewhere
+            return;
+        }
+        if (!m_grid->isVisible()) {
+            if (tries > 0) giveGridTheKeyboard(tries - 1);
+            return;
+        }
+        m_grid->setFocus(Qt::OtherFocusReason);
+        if (m_keyboardCell >= 0) m_grid->setFocusedCell(m_keyboardCell);
+        m_keyboardCell = kNoKeyboardCell;
+    });
 }

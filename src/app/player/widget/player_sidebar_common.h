@@ -47,4 +47,8 @@ private:
     StickySectionList* m_list = nullptr;
     VoraCollectedBtn* m_favourite = nullptr;
     QPointer<SidebarGridView> m_grid;
+    // The grid's cell the keyboard goes back to once a rebuilt grid shows (see rebuild).
+    static constexpr int kNoKeyboardCell = -2;
+    int m_keyboardCell = kNoKeyboardCell;
+    void giveGridTheKeyboard(int tries);
 };
