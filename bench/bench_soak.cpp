@@ -23,11 +23,14 @@
 //
 // Prints a row a minute, the five-minute medians, and the target: the median resident memory of
 // the last ten minutes within 10 MB of the ten minutes before (for a run shorter than 30
-// minutes, its last third against the third before), in the player and on the rest of the
-// client each. A player holds some 60 MiB more (its decoder's frames, its threads, the video's
-// copies of the window), so the median over all samples says as much about how the viewer's
-// random walk split its time between the two as about growth; it is printed, not judged. A
-// sample counts for a state once the client has been in it for kSettleMs. The peak is to be read against the
+// minutes, its last third against the third before), in each state apart: on the home side, and
+// in the player at each quality. A player holds some 60 MiB more (its decoder's frames, its
+// threads, the video's copies of the window), and at 720p some 25 MiB more than at the stand-in's
+// 360p (the quality chosen last carries on to the next videos), so the median over all
+// samples, or over all the player's, says as much about how the viewer's random walk split its
+// time as about growth; the first is printed, not judged. A sample counts for a state once the
+// client has been in it for kSettleMs; a state with fewer than kFewestJudged samples in either
+// window is left unjudged. The peak is to be read against the
 // client's stated cache bounds, which the report lists. SOAK_SEED picks the viewer's actions;
 // SOAK_CLIENT names another build of the client to run. SOAK_WINDOW keeps the window "normal" (as
 // it opens; the default), "maximised" or "fullscreen" throughout (see soak_client); for the last
@@ -48,13 +51,12 @@ constexpr qint64 kSettleMs = 5000;
 // Fewer samples than this in either window leave a state unjudged.
 constexpr int kFewestJudged = 6;
 
-enum class State { Moving, Home, Player };
-
 struct Sample {
     double atMin = 0;
     double rssMiB = 0, anonMiB = 0;
     int threads = 0, fds = 0;
-    State state = State::Moving;
+    // "home" or "player CODE" (the quality playing) once settled; empty while moving between them.
+    QByteArray state;
 };
 
 struct HeapLine {
@@ -77,13 +79,13 @@ int descriptorsOf(qint64 pid)
     return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
 }
 
-// `only` Moving takes every sample.
+// An empty `only` takes every sample.
 double medianOf(const std::vector<Sample>& samples, double fromMin, double toMin, double Sample::*field,
-                State only = State::Moving, int* count = nullptr)
+                const QByteArray& only = {}, int* count = nullptr)
 {
     Series s;
     for (const Sample& x : samples)
-        if (x.atMin >= fromMin && x.atMin < toMin && (only == State::Moving || x.state == only)) s.add(x.*field);
+        if (x.atMin >= fromMin && x.atMin < toMin && (only.isEmpty() || x.state == only)) s.add(x.*field);
     if (count) *count = int(s.v.size());
     return s.median();
 }
@@ -152,7 +154,7 @@ int main(int argc, char** argv)
     int actions = 0;
     QElapsedTimer clock;
     clock.start();
-    State state = State::Moving;
+    QByteArray state;
     qint64 stateSinceMs = 0;
     qint64 nextSampleMs = 0;
     int lastRowMinute = -1;
@@ -165,7 +167,7 @@ int main(int argc, char** argv)
             const QList<QByteArray> f = line.split(' ');
             if (line.startsWith("action ")) ++actions;
             else if (line.startsWith("state ") && f.size() >= 3) {
-                state = f[2] == "player" ? State::Player : State::Home;
+                state = line.mid(line.indexOf(' ', 6) + 1);
                 stateSinceMs = clock.elapsed();
             }
             else if (line.startsWith("heap ") && f.size() >= 4)
@@ -225,7 +227,17 @@ int main(int argc, char** argv)
     }
 
     const double end = std::min(minutes, samples.back().atMin);
-    std::printf("five-minute medians (rss MiB / anon MiB, threads, fds; rss MiB on the home side and in the player):\n");
+    // The states seen, "home" first, then the player at each quality.
+    std::vector<QByteArray> states;
+    for (const Sample& x : samples)
+        if (!x.state.isEmpty() && std::find(states.begin(), states.end(), x.state) == states.end())
+            states.push_back(x.state);
+    std::sort(states.begin(), states.end(), [](const QByteArray& a, const QByteArray& b) {
+        const bool aHome = a == "home", bHome = b == "home";
+        return aHome != bHome ? aHome : a < b;
+    });
+    std::printf("five-minute medians (rss MiB / anon MiB, threads, fds; rss MiB in each state: home, and the player "
+                "at each quality's code):\n");
     for (double from = 0; from < end - 0.5; from += 5) {
         const auto in = [&](const Sample& x) { return x.atMin >= from && x.atMin < from + 5; };
         Series threads, fds;
@@ -234,14 +246,16 @@ int main(int argc, char** argv)
                 threads.add(x.threads);
                 fds.add(x.fds);
             }
-        int atHome = 0, inPlayer = 0;
-        const double home = medianOf(samples, from, from + 5, &Sample::rssMiB, State::Home, &atHome);
-        const double player = medianOf(samples, from, from + 5, &Sample::rssMiB, State::Player, &inPlayer);
-        std::printf("  %4.0f-%-4.0f %7.1f / %6.1f  %3.0f  %3.0f   home %s (%d)  player %s (%d)\n", from,
-                    std::min(from + 5, end), medianOf(samples, from, from + 5, &Sample::rssMiB),
-                    medianOf(samples, from, from + 5, &Sample::anonMiB), threads.median(), fds.median(),
-                    atHome ? qPrintable(QString::number(home, 'f', 1)) : "-", atHome,
-                    inPlayer ? qPrintable(QString::number(player, 'f', 1)) : "-", inPlayer);
+        QByteArray perState;
+        for (const QByteArray& state : states) {
+            int n = 0;
+            const double median = medianOf(samples, from, from + 5, &Sample::rssMiB, state, &n);
+            perState += "  " + state + ' ' + (n ? QByteArray::number(median, 'f', 1) : QByteArray("-")) + " (" +
+                        QByteArray::number(n) + ')';
+        }
+        std::printf("  %4.0f-%-4.0f %7.1f / %6.1f  %3.0f  %3.0f %s\n", from, std::min(from + 5, end),
+                    medianOf(samples, from, from + 5, &Sample::rssMiB), medianOf(samples, from, from + 5, &Sample::anonMiB),
+                    threads.median(), fds.median(), perState.constData());
     }
     const double window = end >= 30 ? 10 : end / 3;
     const double last = medianOf(samples, end - window, end + 1, &Sample::rssMiB);
@@ -256,10 +270,11 @@ int main(int argc, char** argv)
                 window, last, window, before, growthMB, beforeAnon, lastAnon);
     int judged = 0;
     bool met = true;
-    for (const auto& [which, name] : {std::pair{State::Home, "on the home side"}, std::pair{State::Player, "in the player"}}) {
+    for (const QByteArray& state : states) {
+        const char* name = state.constData();
         int nLast = 0, nBefore = 0;
-        const double inLast = medianOf(samples, end - window, end + 1, &Sample::rssMiB, which, &nLast);
-        const double inBefore = medianOf(samples, end - 2 * window, end - window, &Sample::rssMiB, which, &nBefore);
+        const double inLast = medianOf(samples, end - window, end + 1, &Sample::rssMiB, state, &nLast);
+        const double inBefore = medianOf(samples, end - 2 * window, end - window, &Sample::rssMiB, state, &nBefore);
         if (nLast < kFewestJudged || nBefore < kFewestJudged) {
             std::printf("  %s: %d and %d samples, too few to judge\n", name, nBefore, nLast);
             continue;

@@ -20,8 +20,10 @@
 // trims again, and prints resident memory at each step ("probe MS rss_kib trimmed_kib
 // without_pictures_kib"): how much of it the allocator only kept, and how much the pictures held.
 // A probe run is not the viewer's session any more. Whenever the viewer moves between the player
-// and the rest of the client it prints "state MS player|home": the client holds a player's worth
-// more memory in the player, so the soak judges growth in each state apart. Ends with "done ...".
+// and the rest of the client, or the player's quality changes, it prints "state MS home" or
+// "state MS player CODE" (the quality's code): the client holds a player's worth more memory in
+// the player, and more at a higher quality, so the soak judges growth in each state apart. Ends
+// with "done ...".
 #include "app_main.h"
 #include "my_app.h"
 #include "platform/platform_services.h"
@@ -29,6 +31,7 @@
 #include "player/control/rezi_vevidoz_udedovov.h"
 #include "player/player_page_helper.h"
 #include "player/vora_play_manager.h"
+#include "player/viewmodel/play_viewmodel.h"
 #include "player/vora_player_page.h"
 #include "player/widget/player_page_side_bar.h"
 #include "player/widget/player_view.h"
@@ -130,11 +133,16 @@ private:
 
     void reportState()
     {
-        const bool inPlayer = player() != nullptr;
-        if (m_stateReported && inPlayer == m_inPlayer) return;
-        m_stateReported = true;
-        m_inPlayer = inPlayer;
-        std::printf("state %lld %s\n", (long long)m_clock.elapsed(), inPlayer ? "player" : "home");
+        // In the player, the quality playing too: a 720p stream's decoded frames hold more than a
+        // 360p stream's, and the quality chosen last carries on to the next videos.
+        QByteArray state = "home";
+        if (VoraPlayerPage* page = player()) {
+            const PlayerViewModel* vm = page->scope().viewModel;
+            state = "player " + QByteArray::number(vm ? int(vm->codeType) : -1);
+        }
+        if (state == m_state) return;
+        m_state = state;
+        std::printf("state %lld %s\n", (long long)m_clock.elapsed(), state.constData());
         std::fflush(stdout);
     }
 
@@ -482,7 +490,7 @@ private:
     QElapsedTimer m_clock;
     int m_actions = 0, m_playerEntries = 0, m_stuckBacks = 0;
     QTimer m_stateWatch;
-    bool m_stateReported = false, m_inPlayer = false;
+    QByteArray m_state;
 };
 
 } // namespace
