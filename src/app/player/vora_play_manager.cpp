@@ -163,6 +163,11 @@ void VoraPlayerScreen::teardown(bool windowClosing)
     }
 }
 
+bool VoraPlayerScreen::pictureShows(const MpvPlayer* player) const
+{
+    return m_video && player && player->core() && player->core() == m_video->handle();
+}
+
 void VoraPlayerScreen::releasePicture(bool windowClosing)
 {
     if (!m_video) return;
@@ -171,7 +176,7 @@ void VoraPlayerScreen::releasePicture(bool windowClosing)
     // render context is freed once the core has dropped its video output on its own threads:
     // freed at once, it holds the UI thread until the output stops (a visible freeze). The
     // picture holds the core until then. A closing window keeps no turns to wait in.
-    if (!windowClosing && player && player->core() && player->core() == m_video->handle() && m_video->canLeave()) {
+    if (!windowClosing && pictureShows(player) && m_video->canLeave()) {
         VoraVideoView* leaving = m_video;
         m_video = nullptr;
         m_view->takePicture();
@@ -260,8 +265,7 @@ QCoro::Task<void> VoraPlayerScreen::replaceMain(QString url)
     // its own threads: freed while the output runs, it holds this thread until the output stops
     // (the window froze at each episode chosen in the side panel). The picture goes on taking the
     // frames still handed over meanwhile.
-    if (MpvPlayer* player = old->player(); player && player->core() && player->core() == m_video->handle() &&
-                                           m_video->hasRenderContext()) {
+    if (MpvPlayer* player = old->player(); pictureShows(player) && m_video->hasRenderContext()) {
         co_await player->setProperty(QStringLiteral("vid"), QStringLiteral("no"));
         if (overtaken()) co_return;
     }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class MpvPlayer;
 class MediaPlayerHelper;
 class VideoOutput;
 class VoraPlayerWithControls;
@@ -150,6 +151,8 @@ private:
     void teardown(bool windowClosing);
     // Frees the picture's render context before the players go (see VoraVideoView::leave).
     void releasePicture(bool windowClosing);
+    // Whether the picture draws `player`'s core.
+    bool pictureShows(const MpvPlayer* player) const;
 
     PlayerPageScope m_scope;
     int m_startOffset = 0;
