@@ -1,4 +1,5 @@
 #include "api/knetwork_tool.h"
+#include "api/log_mask.h"
 #include "base/session_token_store.h"
 #include "base/user_info_server.h"
 #include "endpoints_user_centre.h"
@@ -350,6 +351,12 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("browser: first line"),
                            QStringLiteral("browser: Opening https://help.vora.test/faq?sso_tk=******")}
             << QStringLiteral("st-2718");
+        // A secret the client holds, split by the opener over two lines: each half is a piece of
+        // it at a line's start or end.
+        QTest::newRow("a held secret split over two lines")
+            << QByteArray("#!/bin/sh\nprintf 'split head tk-19999\\n99999001 split tail\\n' >&2\n") << false
+            << QStringList{QStringLiteral("browser: split head ******"), QStringLiteral("browser: ****** split tail")}
+            << QStringLiteral("tk-19999");
         QTest::newRow("long line, then a short one")
             << QByteArray("#!/bin/sh\n" + long128k + "printf '%s long-line-end\\nshort line\\n' \"$s\" >&2\n") << false
             << QStringList{QStringLiteral("a line of opener output over 65536 bytes, not logged"),
@@ -369,6 +376,7 @@ private Q_SLOTS:
         QFETCH(bool, failed);
         QFETCH(QStringList, logged);
         QFETCH(QString, notLogged);
+        LogMask::registerSecret(QStringLiteral("tk-1999999999001")); // as a signed-in client holds its token
         useOpener(Opener::none);
         writeOpener(script);
         QStringList lines;
