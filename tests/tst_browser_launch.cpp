@@ -1,4 +1,5 @@
 #include "api/knetwork_tool.h"
+#include "api/log_mask.h"
 #include "base/session_token_store.h"
 #include "base/user_info_server.h"
 #include "endpoints_user_centre.h"
@@ -218,18 +219,30 @@ private Q_SLOTS:
     }
 
     // The update check's download page goes the same way as every other page: without a
-    // browser the viewer is told so.
+    // browser the viewer is told so. A user key in its address is a secret from the moment the
+    // feed is read: an opener that wraps the address after the key's name shows it on a line
+    // of its own, and that line is logged masked.
     void updateDownloadPage_data()
     {
         QTest::addColumn<bool>("browser");
-        QTest::newRow("no browser") << false;
-        QTest::newRow("a browser") << true;
+        QTest::addColumn<bool>("keyed");
+        QTest::newRow("no browser") << false << false;
+        QTest::newRow("a browser") << true << false;
+        QTest::newRow("a browser, a user key in the address") << true << true;
     }
     void updateDownloadPage()
     {
         QFETCH(bool, browser);
+        QFETCH(bool, keyed);
         useOpener(browser ? Opener::succeeding : Opener::failing);
-        standin::usercentre::setFeed(standin::usercentre::Feed::newer);
+        if (keyed)
+            writeOpener("#!/bin/sh\nprintf 'Opening %s\\n' \"${1%%userkey=*}userkey=\"\n"
+                        "printf '%s in a new window\\n' \"${1#*userkey=}\"\n"
+                        "printf '%s\\n' \"$1\" >> " + QFile::encodeName(bin.path()) + "/opened\n");
+        QStringList logged;
+        Log::setSink([&logged](Log::Level, const QString& line) { logged << line; });
+        standin::usercentre::setFeed(keyed ? standin::usercentre::Feed::keyed : standin::usercentre::Feed::newer);
+        const auto feedBack = qScopeGuard([] { standin::usercentre::setFeed(standin::usercentre::Feed::older); });
         UserPage page;
         page.resize(1070, 660);
         page.show();
@@ -238,7 +251,12 @@ private Q_SLOTS:
         QWidget* entry = page.entry(QStringLiteral("检查版本更新"));
         QVERIFY(entry);
         QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
-        if (browser) {
+        if (keyed) {
+            const QString key = QString::fromLatin1(standin::usercentre::kFeedUserKey);
+            QTRY_COMPARE_WITH_TIMEOUT(pages(), QStringList{"https://www.example.com/download?userkey=" + key}, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(logged.contains(QStringLiteral("browser: ****** in a new window")), 10000);
+            QVERIFY2(!logged.join(QLatin1Char('\n')).contains(key), qPrintable(logged.join(QLatin1Char('\n'))));
+        } else if (browser) {
             QTRY_COMPARE_WITH_TIMEOUT(pages(), QStringList{QStringLiteral("https://www.example.com/download")}, 10000);
             QCOMPARE(toastText(), QString());
         } else {
@@ -350,6 +368,12 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("browser: first line"),
                            QStringLiteral("browser: Opening https://help.vora.test/faq?sso_tk=******")}
             << QStringLiteral("st-2718");
+        // A secret the client holds, split by the opener over two lines: each half is a piece of
+        // it at a line's start or end.
+        QTest::newRow("a held secret split over two lines")
+            << QByteArray("#!/bin/sh\nprintf 'split head tk-19999\\n99999001 split tail\\n' >&2\n") << false
+            << QStringList{QStringLiteral("browser: split head ******"), QStringLiteral("browser: ****** split tail")}
+            << QStringLiteral("tk-19999");
         QTest::newRow("long line, then a short one")
             << QByteArray("#!/bin/sh\n" + long128k + "printf '%s long-line-end\\nshort line\\n' \"$s\" >&2\n") << false
             << QStringList{QStringLiteral("a line of opener output over 65536 bytes, not logged"),
@@ -369,6 +393,7 @@ private Q_SLOTS:
         QFETCH(bool, failed);
         QFETCH(QStringList, logged);
         QFETCH(QString, notLogged);
+        LogMask::registerSecret(QStringLiteral("tk-1999999999001")); // as a signed-in client holds its token
         useOpener(Opener::none);
         writeOpener(script);
         QStringList lines;

@@ -13,6 +13,7 @@
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -142,6 +143,52 @@ private Q_SLOTS:
         }
     }
 
+    // A secret's name is a name, not a piece of another word: read as words (camelCase, "_", "-",
+    // "."), ordinary names keep their values, and each spelling of a secret's name still masks.
+    // A header's value ends where the header does, also in headers listed on one line.
+    void namesAsWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("masked");
+        const QStringList readable{
+            "tokenType=Bearer",
+            "{\"author\":\"Lu Xun\",\"design\":\"flat\",\"signal\":\"strong\"}",
+            "author=LuXun&design=flat&signal=strong",
+            "{\"sessionCount\":3,\"ticketCount\":12}",
+            "sessionCount=3&ticketCount=12",
+            "lastKnownPosition=152000",
+            "{\"lastKnownPosition\":152000,\"pointKey\":\"p-1700\"}",
+            "pointKey=p-1700",
+            "{Accept: */*, Content-Type: text/plain}",
+        };
+        for (const QString& text : readable) QTest::newRow(qPrintable(text)) << text << text;
+        const QStringList secret{
+            "token", "TK", "SSOTK", "sso_tk", "ssoTk", "access_token", "X-Auth-Token", "userCenterTVToken", "auth",
+            "authCode", "Authorization", "Proxy-Authorization", "session", "sessionId", "JSESSIONID", "ticket",
+            "passwd", "password", "newPassword", "pwd", "secret", "clientSecret", "sign", "md5Sign", "signature",
+            "Set-Cookie", "cookie", "userkey", "userKey", "user_key", "captchaValue", "mobile", "loginName", "code",
+            "smsCode", "sms_code",
+        };
+        for (const QString& name : secret) {
+            QTest::newRow(qPrintable(name + "=")) << name + "=SEC01&a=1" << name + "=" + kMask + "&a=1";
+            QTest::newRow(qPrintable(name + " in JSON"))
+                << "{\"" + name + "\":\"SEC01\"}" << "{\"" + name + "\":\"" + kMask + "\"}";
+        }
+        QTest::newRow("headers on one line") << "{Authorization: Bearer SEC01.x-y, Accept: */*}"
+                                             << "{Authorization: Bearer " + kMask + ", Accept: */*}";
+        QTest::newRow("a header list in a message")
+            << "headers [Cookie: sid=SEC01; a=1, Accept-Language: zh-CN] sent"
+            << "headers [Cookie: " + kMask + ", Accept-Language: zh-CN] sent";
+        QTest::newRow("a header line") << "Authorization: Digest username=\"u\", response=\"SEC01\"\nAccept: */*"
+                                       << "Authorization: Digest " + kMask + "\nAccept: */*";
+    }
+    void namesAsWords()
+    {
+        QFETCH(QString, text);
+        QTEST(LogMask::maskQuery(text), "masked");
+        QTEST(LogMask::maskAnswer(text), "masked");
+    }
+
     // By value: one registered secret with every character that an encoding changes, in each form
     // it takes; what surrounds it stays readable.
     void valueForms_data()
@@ -179,29 +226,63 @@ private Q_SLOTS:
     }
 
     // A piece of a secret is masked where a text was cut, from kMinPieceLength bytes on; ordinary
-    // text that starts or ends like a secret stays readable, cut or not.
+    // text that starts or ends like a secret stays readable, cut or not. A text the client did not
+    // write itself (a server's answer, a toolkit message, a child's output line) is read as cut at
+    // both ends, whoever logs it: a secret may have been split across two of them.
     void piecesAtCuts_data()
     {
+        QTest::addColumn<QString>("reader"); // "secrets" with the cut, "answer", "excerpt", "toolkit"
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("cut");
         QTest::addColumn<QString>("logged");
         const QString s = QStringLiteral("pW\"cut%Secret-9f86d081");
         LogMask::registerSecret(s);
         const int none = int(LogMask::Cut::None), start = int(LogMask::Cut::Start), end = int(LogMask::Cut::End);
-        QTest::newRow("end") << "Response Text: {\"m\":\"" + s.left(9) << end << "Response Text: {\"m\":\"" + kMask;
-        QTest::newRow("end, JSON-escaped") << "{\"m\":\"" + jsonEscaped(s.left(8)) << end << "{\"m\":\"" + kMask;
-        QTest::newRow("end, percent-encoded") << "u=" + percentOnce(s.left(10)) << end << "u=" + kMask;
-        QTest::newRow("start") << s.mid(8) + "\", \"n\":1}" << start << kMask + "\", \"n\":1}";
-        QTest::newRow("both") << s.mid(12) + " " + s.left(8) << int(LogMask::Cut::Both) << kMask + " " + kMask;
-        QTest::newRow("piece too short") << "x " + s.left(7) << end << "x " + s.left(7);
-        QTest::newRow("end, not cut") << "x " + s.left(12) << none << "x " + s.left(12);
-        QTest::newRow("start, not cut") << s.mid(8) + " x" << none << s.mid(8) + " x";
+        QTest::newRow("end") << "secrets" << "Response Text: {\"m\":\"" + s.left(9) << end
+                             << "Response Text: {\"m\":\"" + kMask;
+        QTest::newRow("end, JSON-escaped") << "secrets" << "{\"m\":\"" + jsonEscaped(s.left(8)) << end
+                                           << "{\"m\":\"" + kMask;
+        QTest::newRow("end, percent-encoded") << "secrets" << "u=" + percentOnce(s.left(10)) << end << "u=" + kMask;
+        QTest::newRow("start") << "secrets" << s.mid(8) + "\", \"n\":1}" << start << kMask + "\", \"n\":1}";
+        QTest::newRow("both") << "secrets" << s.mid(12) + " " + s.left(8) << int(LogMask::Cut::Both)
+                              << kMask + " " + kMask;
+        QTest::newRow("piece too short") << "secrets" << "x " + s.left(7) << end << "x " + s.left(7);
+        QTest::newRow("end, not cut") << "secrets" << "x " + s.left(12) << none << "x " + s.left(12);
+        QTest::newRow("start, not cut") << "secrets" << s.mid(8) + " x" << none << s.mid(8) + " x";
+        QTest::newRow("answer, start") << "answer" << s.mid(8) + "\", \"n\":1}" << none << kMask + "\", \"n\":1}";
+        QTest::newRow("answer, end") << "answer" << "{\"m\":\"" + jsonEscaped(s.left(9)) << none
+                                     << "{\"m\":\"" + kMask;
+        QTest::newRow("answer, piece too short") << "answer" << s.mid(16) + " " + s.left(7) << none
+                                                 << s.mid(16) + " " + s.left(7);
+        const QString filler(LogMask::kExcerptBytes, QLatin1Char('x'));
+        const QString longBody = s.mid(10) + " " + filler;
+        QTest::newRow("excerpt of a long answer, start")
+            << "excerpt" << longBody << none
+            << kMask + " " + filler.left(LogMask::kExcerptBytes - s.mid(10).size() - 1) +
+                   QStringLiteral("… (%1 bytes)").arg(longBody.size());
+        QTest::newRow("toolkit message") << "toolkit" << s.mid(9) + " and " + s.left(10) << none
+                                         << "qt: " + kMask + " and " + kMask;
     }
     void piecesAtCuts()
     {
+        QFETCH(QString, reader);
         QFETCH(QString, text);
         QFETCH(int, cut);
-        QTEST(LogMask::maskSecrets(text, LogMask::Cut(cut)), "logged");
+        if (reader == QLatin1String("secrets")) {
+            QTEST(LogMask::maskSecrets(text, LogMask::Cut(cut)), "logged");
+        } else if (reader == QLatin1String("answer")) {
+            QTEST(LogMask::maskAnswer(text), "logged");
+        } else if (reader == QLatin1String("excerpt")) {
+            QTEST(LogMask::answerExcerpt(text.toUtf8()), "logged");
+        } else {
+            const QtMessageHandler testLibrary = qInstallMessageHandler(nullptr);
+            Log::installQtMessageHandler(); // as the application does when it starts
+            const auto restore = qScopeGuard([testLibrary] { qInstallMessageHandler(testLibrary); });
+            LogCapture capture(QThread::currentThread());
+            qWarning().noquote() << text;
+            QCOMPARE(capture.lines().size(), 1);
+            QTEST(capture.lines().first(), "logged");
+        }
     }
 
     // With the SMS code 731942 registered, page numbers, counts and ports that start or end like
@@ -254,6 +335,18 @@ private Q_SLOTS:
         QTEST(LogMask::maskQuery(text), "masked");
         QFETCH(QString, later);
         QTEST(logged(later), "laterLogged");
+    }
+
+    // A text learned from a line, then registered where it entered the client (a token of the
+    // sign-in answer, then stored), stays a secret for the run, however many are learned after it.
+    void learnedThenRegisteredIsKept()
+    {
+        const QString token = QStringLiteral("tk-learned-then-kept-01");
+        QCOMPARE(LogMask::maskAnswer("{\"sso_tk\":\"" + token + "\"}"), "{\"sso_tk\":\"" + kMask + "\"}");
+        LogMask::registerSecret(token);
+        for (int i = 0; i <= LogMask::kMaxLearnedSecrets; ++i)
+            LogMask::maskQuery(QStringLiteral("sso_tk=learned-%1-filler").arg(i));
+        QCOMPARE(logged("again " + token), "again " + kMask);
     }
 
     // Values too short to tell from ordinary text are not registered; the empty one neither.

@@ -5,7 +5,8 @@
 //    that was put in may come out of maskSecrets, maskQuery or maskAnswer;
 //  - a secret nobody registered, as the value of a secret name: it may not come out of maskQuery
 //    or maskAnswer (the masker by name). Its value is one that the text around it does not hold:
-//    the same text there may stand under a harmless name, and show.
+//    the same text there may stand under a harmless name, and show. The name stands after a "&",
+//    as a name does: glued to the text before it, it would be part of another word.
 // The whole input is also masked as it is, for the sanitizers.
 #include "api/log_mask.h"
 
@@ -114,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LogMask::maskSecrets(whole);
     LogMask::maskSecrets(whole, LogMask::Cut::Both);
     LogMask::maskQuery(whole);
+    LogMask::maskQuery(whole, LogMask::Cut::Both);
     LogMask::maskAnswer(whole);
 
     const uint8_t choice = data[0];
@@ -124,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (data[2] & 1) {
         // By name: an unregistered value after a secret name.
         const QString value = plantedValue(before, after);
-        const QString line = before + secretNames()[choice % secretNames().size()] + u'=' + value + after;
+        const QString line = before + u'&' + secretNames()[choice % secretNames().size()] + u'=' + value + after;
         for (const QString& out : {LogMask::maskQuery(line), LogMask::maskAnswer(line)})
             if (out.contains(value)) fail("a secret name's value came out", line, out);
         return 0;

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QVarLengthArray>
 #include <QUrl>
 
 #include <algorithm>
@@ -356,7 +357,16 @@ public:
         if (value.size() < LogMask::kMinSecretLength) return;
         if (value.size() > LogMask::kMaxSecretLength) value.truncate(LogMask::kMaxSecretLength);
         const std::lock_guard lock(m_mutex);
-        if (m_known.contains(value)) return;
+        if (m_known.contains(value)) {
+            // Learned from a line first and registered where it entered the client later (a token
+            // in the sign-in answer, then in the credential store): kept for the run after all.
+            const auto it = std::find(m_learned.begin(), m_learned.end(), value);
+            if (!learned && it != m_learned.end()) {
+                m_learned.erase(it);
+                m_registered.push_back(value);
+            }
+            return;
+        }
         m_known.insert(value);
         if (learned) {
             m_learned.push_back(value);
@@ -528,19 +538,74 @@ QString maskText(const QString& text, int depth, Pass& pass);
 bool isSecretName(QString key);
 bool endsName(QChar c);
 
-bool nameMatches(const LogMask::SecretName& secret, QStringView name)
+// A name read as words (see SecretName::Place): its letters and digits in lower case, the
+// separators dropped, and where each word ends in them.
+struct NameWords {
+    QString joined;
+    QVarLengthArray<qsizetype, 8> ends;
+
+    explicit NameWords(QStringView name)
+    {
+        joined.reserve(name.size());
+        const qsizetype n = name.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const QChar c = name[i];
+            if (!c.isLetterOrNumber()) {
+                endWord();
+                continue;
+            }
+            // camelCase: a capital after a small letter or a digit ("sessionId", "md5Sign"), and
+            // the last capital of a run that a small letter follows ("TVToken").
+            if (c.isUpper() && i > 0) {
+                const QChar before = name[i - 1];
+                if (before.isLower() || before.isDigit() || (before.isUpper() && i + 1 < n && name[i + 1].isLower()))
+                    endWord();
+            }
+            joined += c.toLower();
+        }
+        endWord();
+    }
+    void endWord()
+    {
+        if (!joined.isEmpty() && (ends.isEmpty() || ends.back() != joined.size())) ends.append(joined.size());
+    }
+    QStringView word(qsizetype k) const
+    {
+        const qsizetype begin = k == 0 ? 0 : ends[k - 1];
+        return QStringView(joined).mid(begin, ends[k] - begin);
+    }
+};
+
+bool nameMatches(const LogMask::SecretName& secret, QStringView name, const NameWords& words)
 {
     const QLatin1String text(secret.text);
-    return secret.wholeNameOnly ? name.compare(text, Qt::CaseInsensitive) == 0
-                                : name.contains(text, Qt::CaseInsensitive);
+    switch (secret.place) {
+    case LogMask::SecretName::Place::Anywhere: return words.joined.contains(text);
+    case LogMask::SecretName::Place::Word:
+        for (qsizetype k = 0; k < words.ends.size(); ++k)
+            if (words.word(k) == text) return true;
+        return false;
+    case LogMask::SecretName::Place::Name: return name.compare(text, Qt::CaseInsensitive) == 0;
+    }
+    return false;
+}
+
+// A name of more than one word that ends in one of these tells how many or what kind of a
+// secret ("sessionCount", "tokenType"), not the secret.
+bool namesAKind(const NameWords& words)
+{
+    if (words.ends.size() < 2) return false;
+    const QStringView last = words.word(words.ends.size() - 1);
+    return last == QLatin1String("count") || last == QLatin1String("type");
 }
 
 // Every row that makes `name` secret lets an answer show a number under it.
 bool answerNumberKept(QStringView name)
 {
     bool kept = false;
+    const NameWords words(name);
     for (const LogMask::SecretName& secret : LogMask::kSecretNames) {
-        if (!nameMatches(secret, name)) continue;
+        if (!nameMatches(secret, name, words)) continue;
         if (!secret.answerNumberKept) return false;
         kept = true;
     }
@@ -584,8 +649,10 @@ void maskedByName(Pass& pass, QStringView name, const QString& value)
     if (value.size() < LogMask::kMinLearnedLength || value.size() > LogMask::kMaxLearnedLength) return;
     if (!std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; }))
         return;
-    const bool learned = std::any_of(std::begin(LogMask::kSecretNames), std::end(LogMask::kSecretNames),
-                                     [name](const LogMask::SecretName& s) { return s.learned && nameMatches(s, name); });
+    const NameWords words(name);
+    const bool learned =
+        std::any_of(std::begin(LogMask::kSecretNames), std::end(LogMask::kSecretNames),
+                    [&](const LogMask::SecretName& s) { return s.learned && nameMatches(s, name, words); });
     if (learned) SecretRegistry::instance().add(value, true);
 }
 
@@ -746,12 +813,42 @@ QString maskJson(const QString& t, int depth, Pass& pass)
     return out;
 }
 
-// The end of a line, where a header line's value ends.
-qsizetype lineEnd(const QString& t, qsizetype from)
+// Where the value of a header line ends: at the line's end, or, in headers listed on one line
+// ("{Authorization: Bearer S, Accept: */*}"), at the comma before the next header or at the
+// bracket that closes one opened before the header's name (at `nameBegin`).
+qsizetype headerEnd(const QString& t, qsizetype nameBegin, qsizetype from)
 {
-    qsizetype j = from;
-    while (j < t.size() && t[j] != QLatin1Char('\n') && t[j] != QLatin1Char('\r')) ++j;
-    return j;
+    static const QRegularExpression nextHeaderRe(QStringLiteral("[ \t]*[A-Za-z0-9_.-]+[ \t]*:(?!//)"));
+    // Brackets left open before the name, counted when a value first meets a closing one.
+    std::optional<int> opened;
+    auto openedBefore = [&] {
+        int count = 0;
+        for (qsizetype j = 0; j < nameBegin; ++j) {
+            const QChar c = t[j];
+            if (c == QLatin1Char('{') || c == QLatin1Char('[')) ++count;
+            else if ((c == QLatin1Char('}') || c == QLatin1Char(']')) && count > 0) --count;
+        }
+        return count;
+    };
+    int level = 0;
+    for (qsizetype j = from; j < t.size(); ++j) {
+        const QChar c = t[j];
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) return j;
+        if (c == QLatin1Char('{') || c == QLatin1Char('[')) {
+            ++level;
+        } else if (c == QLatin1Char('}') || c == QLatin1Char(']')) {
+            if (level == 0) {
+                if (!opened) opened = openedBefore();
+                if (*opened > 0) return j;
+            }
+            level = std::max(0, level - 1);
+        } else if (c == QLatin1Char(',') && level == 0 &&
+                   nextHeaderRe.match(t, j + 1, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
+                       .hasMatch()) {
+            return j;
+        }
+    }
+    return t.size();
 }
 
 // `text` with its "%XX" escapes decoded once; a "%" that starts no escape stays as it is.
@@ -1005,7 +1102,7 @@ QString maskPairs(const QString& t, int depth, Pass& pass)
                 schemeRe.match(t, from, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
             if (scheme.hasMatch()) from = scheme.capturedEnd();
             // A line quoted in a text ends with the text.
-            qsizetype end = lineEnd(t, from);
+            qsizetype end = headerEnd(t, nameBegin, from);
             if (!spans) spans = quotedSpans(t);
             for (const auto& [spanBegin, spanEnd] : *spans)
                 if (spanBegin < nameBegin && nameBegin < spanEnd) end = std::min(end, spanEnd - 1);
@@ -1079,15 +1176,27 @@ namespace LogMask {
 
 bool isSecretKey(QStringView name)
 {
+    const NameWords words(name);
+    if (namesAKind(words)) return false;
     return std::any_of(std::begin(kSecretNames), std::end(kSecretNames),
-                       [name](const SecretName& secret) { return nameMatches(secret, name); });
+                       [name, &words](const SecretName& secret) { return nameMatches(secret, name, words); });
 }
 
 void registerSecret(const QString& value) { SecretRegistry::instance().add(value, false); }
 
 QString maskSecrets(const QString& text, Cut cut) { return maskValues(text, {}, cut); }
 
-QString maskQuery(const QString& text)
+void registerNamedSecrets(const QString& text)
+{
+    Pass pass;
+    maskText(text, 0, pass);
+    for (const QString& value : pass.named) {
+        registerSecret(value);
+        registerSecret(percentDecodedOnce(value));
+    }
+}
+
+QString maskQuery(const QString& text, Cut cut)
 {
     // An address with user information ("http://user:pass@host/") loses it.
     static const QRegularExpression userInfoRe(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://)[^/?#@\\s]*@"));
@@ -1096,7 +1205,7 @@ QString maskQuery(const QString& text)
     // The account service's mobile check carries the number as its last path segment.
     static const QRegularExpression mobilePathRe(QStringLiteral("(/checkMobileExists/mobile/)[^/?#\\s]*"));
     out.replace(mobilePathRe, QStringLiteral("\\1") + QLatin1String(kMask));
-    return maskNamesAndValues(out, false);
+    return maskNamesAndValues(out, false, cut);
 }
 
 QString maskHeader(const QByteArray& name, const QString& value)
@@ -1109,7 +1218,7 @@ QString maskHeader(const QByteArray& name, const QString& value)
     return maskQuery(value);
 }
 
-QString maskAnswer(const QString& text) { return maskNamesAndValues(text, true); }
+QString maskAnswer(const QString& text) { return maskNamesAndValues(text, true, Cut::Both); }
 
 QString answerExcerpt(const QByteArray& body)
 {
@@ -1118,7 +1227,7 @@ QString answerExcerpt(const QByteArray& body)
     // by itself, so that a secret cut at its end is found as the piece of one it now is.
     qsizetype cut = kExcerptBytes;
     while (cut > 0 && (uchar(body.at(cut)) & 0xC0) == 0x80) --cut;
-    return maskNamesAndValues(QString::fromUtf8(body.left(cut)), true, Cut::End) +
+    return maskNamesAndValues(QString::fromUtf8(body.left(cut)), true, Cut::Both) +
            QStringLiteral("… (%1 bytes)").arg(body.size());
 }
 

@@ -16,17 +16,24 @@
 // surrounds it: raw, percent-encoded once or more (either case of hex), JSON-escaped, or both.
 // The second is by name, for secrets the client has not been told about (a signature it makes,
 // a token in an answer it has not read yet): a name is secret when, in any case, it holds one
-// of the fragments of kSecretNames, or equals one of its whole names. A new secret field is one
-// more row there. A value found by name is masked by value too, wherever else the same text holds
-// it (plain, quoted or encoded), and under a learned name it is registered at once.
+// of the texts of kSecretNames where that row says (see SecretName::Place). A new secret field
+// is one more row there. A value found by name is masked by value too, wherever else the same
+// text holds it (plain, quoted or encoded), and under a learned name it is registered at once.
 namespace LogMask {
 
 inline constexpr auto kMask = "******";
 
 struct SecretName {
     const char* text;
-    // Only the whole name counts: the text is also part of harmless names ("code" in "pcode").
-    bool wholeNameOnly = false;
+    // Where the text must stand in a name. A name is read as words, split at "_", "-", ".",
+    // blanks and camelCase ("userCenterTVToken" is user, center, tv, token). Anywhere: inside the
+    // name with its separators dropped ("userKey", "user_key", "JSESSIONID"). Word: only as a
+    // whole word, for texts that begin ordinary words ("sign" of design and signal, "auth" of
+    // author, "tk" of lastKnown and pointKey). Name: only as the whole name ("code" of pcode).
+    // Whatever the rows say, a name of more than one word whose last word is "count" or "type"
+    // tells how many or what kind ("sessionCount", "tokenType"), and holds no secret.
+    enum class Place { Anywhere, Word, Name };
+    Place place = Place::Anywhere;
     // In an answer's JSON a number under this name is a status ("code":0 of an envelope), kept
     // readable; a text or any other value is still replaced. The secret of this name only ever
     // goes out, in a query or form, where it is always replaced.
@@ -37,24 +44,27 @@ struct SecretName {
 };
 
 inline constexpr SecretName kSecretNames[] = {
-    {.text = "token", .learned = true},   // SSOTK, access_token, X-Auth-Token, the CDN play token
-    {.text = "tk", .learned = true},      // TK, sso_tk
+    {.text = "token", .learned = true},   // access_token, X-Auth-Token, userCenterTVToken, the CDN play token
+    {.text = "tk", .place = SecretName::Place::Word, .learned = true}, // TK, sso_tk
+    {.text = "ssotk", .learned = true},   // SSOTK
     {.text = "session", .learned = true}, // session ids and cookies
     {.text = "ticket", .learned = true},
     {.text = "passw", .learned = true},   // password, passwd
     {.text = "pwd", .learned = true},
     {.text = "secret", .learned = true},
-    {.text = "sign"},                     // sign, signature (made anew for every request)
-    {.text = "auth"},                     // Authorization, Proxy-Authorization
+    {.text = "sign", .place = SecretName::Place::Word}, // sign, md5Sign (made anew for every request)
+    {.text = "signature"},
+    {.text = "auth", .place = SecretName::Place::Word}, // X-Auth-Token, authCode
+    {.text = "authoriz"},                 // Authorization, Proxy-Authorization
+    {.text = "authoris"},
+    {.text = "authent"},                  // WWW-Authenticate
     {.text = "cookie"},                   // Cookie, Set-Cookie, Set-Cookie2
-    {.text = "userkey", .learned = true}, // the purchase page's user key
-    {.text = "user_key", .learned = true},
+    {.text = "userkey", .learned = true}, // the purchase page's user key (userkey, userKey, user_key)
     {.text = "captcha"},                  // captchaId, captchaValue of the slide captcha
     {.text = "mobile"},                   // the typed mobile number of SMS sign-in and registration
     {.text = "loginname"},                // the account name of registration
-    {.text = "code", .wholeNameOnly = true, .answerNumberKept = true}, // the SMS code of sign-in and registration
-    {.text = "smscode"},                  // the same under its longer names
-    {.text = "sms_code"},
+    {.text = "code", .place = SecretName::Place::Name, .answerNumberKept = true}, // the SMS code of sign-in and registration
+    {.text = "smscode"},                  // the same under its longer names (smsCode, sms_code)
 };
 
 // A query, form or JSON key, or a header name, whose value never reaches the log.
@@ -93,20 +103,28 @@ inline constexpr qsizetype kMinPieceLength = 8;
 // kMinPieceLength or more. Safe from any thread.
 QString maskSecrets(const QString& text, Cut cut = Cut::None);
 
+// Registers the values that secret names hold in `text` (as maskQuery finds them, and decoded
+// once as well): for an address the client is handed and hands on, whose secrets may come back
+// without their names (the update feed's download page, quoted by the browser opener).
+void registerNamedSecrets(const QString& text);
+
 // Each of the following masks by name and then by value (maskSecrets, and the values found by
-// name); a text under a learned name is registered.
+// name); a text under a learned name is registered. A text the client did not write itself (a
+// child's output, a toolkit's message, a server's answer) is read as cut at both ends: a
+// secret may have been split across two of them.
 
 // An address or a query/form text: the values of the secret keys and any user information
 // of an address are replaced.
-QString maskQuery(const QString& text);
+QString maskQuery(const QString& text, Cut cut = Cut::None);
 // A header value: replaced whole for a secret header name; the secret values of an address in
 // any other header ("Location") are replaced.
 QString maskHeader(const QByteArray& name, const QString& value);
 // An answer text (JSON or key=value): the values of the secret keys are replaced, also inside
-// texts that are themselves JSON or an address.
+// texts that are themselves JSON or an address. The server wrote it: it is read as cut at both
+// ends.
 QString maskAnswer(const QString& text);
-// An answer body for the log: its first kExcerptBytes masked (a piece of a secret at the cut
-// too), then "… (N bytes)" when longer, so that a large body costs the UI thread little.
+// An answer body for the log: its first kExcerptBytes masked (read as cut at both ends, as every
+// answer), then "… (N bytes)" when longer, so that a large body costs the UI thread little.
 inline constexpr qsizetype kExcerptBytes = 4096;
 QString answerExcerpt(const QByteArray& body);
 

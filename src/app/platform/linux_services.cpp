@@ -232,7 +232,8 @@ private:
     {
         const QString text = QString::fromLocal8Bit(line).trimmed();
         if (text.isEmpty()) return;
-        const QString masked = QStringLiteral("browser: ") + LogMask::maskQuery(text);
+        // The opener may print a secret split over two lines (or a line cut by kMaxLineBytes).
+        const QString masked = QStringLiteral("browser: ") + LogMask::maskQuery(text, LogMask::Cut::Both);
         if (channel == QProcess::StandardError) Log::e(masked);
         else Log::d(masked);
     }

@@ -19,7 +19,8 @@ void qtMessage(QtMsgType type, const QMessageLogContext&, const QString& message
     thread_local bool writing = false;
     if (writing) return;
     writing = true;
-    const QString line = QStringLiteral("qt: ") + LogMask::maskQuery(message);
+    // The toolkit's words may quote what a server or a child process said.
+    const QString line = QStringLiteral("qt: ") + LogMask::maskQuery(message, LogMask::Cut::Both);
     if (type == QtDebugMsg || type == QtInfoMsg) Log::d(line);
     else Log::e(line);
     writing = false;

@@ -1,6 +1,7 @@
 #include "view_models/user_page_view_model.h"
 
 #include "api/http_transport.h"
+#include "api/log_mask.h"
 #include "tools/database/video_player_record_utils.h"
 #include "tools/log.h"
 
@@ -156,6 +157,9 @@ QCoro::Task<void> UserPageViewModel::checkNewAppVersion(QString feedUrl)
     const auto body = co_await m_fetcher(feedUrl);
     if (!self || !body) co_return;
     const FeedInfo info = readFeed(*body);
+    // A user key in the download page's address goes out with it to the opener, which may print
+    // it without its name.
+    LogMask::registerNamedSecrets(info.downloadPage);
     Log::d(QStringLiteral("newversion: ") + info.version);
     self->m_feed = info;
     if (!isNewerVersion(info.version)) co_return;

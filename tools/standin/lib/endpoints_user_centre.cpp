@@ -27,6 +27,7 @@ Reply updateFeed(const Request& r)
     if (pick == QLatin1String("newer")) feed = usercentre::Feed::newer;
     else if (pick == QLatin1String("older")) feed = usercentre::Feed::older;
     else if (pick == QLatin1String("enclosure")) feed = usercentre::Feed::enclosure;
+    else if (pick == QLatin1String("keyed")) feed = usercentre::Feed::keyed;
     else {
         QMutexLocker lock(&mutex);
         feed = state().feed;
@@ -64,13 +65,15 @@ void setFeed(Feed feed)
 
 QByteArray feedDocument(Feed feed)
 {
+    const QByteArray link = feed == Feed::keyed ? "https://www.example.com/download?userkey=" + QByteArray(kFeedUserKey)
+                                                : QByteArray("https://www.example.com/download");
     const QByteArray head = R"(<?xml version="1.0" encoding="utf-8"?>
 <rss version="2.0" xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle">
   <channel>
     <title>澜昱视频</title>
     <item>
       <title>新版本</title>
-      <link>https://www.example.com/download</link>
+      <link>)" + link + R"(</link>
 )";
     const QByteArray tail = R"(    </item>
   </channel>
@@ -78,6 +81,7 @@ QByteArray feedDocument(Feed feed)
 )";
     switch (feed) {
     case Feed::newer:
+    case Feed::keyed:
         return head + R"(      <sparkle:shortVersionString>1.0.3+5</sparkle:shortVersionString>
       <enclosure url="https://www.example.com/download/vora-1.0.3.dmg" sparkle:version="1.0.3" length="1024" type="application/octet-stream"/>
 )" + tail;

@@ -16,8 +16,10 @@ void reset();
 
 // The update feed's versions against the client's 1.0.2: "newer" names 1.0.3+5, "older" names
 // 1.0.1, "enclosure" has no short version string and names
-// 1.0.5 on its enclosure. A request may pick one with the query "standin_feed".
-enum class Feed { newer, older, enclosure };
+// 1.0.5 on its enclosure; "keyed" is "newer" with the user key kFeedUserKey in its download
+// page's address. A request may pick one with the query "standin_feed".
+enum class Feed { newer, older, enclosure, keyed };
+inline constexpr auto kFeedUserKey = "uk-feed-31415926";
 void setFeed(Feed feed);
 QByteArray feedDocument(Feed feed);
 
