@@ -356,8 +356,8 @@ QCoro::Task<HttpTransport::Hop> HttpTransport::sendOnce(QByteArray method, QUrl 
             result.errorText = QStringLiteral("Redirect to another address refused");
         else if (error == QNetworkReply::TooManyRedirectsError)
             result.errorText = QStringLiteral("Too many redirects");
-        else
-            result.errorText = LogMask::maskQuery(reply->errorString());
+        else // the toolkit's words end with the server's reason phrase, which may quote a cut secret
+            result.errorText = LogMask::maskQuery(reply->errorString(), LogMask::Cut::Both);
         if (result.errorText.isEmpty() && !statusOk && result.status)
             result.errorText = QStringLiteral("HTTP status %1").arg(result.status);
     }
