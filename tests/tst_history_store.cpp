@@ -158,6 +158,7 @@ private Q_SLOTS:
         DatabaseHelper::instance().setAssetPathForTests({});
         QDir(documents.path() + "/RuvuZave").removeRecursively();
         standin::history::reset();
+        VideoPlayerRecordUtils::instance().forgetUploadedForTests();
         server->clearRequests();
         server->clearFailures();
         ConnectivityUtil::setStateForTests(true);
@@ -1091,6 +1092,93 @@ private Q_SLOTS:
         QVERIFY2(back.icon.startsWith(server->origin() + "/images/"), qPrintable(back.icon));
         const auto item = OVCloudRecordItemModel::createFromLocalPlayHistory(back);
         QVERIFY(item.picAll && !item.picAll->x400x225.value_or(QString()).isEmpty());
+    }
+
+    // A cloud record that carries only ids, times and the position: what the client knew of the
+    // video and its album stays, whether the row went up at the sign-in (and was removed) or
+    // is still here when the history list merges. Another episode of the album keeps the
+    // album's texts but none of the first episode's.
+    void cloudRecordWithoutTitlesKeepsWhatWasKnown_data()
+    {
+        QTest::addColumn<bool>("uploaded"); // else signed in all along, merged by the history list
+        QTest::addColumn<QString>("cloudVid");
+        QTest::newRow("uploaded at sign-in") << true << "31415926";
+        QTest::newRow("history list, same video") << false << "31415926";
+        QTest::newRow("history list, another episode") << false << "31415927";
+    }
+    void cloudRecordWithoutTitlesKeepsWhatWasKnown()
+    {
+        QFETCH(bool, uploaded);
+        QFETCH(QString, cloudVid);
+        VideoPlayerRecord known = row("10058421", "31415926", at(1), 7);
+        known.nameCn = "沙洲暖";
+        known.subTitle = "一座小城的两代人";
+        known.icon = "http://img.example/150x200/a.jpg";
+        known.score = "8.6";
+        known.cid = "2";
+        known.type = "1";
+        known.at = 1;
+        known.releaseDate = "2024-01-01";
+        known.directory = "林导";
+        known.starring = "甲, 乙";
+        known.desc = "简介";
+        known.area = "内地";
+        known.subCategory = "剧情";
+        known.vnameCn = "沙洲暖 第1集";
+        known.vmid = "77001";
+        known.vepisode = known.vporder = 1;
+        known.vicon = "http://img.example/200x150/v.jpg";
+        known.vtype = "180001";
+        known.pay = "0";
+        known.videoKey = "180001";
+        standin::history::setCloudItems(kUid, {});
+        standin::history::leaveOutOfAnswers(
+            {"title", "img", "picAll", "vtime", "nc", "nameCn", "subTitle", "videoType", "category", "subCategory"});
+        const auto restore = qScopeGuard([] { standin::history::leaveOutOfAnswers({}); });
+        auto& store = VideoPlayerRecordUtils::instance();
+        VideoPlayerRecord expected = known;
+        if (uploaded) {
+            save({known});
+            signIn();
+            wait(store.syncAllRecordsToCloud({}, {}));
+            QVERIFY(localRows().empty());
+            wait(store.updateCloudRecordsToLocal());
+        } else {
+            signIn();
+            save({known});
+            standin::history::setCloudItems(kUid, {QJsonObject{{"pid", "10058421"},
+                                                               {"vid", cloudVid},
+                                                               {"cid", "2"},
+                                                               {"from", 9},
+                                                               {"utime", at(20).toSecsSinceEpoch()},
+                                                               {"htime", 99}}});
+            int calls = 0;
+            store.getRecordListFromClound([&](const auto&) { ++calls; });
+            QTRY_COMPARE(calls, 1);
+            expected.offset = 99;
+            expected.updateTime = at(20);
+            if (cloudVid != known.vid) {
+                VideoPlayerRecord fresh; // the video's columns as a record without them holds them
+                expected.vid = cloudVid;
+                expected.vnameCn = fresh.vnameCn;
+                expected.vmid = fresh.vmid;
+                expected.vepisode = expected.vporder = 0;
+                expected.vicon = fresh.vicon;
+                expected.vtype = fresh.vtype;
+                expected.pay = "0";
+                expected.duration = 0;
+                expected.videoKey = fresh.videoKey;
+            }
+        }
+        const auto rows = localRows();
+        QCOMPARE(rows.size(), size_t(1));
+        auto columns = [](const VideoPlayerRecord& r) {
+            QStringList out;
+            for (const auto& [name, value] : r.toMap())
+                if (name != "ID") out << name + "=" + value.toString();
+            return out;
+        };
+        QCOMPARE(columns(rows.front()), columns(expected));
     }
 
     // The merge after start-up and after a sign-in reads the cloud's first page of 50.

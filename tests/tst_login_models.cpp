@@ -14,11 +14,20 @@
 #include "view_models/slide_captcha_model.h"
 #include "view_models/sms_code_sender.h"
 
+#include "base/service_config.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTcpServer>
 #include <QTest>
 
 namespace {
 QCoro::Task<bool> online() { co_return true; }
+QCoro::Task<bool> offline() { co_return false; }
 } // namespace
 
 class TestLoginModels : public QObject {
@@ -462,6 +471,94 @@ private Q_SLOTS:
         QFETCH(QString, mobile);
         QFETCH(QString, shown);
         QCOMPARE(LoginSmsVerifyModel::maskedMobile(mobile), shown);
+    }
+
+    // A request that cannot reach the service says why on every sign-in tab, in the words the
+    // other pages use: the missing settings and where they go, the network hint, or (offline)
+    // the offline words. The QR code keeps its retry overlay besides.
+    void unreachableServiceIsToldOnEveryTab_data() {
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("no settings") << "no settings";
+        QTest::newRow("closed port") << "closed port";
+        QTest::newRow("offline") << "offline";
+    }
+    void unreachableServiceIsToldOnEveryTab() {
+        QFETCH(QString, cause);
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        const auto restore = qScopeGuard([&] {
+            ServiceConfig::instance().reload(server->writeServiceIni(folder));
+            KNetWorkTool::instance().setConnectivityProbe(online);
+        });
+        QString words;
+        if (cause == "no settings") {
+            QVERIFY(QFile::remove(folder + "/service.ini"));
+            ServiceConfig::instance().reload();
+            if (!ServiceConfig::instance().filePath().isEmpty()) QSKIP("this machine has system-wide service settings");
+            words = QString("缺少服务配置文件，请将 service.ini 放到 ~%1/").arg(folder.mid(QDir::homePath().size()));
+        } else if (cause == "closed port") {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            const QString closed = QString("http://127.0.0.1:%1").arg(probe.serverPort());
+            probe.close();
+            const QString path = server->writeServiceIni(folder);
+            {
+                QSettings ini(path, QSettings::IniFormat);
+                for (const QString& key : ini.allKeys())
+                    if (key.startsWith("hosts/")) ini.setValue(key, closed);
+            }
+            ServiceConfig::instance().reload(path);
+            words = "网络不给力，请检查网络设置";
+        } else {
+            KNetWorkTool::instance().setConnectivityProbe(offline);
+            words = "网络异常，请检查你的网络";
+        }
+
+        // Each tab's request, and what it showed.
+        QStringList shown, expected;
+        auto said = [&](const QString& tab, auto* model, auto signal, auto request) {
+            QSignalSpy toasts(model, signal);
+            request();
+            QTRY_VERIFY_WITH_TIMEOUT(!toasts.isEmpty(), 20000);
+            shown << tab + ": " + toasts.first().first().toString();
+            expected << tab + ": " + words;
+        };
+        LoginAccountsModel password;
+        password.setLoginname("13800138000");
+        password.setPassword("Abc_123456");
+        password.toggleAgree();
+        said("密码登录", &password, &LoginAccountsModel::toast, [&] { QCoro::waitFor(password.loginsdk()); });
+        QVERIFY(password.isLoginEnabled()); // ready for another try
+
+        LoginMessageModel sms;
+        sms.setMobile("13800138000");
+        said("获取验证码", &sms, &LoginMessageModel::toast, [&] { QCoro::waitFor(sms.getCheckMobileUrl()); });
+        QVERIFY(sms.codeLinkEnabled());
+        sms.setCode("123456");
+        sms.toggleAgree();
+        said("短信登录", &sms, &LoginMessageModel::toast, [&] { QCoro::waitFor(sms.doLogin()); });
+        QVERIFY(sms.isLoginEnabled());
+
+        LoginScansModel qr;
+        said("扫码登录", &qr, &LoginScansModel::toast, [&] { QCoro::waitFor(qr.requestTimestamp(true)); });
+        QVERIFY(qr.showMask());
+        QCOMPARE(qr.showText(), QString("请求失败"));
+        QCOMPARE(qr.showBtnText(), QString("重试"));
+
+        LoginSetpasswordModel setPassword("13800138000");
+        said("设置密码", &setPassword, &LoginSetpasswordModel::toast, [&] { setPassword.setPassword("Abc_123456"); });
+        QVERIFY(!setPassword.isNextEnabled());
+
+        SmsCodeSender codes({"reg", false});
+        said("注册验证码", &codes, &SmsCodeSender::toast, [&] { QCoro::waitFor(codes.request("13800138000")); });
+        QVERIFY(codes.canSendCode());
+
+        LoginSmsVerifyModel verify("13800138000", "Abc_123456", "", "");
+        verify.setCode("123456");
+        said("注册", &verify, &LoginSmsVerifyModel::toast, [&] { QCoro::waitFor(verify.doRegister()); });
+        QVERIFY(verify.isNextEnabled());
+
+        QCOMPARE(shown, expected);
+        QVERIFY(server->requests().isEmpty()); // nothing reached the stand-in
     }
 
     void smsVerifyButton() {

@@ -41,10 +41,18 @@
 #include "views/search/search_home_page_less.h"
 #include "views/search/search_suggest_list_page.h"
 
+#include "base/service_config.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTcpServer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -359,6 +367,63 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(UserInfoServer::isLogin(), kWait);
         QTRY_COMPARE(nav()->depth(), 1);
         noteTokens();
+    }
+
+    // Out of the service's reach the dialog says why, in the words of the other pages: on the
+    // QR tab (besides its retry overlay) and on 登录 of the password tab.
+    void unreachableServiceIsTold_data() {
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("no settings") << "no settings";
+        QTest::newRow("closed port") << "closed port";
+    }
+    void unreachableServiceIsTold() {
+        QFETCH(QString, cause);
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        const auto restore = qScopeGuard([&] { ServiceConfig::instance().reload(server->writeServiceIni(folder)); });
+        QString words;
+        if (cause == "no settings") {
+            QVERIFY(QFile::remove(folder + "/service.ini"));
+            ServiceConfig::instance().reload();
+            if (!ServiceConfig::instance().filePath().isEmpty()) QSKIP("this machine has system-wide service settings");
+            words = QString("缺少服务配置文件，请将 service.ini 放到 ~%1/").arg(folder.mid(QDir::homePath().size()));
+        } else {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            const QString closed = QString("http://127.0.0.1:%1").arg(probe.serverPort());
+            probe.close();
+            const QString path = server->writeServiceIni(folder);
+            {
+                QSettings ini(path, QSettings::IniFormat);
+                for (const QString& key : ini.allKeys())
+                    if (key.startsWith("hosts/")) ini.setValue(key, closed);
+            }
+            ServiceConfig::instance().reload(path);
+            words = "网络不给力，请检查网络设置";
+        }
+        const auto shownToasts = [this] {
+            QStringList out;
+            for (auto* label : app->findChildren<QLabel*>(QStringLiteral("toast")))
+                if (label->isVisible()) out << label->text();
+            return out;
+        };
+        Toast::showToast(QStringLiteral("-"));
+        auto* page = openDialog();
+        auto* scans = static_cast<LoginScans*>(page->tabPage(0));
+        QTRY_VERIFY_WITH_TIMEOUT(shownToasts().contains(words), kWait);
+        QVERIFY(scans->model()->showMask());
+        QCOMPARE(scans->model()->showText(), QString("请求失败"));
+
+        Toast::showToast(QStringLiteral("-"));
+        click(page->tabButton(2));
+        auto* accounts = static_cast<LoginAccounts*>(page->tabPage(2));
+        type(accounts->nameField(), "13800138000");
+        type(accounts->passwordField(), "Abc_123456");
+        click(accounts->agreement()->box());
+        QTRY_VERIFY(accounts->loginButton()->isEnabled());
+        click(accounts->loginButton());
+        QTRY_VERIFY_WITH_TIMEOUT(shownToasts().contains(words), kWait);
+        QTRY_VERIFY(accounts->loginButton()->isEnabled()); // ready for another try
+        QVERIFY(!UserInfoServer::isLogin());
     }
 
     void registration() {

@@ -67,6 +67,12 @@ void ServiceConfig::reload(const QString& path)
     }
 }
 
+QString ServiceConfig::unreachableNotice() const
+{
+    // Without its settings the client reaches no service at all: saying so beats blaming the network.
+    return m_notice.isEmpty() ? QStringLiteral("网络不给力，请检查网络设置") : m_notice;
+}
+
 QString ServiceConfig::keyOf(Host role)
 {
     switch (role) {

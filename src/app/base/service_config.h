@@ -46,6 +46,9 @@ public:
     // request can reach the service then, whatever the network. Names the folder the file goes
     // into, or the file that cannot be read. "" once a settings file was read.
     QString missingNotice() const { return m_notice; }
+    // What the viewer is told when the service could not be reached: `missingNotice` while no
+    // settings could be read, else the network hint.
+    QString unreachableNotice() const;
 
     // Reads the settings again from the standard location, or from `path` when given.
     void reload(const QString& path = QString());

@@ -51,10 +51,9 @@ QCoro::Task<void> LoginAccountsModel::loginsdk() {
     LogMask::registerSecret(m_password);
     const AccountReply reply = co_await AccountService::passwordLogin(m_loginname, m_password);
     if (reply.failed()) {
-        if (*reply.failureCode == 1000) {
-            Toast::showToast(reply.failureMessage);
-            if (self) Q_EMIT toast(reply.failureMessage);
-        }
+        // Also when the page is gone by then: the toast shows over the frame.
+        if (self) showUnreachable(reply);
+        else Toast::showToast(unreachableText(reply));
     } else if (reply.counts() && reply.numberIs("errorCode", 0)) {
         const QString token = reply.text("sso_tk");
         if (!token.isEmpty())

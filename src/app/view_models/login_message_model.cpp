@@ -45,6 +45,10 @@ QCoro::Task<void> LoginMessageModel::getCheckMobileUrl() {
     if (!self) co_return;
     m_checkInFlight = false;
     Q_EMIT changed();
+    if (reply.failed()) {
+        showUnreachable(reply);
+        co_return;
+    }
     if (!reply.counts()) co_return;
     if (!reply.textIs("status", QStringLiteral("1"))) {
         showToast(reply.message());
@@ -72,12 +76,13 @@ QCoro::Task<void> LoginMessageModel::doLogin() {
     LogMask::registerSecret(m_code);
     const AccountReply reply = co_await AccountService::mobileShortRegAndLogin(m_mobile, m_code);
     if (reply.failed()) {
-        if (*reply.failureCode == 1000) Toast::showToast(reply.failureMessage);
-        if (self) {
-            if (*reply.failureCode == 1000) Q_EMIT toast(reply.failureMessage);
-            m_loginInFlight = false;
-            Q_EMIT changed();
+        if (!self) {
+            Toast::showToast(unreachableText(reply));
+            co_return;
         }
+        showUnreachable(reply);
+        m_loginInFlight = false;
+        Q_EMIT changed();
         co_return;
     }
     if (reply.counts() && reply.numberIs("errorCode", 0)) {

@@ -1,6 +1,7 @@
 #include "view_models/login_model_base.h"
 
 #include "api/service/account_service.h"
+#include "base/service_config.h"
 #include "tools/log.h"
 #include "tools/toast.h"
 #include "view_models/login_completion.h"
@@ -12,6 +13,18 @@ QString LoginModelBase::withoutChinese(const QString& text) {
     for (QChar c : text)
         if (c.unicode() < 0x4E00 || c.unicode() > 0x9FA5) out.append(c);
     return out;
+}
+
+QString LoginModelBase::unreachableText(const AccountReply& reply) {
+    const ServiceConfig& config = ServiceConfig::instance();
+    // Without settings no request goes anywhere, online or not: that is what needs mending.
+    if (reply.failureCode == 1000 && config.missingNotice().isEmpty() && !reply.failureMessage.isEmpty())
+        return reply.failureMessage;
+    return config.unreachableNotice();
+}
+
+void LoginModelBase::showUnreachable(const AccountReply& reply) {
+    showToast(unreachableText(reply));
 }
 
 void LoginModelBase::showToast(const std::optional<QString>& text) {

@@ -23,6 +23,11 @@ public:
     // Characters from U+4E00 to U+9FA5 are dropped from what is typed.
     static QString withoutChinese(const QString& text);
 
+    // What a sign-in page says when a request did not reach the service (a failed reply): the
+    // offline words while offline, else what the other pages say (the missing settings and the
+    // folder they go into, or the network hint).
+    static QString unreachableText(const AccountReply& reply);
+
 Q_SIGNALS:
     void changed();
     void signedIn();
@@ -34,6 +39,8 @@ protected:
     void relaySmsCodes(SmsCodeSender* sender);
     // A reply the service refused: its message is logged and shown.
     void showRefusal(const AccountReply& reply);
+    // A request that did not reach the service: unreachableText is shown.
+    void showUnreachable(const AccountReply& reply);
     // Signs in with `token`, also when the model is gone by then (the holder belongs to the frame,
     // not the page). A live model then emits signedIn, or logs `failureLog` with the answer (when
     // given) and shows "登录失败".

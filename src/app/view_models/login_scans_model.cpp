@@ -31,6 +31,7 @@ QCoro::Task<void> LoginScansModel::requestTimestamp(bool create) {
             // No code to poll: the overlay offers a retry.
             m_pollTimer.stop();
             retryShowTextBtn(true, QStringLiteral("请求失败"), QStringLiteral("重试"));
+            showUnreachable(reply);
             co_return;
         }
         if (!reply.counts()) co_return;

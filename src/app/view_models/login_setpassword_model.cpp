@@ -1,7 +1,9 @@
 #include "view_models/login_setpassword_model.h"
 
 #include "api/service/account_service.h"
+#include "view_models/login_model_base.h"
 #include "tools/log.h"
+#include "tools/toast.h"
 #include "tools/util.h"
 
 #include <QPointer>
@@ -75,9 +77,17 @@ QCoro::Task<void> LoginSetpasswordModel::getIsweak(QString password) {
     const QString sentMd5 = Util::md5String(password);
     const AccountReply reply = co_await AccountService::getIsweak(password);
     password.fill(QChar(u'\0'));
-    if (!self || !reply.counts()) co_return;
+    if (!self) co_return;
     // Only the answer for the text now in the field counts.
     if (Util::md5String(m_password) != sentMd5) co_return;
+    if (reply.failed()) {
+        // Otherwise 下一步 stays off without a word.
+        const QString words = LoginModelBase::unreachableText(reply);
+        Toast::showToast(words);
+        Q_EMIT toast(words);
+        co_return;
+    }
+    if (!reply.counts()) co_return;
     if (!reply.numberIs("errorCode", 0)) {
         m_isNotWeak = false;
         m_isNextEnabled = false;

@@ -53,7 +53,9 @@ QCoro::Task<void> LoginSmsVerifyModel::doRegister() {
     LogMask::registerSecret(m_password);
     LogMask::registerSecret(m_code);
     const AccountReply reply = co_await AccountService::doRegister(m_mobile, m_password, m_code);
-    if (reply.counts() && reply.numberIs("errorCode", 0)) {
+    if (reply.failed() && self) {
+        showUnreachable(reply);
+    } else if (reply.counts() && reply.numberIs("errorCode", 0)) {
         const QString token = reply.beanText("sso_tk");
         if (!token.isEmpty())
             co_await finishSignIn(self.data(), token, users, QStringLiteral("登录错误信息==%1"));

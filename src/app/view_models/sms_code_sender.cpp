@@ -1,6 +1,7 @@
 #include "view_models/sms_code_sender.h"
 
 #include "api/service/account_service.h"
+#include "view_models/login_model_base.h"
 #include "tools/toast.h"
 
 SmsCodeSender::SmsCodeSender(Options options, QObject* parent)
@@ -32,7 +33,13 @@ QCoro::Task<void> SmsCodeSender::request(QString mobile) {
     if (!self) co_return;
     m_inFlight = false;
     Q_EMIT changed();
-    // No failure callback: a transport failure or a body that is not text changes nothing.
+    if (reply.failed()) {
+        const QString words = LoginModelBase::unreachableText(reply);
+        Toast::showToast(words);
+        Q_EMIT toast(words);
+        co_return;
+    }
+    // A body that is not text changes nothing.
     if (!reply.counts()) co_return;
     if (reply.numberIs("errorCode", 0)) {
         if (m_isSlideShowing && m_isSuccessV) m_isSuccessV->setValue(true);

@@ -21,6 +21,7 @@ struct State {
     int refusedDeletes = 0;
     QJsonObject deleteRefusal;
     QList<history::Report> reports;
+    QStringList leftOut; // keys the "get" answers leave out
 };
 
 QMutex mutex;
@@ -112,7 +113,11 @@ Reply cloudHistoryReply(const Request& r)
         const int page = std::max(1, r.queryValue(QStringLiteral("page")).toInt());
         const int size = std::max(1, r.queryValue(QStringLiteral("pagesize")).toInt());
         QJsonArray out;
-        for (qsizetype i = qsizetype(page - 1) * size; i < items.size() && out.size() < size; ++i) out.append(items[i]);
+        for (qsizetype i = qsizetype(page - 1) * size; i < items.size() && out.size() < size; ++i) {
+            QJsonObject item = items[i];
+            for (const QString& key : state().leftOut) item.remove(key);
+            out.append(item);
+        }
         return answer("1", {{"items", out}, {"page", page}, {"pagesize", size}, {"total", int(items.size())}});
     }
     if (act == QLatin1String("add")) {
@@ -179,6 +184,12 @@ void setCloudItems(const QString& uid, const QList<QJsonObject>& items)
     auto sorted = items;
     sortNewestFirst(sorted);
     state().clouds.insert(uid, sorted);
+}
+
+void leaveOutOfAnswers(const QStringList& keys)
+{
+    QMutexLocker lock(&mutex);
+    state().leftOut = keys;
 }
 
 void refuseImports(const QSet<int>& calls)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace standin {
 class Server;
@@ -27,6 +28,9 @@ void reset();
 // A user's cloud history, newest first.
 QList<QJsonObject> cloudItems(const QString& uid);
 void setCloudItems(const QString& uid, const QList<QJsonObject>& items);
+// The "get" answers leave these keys out of every item (the stored history keeps them), as the
+// service may for a record it knows only the ids, times and position of.
+void leaveOutOfAnswers(const QStringList& keys);
 // Import requests (counted from 1 since the last reset) that are answered with a refusal
 // (header "status" "3") and change nothing.
 void refuseImports(const QSet<int>& calls);

@@ -24,10 +24,7 @@ PlayerSidebarNonet::PlayerSidebarNonet(QWidget* parent) : QWidget(parent)
     picture->setPixmap(PlayerImages::pixmap(QStringLiteral("assets/images/vora_sidebar_nonet.png"), QSize(72, 72),
                                             devicePixelRatioF()));
     column->addWidget(picture, 0, Qt::AlignHCenter);
-    // Without its settings the client reaches no service at all: saying so beats blaming the network.
-    const QString notice = ServiceConfig::instance().missingNotice();
-    auto* text = SidebarHelper::label(notice.isEmpty() ? QStringLiteral("网络不给力，请检查网络设置") : notice,
-                                      Theme::mutedText, 14, block);
+    auto* text = SidebarHelper::label(ServiceConfig::instance().unreachableNotice(), Theme::mutedText, 14, block);
     text->setObjectName(QStringLiteral("nonetText"));
     text->setAlignment(Qt::AlignHCenter);
     text->setWordWrap(true);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 #include <sqlite3.h>
 
@@ -173,6 +174,51 @@ QString pairCondition()
 }
 
 QString readError(const QFile& file) { return file.errorString(); }
+
+const QVariant* valueIn(const sqlite::Row& row, const QString& column)
+{
+    for (const auto& pair : row)
+        if (pair.first == column) return &pair.second;
+    return nullptr;
+}
+
+QString textIn(const sqlite::Row& row, const QString& column)
+{
+    const QVariant* value = valueIn(row, column);
+    return value ? value->toString() : QString();
+}
+
+// The row a cloud record leaves on `known` (a row of its album or its video): the record's own
+// values, and of its other columns the known row's where they describe the same album or the
+// same video. Another episode's title, length or position is not this video's.
+sqlite::Row mergedRow(const sqlite::Row& cloud, const QSet<QString>& own, const sqlite::Row& known)
+{
+    const QString cloudVid = textIn(cloud, QStringLiteral("vid"));
+    const QString cloudAlbum = textIn(cloud, QStringLiteral("movie_id"));
+    const bool sameVideo = cloudVid.isEmpty() || cloudVid == textIn(known, QStringLiteral("vid"));
+    const bool sameAlbum = sameVideo || cloudAlbum.isEmpty() || cloudAlbum == textIn(known, QStringLiteral("movie_id"));
+    sqlite::Row out = cloud;
+    for (auto& [name, value] : out) {
+        if (name == QLatin1String("ID") || own.contains(name)) continue;
+        if (!(VideoPlayerRecord::isVideoColumn(name) ? sameVideo : sameAlbum)) continue;
+        // A value of the other kind (another writer's row) is not kept: the row stays readable.
+        const QVariant* kept = valueIn(known, name);
+        if (kept && !kept->isNull() && kept->typeId() == value.typeId()) value = *kept;
+    }
+    return out;
+}
+
+// The known row a cloud record without a row of its own starts from: one of its video, else
+// one of its album; none for empty ids.
+const sqlite::Row* knownFor(const std::vector<sqlite::Row>& known, const QString& movieId, const QString& vid)
+{
+    const sqlite::Row* ofAlbum = nullptr;
+    for (const auto& row : known) {
+        if (!vid.isEmpty() && textIn(row, QStringLiteral("vid")) == vid) return &row;
+        if (!ofAlbum && !movieId.isEmpty() && textIn(row, QStringLiteral("movie_id")) == movieId) ofAlbum = &row;
+    }
+    return ofAlbum;
+}
 
 } // namespace
 
@@ -499,20 +545,30 @@ QCoro::Task<void> DatabaseHelper::deleteAllLocalData()
 
 QCoro::Task<void> DatabaseHelper::updateList(std::vector<VideoPlayerRecord> records)
 {
+    std::vector<CloudRecord> all;
+    all.reserve(records.size());
+    for (auto& r : records) all.push_back({std::move(r), VideoPlayerRecord::columnNames()});
+    co_await mergeCloudRecords(std::move(all));
+}
+
+QCoro::Task<void> DatabaseHelper::mergeCloudRecords(std::vector<CloudRecord> records,
+                                                    std::vector<VideoPlayerRecord> known)
+{
     if (records.empty()) co_return;
-    std::vector<sqlite::Row> rows;
+    std::vector<std::pair<sqlite::Row, QSet<QString>>> rows;
     rows.reserve(records.size());
-    for (const auto& r : records) rows.push_back(r.toMap());
-    auto job = [rows](sqlite::Database& db) {
+    for (const auto& r : records)
+        rows.emplace_back(r.record.toMap(), QSet<QString>(r.columns.begin(), r.columns.end()));
+    std::vector<sqlite::Row> knownRows;
+    knownRows.reserve(known.size());
+    for (const auto& r : known) knownRows.push_back(r.toMap());
+    auto job = [rows, knownRows](sqlite::Database& db) {
         sqlite::Transaction transaction(db);
         if (!transaction.isActive()) return 0;
-        for (const sqlite::Row& row : rows) {
-            QString movieId, vid, time;
-            for (const auto& [name, value] : row) {
-                if (name == QLatin1String("movie_id")) movieId = value.toString();
-                else if (name == QLatin1String("vid")) vid = value.toString();
-                else if (name == QLatin1String("updateTime")) time = value.toString();
-            }
+        for (const auto& [row, own] : rows) {
+            const QString movieId = textIn(row, QStringLiteral("movie_id"));
+            const QString vid = textIn(row, QStringLiteral("vid"));
+            const QString time = textIn(row, QStringLiteral("updateTime"));
             // The cloud keeps an entry the viewer deleted here until it confirms the delete:
             // that entry must not come back meanwhile.
             const bool deleting =
@@ -534,19 +590,21 @@ QCoro::Task<void> DatabaseHelper::updateList(std::vector<VideoPlayerRecord> reco
             }
             std::vector<sqlite::Row> found;
             if (!terms.isEmpty())
-                found = db.select(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 AND (%5) LIMIT 1")
-                                      .arg(q(QStringLiteral("ID")), q(QStringLiteral("updateTime")), table(),
-                                           shown(), terms.join(QStringLiteral(" OR "))),
+                found = db.select(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND (%4) LIMIT 1")
+                                      .arg(allColumns(), table(), shown(), terms.join(QStringLiteral(" OR "))),
                                   values);
             if (found.empty()) {
-                insertRow(db, row, true);
+                const sqlite::Row* base = knownFor(knownRows, movieId, vid);
+                insertRow(db, base ? mergedRow(row, own, *base) : row, true);
                 continue;
             }
-            const qint64 id = found.front().value(0).second.toLongLong();
+            const sqlite::Row& stored = found.front();
+            const auto id = idOf(stored);
+            if (!id) continue;
             // The newer state wins: a row played here since, or a newer cloud item for the
             // same album earlier in this list, is kept.
-            if (found.front().value(1).second.toString() > time) continue;
-            updateRow(db, row, id);
+            if (textIn(stored, QStringLiteral("updateTime")) > time) continue;
+            updateRow(db, mergedRow(row, own, stored), *id);
         }
         return transaction.commit() ? 1 : 0;
     };

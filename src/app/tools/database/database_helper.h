@@ -81,9 +81,21 @@ public:
     // removed; -1 with no database.
     QCoro::Task<int> removeDeleted(QStringList vids, QStringList pids);
     QCoro::Task<void> deleteAllLocalData();
+    // A record taken from the cloud, and the columns its item gave a value of its own
+    // (VideoPlayerRecord::cloudColumns).
+    struct CloudRecord {
+        VideoPlayerRecord record;
+        QStringList columns;
+    };
     // Merges cloud records in one transaction: a record updates the row of its album or its
     // video (empty ids match nothing) unless that row is newer, else it is inserted. A record
     // whose (album id, video id) is marked for a cloud delete is left out.
+    // What the cloud leaves out is not lost: of the columns a record has no value of its own
+    // for, a row of the same album keeps its album's columns, and a row of the same video its
+    // video's too. A record without a row takes them the same way from a `known` record (rows
+    // uploaded and removed since), one of the same video first.
+    QCoro::Task<void> mergeCloudRecords(std::vector<CloudRecord> records, std::vector<VideoPlayerRecord> known = {});
+    // The same, every column of each record its own.
     QCoro::Task<void> updateList(std::vector<VideoPlayerRecord> records);
 
     // The file's path, "" until the folder is known.

@@ -474,6 +474,33 @@ VideoPlayerRecord VideoPlayerRecord::localPlayHistoryFromCloudRecordItem(const O
     return r;
 }
 
+QStringList VideoPlayerRecord::cloudColumns(const OVCloudRecordItemModel& item)
+{
+    const VideoPlayerRecord r = localPlayHistoryFromCloudRecordItem(item);
+    QStringList columns;
+    const std::pair<const char*, const QString*> texts[] = {
+        {"movie_id", &r.movie_id}, {"pid", &r.pid},         {"vid", &r.vid},       {"cid", &r.cid},
+        {"type", &r.type},         {"nvid", &r.nvid},       {"nameCn", &r.nameCn}, {"vnameCn", &r.vnameCn},
+        {"vicon", &r.vicon},       {"icon", &r.icon},       {"videoKey", &r.videoKey}};
+    for (const auto& [column, value] : texts)
+        if (!value->isEmpty()) columns << s(column);
+    if (r.vepisode > 0) columns << s("vepisode") << s("vporder");
+    if (r.duration > 0) columns << s("duration");
+    // A position of 0 is a position; a missing time or writer is not.
+    if (item.htime) columns << s("offset");
+    if (item.utime) columns << s("updateTime");
+    if (item.from) columns << s("deviceFrom");
+    return columns;
+}
+
+bool VideoPlayerRecord::isVideoColumn(const QString& column)
+{
+    static const QStringList video{s("vid"),      s("vnameCn"), s("vmid"),     s("vepisode"),   s("vporder"),
+                                   s("vicon"),    s("vtype"),   s("pay"),      s("duration"),   s("offset"),
+                                   s("deviceFrom"), s("videoKey"), s("nvid"), s("shortFlag"), s("updateTime")};
+    return video.contains(column);
+}
+
 QCoro::Task<qint64> VideoPlayerRecord::update() const
 {
     sqlite::Row row = toMap();

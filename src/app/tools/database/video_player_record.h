@@ -135,6 +135,12 @@ struct VideoPlayerRecord {
     qint64 getPlayStatusByCurrentTime(const PlayInfoModelVideoInfo& video, qint64 position, qint64 duration) const;
     // A new, unsaved record from one cloud history item.
     static VideoPlayerRecord localPlayHistoryFromCloudRecordItem(const OVCloudRecordItemModel& item);
+    // The columns of that record which hold a value of the item's own: taken from a key that is
+    // present and not empty (a length or an episode of 0 is none). The other columns hold only
+    // the record's defaults, and a merge keeps what the client knew of them.
+    static QStringList cloudColumns(const OVCloudRecordItemModel& item);
+    // The columns that describe the video (the rest describe its album, "ID" aside).
+    static bool isVideoColumn(const QString& column);
 
     // Insert or update: an `ID` of a stored row updates it (result: rows changed); otherwise a
     // new row is inserted (result: the new row id; this record's `ID` stays as it is).

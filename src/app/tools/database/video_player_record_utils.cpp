@@ -12,12 +12,15 @@
 
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 namespace {
 
 constexpr int kBatchSize = 50;
 constexpr int kMergePageSize = 50;
 constexpr int kViewPageSize = 20;
+// Uploaded rows remembered for the merges: more than the cloud's first page holds.
+constexpr size_t kRememberedUploads = 500;
 
 // The outcome of one callback-style request, gathered so the caller can go on in sequence.
 struct Outcome {
@@ -253,6 +256,7 @@ QCoro::Task<void> VideoPlayerRecordUtils::syncAllRecordsToCloud(FailureCallback 
         // A row saved again while its batch was on the way keeps its newer state (and goes
         // up with the next batch).
         const int deleted = co_await DatabaseHelper::instance().deleteUnchangedItems(batch);
+        rememberUploaded(batch);
         if (deleted <= 0) {
             // Nothing could be removed: stop rather than send the same rows again forever.
             Log::e(QStringLiteral("uploaded history rows could not be removed locally"));
@@ -273,11 +277,36 @@ QCoro::Task<void> VideoPlayerRecordUtils::mergeCloudPage(int page, int pageSize)
     if (!object) co_return;
     const auto cloudPage = OVCloudRecordModel::fromReply(*object);
     if (!cloudPage || !cloudPage->items || cloudPage->items->empty()) co_return;
-    std::vector<VideoPlayerRecord> records;
+    std::vector<DatabaseHelper::CloudRecord> records;
     records.reserve(cloudPage->items->size());
     for (const auto& item : *cloudPage->items)
-        records.push_back(VideoPlayerRecord::localPlayHistoryFromCloudRecordItem(item));
-    co_await DatabaseHelper::instance().updateList(std::move(records));
+        records.push_back(
+            {VideoPlayerRecord::localPlayHistoryFromCloudRecordItem(item), VideoPlayerRecord::cloudColumns(item)});
+    co_await DatabaseHelper::instance().mergeCloudRecords(std::move(records), uploadedRecords());
+}
+
+void VideoPlayerRecordUtils::rememberUploaded(const std::vector<VideoPlayerRecord>& batch)
+{
+    const QString uid = UserInfoServer::getUid();
+    if (uid != m_uploadedUid) {
+        m_uploaded.clear();
+        m_uploadedUid = uid;
+    }
+    std::vector<VideoPlayerRecord> kept = batch;
+    for (auto& earlier : m_uploaded) {
+        const bool replaced = std::any_of(batch.begin(), batch.end(), [&](const VideoPlayerRecord& r) {
+            return r.movie_id == earlier.movie_id && r.vid == earlier.vid;
+        });
+        if (!replaced && kept.size() < kRememberedUploads) kept.push_back(std::move(earlier));
+    }
+    m_uploaded = std::move(kept);
+}
+
+std::vector<VideoPlayerRecord> VideoPlayerRecordUtils::uploadedRecords() const
+{
+    // Another account's rows are not this one's history.
+    if (m_uploadedUid != UserInfoServer::getUid()) return {};
+    return m_uploaded;
 }
 
 QCoro::Task<void> VideoPlayerRecordUtils::updateCloudRecordsToLocal()

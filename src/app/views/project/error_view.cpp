@@ -8,9 +8,7 @@
 ErrorView::ErrorView(std::function<void()> onRetry, QWidget* parent) : QWidget(parent), m_onRetry(std::move(onRetry))
 {
     setObjectName(QStringLiteral("errorView"));
-    // Without its settings the client reaches no service at all: saying so beats blaming the network.
-    QString hint = ServiceConfig::instance().missingNotice();
-    if (hint.isEmpty()) hint = QStringLiteral("网络不给力，请检查网络设置");
+    const QString hint = ServiceConfig::instance().unreachableNotice();
     setAccessibleName(hint);
 
     PaintedButton::Look look;
