@@ -1084,7 +1084,7 @@ private Q_SLOTS:
         QCOMPARE(back.vid, QString("31415926"));
         QCOMPARE(back.offset, qint64(7));
         QCOMPARE(back.vnameCn, QString("沙洲暖 第1集"));
-        QCOMPARE(back.nameCn, QString("沙洲暖 第1集"));
+        QCOMPARE(back.nameCn, QString("沙洲暖")); // the album's name, not the video's title
         QCOMPARE(back.duration, qint64(standin::clipSeconds()));
         QCOMPARE(back.vepisode, qint64(23));
         QCOMPARE(back.videoKey, QString("180001"));
@@ -1102,14 +1102,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("uploaded"); // else signed in all along, merged by the history list
         QTest::addColumn<QString>("cloudVid");
-        QTest::newRow("uploaded at sign-in") << true << "31415926";
-        QTest::newRow("history list, same video") << false << "31415926";
-        QTest::newRow("history list, another episode") << false << "31415927";
+        QTest::addColumn<QString>("title"); // the video's title, the one text the record carries
+        QTest::newRow("uploaded at sign-in") << true << "31415926" << QString();
+        QTest::newRow("history list, same video") << false << "31415926" << QString();
+        QTest::newRow("history list, another episode") << false << "31415927" << QString();
+        QTest::newRow("history list, titled, no album name") << false << "31415926" << "沙洲暖 第1集 (新)";
+        QTest::newRow("history list, another titled episode") << false << "31415927" << "沙洲暖 第2集";
     }
     void cloudRecordWithoutTitlesKeepsWhatWasKnown()
     {
         QFETCH(bool, uploaded);
         QFETCH(QString, cloudVid);
+        QFETCH(QString, title);
         VideoPlayerRecord known = row("10058421", "31415926", at(1), 7);
         known.nameCn = "沙洲暖";
         known.subTitle = "一座小城的两代人";
@@ -1132,8 +1136,9 @@ private Q_SLOTS:
         known.pay = "0";
         known.videoKey = "180001";
         standin::history::setCloudItems(kUid, {});
-        standin::history::leaveOutOfAnswers(
-            {"title", "img", "picAll", "vtime", "nc", "nameCn", "subTitle", "videoType", "category", "subCategory"});
+        QStringList leftOut{"img", "picAll", "vtime", "nc", "nameCn", "subTitle", "videoType", "category", "subCategory"};
+        if (title.isEmpty()) leftOut << "title";
+        standin::history::leaveOutOfAnswers(leftOut);
         const auto restore = qScopeGuard([] { standin::history::leaveOutOfAnswers({}); });
         auto& store = VideoPlayerRecordUtils::instance();
         VideoPlayerRecord expected = known;
@@ -1146,12 +1151,10 @@ private Q_SLOTS:
         } else {
             signIn();
             save({known});
-            standin::history::setCloudItems(kUid, {QJsonObject{{"pid", "10058421"},
-                                                               {"vid", cloudVid},
-                                                               {"cid", "2"},
-                                                               {"from", 9},
-                                                               {"utime", at(20).toSecsSinceEpoch()},
-                                                               {"htime", 99}}});
+            QJsonObject item{{"pid", "10058421"}, {"vid", cloudVid},  {"cid", "2"},
+                             {"from", 9},         {"utime", at(20).toSecsSinceEpoch()}, {"htime", 99}};
+            if (!title.isEmpty()) item.insert("title", title);
+            standin::history::setCloudItems(kUid, {item});
             int calls = 0;
             store.getRecordListFromClound([&](const auto&) { ++calls; });
             QTRY_COMPARE(calls, 1);
@@ -1169,6 +1172,8 @@ private Q_SLOTS:
                 expected.duration = 0;
                 expected.videoKey = fresh.videoKey;
             }
+            // A title names the video; the album keeps its name.
+            if (!title.isEmpty()) expected.vnameCn = title;
         }
         const auto rows = localRows();
         QCOMPARE(rows.size(), size_t(1));

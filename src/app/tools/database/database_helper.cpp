@@ -202,8 +202,11 @@ sqlite::Row mergedRow(const sqlite::Row& cloud, const QSet<QString>& own, const 
         if (name == QLatin1String("ID") || own.contains(name)) continue;
         if (!(VideoPlayerRecord::isVideoColumn(name) ? sameVideo : sameAlbum)) continue;
         // A value of the other kind (another writer's row) is not kept: the row stays readable.
+        // An empty text knows nothing, and leaves what the record made of its other fields.
         const QVariant* kept = valueIn(known, name);
-        if (kept && !kept->isNull() && kept->typeId() == value.typeId()) value = *kept;
+        if (!kept || kept->isNull() || kept->typeId() != value.typeId()) continue;
+        if (kept->typeId() == QMetaType::QString && kept->toString().isEmpty()) continue;
+        value = *kept;
     }
     return out;
 }

@@ -453,7 +453,8 @@ VideoPlayerRecord VideoPlayerRecord::localPlayHistoryFromCloudRecordItem(const O
     r.cid = orEmpty(item.cid);
     r.type = orEmpty(item.type);
     r.nvid = orEmpty(item.nvid);
-    r.nameCn = orEmpty(item.title);
+    // The album's own name where the record carries it; else the video's title stands in.
+    r.nameCn = item.nameCn && !item.nameCn->isEmpty() ? *item.nameCn : orEmpty(item.title);
     r.vnameCn = orEmpty(item.title);
     r.vicon = orEmpty(item.img);
     if (item.picAll && item.picAll->x400x250) r.icon = *item.picAll->x400x250;
@@ -480,10 +481,12 @@ QStringList VideoPlayerRecord::cloudColumns(const OVCloudRecordItemModel& item)
     QStringList columns;
     const std::pair<const char*, const QString*> texts[] = {
         {"movie_id", &r.movie_id}, {"pid", &r.pid},         {"vid", &r.vid},       {"cid", &r.cid},
-        {"type", &r.type},         {"nvid", &r.nvid},       {"nameCn", &r.nameCn}, {"vnameCn", &r.vnameCn},
+        {"type", &r.type},         {"nvid", &r.nvid},       {"vnameCn", &r.vnameCn},
         {"vicon", &r.vicon},       {"icon", &r.icon},       {"videoKey", &r.videoKey}};
     for (const auto& [column, value] : texts)
         if (!value->isEmpty()) columns << s(column);
+    // A video's title standing in for the album's name is no album name: it fills a blank one only.
+    if (item.nameCn && !item.nameCn->isEmpty()) columns << s("nameCn");
     if (r.vepisode > 0) columns << s("vepisode") << s("vporder");
     if (r.duration > 0) columns << s("duration");
     // A position of 0 is a position; a missing time or writer is not.
