@@ -92,24 +92,34 @@ private Q_SLOTS:
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("to");
         QTest::addColumn<bool>("buttons");
+        QTest::addColumn<int>("hidden");
+        QTest::addColumn<bool>("boxHidden");
         // A 3 × 2 grid, then a row of two wider cards below, shifted right:
         //   0 1 2
         //   3 4 5
         //    6   7
         // Cards drawn by hand, and Qt's buttons (which move along the focus chain on their own).
+        // A hidden card (hidden itself, or the box it sits in) is no stop: the keys pass over it.
         for (const bool buttons : {false, true}) {
             const auto row = [buttons](const char* name) {
                 return &QTest::newRow(qPrintable(QString::fromLatin1(name) + (buttons ? " (buttons)" : "")));
             };
-            *row("right") << 0 << int(Qt::Key_Right) << 1 << buttons;
-            *row("right at the row's end stays") << 2 << int(Qt::Key_Right) << 2 << buttons;
-            *row("left") << 4 << int(Qt::Key_Left) << 3 << buttons;
-            *row("down keeps the column") << 1 << int(Qt::Key_Down) << 4 << buttons;
-            *row("down to the shifted row") << 5 << int(Qt::Key_Down) << 7 << buttons;
-            *row("up from the shifted row takes the nearest centre") << 6 << int(Qt::Key_Up) << 4 << buttons;
-            *row("up at the top stays") << 1 << int(Qt::Key_Up) << 1 << buttons;
-            *row("home") << 5 << int(Qt::Key_Home) << 0 << buttons;
-            *row("end") << 0 << int(Qt::Key_End) << 7 << buttons;
+            *row("right") << 0 << int(Qt::Key_Right) << 1 << buttons << -1 << false;
+            *row("right at the row's end stays") << 2 << int(Qt::Key_Right) << 2 << buttons << -1 << false;
+            *row("left") << 4 << int(Qt::Key_Left) << 3 << buttons << -1 << false;
+            *row("down keeps the column") << 1 << int(Qt::Key_Down) << 4 << buttons << -1 << false;
+            *row("down to the shifted row") << 5 << int(Qt::Key_Down) << 7 << buttons << -1 << false;
+            *row("up from the shifted row takes the nearest centre") << 6 << int(Qt::Key_Up) << 4 << buttons << -1 << false;
+            *row("up at the top stays") << 1 << int(Qt::Key_Up) << 1 << buttons << -1 << false;
+            *row("home") << 5 << int(Qt::Key_Home) << 0 << buttons << -1 << false;
+            *row("end") << 0 << int(Qt::Key_End) << 7 << buttons << -1 << false;
+            *row("right over a hidden card") << 0 << int(Qt::Key_Right) << 2 << buttons << 1 << false;
+            *row("right over a card in a hidden box") << 0 << int(Qt::Key_Right) << 2 << buttons << 1 << true;
+            *row("left over a hidden card") << 2 << int(Qt::Key_Left) << 0 << buttons << 1 << false;
+            *row("down over a hidden card") << 1 << int(Qt::Key_Down) << 6 << buttons << 4 << false;
+            *row("right over a hidden middle card") << 3 << int(Qt::Key_Right) << 5 << buttons << 4 << false;
+            *row("home with the first hidden") << 5 << int(Qt::Key_Home) << 1 << buttons << 0 << false;
+            *row("end with the last in a hidden box") << 0 << int(Qt::Key_End) << 6 << buttons << 7 << true;
         }
     }
     void arrowsMoveThroughAGrid()
@@ -118,26 +128,38 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(int, to);
         QFETCH(bool, buttons);
+        QFETCH(int, hidden);
+        QFETCH(bool, boxHidden);
         QWidget window;
         window.resize(400, 300);
         auto* grid = new QWidget(&window);
         grid->setGeometry(0, 0, 400, 300);
         QList<QWidget*> cards;
-        const auto card = [grid, buttons](QRect geometry, const QString& name) -> QWidget* {
-            if (!buttons) return stop(grid, geometry, name);
-            auto* button = new QPushButton(name, grid);
+        const auto card = [&](QRect geometry, const QString& name) -> QWidget* {
+            QWidget* parent = grid;
+            if (boxHidden && cards.size() == hidden) {
+                parent = new QWidget(grid);
+                parent->setGeometry(geometry);
+                parent->hide();
+                geometry.moveTo(0, 0);
+            }
+            if (!buttons) return stop(parent, geometry, name);
+            auto* button = new QPushButton(name, parent);
             button->setGeometry(geometry);
             return button;
         };
         for (int i = 0; i < 6; ++i) cards << card(QRect(10 + (i % 3) * 100, 10 + (i / 3) * 80, 90, 70), QString::number(i));
         cards << card(QRect(40, 170, 140, 70), QStringLiteral("6"));
         cards << card(QRect(190, 170, 140, 70), QStringLiteral("7"));
+        if (hidden >= 0 && !boxHidden) cards[hidden]->hide();
         KeyFocus::moveWithArrows(grid);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         cards[from]->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), cards[from]);
         QTest::keyClick(cards[from], Qt::Key(key));
         QCOMPARE(QApplication::focusWidget(), cards[to]);
+        if (hidden >= 0) cards.removeAt(hidden);
         QCOMPARE(KeyFocus::stopsIn(grid), cards);
     }
 

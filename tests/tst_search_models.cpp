@@ -13,12 +13,20 @@
 #include "views/search/search_content_list_page.h"
 #include "views/search/search_content_view.h"
 #include "views/search/search_guess_like_grid.h"
+#include "views/search/search_suggest_list_page.h"
 #include "views/search/search_tile.h"
 #include "views/search/search_variety_episode_view.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QVBoxLayout>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 #include <QTest>
 #include <QTextDocument>
 
@@ -58,6 +66,94 @@ QByteArray episodesJson(int n, int paid, const char* category, const char* now)
         .arg(QLatin1String(category), QLatin1String(now), entries.join(','), pays.join(','))
         .toUtf8();
 }
+
+// What a screen reader is told: each event with what its object said of itself then.
+struct Told {
+    QObject* object;
+    QAccessible::Event type;
+    QString name;
+    QAccessible::Role role;
+    bool selected;
+    bool focused;
+};
+QList<Told> g_told;
+
+void hear(QAccessibleEvent* event)
+{
+    QAccessibleInterface* a = event->accessibleInterface();
+    if (!a) return;
+    g_told.append({event->object(), event->type(), a->text(QAccessible::Name), a->role(), a->state().selected,
+                   a->state().focused});
+}
+
+// The accessibility events of a scope, as the platform's bridge would receive them.
+class Listening {
+public:
+    Listening()
+    {
+        g_told.clear();
+        QAccessible::installUpdateHandler(hear);
+        if (QPlatformAccessibility* a = QGuiApplicationPrivate::platformIntegration()->accessibility()) a->setActive(true);
+    }
+    ~Listening()
+    {
+        if (QPlatformAccessibility* a = QGuiApplicationPrivate::platformIntegration()->accessibility()) a->setActive(false);
+        QAccessible::installUpdateHandler(nullptr);
+    }
+    // The object the last focus event was about.
+    static const Told* lastFocus()
+    {
+        for (qsizetype i = g_told.size() - 1; i >= 0; --i)
+            if (g_told[i].type == QAccessible::Focus) return &g_told[i];
+        return nullptr;
+    }
+};
+
+// The search field over the suggestion list, in an active window, the list shown for `text`.
+struct SuggestFixture {
+    SearchPageViewModel model;
+    QWidget window;
+    QLineEdit* field = new QLineEdit(&window);
+    SearchSuggestListPage* list = new SearchSuggestListPage(&model, &window);
+
+    bool open(const QString& text)
+    {
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(field);
+        column->addWidget(list, 1);
+        window.resize(600, 400);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        field->setFocus();
+        field->setText(text);
+        model.setCurrentText(text);
+        list->showFor(text);
+        return QTest::qWaitFor([&] { return list->rows().size() == 5 && list->rows().front()->text() == text; }, 10000) &&
+               field->hasFocus();
+    }
+    // A key pressed in the field: whether the list used it.
+    bool key(Qt::Key k)
+    {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        return list->fieldKey(&press);
+    }
+    QList<int> highlightedRows() const
+    {
+        QList<int> out;
+        for (int i = 0; i < int(list->rows().size()); ++i)
+            if (list->rows()[size_t(i)]->property("highlighted").toBool()) out << i;
+        return out;
+    }
+    QList<int> selectedForScreenReader() const
+    {
+        QList<int> out;
+        for (int i = 0; i < int(list->rows().size()); ++i) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list->rows()[size_t(i)]);
+            if (a && a->state().selected) out << i;
+        }
+        return out;
+    }
+};
 
 } // namespace
 
@@ -567,6 +663,99 @@ private Q_SLOTS:
         Storages::setString(QString::fromLatin1(UserInfoServer::kUserInfoKey), R"({"uid":"10086","isvip":1})");
         QVERIFY(UserInfoServer::isUserVip());
         QVERIFY(!row(0)->findChild<PaintedButton*>(QStringLiteral("openVip")));
+    }
+
+    // Down and Up in the field move a highlight through the suggestions: never off the list's end,
+    // above the first back to the typed text. A screen reader hears the highlighted row as the
+    // list's current item, and the field again once the typed text is what Enter takes.
+    void suggestionKeys_data()
+    {
+        QTest::addColumn<QString>("keys"); // D: Down, U: Up
+        QTest::addColumn<int>("highlighted");
+        QTest::newRow("down") << "D" << 0;
+        QTest::newRow("down to the last") << "DDDDD" << 4;
+        QTest::newRow("down past the last stays on it") << "DDDDDDD" << 4;
+        QTest::newRow("up from the typed text to the last") << "U" << 4;
+        QTest::newRow("down, down, up") << "DDU" << 0;
+        QTest::newRow("up above the first: the typed text") << "DU" << -1;
+    }
+    void suggestionKeys()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, highlighted);
+        SuggestFixture f;
+        QVERIFY(f.open(QStringLiteral("梧巷")));
+        Listening listening;
+        for (const QChar k : keys) QVERIFY(f.key(k == u'D' ? Qt::Key_Down : Qt::Key_Up));
+        QCOMPARE(f.list->highlighted(), highlighted);
+        QVERIFY(f.field->hasFocus());
+        QVERIFY(f.list->isVisible());
+        const QList<int> expected = highlighted >= 0 ? QList<int>{highlighted} : QList<int>{};
+        QCOMPARE(f.highlightedRows(), expected);
+        QCOMPARE(f.selectedForScreenReader(), expected);
+
+        const Told* heard = Listening::lastFocus();
+        QVERIFY(heard);
+        if (highlighted >= 0) {
+            SearchTile* row = f.list->rows()[size_t(highlighted)];
+            QCOMPARE(heard->object, row);
+            QCOMPARE(heard->name, row->text());
+            QCOMPARE(heard->role, QAccessible::ListItem);
+            QVERIFY(heard->selected && heard->focused);
+            QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(row)->parent();
+            QVERIFY(panel);
+            QCOMPARE(panel->role(), QAccessible::List);
+        } else {
+            QCOMPARE(heard->object, f.field);
+        }
+
+        // Enter picks the highlighted row, or leaves the typed text to the field.
+        QCOMPARE(f.key(Qt::Key_Return), highlighted >= 0);
+        if (highlighted >= 0) QCOMPARE(f.model.submittedText, f.list->rows()[size_t(highlighted)]->text());
+        else QVERIFY(f.model.submittedText.isEmpty());
+    }
+
+    // New suggestions (for a text typed on, or the same text answered again) start from the typed
+    // text: Enter never picks a row the viewer did not choose among them.
+    void newSuggestionsDropTheHighlight_data()
+    {
+        QTest::addColumn<QString>("typedOn");
+        QTest::newRow("another text") << QStringLiteral("梧巷似");
+        QTest::newRow("the same text answered again") << QStringLiteral("梧巷");
+    }
+    void newSuggestionsDropTheHighlight()
+    {
+        QFETCH(QString, typedOn);
+        SuggestFixture f;
+        QVERIFY(f.open(QStringLiteral("梧巷")));
+        Listening listening;
+        QVERIFY(f.key(Qt::Key_Down));
+        QVERIFY(f.key(Qt::Key_Down));
+        QCOMPARE(f.list->highlighted(), 1);
+        const QPointer<SearchTile> old = f.list->rows()[1];
+        const int version = f.model.suggestVersion;
+
+        f.field->setText(typedOn);
+        f.model.setCurrentText(typedOn);
+        if (typedOn == f.list->text()) f.model.requestSearchSuggestList(typedOn);
+        f.list->showFor(typedOn);
+        QTRY_VERIFY_WITH_TIMEOUT(f.model.suggestVersion > version && f.list->rows().size() == 5 &&
+                                     f.list->rows().front()->text() == typedOn,
+                                 10000);
+        QTRY_VERIFY(!old); // the rows were built anew
+        QCOMPARE(f.list->highlighted(), -1);
+        QCOMPARE(f.highlightedRows(), QList<int>{});
+        QCOMPARE(f.selectedForScreenReader(), QList<int>{});
+        QVERIFY(Listening::lastFocus());
+        QCOMPARE(Listening::lastFocus()->object, f.field);
+        QVERIFY(!f.key(Qt::Key_Return));
+        QVERIFY(f.model.submittedText.isEmpty());
+        QVERIFY(f.key(Qt::Key_Down));
+        QCOMPARE(f.list->highlighted(), 0);
+        // Rows built while a screen reader listens are list items as well.
+        QCOMPARE(f.selectedForScreenReader(), QList<int>{0});
+        QCOMPARE(QAccessible::queryAccessibleInterface(f.list->rows()[0])->role(), QAccessible::ListItem);
+        QCOMPARE(Listening::lastFocus()->object, f.list->rows()[0]);
     }
 
     // One category in the navigation: the no-result text and no rows.

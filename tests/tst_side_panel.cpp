@@ -24,7 +24,9 @@
 #include "views/project/theme.h"
 #include "view_models/user_view_model.h"
 
+#include <QApplication>
 #include <QCoro/QCoroTask>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -554,6 +556,56 @@ private Q_SLOTS:
         QVERIFY(!html.contains("<img"));
         QVERIFY(html.contains("&lt;img"));
         QVERIFY(html.contains("line-height:150%"));
+    }
+
+    // The episode grid's keys, five cells a row: a key with no cell that way is left unused (the
+    // list around takes it); Down into a shorter last row reaches its last cell, also from above
+    // the gap after it.
+    void gridKeys_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("to"); // -1: the key is not the grid's
+        //  0 1 2 3 4
+        //  5 6
+        QTest::newRow("down into the short row, same column") << 7 << 0 << int(Qt::Key_Down) << 5;
+        QTest::newRow("down above the short row's last") << 7 << 1 << int(Qt::Key_Down) << 6;
+        QTest::newRow("down above the gap") << 7 << 3 << int(Qt::Key_Down) << 6;
+        QTest::newRow("down above the gap, last column") << 7 << 4 << int(Qt::Key_Down) << 6;
+        QTest::newRow("down from the last row") << 7 << 5 << int(Qt::Key_Down) << -1;
+        QTest::newRow("up from the short row") << 7 << 6 << int(Qt::Key_Up) << 1;
+        QTest::newRow("up from the first row") << 7 << 2 << int(Qt::Key_Up) << -1;
+        QTest::newRow("right at the short row's end") << 7 << 6 << int(Qt::Key_Right) << -1;
+        QTest::newRow("right at a full row's end") << 7 << 4 << int(Qt::Key_Right) << -1;
+        QTest::newRow("left at a row's start") << 7 << 5 << int(Qt::Key_Left) << -1;
+        QTest::newRow("end") << 7 << 1 << int(Qt::Key_End) << 6;
+        QTest::newRow("home") << 7 << 6 << int(Qt::Key_Home) << 0;
+        QTest::newRow("down between full rows") << 10 << 4 << int(Qt::Key_Down) << 9;
+        QTest::newRow("down from one row") << 3 << 1 << int(Qt::Key_Down) << -1;
+        //  0 1 2 3 4
+        //  5 6 7 8 9
+        //  10
+        QTest::newRow("down to a single last cell") << 11 << 9 << int(Qt::Key_Down) << 10;
+    }
+    void gridKeys()
+    {
+        QFETCH(int, count);
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, to);
+        PlayerPageScope scope;
+        SidebarGridView grid(scope);
+        std::vector<GridCell> cells(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) cells[size_t(i)].title = QString::number(i + 1);
+        grid.setCells(std::move(cells));
+        grid.setFocusedCell(from);
+        QCOMPARE(grid.focusedCell(), from);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&grid, &press);
+        QCOMPARE(press.isAccepted(), to >= 0);
+        QCOMPARE(grid.focusedCell(), to >= 0 ? to : from);
+        QCOMPARE(grid.accessibleName(), QStringLiteral("选集：") + QString::number(grid.focusedCell() + 1));
     }
 
     void commonViewOfASeries()

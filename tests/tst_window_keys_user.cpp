@@ -539,6 +539,92 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(lastQuery(), QStringLiteral("疾潮"), kWait);
         app.reset();
     }
+
+    // Once results show, Tab visits only what shows: the start page under them (its history chips,
+    // 清空搜索历史 and recommendations) holds no stop. Searched by typing and Return, and by Enter on
+    // a history chip, which leaves the keyboard in the field.
+    void searchResultsTabOnlyWhatShows()
+    {
+        signOut();
+        Storages::setStringList(QString::fromLatin1(SearchHistory::kKey), {QStringLiteral("疾潮")});
+        auto app = shownApp();
+        QVERIFY(app);
+        const auto key = [&](int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(app->windowHandle(), Qt::Key(k), modifiers);
+        };
+        const auto name = [](QWidget* w) {
+            return !w ? QStringLiteral("<none>")
+                      : w->accessibleName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->accessibleName();
+        };
+        // Whether `w` is on screen and nothing covers its middle.
+        const auto shows = [](QWidget* w) {
+            if (!w || !w->isVisible()) return false;
+            QWidget* top = w->window();
+            QWidget* at = top->childAt(w->mapTo(top, w->rect().center()));
+            return at && (at == w || w->isAncestorOf(at));
+        };
+        const auto searchPage = [&] { return app->findChild<SearchHomePageLess*>(); };
+        const auto resultsIn = [&] {
+            SearchHomePageLess* page = searchPage();
+            const auto view = [page] { return page->box()->resultPage() ? page->box()->resultPage()->tabView() : nullptr; };
+            const bool in = QTest::qWaitFor([&] {
+                return page->contentModel()->hasData && view() && !view()->rows().empty() && view()->guessLikeGrid() &&
+                       !view()->guessLikeGrid()->cards().empty() && view()->isVisible();
+            }, kWait);
+            QTest::qWait(50); // any rebuild queued with the answer is done
+            return in;
+        };
+        // Tab `count` times from the field (Shift+Tab with `back`): the stops that do not show.
+        const auto unseenStops = [&](QLineEdit* field, int count, bool back) {
+            QStringList unseen;
+            field->setFocus(Qt::TabFocusReason);
+            for (int i = 0; i < count; ++i) {
+                key(Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+                if (!shows(focused())) unseen << name(focused());
+            }
+            return unseen;
+        };
+
+        // 搜索, Return, 沙, Return.
+        for (int i = 0; i < 100 && name(focused()) != QStringLiteral("搜索"); ++i) key(Qt::Key_Tab);
+        QCOMPARE(name(focused()), QStringLiteral("搜索"));
+        key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(searchPage() && searchPage()->box() && searchPage()->navigationBar() &&
+                                     focused() == searchPage()->navigationBar()->searchBar()->field(),
+                                 kWait);
+        QLineEdit* field = searchPage()->navigationBar()->searchBar()->field();
+        QTRY_VERIFY_WITH_TIMEOUT(!searchPage()->box()->guessLikeGrid()->cards().empty(), kWait);
+        typeText(field, QStringLiteral("沙"));
+        key(Qt::Key_Return);
+        QVERIFY(resultsIn());
+        QCOMPARE(focused(), field);
+        // The bar in the order it is read, then on to the results.
+        QStringList walked;
+        for (int i = 0; i < 40; ++i) {
+            key(Qt::Key_Tab);
+            walked << name(focused());
+        }
+        QCOMPARE(walked.mid(0, 4), (QStringList{"搜索按钮", "刷新", "播放记录", "头像"}));
+        QVERIFY2(walked.contains(QStringLiteral("立即播放")), qPrintable(walked.join(u' ')));
+        QCOMPARE(unseenStops(field, 40, false), QStringList());
+        QCOMPARE(unseenStops(field, 10, true), QStringList());
+
+        // A new page: Enter on its history chip searches it; the keyboard goes back to the field.
+        app->homePageViewModel()->removeHomePageExpandView();
+        QTRY_VERIFY_WITH_TIMEOUT(!searchPage(), kWait);
+        QVERIFY(openSearchPage(*app));
+        field = searchPage()->navigationBar()->searchBar()->field();
+        QTRY_VERIFY_WITH_TIMEOUT(!searchPage()->box()->chipArea()->chips().empty(), kWait);
+        for (int i = 0; i < 40 && name(focused()) != QStringLiteral("疾潮"); ++i) key(Qt::Key_Tab);
+        QVERIFY(focused() && searchPage()->box()->chipArea()->isAncestorOf(focused()));
+        key(Qt::Key_Return);
+        QVERIFY(resultsIn());
+        QCOMPARE(searchPage()->contentModel()->searchText, QStringLiteral("疾潮"));
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), field, kWait);
+        QVERIFY(KeyFocus::ringShown(field));
+        QCOMPARE(unseenStops(field, 40, false), QStringList());
+        app.reset();
+    }
 };
 
 QTEST_MAIN(TestWindowKeysUser)

@@ -243,8 +243,9 @@ VoraNavigationBar::VoraNavigationBar(bool showBack, bool searchMode, TextAction 
     row->addLayout(right, 1);
 
     // Tab in the order the bar is read (the buttons were made before they had a parent).
-    QList<QWidget*> stops{m_back, m_searchBar->field(), m_searchBar->findChild<QAbstractButton*>(QStringLiteral("searchButton")),
-                          m_refresh, m_history, m_avatar};
+    QList<QWidget*> stops{m_back, m_searchBar->field(), m_searchBar->findChild<QAbstractButton*>(QStringLiteral("searchIcon")),
+                          m_searchBar->findChild<QAbstractButton*>(QStringLiteral("searchButton")), m_refresh, m_history,
+                          m_avatar};
     stops.removeIf([](QWidget* w) { return !w || w->focusPolicy() == Qt::NoFocus; });
     for (qsizetype i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
 

@@ -14,6 +14,7 @@
 #include "views/search/search_suggest_list_page.h"
 #include "views/search/search_tile.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -208,6 +209,13 @@ void SearchBox::refresh()
 
 void SearchBox::placeLayers()
 {
+    // The results cover the start page for good: hidden, it holds no stop the keyboard could
+    // reach unseen. A keyboard that was on it (a chip pressed with Enter) goes back to the field.
+    if (m_result && !m_start->isHidden()) {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && m_start->isAncestorOf(focused) && m_focusHome) m_focusHome->setFocus(Qt::OtherFocusReason);
+        m_start->hide();
+    }
     m_start->setGeometry(rect());
     if (m_result) m_result->setGeometry(rect());
     m_suggest->setGeometry(rect());

@@ -43,7 +43,8 @@ private:
 
 // The search page below its top bar, in three layers: the start page (history chips and
 // recommendations), the result page once something was searched, and on top the suggestion
-// list while the viewer types. It takes the texts handed over for searching.
+// list while the viewer types. It takes the texts handed over for searching. Once the results
+// show, the start page is put away (hidden, so that Tab and the arrows no longer reach it).
 class SearchBox : public QWidget {
     Q_OBJECT
 public:
@@ -59,6 +60,8 @@ public:
     SearchSuggestListPage* suggestList() const { return m_suggest; }
     QWidget* historyHeader() const { return m_historyHeader; }
     const QString& suggestContent() const { return m_suggestContent; }
+    // Where the keyboard goes when the start page it was on is put away (the search field).
+    void setFocusHome(QWidget* w) { m_focusHome = w; }
 
     static constexpr int kChipAreaMaxHeight = 138;
 
@@ -93,4 +96,5 @@ private:
     SearchGuessLikeGrid* m_grid;
     SearchContentPage* m_result = nullptr;
     SearchSuggestListPage* m_suggest;
+    QPointer<QWidget> m_focusHome;
 };

@@ -10,6 +10,7 @@
 #include "views/search/search_box.h"
 #include "views/search/search_suggest_list_page.h"
 
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 SearchHomePageLess::SearchHomePageLess(QWidget* parent)
@@ -45,6 +46,7 @@ void SearchHomePageLess::build()
     m_box = new SearchBox(m_page, m_content, this);
     // Down, Up, Enter and Esc in the field work the suggestion list below it.
     if (auto* searchBar = m_bar->findChild<SearchBar*>()) {
+        m_box->setFocusHome(searchBar->field());
         QPointer<SearchBox> box(m_box);
         searchBar->setKeyHook([box](const QKeyEvent* key) { return box && box->suggestList()->fieldKey(key); });
     }

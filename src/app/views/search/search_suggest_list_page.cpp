@@ -8,6 +8,7 @@
 #include "views/search/search_tile.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,9 +16,81 @@
 #include <QPainter>
 #include <QPointer>
 
-SearchSuggestListPage::SearchSuggestListPage(SearchPageViewModel* model, QWidget* parent)
-    : QWidget(parent), m_model(model), m_panel(new SearchPanel(4, this))
+namespace {
+
+const char* const kHighlighted = "highlighted";
+
+// The panel as a screen reader knows it: a list of suggestions.
+class PanelAccessible final : public QAccessibleWidget {
+public:
+    explicit PanelAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::List) {}
+};
+
+// A suggestion row as a list's item: the highlighted one is the list's current item (selected,
+// and focused while the field keeps the keyboard), as in a completion list; Enter or a screen
+// reader's press picks it.
+class RowAccessible final : public QAccessibleWidget {
+public:
+    explicit RowAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::ListItem) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        const bool current = widget()->property(kHighlighted).toBool();
+        s.selectable = true;
+        s.focusable = true;
+        s.selected = current;
+        s.focused = current;
+        return s;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name != pressAction()) return;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget())) button->click();
+    }
+};
+
+// Known by their place: the panel is the list page's child and the rows are the panel's. (An
+// interface may be asked for while a row is still being built, before anything else names it.)
+QAccessibleInterface* suggestAccessible(const QString& className, QObject* object)
 {
+    Q_UNUSED(className);
+    auto* w = qobject_cast<QWidget*>(object);
+    QWidget* parent = w ? w->parentWidget() : nullptr;
+    if (!parent) return nullptr;
+    if (qobject_cast<SearchSuggestListPage*>(parent)) return new PanelAccessible(w);
+    if (parent->parentWidget() && qobject_cast<SearchSuggestListPage*>(parent->parentWidget()))
+        return new RowAccessible(w);
+    return nullptr;
+}
+
+void tellAccessibility(QObject* object, QAccessible::Event type)
+{
+    QAccessibleEvent event(object, type);
+    QAccessible::updateAccessibility(&event);
+}
+
+void tellCurrentChanged(QObject* row)
+{
+    QAccessible::State changed;
+    changed.selected = true;
+    changed.focused = true;
+    QAccessibleStateChangeEvent event(row, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace
+
+SearchSuggestListPage::SearchSuggestListPage(SearchPageViewModel* model, QWidget* parent)
+    : QWidget(parent), m_model(model)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(suggestAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    m_panel = new SearchPanel(4, this);
     setObjectName(QStringLiteral("searchSuggestList"));
     m_panel->setObjectName(QStringLiteral("suggestPanel"));
     connect(m_model, &SearchPageViewModel::changed, this, [this] {
@@ -35,9 +108,9 @@ void SearchSuggestListPage::showFor(const QString& text)
 
 void SearchSuggestListPage::rebuildRows()
 {
+    setHighlighted(-1); // new rows start from what is typed
     for (SearchTile* row : m_rows) row->deleteLater();
     m_rows.clear();
-    m_highlight = -1; // a new text starts from what is typed
     m_builtText = m_text;
     m_builtVersion = m_model->suggestVersion;
     // Only the answer for the text on screen: an older text's answer never stands in for it.
@@ -45,7 +118,7 @@ void SearchSuggestListPage::rebuildRows()
         for (const auto& entry : *answer->data_list) {
             const QString name = entry.name.value_or(QString());
             auto paint = [](QPainter& p, const SearchTile& tile) {
-                if (tile.property("highlighted").toBool()) p.fillRect(tile.rect(), QColor(255, 255, 255, 0x1F));
+                if (tile.property(kHighlighted).toBool()) p.fillRect(tile.rect(), QColor(255, 255, 255, 0x1F));
                 else if (tile.isHovered() || tile.isDown()) p.fillRect(tile.rect(), QColor(255, 255, 255, 0x0C));
             };
             QPointer<SearchSuggestListPage> self(this);
@@ -130,16 +203,23 @@ bool SearchSuggestListPage::fieldKey(const QKeyEvent* event)
 void SearchSuggestListPage::setHighlighted(int row)
 {
     if (row == m_highlight) return;
+    const int was = m_highlight;
     m_highlight = row;
     for (int i = 0; i < int(m_rows.size()); ++i) {
         SearchTile* tile = m_rows[size_t(i)];
-        tile->setProperty("highlighted", i == row);
+        tile->setProperty(kHighlighted, i == row);
         tile->update();
     }
-    // A screen reader follows the highlight as it would a list's current item.
-    if (row >= 0 && QAccessible::isActive()) {
-        QAccessibleEvent event(m_rows[size_t(row)], QAccessible::Focus);
-        QAccessible::updateAccessibility(&event);
+    // A screen reader follows the highlight as it would a list's current item, and goes back to
+    // the field when the typed text is what Enter takes again.
+    if (!QAccessible::isActive()) return;
+    if (was >= 0 && was < int(m_rows.size())) tellCurrentChanged(m_rows[size_t(was)]);
+    if (row >= 0) {
+        tellCurrentChanged(m_rows[size_t(row)]);
+        tellAccessibility(m_rows[size_t(row)], QAccessible::Focus);
+        tellAccessibility(m_rows[size_t(row)], QAccessible::Selection);
+    } else if (QWidget* focused = QApplication::focusWidget()) {
+        tellAccessibility(focused, QAccessible::Focus);
     }
 }
 
