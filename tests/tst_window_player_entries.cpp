@@ -111,6 +111,7 @@ private Q_SLOTS:
     //   back     打开主界面 on the player page the viewer last saw on top
     //   back-on-request  打开主界面 once the page has asked for the next page, before the swap
     //   end      the clip plays to its end; the next page is asked for and the request handled
+    //            (a page left already has fallen silent: it asks for nothing)
     //   release  the animations run on
     //   down     the mouse goes down on 打开主界面 of the player page on top (through the window,
     //            as the viewer's press comes)
@@ -192,7 +193,8 @@ private Q_SLOTS:
                 QTRY_VERIFY_WITH_TIMEOUT(main->value().duration > 0, kWait);
                 const int before = asked;
                 auto seek = main->seekTo(main->value().duration - 400, false);
-                QTRY_VERIFY_WITH_TIMEOUT(asked > before, kWait);
+                if (backPressed && !steps.contains("back-on-request")) QVERIFY(main->isSilenced());
+                else QTRY_VERIFY_WITH_TIMEOUT(asked > before, kWait);
                 runQueued(); // the swap, and a press queued before it
                 QVERIFY(!backOnRequest);
                 if (steps.contains("back-on-request")) QVERIFY(pressedOnRequest);

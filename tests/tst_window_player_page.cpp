@@ -25,6 +25,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QImage>
+#include <mpv/client.h>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -107,6 +108,35 @@ QString describe(const std::vector<VideoPlayerRecord>& rows)
         out << QStringLiteral("%1/%2 offset %3 duration %4").arg(r.movie_id, r.vid).arg(r.offset).arg(r.duration);
     return QString::number(rows.size()) + QStringLiteral(" rows: ") + out.join(QStringLiteral("; "));
 }
+
+// A client of its own on a player's core, to read the core's state while the player lets go of
+// it: the core ends only once this client has gone too.
+class CoreWatch {
+public:
+    explicit CoreWatch(const MediaPlayerHelper* helper)
+        : m_client(helper && helper->player() && helper->player()->core()
+                       ? mpv_create_client(helper->player()->core(), "watch")
+                       : nullptr)
+    {
+    }
+    ~CoreWatch()
+    {
+        if (m_client) mpv_destroy(m_client);
+    }
+    CoreWatch(const CoreWatch&) = delete;
+    CoreWatch& operator=(const CoreWatch&) = delete;
+
+    bool isValid() const { return m_client; }
+    // Paused: the core's audio output has stopped.
+    bool paused() const
+    {
+        int flag = 0;
+        return m_client && mpv_get_property(m_client, "pause", MPV_FORMAT_FLAG, &flag) >= 0 && flag;
+    }
+
+private:
+    mpv_handle* m_client;
+};
 
 } // namespace
 
@@ -588,6 +618,54 @@ private Q_SLOTS:
         QCOMPARE(leftWithContext, pictureWaits);
         QTRY_VERIFY_WITH_TIMEOUT(!picture, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(MpvPlayer::liveCount(), 0, kWait);
+    }
+
+    // A video the viewer leaves falls silent at once, as on pause, while its core winds down on its
+    // own threads: the page going back or replaced (its core is read while the page slides out or
+    // goes), another video chosen in the page, and the stream left by a quality switch.
+    void leftVideoFallsSilent_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("back") << QStringLiteral("back");
+        QTest::newRow("replaced") << QStringLiteral("replaced");
+        QTest::newRow("another video in the page") << QStringLiteral("in page");
+        QTest::newRow("quality switch") << QStringLiteral("quality");
+    }
+    void leftVideoFallsSilent()
+    {
+        QFETCH(QString, how);
+        if (how == QLatin1String("quality")) signIn(kMember);
+        VoraPlayerPage* page = nullptr;
+        QPointer<VoraPlayerScreen> screen = play(QStringLiteral("31415926"), &page);
+        QVERIFY(screen);
+        auto watch = std::make_unique<CoreWatch>(screen->mediaPlayerHelper());
+        QVERIFY(watch->isValid());
+        QVERIFY(!watch->paused());
+        if (how == QLatin1String("back")) {
+            QVERIFY(nav->pop());
+            // Still sliding out: silent already.
+            QVERIFY(screen);
+            QVERIFY(screen->isSilenced());
+        } else if (how == QLatin1String("replaced")) {
+            QVERIFY(nav->replace(page, new QWidget));
+        } else if (how == QLatin1String("in page")) {
+            page->scope().viewModel->switchWideoWith(QStringLiteral("31415926"), QStringLiteral("10058421"));
+            QTRY_COMPARE_WITH_TIMEOUT(screen->mainPlayersMade(), 2, kWait);
+        } else {
+            QSignalSpy swapped(screen.data(), &VoraPlayerScreen::switchSwapped);
+            // The quality chosen last carries on: to another one.
+            PlayerViewModel* vm = page->scope().viewModel;
+            const VideoCodeType other = vm->codeType == VideoCodeType::VIDEO_CODE_720P ? VideoCodeType::VIDEO_CODE_SD
+                                                                                        : VideoCodeType::VIDEO_CODE_720P;
+            QVERIFY(vm->switchBiterateCode(other));
+            QTRY_COMPARE_WITH_TIMEOUT(swapped.size(), 1, kWait);
+            QVERIFY(screen->mediaPlayerHelper()->value().isPlaying);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(watch->paused(), kWait);
+        // The new video plays on.
+        if (screen && how != QLatin1String("back") && how != QLatin1String("replaced"))
+            QTRY_VERIFY_WITH_TIMEOUT(screen->mediaPlayerHelper()->value().isPlaying, kWait);
+        watch.reset();
     }
 
     // The end of a video hands over to the next one: in the page for the same album, or by

@@ -134,6 +134,8 @@ void VoraPlayerScreen::teardown(bool windowClosing)
     if (m_tornDown) return;
     m_tornDown = true;
     log(windowClosing ? QStringLiteral("onWindowClose") : QStringLiteral("dispose"));
+    // Quiet before anything waits for the cores to let go of their outputs.
+    silence();
     if (m_scope.uiController) m_scope.uiController->bottomTipFactory = {};
     try {
         if (m_scope.viewModel) m_scope.viewModel->dataReportUtils()->dispose();
@@ -161,6 +163,15 @@ void VoraPlayerScreen::teardown(bool windowClosing)
     } catch (const std::exception& e) {
         Log::e(kName + QStringLiteral(" teardown failed: ") + QString::fromUtf8(e.what()));
     }
+}
+
+void VoraPlayerScreen::silence()
+{
+    if (m_silenced) return;
+    m_silenced = true;
+    log(QStringLiteral("silence"));
+    if (m_main) m_main->silence();
+    if (m_switch) m_switch->silence();
 }
 
 bool VoraPlayerScreen::pictureShows(const MpvPlayer* player) const
@@ -258,9 +269,11 @@ QCoro::Task<void> VoraPlayerScreen::replaceMain(QString url)
     log(QStringLiteral("preValue is ") + previous.toString());
     m_scope.uiController->showPlayCircleLoading();
     QPointer<MediaPlayerHelper> old(m_main);
+    // The old video falls silent now, not once its core has let go of its output and ended.
+    old->silence();
     // Another address asked for while this one waits takes over: only the newest makes a player.
     const int generation = ++m_replaceGeneration;
-    const auto overtaken = [&] { return !self || m_tornDown || generation != m_replaceGeneration; };
+    const auto overtaken = [&] { return !self || m_tornDown || m_silenced || generation != m_replaceGeneration; };
     // The picture's render context is freed once the old core has dropped its video output on
     // its own threads: freed while the output runs, it holds this thread until the output stops
     // (the window froze at each episode chosen in the side panel). The picture goes on taking the
@@ -320,8 +333,10 @@ void VoraPlayerScreen::swapSwitchIn()
     // paused stays paused on the new stream (the second player ran only to be ready), and the
     // control bar and the player agree.
     const bool keepPaused = !m_main->value().isPlaying;
-    // The old picture lets its render context go before its core does, without holding this
-    // thread (see releasePicture); the second picture, under it, takes its place below.
+    // The old core falls silent at once (its reports reach nobody once the new one is taken); the
+    // old picture lets its render context go before that core ends, without holding this thread
+    // (see releasePicture); the second picture, under it, takes its place below.
+    if (MpvPlayer* old = m_main->player()) old->setPropertyLater(QStringLiteral("pause"), true);
     if (m_switchView) releasePicture(false);
     detach(m_main->setNewHelper(incoming));
     if (keepPaused) detach(m_main->pause());
@@ -357,7 +372,7 @@ void VoraPlayerScreen::didUpdateWidget(int startOffset, const QString& previousU
 {
     PlayerViewModel* vm = m_scope.viewModel;
     m_startOffset = startOffset;
-    if (m_tornDown || !vm) return;
+    if (m_tornDown || m_silenced || !vm) return;
     if (vm->isSwitchingCode) {
         if (vm->switchPlayItem && vm->switchPlayItem->isDataSuccessReady()) {
             log(QStringLiteral("贴换码流数据返回 创建码流播放流...."));

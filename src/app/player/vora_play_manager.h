@@ -77,6 +77,11 @@ public:
     // reachable kind its common page again.
     void onNetTypeChanged(const QString& type);
 
+    // The viewer has left the page (it slides out, or another page took its place): the players'
+    // sound stops now rather than when the page goes, and nothing plays here any more.
+    void silence();
+    bool isSilenced() const { return m_silenced; }
+
     void onPrepare(const VideoPlayerValue& value) override;
     void onPlaying(const VideoPlayerValue& value) override;
     void onPosition(const VideoPlayerValue& value) override;
@@ -182,6 +187,7 @@ private:
     // main player starts, so later position events never leave twice.
     bool m_leftForNext = false;
     bool m_tornDown = false;
+    bool m_silenced = false;
     // The last key seek's target until the picture shows it.
     std::optional<qint64> m_pendingKeySeek;
     QElapsedTimer m_keySeekClock;

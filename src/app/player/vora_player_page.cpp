@@ -244,9 +244,24 @@ bool VoraPlayerPage::focusNextPrevChild(bool next)
     return true;
 }
 
+void VoraPlayerPage::watchLeaving()
+{
+    if (m_leaveHook) return;
+    const QPointer<Navigator> navigator(Navigator::of(this));
+    if (!navigator) return;
+    m_leaveHook = connect(navigator, &Navigator::routesChanged, this, [this, navigator] {
+        if (!navigator || !m_playerView) return;
+        for (int i = 0; i < navigator->depth(); ++i)
+            if (navigator->page(i) == this) return;
+        disconnect(m_leaveHook);
+        m_playerView->silence();
+    });
+}
+
 void VoraPlayerPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    watchLeaving();
     // The keyboard comes to the page, not to the first control of the side panel; a control
     // inside that already has it keeps it.
     QWidget* focused = window()->focusWidget();

@@ -59,8 +59,12 @@ private:
     void restoreFullScreen();
     void bindKeys();
     void onKey(PlayerKey key);
+    // Follows the navigator that shows the page: once the page has left it (sliding out, or
+    // replaced), the player falls silent at once rather than when the page goes.
+    void watchLeaving();
 
     PlayerPageScope m_scope;
+    QMetaObject::Connection m_leaveHook;
     PlayerPageHeader* m_header = nullptr;
     PlayerViewWidget* m_playerView = nullptr;
     PlayerPageSideBar* m_sideBar = nullptr;

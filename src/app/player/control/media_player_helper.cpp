@@ -55,7 +55,7 @@ void MediaPlayerHelper::setValue(const VideoPlayerValue& value)
 
 void MediaPlayerHelper::ensurePlayer()
 {
-    if (m_player || m_released) return;
+    if (m_player || m_released || m_silenced) return;
     m_player = makePlayer(m_renderVideo);
     subscribe();
 }
@@ -137,14 +137,14 @@ QCoro::Task<void> MediaPlayerHelper::open()
 QCoro::Task<void> MediaPlayerHelper::play()
 {
     log(s(":play()..."));
-    if (m_released || !m_player) co_return;
+    if (m_released || m_silenced || !m_player) co_return;
     const QPointer<MediaPlayerHelper> self(this);
     std::shared_ptr<MpvPlayer> player = m_player;
     if (m_value.duration > 0 && m_value.position == m_value.duration) {
         const QStringList rewind{s("seek"), s("0"), s("absolute")};
         co_await player->command(rewind);
     }
-    if (!self) co_return;
+    if (!self || m_silenced) co_return;
     if (m_value.isPlaying) {
         co_await player->setProperty(s("pause"), true);
         co_return;
@@ -223,6 +223,16 @@ QCoro::Task<void> MediaPlayerHelper::stop()
     detach();
     m_listeners.clear();
     co_return;
+}
+
+void MediaPlayerHelper::silence()
+{
+    if (m_released || m_silenced) return;
+    m_silenced = true;
+    unsubscribe();
+    // Paused: the audio output stops at once, where a lower volume would reach only the sound not
+    // yet handed to it.
+    if (m_player) m_player->setPropertyLater(s("pause"), true);
 }
 
 void MediaPlayerHelper::dispose()

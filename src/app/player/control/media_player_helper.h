@@ -53,6 +53,11 @@ public:
     void setVolume(double percent);
     QCoro::Task<void> stop();
     void dispose();
+    // The viewer has left this video: the core's sound stops at once, without waiting for the
+    // core, and its reports no longer reach the listeners; play() does nothing from now on. The
+    // core winds down on its own threads until the adapter is stopped or disposed.
+    void silence();
+    bool isSilenced() const { return m_silenced; }
     // Takes over the other adapter's core, address and video output after a quality switch;
     // the other adapter is detached from them. Listeners, snapshot and tag stay.
     QCoro::Task<void> setNewHelper(MediaPlayerHelper* other);
@@ -95,6 +100,7 @@ private:
     bool m_renderVideo = false;
     bool m_released = false;
     bool m_holderClosed = false;
+    bool m_silenced = false;
     std::shared_ptr<MpvPlayer> m_player;
     std::shared_ptr<VideoOutput> m_controller;
     std::vector<QMetaObject::Connection> m_connections;

@@ -33,6 +33,12 @@ void PlayerViewWidget::dropScreen()
     m_shownUrl.clear();
 }
 
+void PlayerViewWidget::silence()
+{
+    m_silenced = true;
+    if (m_screen) m_screen->silence();
+}
+
 void PlayerViewWidget::setStatus(QWidget* view)
 {
     delete m_status.data();
@@ -47,7 +53,7 @@ void PlayerViewWidget::setStatus(QWidget* view)
 void PlayerViewWidget::createPlayer()
 {
     PlayerViewModel* vm = m_scope.viewModel;
-    if (!vm) return;
+    if (!vm || m_silenced) return;
     Log::d(QStringLiteral("createPlayer ......"));
     const PlayModelItem& item = *vm->playItem;
     if (!item.playUrl.isEmpty()) {

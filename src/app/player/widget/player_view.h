@@ -19,6 +19,8 @@ public:
     VoraPlayerScreen* screen() const;
     // The copyright or error view while one shows, else null.
     QWidget* statusView() const { return m_status; }
+    // The viewer has left the page: the screen falls silent and no other starts here.
+    void silence();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -33,4 +35,5 @@ private:
     QPointer<VoraPlayerScreen> m_screen;
     QPointer<QWidget> m_status;
     QString m_shownUrl;
+    bool m_silenced = false;
 };
