@@ -33,6 +33,7 @@
 #include <cmath>
 #include <memory>
 #include <mpv/client.h>
+#include <optional>
 
 namespace {
 
@@ -143,7 +144,7 @@ WId activeWindow()
 // made here go to the window directly.
 class WindowManagerRun {
 public:
-    WindowManagerRun()
+    explicit WindowManagerRun(int desktops = 1)
     {
         const QString config = m_configDir.filePath(QStringLiteral("rc.xml"));
         QFile file(config);
@@ -151,7 +152,7 @@ public:
             file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                        "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
                        "  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>\n"
-                       "  <desktops><number>1</number></desktops>\n"
+                       "  <desktops><number>" + QByteArray::number(desktops) + "</number></desktops>\n"
                        "  <keyboard/>\n"
                        "  <mouse/>\n"
                        "</openbox_config>\n") < 0)
@@ -210,6 +211,24 @@ bool showManaged(QWidget& window)
         }
     }
     return false;
+}
+
+// The first of a grid of points over `widget` where the screen does not show green; none when it
+// does at all of them.
+std::optional<QPoint> firstNotGreen(QWidget* widget)
+{
+    const QRect area(widget->mapToGlobal(QPoint()), widget->size());
+    const QImage shot =
+        QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    if (shot.isNull()) return QPoint(-1, -1);
+    constexpr int kSteps = 8;
+    for (int i = 0; i < kSteps; ++i) {
+        for (int j = 0; j < kSteps; ++j) {
+            const QPoint at((2 * i + 1) * shot.width() / (2 * kSteps), (2 * j + 1) * shot.height() / (2 * kSteps));
+            if (!isGreen(shot.pixelColor(at))) return at;
+        }
+    }
+    return std::nullopt;
 }
 
 bool hasTools(std::initializer_list<const char*> tools)
@@ -737,6 +756,98 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(*done, kWait);
             QVERIFY(platform::videoCompositionReady(&window));
             QVERIFY(platform::presentedThroughOpenGL(&window));
+        }
+    }
+
+    // Mapped again after it was unmapped (minimised and restored, or away on another workspace and
+    // back), the window shows its whole content at once, in each of its states: while a video plays
+    // in it, and after one played in it and went (where it draws directly again). Nothing else
+    // repaints it meanwhile.
+    void wholeWindowShowsWhenMappedAgain_data()
+    {
+        QTest::addColumn<bool>("minimise"); // or away on another workspace
+        QTest::addColumn<Qt::WindowState>("state");
+        QTest::addColumn<bool>("playing");
+        for (const bool minimise : {true, false}) {
+            for (const auto& [name, state] : {std::pair{"windowed", Qt::WindowNoState},
+                                              {"maximised", Qt::WindowMaximized},
+                                              {"full screen", Qt::WindowFullScreen}}) {
+                for (const bool playing : {false, true}) {
+                    const QString row = QStringLiteral("%1, %2, %3")
+                                            .arg(minimise ? QStringLiteral("restored") : QStringLiteral("workspace"),
+                                                 QLatin1String(name),
+                                                 playing ? QStringLiteral("playing") : QStringLiteral("after a video"));
+                    QTest::newRow(qPrintable(row)) << minimise << state << playing;
+                }
+            }
+        }
+    }
+    void wholeWindowShowsWhenMappedAgain()
+    {
+        QFETCH(bool, minimise);
+        QFETCH(Qt::WindowState, state);
+        QFETCH(bool, playing);
+        if (!hasTools({"openbox", "xdotool", "xprop"})) QSKIP("needs openbox, xdotool and xprop (scripts/setup)");
+        QCoro::waitFor(platform::warmUpGraphics());
+        const WindowManagerRun manager(2);
+        QVERIFY(manager.isUp());
+        mpv_handle* core = makeCore();
+        QVERIFY(core);
+        // After the window, and the view with it, have gone.
+        const auto destroyCore = qScopeGuard([core] { mpv_terminate_destroy(core); });
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto* panel = new PressedPanel;
+        layout->addWidget(panel, 1);
+        window.setGeometry(200, 200, 480, 320);
+        platform::composeWithOpenGLFromTheStart(&window);
+        QVERIFY(showManaged(window));
+
+        platform::composeForVideo(&window);
+        QPointer<VoraVideoView> view = new VoraVideoView;
+        view->setFixedHeight(80);
+        layout->addWidget(view);
+        view->show();
+        view->attach(core);
+        load(core, kRedClip);
+        QTRY_VERIFY_WITH_TIMEOUT(view->framesDrawn() > 2, kWait);
+        if (!playing) {
+            view->attach(nullptr);
+            delete view;
+            QTRY_VERIFY_WITH_TIMEOUT(!platform::composesWithOpenGL(&window), kWait);
+        }
+        if (state == Qt::WindowMaximized) window.showMaximized();
+        if (state == Qt::WindowFullScreen) window.showFullScreen();
+        QTRY_COMPARE_WITH_TIMEOUT(window.windowHandle()->windowStates(), Qt::WindowStates(state), kWait);
+        std::optional<QPoint> missing;
+        const auto notShown = [&missing] {
+            return QStringLiteral("the panel's point %1,%2 not shown")
+                .arg(missing ? missing->x() : 0)
+                .arg(missing ? missing->y() : 0);
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(!(missing = firstNotGreen(panel)), qPrintable(notShown()), kWait);
+        // Whatever the window manager does about the state (moving and resizing the window in
+        // steps, each shown before it is painted), it has done.
+        QTest::qWait(500);
+        QTRY_VERIFY2_WITH_TIMEOUT(!(missing = firstNotGreen(panel)), qPrintable(notShown()), kWait);
+
+        const QString id = QString::number(window.winId());
+        const auto xdotool = [](const QStringList& arguments) {
+            return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+        };
+        QVERIFY(minimise ? xdotool({QStringLiteral("windowminimize"), id})
+                         : xdotool({QStringLiteral("set_desktop"), QStringLiteral("1")}));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.windowHandle()->isExposed(), kWait);
+        QVERIFY(minimise ? xdotool({QStringLiteral("windowactivate"), id})
+                         : xdotool({QStringLiteral("set_desktop"), QStringLiteral("0")}));
+        QTRY_VERIFY_WITH_TIMEOUT(window.windowHandle()->isExposed(), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(window.windowHandle()->windowStates(), Qt::WindowStates(state), kWait);
+        QTRY_VERIFY2_WITH_TIMEOUT(!(missing = firstNotGreen(panel)), qPrintable(notShown()), kWait);
+        if (playing) {
+            QTRY_VERIFY_WITH_TIMEOUT(presentedMiddle(view).red() > 200 && presentedMiddle(view).green() < 60, kWait);
+            view->attach(nullptr);
         }
     }
 
