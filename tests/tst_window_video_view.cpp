@@ -231,6 +231,22 @@ std::optional<QPoint> firstNotGreen(QWidget* widget)
     return std::nullopt;
 }
 
+// Waits until the screen has shown `widget` green throughout for a while: a window manager that
+// changes the window's state moves and resizes it in steps, each on screen before it is painted.
+bool settlesGreen(QWidget* widget)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QElapsedTimer green;
+    while (clock.elapsed() < kWait) {
+        if (firstNotGreen(widget)) green.invalidate();
+        else if (!green.isValid()) green.start();
+        else if (green.elapsed() >= 500) return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
 bool hasTools(std::initializer_list<const char*> tools)
 {
     for (const char* tool : tools)
@@ -762,7 +778,7 @@ private Q_SLOTS:
     // Mapped again after it was unmapped (minimised and restored, or away on another workspace and
     // back), the window shows its whole content at once, in each of its states: while a video plays
     // in it, and after one played in it and went (where it draws directly again). Nothing else
-    // repaints it meanwhile.
+    // repaints it meanwhile. A video that plays after that shows as the first did.
     void wholeWindowShowsWhenMappedAgain_data()
     {
         QTest::addColumn<bool>("minimise"); // or away on another workspace
@@ -801,37 +817,43 @@ private Q_SLOTS:
         layout->setSpacing(0);
         auto* panel = new PressedPanel;
         layout->addWidget(panel, 1);
+        // The pages stay; each video view comes and goes with a page of its own in them.
+        auto* pages = new QWidget;
+        pages->setFixedHeight(80);
+        new QVBoxLayout(pages);
+        pages->layout()->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(pages);
         window.setGeometry(200, 200, 480, 320);
         platform::composeWithOpenGLFromTheStart(&window);
         QVERIFY(showManaged(window));
 
-        platform::composeForVideo(&window);
-        QPointer<VoraVideoView> view = new VoraVideoView;
-        view->setFixedHeight(80);
-        layout->addWidget(view);
-        view->show();
-        view->attach(core);
-        load(core, kRedClip);
+        const auto play = [&]() -> QPointer<VoraVideoView> {
+            platform::composeForVideo(&window);
+            auto* page = new QWidget;
+            auto* view = new VoraVideoView(page);
+            (new QVBoxLayout(page))->addWidget(view);
+            page->layout()->setContentsMargins(0, 0, 0, 0);
+            pages->layout()->addWidget(page);
+            page->show();
+            view->attach(core);
+            load(core, kRedClip);
+            return view;
+        };
+        const auto showsRed = [](VoraVideoView* view) {
+            const QColor middle = presentedMiddle(view);
+            return middle.red() > 200 && middle.green() < 60 && middle.blue() < 60;
+        };
+        QPointer<VoraVideoView> view = play();
         QTRY_VERIFY_WITH_TIMEOUT(view->framesDrawn() > 2, kWait);
         if (!playing) {
             view->attach(nullptr);
-            delete view;
+            delete view->parentWidget();
             QTRY_VERIFY_WITH_TIMEOUT(!platform::composesWithOpenGL(&window), kWait);
         }
         if (state == Qt::WindowMaximized) window.showMaximized();
         if (state == Qt::WindowFullScreen) window.showFullScreen();
         QTRY_COMPARE_WITH_TIMEOUT(window.windowHandle()->windowStates(), Qt::WindowStates(state), kWait);
-        std::optional<QPoint> missing;
-        const auto notShown = [&missing] {
-            return QStringLiteral("the panel's point %1,%2 not shown")
-                .arg(missing ? missing->x() : 0)
-                .arg(missing ? missing->y() : 0);
-        };
-        QTRY_VERIFY2_WITH_TIMEOUT(!(missing = firstNotGreen(panel)), qPrintable(notShown()), kWait);
-        // Whatever the window manager does about the state (moving and resizing the window in
-        // steps, each shown before it is painted), it has done.
-        QTest::qWait(500);
-        QTRY_VERIFY2_WITH_TIMEOUT(!(missing = firstNotGreen(panel)), qPrintable(notShown()), kWait);
+        QVERIFY2(settlesGreen(panel), "before");
 
         const QString id = QString::number(window.winId());
         const auto xdotool = [](const QStringList& arguments) {
@@ -844,11 +866,12 @@ private Q_SLOTS:
                          : xdotool({QStringLiteral("set_desktop"), QStringLiteral("0")}));
         QTRY_VERIFY_WITH_TIMEOUT(window.windowHandle()->isExposed(), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(window.windowHandle()->windowStates(), Qt::WindowStates(state), kWait);
-        QTRY_VERIFY2_WITH_TIMEOUT(!(missing = firstNotGreen(panel)), qPrintable(notShown()), kWait);
-        if (playing) {
-            QTRY_VERIFY_WITH_TIMEOUT(presentedMiddle(view).red() > 200 && presentedMiddle(view).green() < 60, kWait);
-            view->attach(nullptr);
-        }
+        QVERIFY2(settlesGreen(panel), "mapped again");
+        // A video shows again: the window composes its picture, as it did the first.
+        if (!playing) view = play();
+        QTRY_VERIFY_WITH_TIMEOUT(showsRed(view), kWait);
+        QVERIFY(!firstNotGreen(panel));
+        view->attach(nullptr);
     }
 
     // A window with two video views composes with OpenGL until the last has gone: the one left
