@@ -16,9 +16,9 @@
 #include <QCoro/QCoroTask>
 #include <QGuiApplication>
 #include <QImage>
-#include <QScreen>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QWindow>
