@@ -15,8 +15,10 @@
 
 #include <QCoro/QCoroTask>
 #include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QWindow>
@@ -39,6 +41,24 @@ QString rootProperty(const char* name)
     xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QLatin1String(name)});
     xprop.waitForFinished(10000);
     return QString::fromLocal8Bit(xprop.readAllStandardOutput()).trimmed();
+}
+
+// Whether the screen shows `widget` green at each point of a grid over it.
+bool shownGreen(QWidget* widget)
+{
+    const QRect area(widget->mapToGlobal(QPoint()), widget->size());
+    const QImage shot =
+        QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    if (shot.isNull()) return false;
+    constexpr int kSteps = 8;
+    for (int i = 0; i < kSteps; ++i) {
+        for (int j = 0; j < kSteps; ++j) {
+            const QColor seen =
+                shot.pixelColor((2 * i + 1) * shot.width() / (2 * kSteps), (2 * j + 1) * shot.height() / (2 * kSteps));
+            if (seen.green() < 200 || seen.red() > 60 || seen.blue() > 60) return false;
+        }
+    }
+    return true;
 }
 
 // What the desktop knows of the window.
@@ -158,6 +178,19 @@ class TestWindowCompose : public QObject {
                  qPrintable(QStringLiteral("before: %1\nafter: %2").arg(before.describe(), after.describe())));
         qInfo("%s, native window 0x%llx before, while and after the video", qPrintable(QGuiApplication::platformName()),
               static_cast<unsigned long long>(before.nativeWindow));
+
+        // Minimised and restored, the window shows the home page again at once: nothing else
+        // repaints it.
+        if (managed) {
+            QTRY_VERIFY_WITH_TIMEOUT(shownGreen(home), kWait);
+            const QString id = QString::number(window->winId());
+            QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), id}), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(!window->windowHandle()->isExposed(), kWait);
+            QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id}), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(window->windowHandle()->isExposed(), kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(shownGreen(home), kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(window->isActiveWindow(), kWait);
+        }
     }
 
 private Q_SLOTS:
@@ -192,6 +225,10 @@ private Q_SLOTS:
         nav = content.get();
         WindowManager::setContent(std::move(content));
         home = new QWidget;
+        home->setAutoFillBackground(true);
+        QPalette colours = home->palette();
+        colours.setColor(QPalette::Window, Qt::green);
+        home->setPalette(colours);
         nav->push(home, {RouteOptions::Transition::None});
         QCoro::waitFor(WindowManager::show());
         QVERIFY(QTest::qWaitForWindowExposed(window));

@@ -33,6 +33,7 @@
 #include <cmath>
 #include <memory>
 #include <mpv/client.h>
+#include <optional>
 
 namespace {
 
@@ -143,7 +144,7 @@ WId activeWindow()
 // made here go to the window directly.
 class WindowManagerRun {
 public:
-    WindowManagerRun()
+    explicit WindowManagerRun(int desktops = 1)
     {
         const QString config = m_configDir.filePath(QStringLiteral("rc.xml"));
         QFile file(config);
@@ -151,7 +152,7 @@ public:
             file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                        "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
                        "  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>\n"
-                       "  <desktops><number>1</number></desktops>\n"
+                       "  <desktops><number>" + QByteArray::number(desktops) + "</number></desktops>\n"
                        "  <keyboard/>\n"
                        "  <mouse/>\n"
                        "</openbox_config>\n") < 0)
@@ -208,6 +209,40 @@ bool showManaged(QWidget& window)
             window.hide();
             window.show();
         }
+    }
+    return false;
+}
+
+// The first of a grid of points over `widget` where the screen does not show green; none when it
+// does at all of them.
+std::optional<QPoint> firstNotGreen(QWidget* widget)
+{
+    const QRect area(widget->mapToGlobal(QPoint()), widget->size());
+    const QImage shot =
+        QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    if (shot.isNull()) return QPoint(-1, -1);
+    constexpr int kSteps = 8;
+    for (int i = 0; i < kSteps; ++i) {
+        for (int j = 0; j < kSteps; ++j) {
+            const QPoint at((2 * i + 1) * shot.width() / (2 * kSteps), (2 * j + 1) * shot.height() / (2 * kSteps));
+            if (!isGreen(shot.pixelColor(at))) return at;
+        }
+    }
+    return std::nullopt;
+}
+
+// Waits until the screen has shown `widget` green throughout for a while: a window manager that
+// changes the window's state moves and resizes it in steps, each on screen before it is painted.
+bool settlesGreen(QWidget* widget)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QElapsedTimer green;
+    while (clock.elapsed() < kWait) {
+        if (firstNotGreen(widget)) green.invalidate();
+        else if (!green.isValid()) green.start();
+        else if (green.elapsed() >= 500) return true;
+        QTest::qWait(20);
     }
     return false;
 }
@@ -738,6 +773,105 @@ private Q_SLOTS:
             QVERIFY(platform::videoCompositionReady(&window));
             QVERIFY(platform::presentedThroughOpenGL(&window));
         }
+    }
+
+    // Mapped again after it was unmapped (minimised and restored, or away on another workspace and
+    // back), the window shows its whole content at once, in each of its states: while a video plays
+    // in it, and after one played in it and went (where it draws directly again). Nothing else
+    // repaints it meanwhile. A video that plays after that shows as the first did.
+    void wholeWindowShowsWhenMappedAgain_data()
+    {
+        QTest::addColumn<bool>("minimise"); // or away on another workspace
+        QTest::addColumn<Qt::WindowState>("state");
+        QTest::addColumn<bool>("playing");
+        for (const bool minimise : {true, false}) {
+            for (const auto& [name, state] : {std::pair{"windowed", Qt::WindowNoState},
+                                              {"maximised", Qt::WindowMaximized},
+                                              {"full screen", Qt::WindowFullScreen}}) {
+                for (const bool playing : {false, true}) {
+                    const QString row = QStringLiteral("%1, %2, %3")
+                                            .arg(minimise ? QStringLiteral("restored") : QStringLiteral("workspace"),
+                                                 QLatin1String(name),
+                                                 playing ? QStringLiteral("playing") : QStringLiteral("after a video"));
+                    QTest::newRow(qPrintable(row)) << minimise << state << playing;
+                }
+            }
+        }
+    }
+    void wholeWindowShowsWhenMappedAgain()
+    {
+        QFETCH(bool, minimise);
+        QFETCH(Qt::WindowState, state);
+        QFETCH(bool, playing);
+        if (!hasTools({"openbox", "xdotool", "xprop"})) QSKIP("needs openbox, xdotool and xprop (scripts/setup)");
+        QCoro::waitFor(platform::warmUpGraphics());
+        const WindowManagerRun manager(2);
+        QVERIFY(manager.isUp());
+        mpv_handle* core = makeCore();
+        QVERIFY(core);
+        // After the window, and the view with it, have gone.
+        const auto destroyCore = qScopeGuard([core] { mpv_terminate_destroy(core); });
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto* panel = new PressedPanel;
+        layout->addWidget(panel, 1);
+        // The pages stay; each video view comes and goes with a page of its own in them.
+        auto* pages = new QWidget;
+        pages->setFixedHeight(80);
+        new QVBoxLayout(pages);
+        pages->layout()->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(pages);
+        window.setGeometry(200, 200, 480, 320);
+        platform::composeWithOpenGLFromTheStart(&window);
+        QVERIFY(showManaged(window));
+
+        const auto play = [&]() -> QPointer<VoraVideoView> {
+            platform::composeForVideo(&window);
+            auto* page = new QWidget;
+            auto* view = new VoraVideoView(page);
+            (new QVBoxLayout(page))->addWidget(view);
+            page->layout()->setContentsMargins(0, 0, 0, 0);
+            pages->layout()->addWidget(page);
+            page->show();
+            view->attach(core);
+            load(core, kRedClip);
+            return view;
+        };
+        const auto showsRed = [](VoraVideoView* view) {
+            const QColor middle = presentedMiddle(view);
+            return middle.red() > 200 && middle.green() < 60 && middle.blue() < 60;
+        };
+        QPointer<VoraVideoView> view = play();
+        QTRY_VERIFY_WITH_TIMEOUT(view->framesDrawn() > 2, kWait);
+        if (!playing) {
+            view->attach(nullptr);
+            delete view->parentWidget();
+            QTRY_VERIFY_WITH_TIMEOUT(!platform::composesWithOpenGL(&window), kWait);
+        }
+        if (state == Qt::WindowMaximized) window.showMaximized();
+        if (state == Qt::WindowFullScreen) window.showFullScreen();
+        QTRY_COMPARE_WITH_TIMEOUT(window.windowHandle()->windowStates(), Qt::WindowStates(state), kWait);
+        QVERIFY2(settlesGreen(panel), "before");
+
+        const QString id = QString::number(window.winId());
+        const auto xdotool = [](const QStringList& arguments) {
+            return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+        };
+        QVERIFY(minimise ? xdotool({QStringLiteral("windowminimize"), id})
+                         : xdotool({QStringLiteral("set_desktop"), QStringLiteral("1")}));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.windowHandle()->isExposed(), kWait);
+        QVERIFY(minimise ? xdotool({QStringLiteral("windowactivate"), id})
+                         : xdotool({QStringLiteral("set_desktop"), QStringLiteral("0")}));
+        QTRY_VERIFY_WITH_TIMEOUT(window.windowHandle()->isExposed(), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(window.windowHandle()->windowStates(), Qt::WindowStates(state), kWait);
+        QVERIFY2(settlesGreen(panel), "mapped again");
+        // A video shows again: the window composes its picture, as it did the first.
+        if (!playing) view = play();
+        QTRY_VERIFY_WITH_TIMEOUT(showsRed(view), kWait);
+        QVERIFY(!firstNotGreen(panel));
+        view->attach(nullptr);
     }
 
     // A window with two video views composes with OpenGL until the last has gone: the one left

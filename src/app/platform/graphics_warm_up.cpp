@@ -100,10 +100,27 @@ long long largestImageBytes(const QWidget* window)
 // holdWindowSizedBlocks).
 void holdWhileComposing(const QWidget* window, bool on) { holdWindowSizedBlocks(on ? largestImageBytes(window) : 0); }
 
+// The toolkit marks each widget on the way from a window down to an OpenGL widget it ever held, and
+// takes a marked window to compose with OpenGL for good: mapped again (restored, back from another
+// workspace), a window drawing directly then presents nothing and shows what the desktop left
+// there. Once the OpenGL widgets have gone the marks go too; one that joins later marks its way
+// anew (as do any others drawn through a texture that are left).
+void clearTextureMarks(QWidget* window)
+{
+    QWidgetPrivate::get(window)->textureChildSeen = 0;
+    const QList<QWidget*> inside = window->findChildren<QWidget*>();
+    for (QWidget* widget : inside)
+        if (widget->window() == window) QWidgetPrivate::get(widget)->textureChildSeen = 0;
+    for (QWidget* widget : inside)
+        if (widget->window() == window && QWidgetPrivate::get(widget)->renderToTexture)
+            QWidgetPrivate::get(widget)->setTextureChildSeen();
+}
+
 // Whether the window flushes its content through OpenGL, or directly.
 void setComposing(QWidget* window, bool on)
 {
     QWidgetPrivate::get(window)->usesRhiFlush = on;
+    if (!on) clearTextureMarks(window);
     holdWhileComposing(window, on);
 }
 
