@@ -18,6 +18,7 @@
 #include "views/video_filter/video_filter_page.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
@@ -333,16 +334,48 @@ private Q_SLOTS:
         auto* view = bar->popup()->findChild<HistoryOverLayView*>();
         QVERIFY(view);
         QTRY_VERIFY_WITH_TIMEOUT(!view->isLoading(), kWait);
-        // The list as the store hands it back.
-        std::vector<OVCloudRecordItemModel> records(3);
-        for (int i = 0; i < 3; ++i) {
+        // The list as the store hands it back: more rows than the pop-up shows at once, today's
+        // and earlier ones.
+        std::vector<OVCloudRecordItemModel> records(7);
+        QStringList rows;
+        for (int i = 0; i < 7; ++i) {
             records[size_t(i)].title = QStringLiteral("记录%1").arg(i);
+            if (i < 3) records[size_t(i)].utime = QDateTime::currentSecsSinceEpoch();
+            rows << QStringLiteral("记录%1").arg(i);
         }
         view->received(records);
         QTRY_COMPARE(focusedName(), QStringLiteral("记录0"));
         QTRY_VERIFY(view->rows().at(1)->y() > view->rows().at(0)->y()); // laid out
-        press(app.get(), Qt::Key_Down);
-        QCOMPARE(focusedName(), QStringLiteral("记录1"));
+        QVERIFY(!shownWhole(view->rows().last())); // scrolled away
+        // Tab in reading order: every row, each brought into view, then the footer, then round.
+        const QStringList order = rows.mid(1) + QStringList{QStringLiteral("查看全部播放记录"), QStringLiteral("记录0")};
+        QStringList tabbed;
+        for (int i = 0; i < order.size(); ++i) {
+            press(app.get(), Qt::Key_Tab);
+            tabbed << focusedName();
+            QTRY_VERIFY(shownWhole(focused()));
+        }
+        QCOMPARE(tabbed, order);
+        QStringList backed;
+        for (int i = 0; i < order.size(); ++i) {
+            press(app.get(), Qt::Key_Backtab);
+            backed << focusedName();
+        }
+        QCOMPARE(backed, QStringList{QStringLiteral("查看全部播放记录")} + QList(rows.crbegin(), rows.crend()));
+        // Down and Up the same way, stopping at either end.
+        QStringList downed;
+        for (int i = 0; i < order.size(); ++i) {
+            press(app.get(), Qt::Key_Down);
+            downed << focusedName();
+            QTRY_VERIFY(shownWhole(focused()));
+        }
+        QCOMPARE(downed, order.mid(0, order.size() - 1) + QStringList{QStringLiteral("查看全部播放记录")});
+        press(app.get(), Qt::Key_Up);
+        QCOMPARE(focusedName(), QStringLiteral("记录6"));
+        press(app.get(), Qt::Key_Home);
+        QCOMPARE(focusedName(), QStringLiteral("记录0"));
+        press(app.get(), Qt::Key_Up);
+        QCOMPARE(focusedName(), QStringLiteral("记录0"));
         press(app.get(), Qt::Key_End);
         QCOMPARE(focusedName(), QStringLiteral("查看全部播放记录"));
         press(app.get(), Qt::Key_Tab); // round inside the pop-up
