@@ -42,6 +42,7 @@
 #include "views/search/search_suggest_list_page.h"
 #include "views/search/search_tile.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -95,6 +96,14 @@ void typeText(QWidget* field, const QString& text)
     QInputMethodEvent typed;
     typed.setCommitString(text);
     QApplication::sendEvent(field, &typed);
+}
+
+// The visible top bar of the window.
+VoraNavigationBar* shownBar(QWidget* window)
+{
+    for (auto* b : window->findChildren<VoraNavigationBar*>())
+        if (b->isVisible()) return b;
+    return nullptr;
 }
 
 QStringList reversedAfterFirst(QStringList names)
@@ -451,6 +460,74 @@ private Q_SLOTS:
         QVERIFY(closed);
         QTRY_VERIFY(!host);
         QCOMPARE(focused(), avatar);
+        app.reset();
+    }
+
+    // The avatar is a menu button: signed in, Down, the Menu key or Shift+F10 opens its pop-up
+    // with the keyboard on the first entry; the keys reach 退出登录, and Esc closes the pop-up with
+    // the keyboard back on the avatar. Signed out there is no pop-up and the keys do nothing.
+    void avatarMenuByKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("Down") << int(Qt::Key_Down) << int(Qt::NoModifier) << true;
+        QTest::newRow("Menu") << int(Qt::Key_Menu) << int(Qt::NoModifier) << true;
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << true;
+        QTest::newRow("Down, signed out") << int(Qt::Key_Down) << int(Qt::NoModifier) << false;
+    }
+    void avatarMenuByKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, signedIn);
+        if (signedIn) signIn();
+        else signOut();
+        auto app = shownApp();
+        QVERIFY(app);
+        VoraNavigationBar* bar = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((bar = shownBar(app.get())), kWait);
+        QWidget* avatar = bar->avatarButton();
+        avatar->setFocus(Qt::TabFocusReason);
+        QCOMPARE(focused(), avatar);
+
+        // A screen reader hears a menu button while there is a menu.
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(avatar);
+        QVERIFY(told);
+        QCOMPARE(told->text(QAccessible::Name), QStringLiteral("头像"));
+        QCOMPARE(told->role(), signedIn ? QAccessible::ButtonMenu : QAccessible::Button);
+        QCOMPARE(bool(told->state().hasPopup), signedIn);
+        QVERIFY(told->state().focused);
+
+        press(key, Qt::KeyboardModifiers(modifiers));
+        if (!signedIn) {
+            QCOMPARE(bar->popup(), nullptr);
+            QCOMPARE(focused(), avatar);
+            QCOMPARE(app->homePageViewModel()->expandView(), nullptr);
+            app.reset();
+            return;
+        }
+        QVERIFY(bar->popup());
+        auto* popup = bar->popup()->findChild<UserOverLayView*>();
+        QVERIFY(popup);
+        QCOMPARE(focused(), popup->membershipButton());
+        QCOMPARE(focused()->accessibleName(), QStringLiteral("立即续费"));
+        QVERIFY(KeyFocus::ringShown(focused()));
+        press(Qt::Key_Down);
+        QCOMPARE(focused()->accessibleName(), QStringLiteral("退出登录"));
+        press(Qt::Key_Escape);
+        QTRY_COMPARE(bar->popup(), nullptr);
+        QCOMPARE(focused(), avatar);
+        QVERIFY(KeyFocus::ringShown(avatar));
+
+        // Opened again, 退出登录 by keys asks to confirm the sign-out.
+        press(key, Qt::KeyboardModifiers(modifiers));
+        QVERIFY(bar->popup());
+        press(Qt::Key_Tab);
+        QCOMPARE(focused()->accessibleName(), QStringLiteral("退出登录"));
+        press(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->top()->objectName(), QStringLiteral("loginOutPage"), kWait);
+        QTRY_COMPARE(bar->popup(), nullptr);
         app.reset();
     }
 
