@@ -52,6 +52,9 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 namespace {
 
@@ -96,6 +99,54 @@ void typeText(QWidget* field, const QString& text)
     QInputMethodEvent typed;
     typed.setCommitString(text);
     QApplication::sendEvent(field, &typed);
+}
+
+// The accessibility events the bridge would hear, while a Recorder lives.
+QList<std::pair<QObject*, QAccessible::State>> g_stateChanges;
+void recordAccessibility(QAccessibleEvent* event)
+{
+    if (event->type() == QAccessible::StateChanged)
+        g_stateChanges.append({event->object(), static_cast<QAccessibleStateChangeEvent*>(event)->changedStates()});
+}
+// Accessibility on, as when a screen reader runs (no reader needed: the events come here).
+struct AccessibilityRecorder {
+    AccessibilityRecorder()
+    {
+        g_stateChanges.clear();
+        previous = QAccessible::installUpdateHandler(recordAccessibility);
+        if (QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility()) {
+            wasActive = platform->isActive();
+            platform->setActive(true);
+        }
+    }
+    ~AccessibilityRecorder()
+    {
+        if (QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility())
+            platform->setActive(wasActive);
+        QAccessible::installUpdateHandler(previous);
+    }
+    QAccessible::UpdateHandler previous = nullptr;
+    bool wasActive = false;
+};
+
+// Whether a pixel is the accent red (the outline, the switch's track while on).
+bool isAccent(QRgb pixel)
+{
+    return qRed(pixel) > 170 && qGreen(pixel) < 90 && qBlue(pixel) < 90;
+}
+
+// The accent runs met along the middle row of `picture`, from its left edge to its middle.
+int accentRunsFromTheLeft(const QImage& picture)
+{
+    int runs = 0;
+    bool in = false;
+    const int y = picture.height() / 2;
+    for (int x = 0; x < picture.width() / 2; ++x) {
+        const bool accent = isAccent(picture.pixel(x, y));
+        if (accent && !in) ++runs;
+        in = accent;
+    }
+    return runs;
 }
 
 // The visible top bar of the window.
@@ -528,6 +579,54 @@ private Q_SLOTS:
         press(Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->top()->objectName(), QStringLiteral("loginOutPage"), kWait);
         QTRY_COMPARE(bar->popup(), nullptr);
+        app.reset();
+    }
+
+    // The credit-skipping switch: with the keyboard on it an outline shows apart from the track, on
+    // and off (the outline is as red as the track is while on); a screen reader hears a checkable
+    // control, its state and each change.
+    void creditSkipSwitchShowsItsFocusAndState()
+    {
+        signIn();
+        auto app = shownApp();
+        QVERIFY(app);
+        UserPage* page = openUserPage(*app);
+        QVERIFY(page);
+        QWidget* toggle = page->creditSkipSwitch();
+        QTRY_VERIFY(toggle->isVisible());
+        toggle->setFocus(Qt::TabFocusReason);
+        page->findChild<QScrollArea*>(QStringLiteral("userPageList"))->ensureWidgetVisible(toggle);
+        const auto picture = [&](bool focus) {
+            KeyFocus::setKeyboardMode(focus);
+            QApplication::processEvents();
+            return app->grab(QRect(toggle->mapTo(app.get(), QPoint(0, 0)), toggle->size())).toImage();
+        };
+        AccessibilityRecorder recorder;
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(toggle);
+        QVERIFY(told);
+        QCOMPARE(told->text(QAccessible::Name), QStringLiteral("自动跳过片头片尾"));
+        QVERIFY(told->role() == QAccessible::CheckBox || told->role() == QAccessible::Button);
+        QVERIFY(told->state().checkable);
+        for (bool on : {Util::operatorMovieJumpHeadTipIsAllowed(), !Util::operatorMovieJumpHeadTipIsAllowed()}) {
+            QCOMPARE(bool(told->state().checked), on);
+            const int unfocused = accentRunsFromTheLeft(picture(false));
+            const int outlined = accentRunsFromTheLeft(picture(true));
+            QCOMPARE(unfocused, on ? 1 : 0); // the track, while on
+            QVERIFY2(outlined == unfocused + 1, qPrintable(QStringLiteral("on %1: %2 accent runs outlined, %3 not")
+                                                                   .arg(on)
+                                                                   .arg(outlined)
+                                                                   .arg(unfocused)));
+            // Turned by Space: the new state is told.
+            g_stateChanges.clear();
+            QCOMPARE(focused(), toggle);
+            press(Qt::Key_Space);
+            QCOMPARE(Util::operatorMovieJumpHeadTipIsAllowed(), !on);
+            QCOMPARE(bool(told->state().checked), !on);
+            const bool heard = std::any_of(g_stateChanges.cbegin(), g_stateChanges.cend(), [&](const auto& change) {
+                return change.first == toggle && change.second.checked;
+            });
+            QVERIFY(heard);
+        }
         app.reset();
     }
 
