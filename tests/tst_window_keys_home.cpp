@@ -19,6 +19,8 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
@@ -182,6 +184,79 @@ private Q_SLOTS:
         QCOMPARE(focusedName(), QStringLiteral("精选"));
         press(app.get(), Qt::Key_Up); // nowhere further: it stays
         QCOMPARE(focusedName(), QStringLiteral("精选"));
+    }
+
+    // Right from the channel column goes into the shown page's content, at the stop Tab reaches
+    // after the column.
+    void rightFromTheColumnEntersTheContent_data()
+    {
+        QTest::addColumn<QString>("openedBy");
+        QTest::addColumn<QString>("firstOfContent");
+        QTest::newRow("home page") << QString() << QStringLiteral("轮播图");
+        QTest::newRow("filter page") << QStringLiteral("全部剧集") << QStringLiteral("全部类型");
+    }
+    void rightFromTheColumnEntersTheContent()
+    {
+        QFETCH(QString, openedBy);
+        QFETCH(QString, firstOfContent);
+        QVERIFY(start());
+        if (!openedBy.isEmpty()) {
+            QVERIFY(tabUntil([&] { return focusedName() == openedBy; }));
+            press(app.get(), Qt::Key_Return);
+            QTRY_COMPARE_WITH_TIMEOUT(focusedName(), QStringLiteral("返回"), kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(KeyFocus::stopsIn(home()->pageStack()->currentWidget()).size() > 20, kWait);
+        }
+        QVERIFY(tabUntil([&] { return focusedName() == QStringLiteral("电视剧"); }));
+        QWidget* shown = home()->pageStack()->currentWidget();
+        press(app.get(), Qt::Key_Right);
+        QCOMPARE(focusedName(), firstOfContent);
+        QVERIFY(shown->isAncestorOf(focused()));
+        QCOMPARE(home()->pageStack()->currentWidget(), shown); // moving chooses no channel
+        QVERIFY(KeyFocus::ringShown(focused()));
+    }
+
+    // After the privacy agreement by keys the keyboard starts where a first Tab would put it,
+    // however far the home page had loaded when the window became active (the window's first
+    // focus then falls on whatever stop comes first at that moment).
+    void privacyAgreementLeavesTheKeyboardAtTheStart_data()
+    {
+        QTest::addColumn<QString>("activated");
+        QTest::newRow("at once") << QStringLiteral("at once");
+        QTest::newRow("with the channels") << QStringLiteral("channels");
+        QTest::newRow("with the content") << QStringLiteral("content");
+    }
+    void privacyAgreementLeavesTheKeyboardAtTheStart()
+    {
+        QFETCH(QString, activated);
+        Storages::setBool(QStringLiteral("PrivateProtocolShowed"), false);
+        const auto restore = qScopeGuard([this] {
+            Storages::setBool(QStringLiteral("PrivateProtocolShowed"), true);
+            server->clearFailures();
+        });
+        // The channel's content held back a while: the window becomes active between the two.
+        if (activated == QLatin1String("channels"))
+            server->injectFailure(QStringLiteral("/android/dynamic.php"), {standin::Failure::Kind::Slow, 0, 3000, -1});
+        app = std::make_unique<MyApp>();
+        app->resize(1054, 660);
+        app->show();
+        const auto loaded = [&](bool content) {
+            return home() && home()->pageStack() && channelPage(0) && (!content || channelPage(0)->model()->loaded());
+        };
+        if (activated != QLatin1String("at once"))
+            QTRY_VERIFY_WITH_TIMEOUT(loaded(activated == QLatin1String("content")), kWait);
+        app->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(app.get()));
+        QPointer<PrivateProtocolPage> dialog;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = app->findChild<PrivateProtocolPage*>()) && dialog->isVisible(), kWait);
+        QVERIFY(tabUntil([&] { return focusedName() == QStringLiteral("同意并继续"); }, 5));
+        press(app.get(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(focusedName(), QStringLiteral("搜索"), kWait);
+        QVERIFY(KeyFocus::ringShown(focused()));
+        // It stays there as the rest of the page loads.
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(true), kWait);
+        QTest::qWait(200);
+        QCOMPARE(focusedName(), QStringLiteral("搜索"));
     }
 
     // A grid of cards (on the home page, the filter page, a leader board): Right along a row,

@@ -582,6 +582,28 @@ private Q_SLOTS:
         app.reset();
     }
 
+    // Enter on the top bar's avatar opens 我的, and the keyboard goes to the page opened (once it has
+    // loaded), not to the channel column nor to the page as a whole.
+    void enterOnTheAvatarOpensTheUserPageWithTheKeyboard()
+    {
+        signIn();
+        auto app = shownApp();
+        QVERIFY(app);
+        VoraNavigationBar* bar = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((bar = shownBar(app.get())), kWait);
+        bar->avatarButton()->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Return);
+        UserPage* page = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((page = app->findChild<UserPage*>()) && page->isVisible() &&
+                                     page->shownState() == QStringLiteral("shown"),
+                                 kWait);
+        // At the start of its reading order: its top bar's first stop.
+        QTRY_VERIFY_WITH_TIMEOUT(focused() && page->isAncestorOf(focused()), kWait);
+        QCOMPARE(focused()->accessibleName(), QStringLiteral("搜索"));
+        QVERIFY(KeyFocus::ringShown(focused()));
+        app.reset();
+    }
+
     // The credit-skipping switch: with the keyboard on it an outline shows apart from the track, on
     // and off (the outline is as red as the track is while on); a screen reader hears a checkable
     // control, its state and each change.
