@@ -18,6 +18,9 @@
 #include "views/video_filter/video_filter_page.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
@@ -183,6 +186,79 @@ private Q_SLOTS:
         QCOMPARE(focusedName(), QStringLiteral("精选"));
     }
 
+    // Right from the channel column goes into the shown page's content, at the stop Tab reaches
+    // after the column.
+    void rightFromTheColumnEntersTheContent_data()
+    {
+        QTest::addColumn<QString>("openedBy");
+        QTest::addColumn<QString>("firstOfContent");
+        QTest::newRow("home page") << QString() << QStringLiteral("轮播图");
+        QTest::newRow("filter page") << QStringLiteral("全部剧集") << QStringLiteral("全部类型");
+    }
+    void rightFromTheColumnEntersTheContent()
+    {
+        QFETCH(QString, openedBy);
+        QFETCH(QString, firstOfContent);
+        QVERIFY(start());
+        if (!openedBy.isEmpty()) {
+            QVERIFY(tabUntil([&] { return focusedName() == openedBy; }));
+            press(app.get(), Qt::Key_Return);
+            QTRY_COMPARE_WITH_TIMEOUT(focusedName(), QStringLiteral("返回"), kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(KeyFocus::stopsIn(home()->pageStack()->currentWidget()).size() > 20, kWait);
+        }
+        QVERIFY(tabUntil([&] { return focusedName() == QStringLiteral("电视剧"); }));
+        QWidget* shown = home()->pageStack()->currentWidget();
+        press(app.get(), Qt::Key_Right);
+        QCOMPARE(focusedName(), firstOfContent);
+        QVERIFY(shown->isAncestorOf(focused()));
+        QCOMPARE(home()->pageStack()->currentWidget(), shown); // moving chooses no channel
+        QVERIFY(KeyFocus::ringShown(focused()));
+    }
+
+    // After the privacy agreement by keys the keyboard starts where a first Tab would put it,
+    // however far the home page had loaded when the window became active (the window's first
+    // focus then falls on whatever stop comes first at that moment).
+    void privacyAgreementLeavesTheKeyboardAtTheStart_data()
+    {
+        QTest::addColumn<QString>("activated");
+        QTest::newRow("at once") << QStringLiteral("at once");
+        QTest::newRow("with the channels") << QStringLiteral("channels");
+        QTest::newRow("with the content") << QStringLiteral("content");
+    }
+    void privacyAgreementLeavesTheKeyboardAtTheStart()
+    {
+        QFETCH(QString, activated);
+        Storages::setBool(QStringLiteral("PrivateProtocolShowed"), false);
+        const auto restore = qScopeGuard([this] {
+            Storages::setBool(QStringLiteral("PrivateProtocolShowed"), true);
+            server->clearFailures();
+        });
+        // The channel's content held back a while: the window becomes active between the two.
+        if (activated == QLatin1String("channels"))
+            server->injectFailure(QStringLiteral("/android/dynamic.php"), {standin::Failure::Kind::Slow, 0, 3000, -1});
+        app = std::make_unique<MyApp>();
+        app->resize(1054, 660);
+        app->show();
+        const auto loaded = [&](bool content) {
+            return home() && home()->pageStack() && channelPage(0) && (!content || channelPage(0)->model()->loaded());
+        };
+        if (activated != QLatin1String("at once"))
+            QTRY_VERIFY_WITH_TIMEOUT(loaded(activated == QLatin1String("content")), kWait);
+        app->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(app.get()));
+        QPointer<PrivateProtocolPage> dialog;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = app->findChild<PrivateProtocolPage*>()) && dialog->isVisible(), kWait);
+        QVERIFY(tabUntil([&] { return focusedName() == QStringLiteral("同意并继续"); }, 5));
+        press(app.get(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(focusedName(), QStringLiteral("搜索"), kWait);
+        QVERIFY(KeyFocus::ringShown(focused()));
+        // It stays there as the rest of the page loads.
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(true), kWait);
+        QTest::qWait(200);
+        QCOMPARE(focusedName(), QStringLiteral("搜索"));
+    }
+
     // A grid of cards (on the home page, the filter page, a leader board): Right along a row,
     // Down to the card under it in the next row, Left and Up back; the page scrolls to keep the
     // focus in view.
@@ -333,16 +409,48 @@ private Q_SLOTS:
         auto* view = bar->popup()->findChild<HistoryOverLayView*>();
         QVERIFY(view);
         QTRY_VERIFY_WITH_TIMEOUT(!view->isLoading(), kWait);
-        // The list as the store hands it back.
-        std::vector<OVCloudRecordItemModel> records(3);
-        for (int i = 0; i < 3; ++i) {
+        // The list as the store hands it back: more rows than the pop-up shows at once, today's
+        // and earlier ones.
+        std::vector<OVCloudRecordItemModel> records(7);
+        QStringList rows;
+        for (int i = 0; i < 7; ++i) {
             records[size_t(i)].title = QStringLiteral("记录%1").arg(i);
+            if (i < 3) records[size_t(i)].utime = QDateTime::currentSecsSinceEpoch();
+            rows << QStringLiteral("记录%1").arg(i);
         }
         view->received(records);
         QTRY_COMPARE(focusedName(), QStringLiteral("记录0"));
         QTRY_VERIFY(view->rows().at(1)->y() > view->rows().at(0)->y()); // laid out
-        press(app.get(), Qt::Key_Down);
-        QCOMPARE(focusedName(), QStringLiteral("记录1"));
+        QVERIFY(!shownWhole(view->rows().last())); // scrolled away
+        // Tab in reading order: every row, each brought into view, then the footer, then round.
+        const QStringList order = rows.mid(1) + QStringList{QStringLiteral("查看全部播放记录"), QStringLiteral("记录0")};
+        QStringList tabbed;
+        for (int i = 0; i < order.size(); ++i) {
+            press(app.get(), Qt::Key_Tab);
+            tabbed << focusedName();
+            QTRY_VERIFY(shownWhole(focused()));
+        }
+        QCOMPARE(tabbed, order);
+        QStringList backed;
+        for (int i = 0; i < order.size(); ++i) {
+            press(app.get(), Qt::Key_Backtab);
+            backed << focusedName();
+        }
+        QCOMPARE(backed, QStringList{QStringLiteral("查看全部播放记录")} + QList(rows.crbegin(), rows.crend()));
+        // Down and Up the same way, stopping at either end.
+        QStringList downed;
+        for (int i = 0; i < order.size(); ++i) {
+            press(app.get(), Qt::Key_Down);
+            downed << focusedName();
+            QTRY_VERIFY(shownWhole(focused()));
+        }
+        QCOMPARE(downed, order.mid(0, order.size() - 1) + QStringList{QStringLiteral("查看全部播放记录")});
+        press(app.get(), Qt::Key_Up);
+        QCOMPARE(focusedName(), QStringLiteral("记录6"));
+        press(app.get(), Qt::Key_Home);
+        QCOMPARE(focusedName(), QStringLiteral("记录0"));
+        press(app.get(), Qt::Key_Up);
+        QCOMPARE(focusedName(), QStringLiteral("记录0"));
         press(app.get(), Qt::Key_End);
         QCOMPARE(focusedName(), QStringLiteral("查看全部播放记录"));
         press(app.get(), Qt::Key_Tab); // round inside the pop-up

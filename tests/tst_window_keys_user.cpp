@@ -42,6 +42,7 @@
 #include "views/search/search_suggest_list_page.h"
 #include "views/search/search_tile.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -51,6 +52,9 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 namespace {
 
@@ -95,6 +99,62 @@ void typeText(QWidget* field, const QString& text)
     QInputMethodEvent typed;
     typed.setCommitString(text);
     QApplication::sendEvent(field, &typed);
+}
+
+// The accessibility events the bridge would hear, while a Recorder lives.
+QList<std::pair<QObject*, QAccessible::State>> g_stateChanges;
+void recordAccessibility(QAccessibleEvent* event)
+{
+    if (event->type() == QAccessible::StateChanged)
+        g_stateChanges.append({event->object(), static_cast<QAccessibleStateChangeEvent*>(event)->changedStates()});
+}
+// Accessibility on, as when a screen reader runs (no reader needed: the events come here).
+struct AccessibilityRecorder {
+    AccessibilityRecorder()
+    {
+        g_stateChanges.clear();
+        previous = QAccessible::installUpdateHandler(recordAccessibility);
+        if (QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility()) {
+            wasActive = platform->isActive();
+            platform->setActive(true);
+        }
+    }
+    ~AccessibilityRecorder()
+    {
+        if (QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility())
+            platform->setActive(wasActive);
+        QAccessible::installUpdateHandler(previous);
+    }
+    QAccessible::UpdateHandler previous = nullptr;
+    bool wasActive = false;
+};
+
+// Whether a pixel is the accent red (the outline, the switch's track while on).
+bool isAccent(QRgb pixel)
+{
+    return qRed(pixel) > 170 && qGreen(pixel) < 90 && qBlue(pixel) < 90;
+}
+
+// The accent runs met along the middle row of `picture`, from its left edge to its middle.
+int accentRunsFromTheLeft(const QImage& picture)
+{
+    int runs = 0;
+    bool in = false;
+    const int y = picture.height() / 2;
+    for (int x = 0; x < picture.width() / 2; ++x) {
+        const bool accent = isAccent(picture.pixel(x, y));
+        if (accent && !in) ++runs;
+        in = accent;
+    }
+    return runs;
+}
+
+// The visible top bar of the window.
+VoraNavigationBar* shownBar(QWidget* window)
+{
+    for (auto* b : window->findChildren<VoraNavigationBar*>())
+        if (b->isVisible()) return b;
+    return nullptr;
 }
 
 QStringList reversedAfterFirst(QStringList names)
@@ -451,6 +511,144 @@ private Q_SLOTS:
         QVERIFY(closed);
         QTRY_VERIFY(!host);
         QCOMPARE(focused(), avatar);
+        app.reset();
+    }
+
+    // The avatar is a menu button: signed in, Down, the Menu key or Shift+F10 opens its pop-up
+    // with the keyboard on the first entry; the keys reach 退出登录, and Esc closes the pop-up with
+    // the keyboard back on the avatar. Signed out there is no pop-up and the keys do nothing.
+    void avatarMenuByKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("Down") << int(Qt::Key_Down) << int(Qt::NoModifier) << true;
+        QTest::newRow("Menu") << int(Qt::Key_Menu) << int(Qt::NoModifier) << true;
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << true;
+        QTest::newRow("Down, signed out") << int(Qt::Key_Down) << int(Qt::NoModifier) << false;
+    }
+    void avatarMenuByKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, signedIn);
+        if (signedIn) signIn();
+        else signOut();
+        auto app = shownApp();
+        QVERIFY(app);
+        VoraNavigationBar* bar = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((bar = shownBar(app.get())), kWait);
+        QWidget* avatar = bar->avatarButton();
+        avatar->setFocus(Qt::TabFocusReason);
+        QCOMPARE(focused(), avatar);
+
+        // A screen reader hears a menu button while there is a menu.
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(avatar);
+        QVERIFY(told);
+        QCOMPARE(told->text(QAccessible::Name), QStringLiteral("头像"));
+        QCOMPARE(told->role(), signedIn ? QAccessible::ButtonMenu : QAccessible::Button);
+        QCOMPARE(bool(told->state().hasPopup), signedIn);
+        QVERIFY(told->state().focused);
+
+        press(key, Qt::KeyboardModifiers(modifiers));
+        if (!signedIn) {
+            QCOMPARE(bar->popup(), nullptr);
+            QCOMPARE(focused(), avatar);
+            QCOMPARE(app->homePageViewModel()->expandView(), nullptr);
+            app.reset();
+            return;
+        }
+        QVERIFY(bar->popup());
+        auto* popup = bar->popup()->findChild<UserOverLayView*>();
+        QVERIFY(popup);
+        QCOMPARE(focused(), popup->membershipButton());
+        QCOMPARE(focused()->accessibleName(), QStringLiteral("立即续费"));
+        QVERIFY(KeyFocus::ringShown(focused()));
+        press(Qt::Key_Down);
+        QCOMPARE(focused()->accessibleName(), QStringLiteral("退出登录"));
+        press(Qt::Key_Escape);
+        QTRY_COMPARE(bar->popup(), nullptr);
+        QCOMPARE(focused(), avatar);
+        QVERIFY(KeyFocus::ringShown(avatar));
+
+        // Opened again, 退出登录 by keys asks to confirm the sign-out.
+        press(key, Qt::KeyboardModifiers(modifiers));
+        QVERIFY(bar->popup());
+        press(Qt::Key_Tab);
+        QCOMPARE(focused()->accessibleName(), QStringLiteral("退出登录"));
+        press(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->top()->objectName(), QStringLiteral("loginOutPage"), kWait);
+        QTRY_COMPARE(bar->popup(), nullptr);
+        app.reset();
+    }
+
+    // Enter on the top bar's avatar opens 我的, and the keyboard goes to the page opened (once it has
+    // loaded), not to the channel column nor to the page as a whole.
+    void enterOnTheAvatarOpensTheUserPageWithTheKeyboard()
+    {
+        signIn();
+        auto app = shownApp();
+        QVERIFY(app);
+        VoraNavigationBar* bar = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((bar = shownBar(app.get())), kWait);
+        bar->avatarButton()->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Return);
+        UserPage* page = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((page = app->findChild<UserPage*>()) && page->isVisible() &&
+                                     page->shownState() == QStringLiteral("shown"),
+                                 kWait);
+        // At the start of its reading order: its top bar's first stop.
+        QTRY_VERIFY_WITH_TIMEOUT(focused() && page->isAncestorOf(focused()), kWait);
+        QCOMPARE(focused()->accessibleName(), QStringLiteral("搜索"));
+        QVERIFY(KeyFocus::ringShown(focused()));
+        app.reset();
+    }
+
+    // The credit-skipping switch: with the keyboard on it an outline shows apart from the track, on
+    // and off (the outline is as red as the track is while on); a screen reader hears a checkable
+    // control, its state and each change.
+    void creditSkipSwitchShowsItsFocusAndState()
+    {
+        signIn();
+        auto app = shownApp();
+        QVERIFY(app);
+        UserPage* page = openUserPage(*app);
+        QVERIFY(page);
+        QWidget* toggle = page->creditSkipSwitch();
+        QTRY_VERIFY(toggle->isVisible());
+        toggle->setFocus(Qt::TabFocusReason);
+        page->findChild<QScrollArea*>(QStringLiteral("userPageList"))->ensureWidgetVisible(toggle);
+        const auto picture = [&](bool focus) {
+            KeyFocus::setKeyboardMode(focus);
+            QApplication::processEvents();
+            return app->grab(QRect(toggle->mapTo(app.get(), QPoint(0, 0)), toggle->size())).toImage();
+        };
+        AccessibilityRecorder recorder;
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(toggle);
+        QVERIFY(told);
+        QCOMPARE(told->text(QAccessible::Name), QStringLiteral("自动跳过片头片尾"));
+        QVERIFY(told->role() == QAccessible::CheckBox || told->role() == QAccessible::Button);
+        QVERIFY(told->state().checkable);
+        for (bool on : {Util::operatorMovieJumpHeadTipIsAllowed(), !Util::operatorMovieJumpHeadTipIsAllowed()}) {
+            QCOMPARE(bool(told->state().checked), on);
+            const int unfocused = accentRunsFromTheLeft(picture(false));
+            const int outlined = accentRunsFromTheLeft(picture(true));
+            QCOMPARE(unfocused, on ? 1 : 0); // the track, while on
+            QVERIFY2(outlined == unfocused + 1, qPrintable(QStringLiteral("on %1: %2 accent runs outlined, %3 not")
+                                                                   .arg(on)
+                                                                   .arg(outlined)
+                                                                   .arg(unfocused)));
+            // Turned by Space: the new state is told.
+            g_stateChanges.clear();
+            QCOMPARE(focused(), toggle);
+            press(Qt::Key_Space);
+            QCOMPARE(Util::operatorMovieJumpHeadTipIsAllowed(), !on);
+            QCOMPARE(bool(told->state().checked), !on);
+            const bool heard = std::any_of(g_stateChanges.cbegin(), g_stateChanges.cend(), [&](const auto& change) {
+                return change.first == toggle && change.second.checked;
+            });
+            QVERIFY(heard);
+        }
         app.reset();
     }
 

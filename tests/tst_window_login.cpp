@@ -251,9 +251,9 @@ private Q_SLOTS:
 
     // The avatar opens the dialog on the QR tab; tabs keep their state until it closes.
     void dialogOpensOnTheQrTab() {
-        QAbstractButton* avatar = nullptr;
+        QWidget* avatar = nullptr;
         const auto findAvatar = [&] {
-            for (auto* b : app->findChildren<QAbstractButton*>())
+            for (auto* b : app->findChildren<QWidget*>(QStringLiteral("navigationAvatar")))
                 if (b->accessibleName() == QStringLiteral("头像") && b->isVisible()) avatar = b;
             return avatar != nullptr;
         };

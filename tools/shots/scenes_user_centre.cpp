@@ -1,6 +1,7 @@
 // The user centre: the user page signed out and in, the update badge, and each sheet empty,
 // full and in edit mode.
 #include "base/app_config.h"
+#include "tools/util.h"
 #include "my_app.h"
 #include "scenes.h"
 #include "tools/database/video_player_record.h"
@@ -183,6 +184,21 @@ const bool added = addScenes({
          auto* sheet = pushSheet<UserFavoritePage>(s);
          fillFavourites(s, sheet, 8);
          keyboardOn(s, sheet->grid(), {Qt::Key_Right, Qt::Key_Down});
+     }},
+    // The credit-skipping switch on and off, with the keyboard on it and without.
+    {QStringLiteral("user_page_skip_switch_on_focus"), [](Stage& s) {
+         Util::saveOperatorMovieJumpHeadTipIsAllowed(true);
+         UserPage* page = openUserPage(s);
+         keyboardOn(s, page->creditSkipSwitch());
+     }},
+    {QStringLiteral("user_page_skip_switch_on"), [](Stage& s) {
+         Util::saveOperatorMovieJumpHeadTipIsAllowed(true);
+         openUserPage(s);
+     }},
+    {QStringLiteral("user_page_skip_switch_off_focus"), [](Stage& s) {
+         Util::saveOperatorMovieJumpHeadTipIsAllowed(false);
+         UserPage* page = openUserPage(s);
+         keyboardOn(s, page->creditSkipSwitch());
      }},
     {QStringLiteral("sheet_history_focus_edit"), [](Stage& s) {
          fillHistory(s, 5);

@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QGridLayout>
 #include <QLabel>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace {
@@ -119,6 +120,16 @@ const bool added = addScenes({
          s.signIn(true);
          s.push(barPage(false, false));
          s.hover(barOf(s)->avatarButton());
+     }},
+    // Opened from the keyboard (Down on the avatar): the first entry has the keyboard.
+    {QStringLiteral("popup_user_by_keys"), [](Stage& s) {
+         s.signIn(true);
+         s.push(barPage(false, false));
+         s.window->activateWindow();
+         Stage::waitFor([&] { return s.window->isActiveWindow(); }, 3000);
+         barOf(s)->avatarButton()->setFocus(Qt::TabFocusReason);
+         QTest::keyClick(barOf(s)->avatarButton(), Qt::Key_Down);
+         Stage::settle(300);
      }},
     {QStringLiteral("popup_user_not_member"), [](Stage& s) {
          s.signIn(false);

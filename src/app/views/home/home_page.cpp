@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,6 +34,23 @@
 #include <QVBoxLayout>
 
 namespace {
+// A stop Tab reaches inside `within`.
+bool isStop(const QWidget* w, const QWidget* within)
+{
+    return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isEnabled() &&
+           w->isVisibleTo(within);
+}
+
+// The first stop of `page` in reading order: its top bar's first (back, else search), else the
+// first of its stops; null while it shows none.
+QWidget* firstStopOf(QWidget* page)
+{
+    for (auto* bar : page->findChildren<VoraNavigationBar*>())
+        if (QWidget* first = bar->firstStop(); first && bar->isVisibleTo(page) && isStop(first, page)) return first;
+    const QList<QWidget*> stops = KeyFocus::stopsIn(page);
+    return stops.isEmpty() ? nullptr : stops.first();
+}
+
 QWidget* channelColumn(QWidget* parent)
 {
     auto* column = new QWidget(parent);
@@ -88,6 +106,7 @@ void HomePage::build()
     }
     if (m_model->loadFailed()) {
         m_states->setCurrentWidget(m_placeholder);
+        if (m_keyboardToStart) keyboardToStart();
         return;
     }
     if (!m_model->channelList()) {
@@ -120,6 +139,7 @@ void HomePage::build()
     if (shown && shown == m_leftWithKeyboard) focused = shown;
     m_leftWithKeyboard = nullptr;
     if (shown != m_stack->currentWidget()) moveKeyboard(shown, m_stack->currentWidget(), focused);
+    if (m_keyboardToStart) keyboardToStart();
 }
 
 bool HomePage::eventFilter(QObject* watched, QEvent* event)
@@ -156,11 +176,12 @@ void HomePage::moveKeyboard(QWidget* from, QWidget* to, QWidget* focused)
     if (isChannel(to) && m_focusBeforeExpand && to->isAncestorOf(m_focusBeforeExpand)) target = m_focusBeforeExpand;
     if (isChannel(to)) m_focusBeforeExpand = nullptr;
     if (!target) target = to->focusWidget();
-    if (!target || !target->isVisibleTo(to) || !target->isEnabled()) {
-        const QList<QWidget*> stops = KeyFocus::stopsIn(to);
-        target = stops.isEmpty() ? nullptr : stops.first();
+    // The page itself (the stack hands it the focus when the old page had it) is no stop.
+    if (!target || target == to || !target->isVisibleTo(to) || !target->isEnabled()) target = firstStopOf(to);
+    if (!target) {
+        awaitFirstStop(to);
+        return;
     }
-    if (!target) return;
     // Later, so that a page that takes the keyboard itself when it shows (the search field) keeps it.
     QPointer<QWidget> guard(target);
     QPointer<QWidget> page(to);
@@ -171,6 +192,64 @@ void HomePage::moveKeyboard(QWidget* from, QWidget* to, QWidget* focused)
             return;
         guard->setFocus(Qt::TabFocusReason);
     });
+}
+
+void HomePage::awaitFirstStop(QWidget* page)
+{
+    // Held by the page itself meanwhile (no outline round the whole page), not left to wherever
+    // the hidden page passed it.
+    KeyFocus::setOwnRing(page);
+    page->setFocus(Qt::OtherFocusReason);
+    m_awaitingKeyboard = page;
+    if (!m_awaitTimer) {
+        m_awaitTimer = new QTimer(this);
+        m_awaitTimer->setInterval(50);
+        connect(m_awaitTimer, &QTimer::timeout, this, &HomePage::giveAwaitedKeyboard);
+    }
+    m_awaitTimer->start();
+}
+
+void HomePage::giveAwaitedKeyboard()
+{
+    QWidget* page = m_awaitingKeyboard;
+    // Given up once the page goes or the keyboard went elsewhere meanwhile.
+    if (!page || !m_stack || m_stack->currentWidget() != page || window()->focusWidget() != page) {
+        m_awaitTimer->stop();
+        m_awaitingKeyboard = nullptr;
+        return;
+    }
+    QWidget* first = firstStopOf(page);
+    if (!first) return;
+    m_awaitTimer->stop();
+    m_awaitingKeyboard = nullptr;
+    first->setFocus(Qt::TabFocusReason);
+}
+
+void HomePage::keyboardToStart()
+{
+    QWidget* shown = m_states->currentWidget();
+    QWidget* holder = shown == m_loaded && m_stack ? m_stack->currentWidget() : shown == m_placeholder ? shown : nullptr;
+    auto* bar = holder ? holder->findChild<VoraNavigationBar*>() : nullptr;
+    QWidget* first = bar ? bar->firstStop() : nullptr;
+    // Still loading: once the channels (or the retry view) are there.
+    m_keyboardToStart = !first;
+    if (first) first->setFocus(Qt::TabFocusReason);
+}
+
+bool HomePage::enterContent()
+{
+    QWidget* page = m_stack ? m_stack->currentWidget() : nullptr;
+    if (!page || m_tabs.empty()) return false;
+    // The page's top bar comes before the column in the reading order: the content is what
+    // follows the column.
+    const auto* bar = page->findChild<VoraNavigationBar*>();
+    QWidget* last = m_tabs.back();
+    for (QWidget* w = last->nextInFocusChain(); w && w != last; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w) || (bar && bar->isAncestorOf(w)) || !isStop(w, page)) continue;
+        w->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return false;
 }
 
 void HomePage::buildChannels()
@@ -200,6 +279,7 @@ void HomePage::buildChannels()
     for (int i = 0; i < m_model->channelCount(); ++i) {
         auto* tab = new ChannelWallTab(m_model->channelName(i), m_model->channelCid(i) == QLatin1String("1000"),
                                        [this, i] { m_model->changeSelectChannelIndex(i); }, list);
+        tab->onRight = [this] { return enterContent(); };
         tabs->addWidget(tab);
         m_tabs.push_back(tab);
         if (i > 0) QWidget::setTabOrder(m_tabs[size_t(i) - 1], tab);
@@ -222,14 +302,19 @@ void HomePage::showPrivateProtocol()
     if (!navigator || !m_model) return;
     QPointer<HomePage> self(this);
     QPointer<HomePageViewModel> model(m_model);
+    // A viewer already on the keyboard here gets the keyboard back where it was; otherwise it
+    // starts at the beginning of the reading order, whatever has loaded meanwhile.
+    QWidget* focused = window()->focusWidget();
+    QPointer<QWidget> resume = KeyFocus::keyboardMode() && focused && isAncestorOf(focused) ? focused : nullptr;
     auto dialog = std::make_shared<QPointer<PrivateProtocolPage>>();
     auto* page = new PrivateProtocolPage(
         [self, dialog] {
             if (self && *dialog) self->showQuitAppAlert(*dialog);
         },
-        [model, dialog] {
+        [self, model, dialog, resume] {
             if (*dialog) Navigator::popFrom(*dialog);
             if (model) model->confirmPrivateProtocol();
+            if (self && !(resume && resume->isVisible() && resume->hasFocus())) self->keyboardToStart();
         });
     *dialog = page;
     RouteOptions options = RouteOptions::transparentPage(RouteOptions::Transition::SlideFromBottom,
@@ -322,6 +407,15 @@ void ChannelWallTab::leaveEvent(QEvent*)
 {
     m_hovered = false;
     update();
+}
+
+void ChannelWallTab::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Right && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && onRight && onRight()) {
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void ChannelWallTab::mouseReleaseEvent(QMouseEvent* e)

@@ -9,6 +9,7 @@ class HomePageViewModel;
 class QStackedLayout;
 class QStackedWidget;
 class ChannelWallTab;
+class QTimer;
 
 // The home screen: before the channel list loads a spinner, after a failure the retry view,
 // then the 120-pixel channel column beside a stack of one long-lived page per channel plus the
@@ -42,6 +43,16 @@ private:
     // The keyboard that was on the page the stack shows no more (`focused` before the change)
     // goes to the page shown now: back to what opened an expand view, or to the page's first stop.
     void moveKeyboard(QWidget* from, QWidget* to, QWidget* focused);
+    // `page` holds the keyboard until it shows a stop, and its first stop takes it then (a page
+    // that loads its content first shows none at once).
+    void awaitFirstStop(QWidget* page);
+    void giveAwaitedKeyboard();
+    // The keyboard at the start of the reading order (the shown top bar's first stop), at once or
+    // as soon as the channels are there.
+    void keyboardToStart();
+    // Right in the channel column: the first stop of the shown page's content (what Tab reaches
+    // after the column).
+    bool enterContent();
 
     HomePageViewModel* m_model = nullptr;
     QStackedLayout* m_states = nullptr;
@@ -55,6 +66,9 @@ private:
     // An expand view that had the keyboard when it was hidden on its way out (the focus has moved
     // on by the time the page hears of it).
     QPointer<QWidget> m_leftWithKeyboard;
+    QPointer<QWidget> m_awaitingKeyboard;
+    QTimer* m_awaitTimer = nullptr;
+    bool m_keyboardToStart = false;
 };
 
 // The retry view: an empty channel column beside a top bar over the error view.
@@ -69,6 +83,8 @@ class ChannelWallTab : public QWidget {
     Q_OBJECT
 public:
     ChannelWallTab(const QString& title, bool vip, std::function<void()> onTap, QWidget* parent = nullptr);
+    // Right on the row; true when it moved the keyboard.
+    std::function<bool()> onRight;
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
     bool isHovered() const { return m_hovered; }
@@ -80,6 +96,7 @@ protected:
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
 
 private:
     QString m_title;

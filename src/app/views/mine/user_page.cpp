@@ -24,6 +24,7 @@
 #include "views/project/pressable.h"
 #include "views/project/theme.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -107,51 +108,43 @@ private:
     QLabel* m_arrow = nullptr;
 };
 
-// An on/off switch, 44 × 24, red while on.
-class ToggleSwitch final : public QWidget {
+// An on/off switch: a 44 × 24 track, red while on, inside a margin that keeps the keyboard's
+// outline apart from the track (the outline is red too). A checkable button: Space, Enter and a
+// click turn it, and a screen reader hears its state and each change.
+class ToggleSwitch final : public QAbstractButton {
 public:
-    ToggleSwitch(bool on, std::function<void(bool)> onChange, QWidget* parent)
-        : QWidget(parent), m_on(on), m_onChange(std::move(onChange))
+    static constexpr int kMargin = 4;
+    static constexpr QSize kTrack{44, 24};
+
+    ToggleSwitch(bool on, std::function<void(bool)> onChange, QWidget* parent) : QAbstractButton(parent)
     {
-        setFixedSize(44, 24);
+        setCheckable(true);
+        setChecked(on);
+        setFixedSize(kTrack.grownBy(QMargins(kMargin, kMargin, kMargin, kMargin)));
         setCursor(Qt::PointingHandCursor);
-        KeyFocus::makeControl(this, QStringLiteral("自动跳过片头片尾"), [this] { toggle(); });
-        KeyFocus::setRingRadius(this, 12);
-        setProperty("checked", m_on);
-        setAccessibleDescription(m_on ? QStringLiteral("开") : QStringLiteral("关"));
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(QStringLiteral("自动跳过片头片尾"));
+        KeyFocus::setOwnRing(this);
+        connect(this, &QAbstractButton::toggled, this, [onChange = std::move(onChange)](bool now) {
+            if (onChange) onChange(now);
+        });
     }
-    bool isOn() const { return m_on; }
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        event->accept();
-        if (event->button() == Qt::LeftButton) toggle();
-    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        const QRect track(QPoint(kMargin, kMargin), kTrack);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(m_on ? Theme::accent : QColor(0x55, 0x55, 0x5A));
-        painter.drawRoundedRect(rect(), 12, 12);
+        painter.setBrush(isChecked() ? Theme::accent : QColor(0x55, 0x55, 0x5A));
+        painter.drawRoundedRect(track, 12, 12);
         painter.setBrush(Theme::white);
-        const int x = m_on ? width() - 22 : 2;
-        painter.drawEllipse(QRect(x, 2, 20, 20));
+        const int x = isChecked() ? track.right() - 21 : track.left() + 2;
+        painter.drawEllipse(QRect(x, track.top() + 2, 20, 20));
+        // Round the track with the page showing between.
+        if (KeyFocus::ringShown(this)) KeyFocus::paintRing(painter, rect(), height() / 2.0);
     }
-
-private:
-    void toggle()
-    {
-        m_on = !m_on;
-        setProperty("checked", m_on);
-        setAccessibleDescription(m_on ? QStringLiteral("开") : QStringLiteral("关"));
-        update();
-        if (m_onChange) m_onChange(m_on);
-    }
-
-    bool m_on;
-    std::function<void(bool)> m_onChange;
 };
 
 // The membership card in gold: two lines and an arrow.
@@ -388,6 +381,8 @@ UserPage::UserPage(QWidget* parent) : QWidget(parent), m_model(new UserPageViewM
         Util::saveOperatorMovieJumpHeadTipIsAllowed(on);
     }, skip);
     m_switch->setObjectName(QStringLiteral("creditSkipSwitch"));
+    // The track lines up with the other entries' right edge; its margin lies beyond.
+    skip->layout()->setContentsMargins(kSideMargin, 0, kSideMargin - ToggleSwitch::kMargin, 0);
     skip->extras()->addStretch();
     skip->extras()->addWidget(m_switch);
     lines->addWidget(skip);

@@ -16,6 +16,7 @@
 #include "views/project/theme.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,6 +26,7 @@
 #include <QTimer>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace history_row {
 
@@ -346,7 +348,46 @@ void HistoryOverLayView::rebuild()
     });
     m_footer->setFocusPolicy(Qt::TabFocus);
     column->addWidget(m_footer);
-    KeyFocus::moveWithArrows(m_body);
+}
+
+QList<QWidget*> HistoryOverLayView::keyStops() const
+{
+    QList<QWidget*> stops = rows();
+    if (m_footer) stops.append(m_footer);
+    return stops;
+}
+
+bool HistoryOverLayView::focusNextPrevChild(bool next)
+{
+    // Round inside the pop-up, as in a menu.
+    const QList<QWidget*> stops = keyStops();
+    if (stops.isEmpty()) return QWidget::focusNextPrevChild(next);
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    const qsizetype count = stops.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void HistoryOverLayView::keyPressEvent(QKeyEvent* event)
+{
+    const QList<QWidget*> stops = keyStops();
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    if (at < 0 || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    qsizetype to = -1;
+    switch (event->key()) {
+    case Qt::Key_Up: to = std::max<qsizetype>(at - 1, 0); break;
+    case Qt::Key_Down: to = std::min(at + 1, stops.size() - 1); break;
+    case Qt::Key_Home: to = 0; break;
+    case Qt::Key_End: to = stops.size() - 1; break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+    // At either end the keyboard stays where it is.
+    if (to != at) stops[to]->setFocus(Qt::TabFocusReason);
 }
 
 void HistoryOverLayView::setHovered(int section, int index)

@@ -43,8 +43,8 @@ public:
     QList<QWidget*> rows() const;
     QWidget* footer() const { return m_footer; }
     std::pair<int, int> hoveredRow() const { return m_hovered; }
-    // Opened from the keyboard: the first row takes it (once the list is there), Up and Down
-    // walk the rows and the footer, Enter or Space opens what has it.
+    // Opened from the keyboard: the first row takes it (once the list is there), Tab, Up and Down
+    // walk the rows and the footer in reading order, Enter or Space opens what has it.
     void takeKeyboard();
 
     static constexpr int kWidth = 270;
@@ -52,8 +52,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    // The rows in the list's order, then the footer: the order of Tab and of the arrow keys, the
+    // rows scrolled away included (they come into view as they take the keyboard).
+    QList<QWidget*> keyStops() const;
     void rebuild();
     void setHovered(int section, int index);
     void openRecord(const OVCloudRecordItemModel& record);

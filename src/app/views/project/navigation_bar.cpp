@@ -19,6 +19,9 @@
 #include "view_models/search_page_view_model.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -30,22 +33,41 @@
 #include <QPainterPath>
 #include <QTimer>
 
-// The avatar: the default picture, covered by the user's head image when there is one.
-class AvatarButton final : public QAbstractButton {
+// The avatar: the default picture, covered by the user's head image when there is one. A click,
+// Enter or Space opens the user centre; signed in, it is a menu button too: Down, the Menu key or
+// Shift+F10 opens the user pop-up, as a menu button's menu opens. A QWidget rather than a button,
+// so that Down reaches it instead of moving the focus along the bar.
+class AvatarButton final : public QWidget {
 public:
-    explicit AvatarButton(QWidget* parent) : QAbstractButton(parent)
+    explicit AvatarButton(QWidget* parent) : QWidget(parent)
     {
+        setObjectName(QStringLiteral("navigationAvatar"));
         setFixedSize(32, 32);
         setCursor(Qt::PointingHandCursor);
+        KeyFocus::makeControl(this, QStringLiteral("头像"), [this] {
+            if (onActivate) onActivate();
+        });
         // Tab reaches it; a press leaves the focus where it was (the search field).
         setFocusPolicy(Qt::TabFocus);
         KeyFocus::setRingRadius(this, 16);
-        setAccessibleName(QStringLiteral("头像"));
         setAttribute(Qt::WA_Hover);
+        installAccessibleFactory();
     }
 
     std::function<void()> onEnter;
     std::function<void()> onExit;
+    std::function<void()> onActivate;
+    // Opens the menu from the keyboard; false when there is none (signed out).
+    std::function<bool()> onOpenMenu;
+    std::function<bool()> hasMenu;
+
+    // The keys that open a menu button's menu.
+    static bool opensMenu(const QKeyEvent* key)
+    {
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        return ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Menu) && modifiers == Qt::NoModifier) ||
+               (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+    }
 
     void setHeadImage(const QString& url)
     {
@@ -62,15 +84,51 @@ public:
     }
 
 protected:
+    bool event(QEvent* event) override
+    {
+        // Ahead of any page shortcut on the same keys, while there is a menu to open.
+        if (event->type() == QEvent::ShortcutOverride && opensMenu(static_cast<QKeyEvent*>(event)) && hasMenu &&
+            hasMenu()) {
+            event->accept();
+            return true;
+        }
+        return QWidget::event(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (opensMenu(event) && onOpenMenu && onOpenMenu()) {
+            event->accept();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+    // The desktop turns the Menu key into a context menu request as well.
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        if (event->reason() == QContextMenuEvent::Keyboard && onOpenMenu && onOpenMenu()) event->accept();
+        else event->ignore();
+    }
     void enterEvent(QEnterEvent* event) override
     {
-        QAbstractButton::enterEvent(event);
+        QWidget::enterEvent(event);
         if (onEnter) onEnter();
     }
     void leaveEvent(QEvent* event) override
     {
-        QAbstractButton::leaveEvent(event);
+        QWidget::leaveEvent(event);
         if (onExit) onExit();
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        m_pressed = event->button() == Qt::LeftButton;
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+        m_pressed = false;
+        if (click && onActivate) onActivate();
     }
     void paintEvent(QPaintEvent*) override
     {
@@ -85,9 +143,67 @@ protected:
     }
 
 private:
+    static void installAccessibleFactory();
+
     QString m_url;
     QImage m_head;
+    bool m_pressed = false;
 };
+
+namespace {
+
+// What a screen reader is told of the avatar: a button that opens the user centre and, signed in,
+// a menu button with a pop-up.
+class AvatarAccessible final : public QAccessibleWidget {
+public:
+    explicit AvatarAccessible(AvatarButton* avatar) : QAccessibleWidget(avatar, QAccessible::Button) {}
+
+    QAccessible::Role role() const override { return menu() ? QAccessible::ButtonMenu : QAccessible::Button; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.hasPopup = menu();
+        return s;
+    }
+    QStringList actionNames() const override
+    {
+        QStringList names{pressAction()};
+        if (menu()) names << showMenuAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override
+    {
+        auto* avatar = static_cast<AvatarButton*>(widget());
+        if (name == pressAction() && avatar->onActivate) avatar->onActivate();
+        else if (name == showMenuAction() && avatar->onOpenMenu) avatar->onOpenMenu();
+        else QAccessibleWidget::doAction(name);
+    }
+
+private:
+    bool menu() const
+    {
+        auto* avatar = static_cast<AvatarButton*>(widget());
+        return avatar->hasMenu && avatar->hasMenu();
+    }
+};
+
+QAccessibleInterface* avatarAccessible(const QString&, QObject* object)
+{
+    if (!object || object->objectName() != QLatin1String("navigationAvatar")) return nullptr;
+    auto* avatar = dynamic_cast<AvatarButton*>(object); // no meta-object of its own
+    return avatar ? new AvatarAccessible(avatar) : nullptr;
+}
+
+} // namespace
+
+void AvatarButton::installAccessibleFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(avatarAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
 
 namespace {
 
@@ -238,7 +354,9 @@ VoraNavigationBar::VoraNavigationBar(bool showBack, bool searchMode, TextAction 
         Log::d(QStringLiteral("移除用户信息浮层"));
         changeHoverState(VoraNavigationBarHoverState::none);
     };
-    connect(m_avatar, &QAbstractButton::clicked, this, &VoraNavigationBar::avatarPressed);
+    m_avatar->onActivate = [this] { avatarPressed(); };
+    m_avatar->hasMenu = [] { return UserInfoServer::isLogin(); };
+    m_avatar->onOpenMenu = [this] { return openUserMenuFromKeyboard(); };
     right->addWidget(m_avatar);
     row->addLayout(right, 1);
 
@@ -278,6 +396,14 @@ QWidget* VoraNavigationBar::avatarButton() const { return m_avatar; }
 
 QWidget* VoraNavigationBar::lastStop() const { return m_avatar; }
 
+QWidget* VoraNavigationBar::firstStop() const
+{
+    if (m_back) return m_back;
+    if (m_field) return m_field;
+    auto* open = m_searchBar->findChild<QAbstractButton*>(QStringLiteral("searchButton"));
+    return open && open->focusPolicy() != Qt::NoFocus ? static_cast<QWidget*>(open) : m_refresh;
+}
+
 void VoraNavigationBar::keyPressEvent(QKeyEvent* event)
 {
     // Esc closes a pop-up that the pointer opened, while the keyboard is on the bar.
@@ -299,6 +425,18 @@ void VoraNavigationBar::openHistoryFromKeyboard()
     if (!view) return;
     m_popupHasKeyboard = true;
     view->takeKeyboard();
+}
+
+bool VoraNavigationBar::openUserMenuFromKeyboard()
+{
+    if (!UserInfoServer::isLogin()) return false;
+    m_wanted = VoraNavigationBarHoverState::userInfo;
+    handleHoverOverlay();
+    auto* view = m_popup ? m_popup->findChild<UserOverLayView*>() : nullptr;
+    if (!view) return false;
+    m_popupHasKeyboard = true;
+    view->takeKeyboard();
+    return true;
 }
 
 void VoraNavigationBar::closePopupFromKeyboard()

@@ -32,6 +32,8 @@ public:
     HoverIconButton* backButton() const { return m_back; }
     HoverIconButton* refreshButton() const { return m_refresh; }
     QWidget* avatarButton() const;
+    // The bar's first stop for Tab (the back button, else the search box).
+    QWidget* firstStop() const;
     // The bar's last stop for Tab (the avatar): what follows the bar in the reading order goes after it.
     QWidget* lastStop() const;
     SearchBar* searchBar() const { return m_searchBar; }
@@ -58,6 +60,9 @@ private:
     // The history pop-up opened from the keyboard (Enter or Space on its button): it takes the
     // keyboard, and Esc or the keyboard leaving it closes it.
     void openHistoryFromKeyboard();
+    // The user pop-up opened from the keyboard on the avatar (Down, the Menu key, Shift+F10), its
+    // first entry focused; false when signed out (there is no pop-up then).
+    bool openUserMenuFromKeyboard();
     void closePopupFromKeyboard();
     void removePopup();
     void focusGained();

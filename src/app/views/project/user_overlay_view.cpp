@@ -149,6 +149,13 @@ void UserOverLayView::closeByKey()
     if (m_close) m_close();
 }
 
+void UserOverLayView::takeKeyboard()
+{
+    layout()->activate(); // placed: the stops are taken in reading order
+    const QList<QWidget*> stops = KeyFocus::stopsIn(this);
+    if (!stops.isEmpty()) stops.first()->setFocus(Qt::TabFocusReason);
+}
+
 void UserOverLayView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {

@@ -23,6 +23,8 @@ public:
     QWidget* opener() const { return m_opener; }
     // Closes the pop-up as Esc does: the focus goes back to the opener.
     void closeByKey();
+    // Opened from the keyboard: its first entry takes the keyboard.
+    void takeKeyboard();
 
     static constexpr int kWidth = 270;
     static constexpr int kHeight = 206;
