@@ -238,9 +238,7 @@ bool VoraPlayerPage::focusNextPrevChild(bool next)
     qsizetype at = stops.indexOf(const_cast<QWidget*>(focused));
     for (qsizetype i = 0; at < 0 && i < stops.size(); ++i)
         if (i > 0 && stops.at(i)->isAncestorOf(focused)) at = i;
-    const qsizetype count = stops.size();
-    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : ((at + (next ? 1 : -1)) % count + count) % count;
-    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    KeyFocus::moveRound(stops, at, next);
     return true;
 }
 

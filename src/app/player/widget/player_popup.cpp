@@ -89,11 +89,7 @@ bool PlayerPopup::focusNextPrevChild(bool next)
 {
     // Tab goes round the panel's controls and stays in the pop-up.
     const QList<QWidget*> stops = m_panel ? KeyFocus::stopsIn(m_panel) : QList<QWidget*>();
-    if (stops.isEmpty()) return true;
-    qsizetype at = stops.indexOf(QApplication::focusWidget());
-    const qsizetype count = stops.size();
-    at = at < 0 ? (next ? 0 : count - 1) : ((at + (next ? 1 : -1)) % count + count) % count;
-    stops.at(at)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    KeyFocus::moveRound(stops, stops.indexOf(QApplication::focusWidget()), next);
     return true;
 }
 

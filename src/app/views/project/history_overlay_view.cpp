@@ -362,10 +362,7 @@ bool HistoryOverLayView::focusNextPrevChild(bool next)
     // Round inside the pop-up, as in a menu.
     const QList<QWidget*> stops = keyStops();
     if (stops.isEmpty()) return QWidget::focusNextPrevChild(next);
-    const qsizetype at = stops.indexOf(QApplication::focusWidget());
-    const qsizetype count = stops.size();
-    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
-    stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    KeyFocus::moveRound(stops, stops.indexOf(QApplication::focusWidget()), next);
     return true;
 }
 

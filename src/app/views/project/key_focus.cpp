@@ -423,6 +423,14 @@ void moveWithArrows(QWidget* container)
     new ArrowMover(container);
 }
 
+void moveRound(const QList<QWidget*>& stops, qsizetype at, bool next)
+{
+    const qsizetype count = stops.size();
+    if (count == 0) return;
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
 QList<QWidget*> stopsIn(const QWidget* container)
 {
     QList<QWidget*> stops;

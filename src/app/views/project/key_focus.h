@@ -42,6 +42,11 @@ void moveWithArrows(QWidget* container);
 // right); tests and containers with stops of their own use it.
 QList<QWidget*> stopsIn(const QWidget* container);
 
+// Tab inside a pop-up or a page that keeps its own order: the focus goes round `stops` to the one
+// after (or before) the one at `at`, from the first (or the last) when `at` is -1. Nothing
+// happens for no stops.
+void moveRound(const QList<QWidget*>& stops, qsizetype at, bool next);
+
 // Shows `w` wherever it is scrolled away: every scroll area and every KeepInView around it
 // brings it into sight. Done on its own for every focus that comes from the keyboard.
 void bringIntoView(QWidget* w);
