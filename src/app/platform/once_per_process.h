@@ -4,6 +4,8 @@
 #include <QObject>
 #include <functional>
 
+class QThread;
+
 namespace platform {
 
 // Work that runs once per process: the first call runs it, later calls wait for that run (or
@@ -25,8 +27,13 @@ private:
     bool m_done = false;
 };
 
-// Runs `work` on a thread of its own and completes once it has ended; quitting the application
-// waits for it. `lent`, when given, is moved to that thread for the work (the work moves it back).
+// The application waits for `thread` before it goes: as it quits its event loop, or as it is
+// destroyed where none ran. A worker drawing with OpenGL must not outlive the display connection.
+// Called on the UI thread.
+void waitBeforeTheApplicationGoes(QThread* thread);
+
+// Runs `work` on a thread of its own and completes once it has ended; the application waits for
+// it before it goes (waitBeforeTheApplicationGoes). `lent`, when given, is moved to that thread for the work (the work moves it back).
 QCoro::Task<void> onOwnThread(std::function<void()> work, QObject* lent = nullptr);
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "player/control/player_engine.h"
 
+#include "platform/once_per_process.h"
 #include "tools/log.h"
 
 #include <QCoreApplication>
@@ -93,8 +94,7 @@ void preload()
     });
     thread->setObjectName(QStringLiteral("engine preload"));
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QObject::connect(app, &QCoreApplication::aboutToQuit, thread, [thread] { thread->wait(); });
+    platform::waitBeforeTheApplicationGoes(thread);
     thread->start();
 }
 
