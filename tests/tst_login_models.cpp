@@ -22,7 +22,6 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTest>
 
 namespace {
@@ -496,17 +495,7 @@ private Q_SLOTS:
             if (!ServiceConfig::instance().filePath().isEmpty()) QSKIP("this machine has system-wide service settings");
             words = QString("缺少服务配置文件，请将 service.ini 放到 ~%1/").arg(folder.mid(QDir::homePath().size()));
         } else if (cause == "closed port") {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost));
-            const QString closed = QString("http://127.0.0.1:%1").arg(probe.serverPort());
-            probe.close();
-            const QString path = server->writeServiceIni(folder);
-            {
-                QSettings ini(path, QSettings::IniFormat);
-                for (const QString& key : ini.allKeys())
-                    if (key.startsWith("hosts/")) ini.setValue(key, closed);
-            }
-            ServiceConfig::instance().reload(path);
+            QVERIFY(!testenv::pointAtAClosedPort(*server, folder).isEmpty());
             words = "网络不给力，请检查网络设置";
         } else {
             KNetWorkTool::instance().setConnectivityProbe(offline);

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTest>
 #include <clocale>
 
@@ -66,6 +67,22 @@ std::unique_ptr<standin::Server> startStandinForPlayback()
     MpvPlayer::extraOptions() = {{"ao", "null"}};
     playFromTheStart();
     return startStandin();
+}
+
+QString pointAtAClosedPort(const standin::Server& server, const QString& folder)
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost)) return {};
+    const QString closed = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
+    probe.close();
+    const QString path = server.writeServiceIni(folder);
+    {
+        QSettings ini(path, QSettings::IniFormat);
+        for (const QString& key : ini.allKeys())
+            if (key.startsWith(QLatin1String("hosts/"))) ini.setValue(key, closed);
+    }
+    ServiceConfig::instance().reload(path);
+    return path;
 }
 
 } // namespace testenv

@@ -20,6 +20,11 @@ void init();
 // settings (service.ini) at it.
 std::unique_ptr<standin::Server> startStandin();
 
+// Points the client's deployment settings at a port of 127.0.0.1 that nothing listens on (a
+// service.ini of `server`'s written into `folder`, every host changed): each request fails to
+// connect. Empty when no free port was found.
+QString pointAtAClosedPort(const standin::Server& server, const QString& folder);
+
 // Clears every stored preference and loads the store again.
 void resetPreferences();
 
