@@ -10,7 +10,7 @@
 #include "platform/platform_services.h"
 #include "platform/start_milestone.h"
 #include "platform/window_manager.h"
-#include "player/control/player_engine.h"
+#include "player/control/engine_preload.h"
 #include "player/widget/video_drawing_warm_up.h"
 #include "tools/log.h"
 #include "tools/storages.h"
@@ -78,7 +78,10 @@ QCoro::Task<void> loadWhatTheStartPutOff(QWidget* window)
     const QPointer<QWidget> target(window);
     co_await platform::startContentShownOr();
     co_await platform::untilViewerAway(target);
-    engine::preload();
+    // One after the other: a library loading on a worker holds the loader's lock, and the
+    // graphics warm-up's steps on the UI thread would wait for it.
+    auto engineLoaded = engine::preload();
+    co_await engineLoaded;
     co_await platform::warmUpGraphics();
     co_await platform::prepareVideoComposition(target);
     // Then what the first video's drawing compiles, again while the viewer is away.

@@ -8,13 +8,17 @@
 #include <QCoreApplication>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
+#include <QPluginLoader>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
@@ -24,6 +28,7 @@
 #include <QWindow>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Whether a window flushes through OpenGL, and what with, is the toolkit's own business: there is
 // no public interface to make its native window compose with OpenGL in place.
@@ -504,24 +509,60 @@ QCoro::Task<void> compileCompositionOnWorker(QWidget* window)
                      : QStringLiteral("composition could not be compiled on a worker"));
 }
 
+// The toolkit's plugins for OpenGL on X11, read (and the one for `stack` loaded) here, on a
+// worker. The toolkit looks for them as its first OpenGL surface is made: it maps each file to
+// read it and loads the one it uses. On the UI thread that is a wait on the library loader's lock
+// and on the process's memory map whenever another thread is loading a library meanwhile. The
+// loaders keep what they read (they go to `ui`): the toolkit's own search then finds the files
+// read and its plugin loaded.
+std::vector<std::unique_ptr<QPluginLoader>> readX11OpenGLPlugins(GlStack stack, QThread* ui)
+{
+    std::vector<std::unique_ptr<QPluginLoader>> loaders;
+    const QString key = stack == GlStack::Glx ? QStringLiteral("xcb_glx") : QStringLiteral("xcb_egl");
+    for (const QString& folder : QCoreApplication::libraryPaths()) {
+        const QFileInfoList files = QDir(folder + QLatin1String("/xcbglintegrations")).entryInfoList(QDir::Files);
+        for (const QFileInfo& file : files) {
+            auto loader = std::make_unique<QPluginLoader>(file.absoluteFilePath());
+            const QJsonArray keys = loader->metaData().value(QLatin1String("MetaData")).toObject().value(
+                QLatin1String("Keys")).toArray();
+            if (keys.contains(key)) loader->load();
+            loader->moveToThread(ui);
+            loaders.push_back(std::move(loader));
+        }
+    }
+    return loaders;
+}
+
 QCoro::Task<void> run()
 {
     const GlStack stack = glStack();
     if (stack == GlStack::Unsupported) co_return;
-#if defined(VORA_HAVE_GLX)
-    // The first GLX call on the display loads the driver. (With EGL the toolkit loaded it as it
-    // started, on X11 and on Wayland alike.)
-    // (Tasks are named before they are awaited: this compiler mishandles temporaries there.)
-    if (Display* display = glxDisplay()) {
-        auto loadDriver = onOwnThread([display] { glXQueryExtensionsString(display, DefaultScreen(display)); });
-        co_await loadDriver;
-    }
-#else
+#if !defined(VORA_HAVE_GLX)
     if (stack == GlStack::Glx) co_return;
 #endif
+    // On a worker: the toolkit's OpenGL plugin on X11, and with GLX the driver, which the first
+    // GLX call on the display loads. (With EGL the toolkit loaded the driver as it started, on X11
+    // and on Wayland alike; on Wayland its OpenGL plugin too.)
+    // (Tasks are named before they are awaited: this compiler mishandles temporaries there.)
+    std::vector<std::unique_ptr<QPluginLoader>> plugins;
+    if (stack != GlStack::Wayland) {
+        QThread* const ui = QThread::currentThread();
+#if defined(VORA_HAVE_GLX)
+        Display* const display = glxDisplay();
+#endif
+        auto load = onOwnThread([&] {
+            plugins = readX11OpenGLPlugins(stack, ui);
+#if defined(VORA_HAVE_GLX)
+            if (display) glXQueryExtensionsString(display, DefaultScreen(display));
+#endif
+        });
+        co_await load;
+    }
     // Surfaces are made on the UI thread: cheap now. The first context is made on a worker.
     QOffscreenSurface surface;
     surface.create();
+    // The toolkit holds what it found from here on.
+    plugins.clear();
     if (!surface.isValid()) co_return;
     bool made = false;
     auto firstContext = onOwnThread([&surface, &made] {

@@ -1,4 +1,5 @@
 #include "player/control/player_engine.h"
+#include "player/control/engine_preload.h"
 
 #include "platform/once_per_process.h"
 #include "tools/log.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QThread>
 #include <atomic>
 #include <mutex>
 #if defined(Q_OS_UNIX)
@@ -19,7 +19,6 @@ namespace {
 
 std::mutex loadLock;
 std::atomic<PlayerEngine*> engineLoaded{nullptr};
-std::atomic<bool> preloading{false};
 std::atomic<bool> asked{false};
 QString lastError;  // under loadLock
 QString pathOverride; // under loadLock
@@ -81,21 +80,14 @@ QString loadError()
 
 bool loadAsked() { return asked.load(); }
 
-void preload()
+QCoro::Task<void> preload()
 {
     asked.store(true);
-    if (engineLoaded.load() || preloading.exchange(true)) return;
+    if (engineLoaded.load()) co_return;
     // A thread of its own rather than the shared pool: loading takes the pool's slot for tens of
-    // milliseconds, and nothing waits for it. It ends by itself; an application quitting meanwhile
-    // waits for it.
-    QThread* thread = QThread::create([] {
-        load();
-        preloading.store(false);
-    });
-    thread->setObjectName(QStringLiteral("engine preload"));
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    platform::waitBeforeTheApplicationGoes(thread);
-    thread->start();
+    // milliseconds. An application quitting meanwhile waits for it.
+    auto loading = platform::onOwnThread([] { load(); });
+    co_await loading;
 }
 
 QString libraryPath()

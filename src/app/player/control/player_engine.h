@@ -13,8 +13,8 @@ struct mpv_render_context;
 // installed beside the App library) that is opened when the player first needs it. libmpv pulls
 // in a few hundred shared libraries (its codecs, demuxers, audio and video outputs); linked into
 // App they were all loaded before the launcher's main ran. Now the start of the application loads
-// none of them: the engine is loaded on a worker once the window has painted (preload()), so the
-// first entry into the player finds it loaded too.
+// none of them: the engine is loaded on a worker once the window has painted (engine_preload.h),
+// so the first entry into the player finds it loaded too.
 //
 // Cores and render contexts stay libmpv's own handles (opaque here): the player keeps its
 // bookkeeping, the engine only makes the calls. A core's calls may come from any thread, as
@@ -123,8 +123,6 @@ PlayerEngine* load();
 // The engine if it is loaded already, else null; never blocks.
 PlayerEngine* loaded();
 QString loadError();
-// Loads the engine on a worker and returns at once; nothing when it is loaded or loading.
-void preload();
 // Whether the engine has been asked for in this process (load() or preload() called), loaded or
 // not: for tests and benchmarks of when it loads.
 bool loadAsked();
