@@ -23,6 +23,12 @@ QString LoginModelBase::unreachableText(const AccountReply& reply) {
     return config.unreachableNotice();
 }
 
+QString LoginModelBase::toastUnreachable(const AccountReply& reply) {
+    const QString words = unreachableText(reply);
+    Toast::showToast(words);
+    return words;
+}
+
 void LoginModelBase::showUnreachable(const AccountReply& reply) {
     showToast(unreachableText(reply));
 }

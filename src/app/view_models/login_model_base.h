@@ -27,6 +27,8 @@ public:
     // offline words while offline, else what the other pages say (the missing settings and the
     // folder they go into, or the network hint).
     static QString unreachableText(const AccountReply& reply);
+    // Shows unreachableText as a toast and returns it, for a sender that signals its own toasts.
+    static QString toastUnreachable(const AccountReply& reply);
 
 Q_SIGNALS:
     void changed();

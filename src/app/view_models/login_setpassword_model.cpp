@@ -3,7 +3,6 @@
 #include "api/service/account_service.h"
 #include "view_models/login_model_base.h"
 #include "tools/log.h"
-#include "tools/toast.h"
 #include "tools/util.h"
 
 #include <QPointer>
@@ -82,9 +81,7 @@ QCoro::Task<void> LoginSetpasswordModel::getIsweak(QString password) {
     if (Util::md5String(m_password) != sentMd5) co_return;
     if (reply.failed()) {
         // Otherwise 下一步 stays off without a word.
-        const QString words = LoginModelBase::unreachableText(reply);
-        Toast::showToast(words);
-        Q_EMIT toast(words);
+        Q_EMIT toast(LoginModelBase::toastUnreachable(reply));
         co_return;
     }
     if (!reply.counts()) co_return;

@@ -34,9 +34,7 @@ QCoro::Task<void> SmsCodeSender::request(QString mobile) {
     m_inFlight = false;
     Q_EMIT changed();
     if (reply.failed()) {
-        const QString words = LoginModelBase::unreachableText(reply);
-        Toast::showToast(words);
-        Q_EMIT toast(words);
+        Q_EMIT toast(LoginModelBase::toastUnreachable(reply));
         co_return;
     }
     // A body that is not text changes nothing.
