@@ -100,13 +100,14 @@ public:
         if (QPlatformAccessibility* a = QGuiApplicationPrivate::platformIntegration()->accessibility()) a->setActive(false);
         QAccessible::installUpdateHandler(nullptr);
     }
-    // The object the last focus event was about.
-    static const Told* lastFocus()
+    // The last event of a type.
+    static const Told* last(QAccessible::Event type)
     {
         for (qsizetype i = g_told.size() - 1; i >= 0; --i)
-            if (g_told[i].type == QAccessible::Focus) return &g_told[i];
+            if (g_told[i].type == type) return &g_told[i];
         return nullptr;
     }
+    static const Told* lastFocus() { return last(QAccessible::Focus); }
 };
 
 // The search field over the suggestion list, in an active window, the list shown for `text`.
@@ -702,6 +703,11 @@ private Q_SLOTS:
             QCOMPARE(heard->name, row->text());
             QCOMPARE(heard->role, QAccessible::ListItem);
             QVERIFY(heard->selected && heard->focused);
+            // A reader that follows a list's selection rather than the focus hears the row too.
+            const Told* selection = Listening::last(QAccessible::Selection);
+            QVERIFY(selection);
+            QCOMPARE(selection->object, row);
+            QVERIFY(selection->selected);
             QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(row)->parent();
             QVERIFY(panel);
             QCOMPARE(panel->role(), QAccessible::List);
