@@ -2,6 +2,7 @@
 #include "app_main.h"
 #include "json_support.h"
 #include "my_app.h"
+#include "screen_reader.h"
 #include "platform/graphics_warm_up.h"
 #include "platform/start_milestone.h"
 #include "player/control/player_engine.h"
@@ -240,9 +241,23 @@ private Q_SLOTS:
         QCOMPARE(home->pageStack()->currentIndex(), 1);
         QTRY_VERIFY(channelPage(app.get(), 1)->model()->loaded());
         QVERIFY(home->tabs()[1]->isSelected() && !home->tabs()[0]->isSelected());
+        // A screen reader hears the channels as page tabs, the shown one selected, and each change.
+        {
+            AccessibilityRecorder recorder;
+            click(home->tabs()[2]);
+            const QString tab = QStringLiteral("PageTab %1 selectable");
+            QCOMPARE(heardOf(home->tabs()[1]), tab.arg(home->tabs()[1]->accessibleName()));
+            QCOMPARE(heardOf(home->tabs()[2]), tab.arg(home->tabs()[2]->accessibleName()) + QStringLiteral(" selected"));
+            QAccessible::State selected;
+            selected.selected = true;
+            QVERIFY(AccessibilityRecorder::told(home->tabs()[1], selected));
+            QVERIFY(AccessibilityRecorder::told(home->tabs()[2], selected));
+        }
         click(home->tabs()[5]);
         QTRY_VERIFY(channelPage(app.get(), 5)->model()->loaded());
-        QVERIFY(channelPage(app.get(), 5)->findChild<QWidget*>(QStringLiteral("channelUserPanel")));
+        QWidget* userPanel = channelPage(app.get(), 5)->findChild<QWidget*>(QStringLiteral("channelUserPanel"));
+        QVERIFY(userPanel);
+        QCOMPARE(heardOf(userPanel->findChild<QLabel*>(QStringLiteral("userName"))), QStringLiteral("Button 点击登录"));
         click(home->tabs()[0]);
         click(home->tabs()[1]);
         QTest::qWait(50);
@@ -276,6 +291,34 @@ private Q_SLOTS:
         QVERIFY(filter->findChild<QLabel*>(QStringLiteral("filterSummary"))->isVisibleTo(filter));
         bar->setValue(0);
         QVERIFY(!filter->model()->collapseFilter());
+
+        // A screen reader hears each row of the filter as radio buttons, the chosen one checked,
+        // and each change; the entrances are push buttons.
+        QWidget* entrance = nullptr;
+        for (QWidget* stop : strip->findChildren<QWidget*>(QStringLiteral("chipStop")))
+            if (stop->accessibleName() == QStringLiteral("全部剧集")) entrance = stop;
+        QCOMPARE(heardOf(entrance), QStringLiteral("Button 全部剧集"));
+        auto* rows = filter->findChild<VideoFilterSelectView*>();
+        QVERIFY(rows);
+        VideoFilterViewModel* choice = filter->model();
+        QVERIFY(choice->isFilterTypeItemSelected(0, 0) && !choice->isFilterTypeItemSelected(1, 0));
+        const auto radio = [&](int item, bool checked) {
+            return QStringLiteral("RadioButton %1 checkable%2")
+                .arg(choice->filterTypeItemNameAt(item, 0), checked ? QStringLiteral(" checked") : QString());
+        };
+        QCOMPARE(heardOf(rows->itemStop(0, 0)), radio(0, true));
+        QCOMPARE(heardOf(rows->itemStop(1, 0)), radio(1, false));
+        {
+            AccessibilityRecorder recorder;
+            click(rows, rows->itemRect(1, 0).center());
+            QTRY_VERIFY(choice->isFilterTypeItemSelected(1, 0));
+            QCOMPARE(heardOf(rows->itemStop(0, 0)), radio(0, false));
+            QCOMPARE(heardOf(rows->itemStop(1, 0)), radio(1, true));
+            QAccessible::State checked;
+            checked.checked = true;
+            QVERIFY(AccessibilityRecorder::told(rows->itemStop(0, 0), checked));
+            QVERIFY(AccessibilityRecorder::told(rows->itemStop(1, 0), checked));
+        }
 
         // Back closes the slot and shows the channel again.
         QPointer<QWidget> page(filter);
@@ -369,6 +412,10 @@ private Q_SLOTS:
         QVERIFY(!app->findChild<PrivateProtocolPage*>()); // not before 3 s
         QTRY_VERIFY_WITH_TIMEOUT(app->findChild<PrivateProtocolPage*>(), 10000);
         auto* dialog = app->findChild<PrivateProtocolPage*>();
+        // Its text is a stop, and again on its link: a screen reader names it after the dialog.
+        QCOMPARE(QAccessible::queryAccessibleInterface(dialog->findChild<QWidget*>(QStringLiteral("privacyText")))
+                     ->text(QAccessible::Name),
+                 QStringLiteral("用户隐私保护政策"));
         dialog->_tapURL();
         QTRY_COMPARE(catcher.opened.size(), 1);
         QCOMPARE(catcher.opened.first().path(), QStringLiteral("/msite/privacyStatement/index.shtml"));

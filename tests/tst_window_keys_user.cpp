@@ -6,6 +6,7 @@
 #include "endpoints_favourites.h"
 #include "endpoints_history.h"
 #include "my_app.h"
+#include "screen_reader.h"
 #include "test_env.h"
 #include "tools/connectivity_util.h"
 #include "tools/database/database_helper.h"
@@ -52,9 +53,6 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 namespace {
 
@@ -100,34 +98,6 @@ void typeText(QWidget* field, const QString& text)
     typed.setCommitString(text);
     QApplication::sendEvent(field, &typed);
 }
-
-// The accessibility events the bridge would hear, while a Recorder lives.
-QList<std::pair<QObject*, QAccessible::State>> g_stateChanges;
-void recordAccessibility(QAccessibleEvent* event)
-{
-    if (event->type() == QAccessible::StateChanged)
-        g_stateChanges.append({event->object(), static_cast<QAccessibleStateChangeEvent*>(event)->changedStates()});
-}
-// Accessibility on, as when a screen reader runs (no reader needed: the events come here).
-struct AccessibilityRecorder {
-    AccessibilityRecorder()
-    {
-        g_stateChanges.clear();
-        previous = QAccessible::installUpdateHandler(recordAccessibility);
-        if (QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility()) {
-            wasActive = platform->isActive();
-            platform->setActive(true);
-        }
-    }
-    ~AccessibilityRecorder()
-    {
-        if (QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility())
-            platform->setActive(wasActive);
-        QAccessible::installUpdateHandler(previous);
-    }
-    QAccessible::UpdateHandler previous = nullptr;
-    bool wasActive = false;
-};
 
 // Whether a pixel is the accent red (the outline, the switch's track while on).
 bool isAccent(QRgb pixel)
@@ -542,13 +512,14 @@ private Q_SLOTS:
         avatar->setFocus(Qt::TabFocusReason);
         QCOMPARE(focused(), avatar);
 
-        // A screen reader hears a menu button while there is a menu.
-        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(avatar);
-        QVERIFY(told);
-        QCOMPARE(told->text(QAccessible::Name), QStringLiteral("头像"));
-        QCOMPARE(told->role(), signedIn ? QAccessible::ButtonMenu : QAccessible::Button);
-        QCOMPARE(bool(told->state().hasPopup), signedIn);
-        QVERIFY(told->state().focused);
+        // A screen reader hears a menu button while there is a menu, and whether its pop-up is
+        // open as it opens and closes.
+        const QString menuButton = QStringLiteral("ButtonMenu 头像 hasPopup expandable ");
+        QCOMPARE(heardOf(avatar), signedIn ? menuButton + QStringLiteral("collapsed") : QStringLiteral("Button 头像"));
+        QVERIFY(QAccessible::queryAccessibleInterface(avatar)->state().focused);
+        AccessibilityRecorder recorder;
+        QAccessible::State expanded;
+        expanded.expanded = true;
 
         press(key, Qt::KeyboardModifiers(modifiers));
         if (!signedIn) {
@@ -559,17 +530,22 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(bar->popup());
+        QCOMPARE(heardOf(avatar), menuButton + QStringLiteral("expanded"));
+        QVERIFY(AccessibilityRecorder::told(avatar, expanded));
         auto* popup = bar->popup()->findChild<UserOverLayView*>();
         QVERIFY(popup);
         QCOMPARE(focused(), popup->membershipButton());
         QCOMPARE(focused()->accessibleName(), QStringLiteral("立即续费"));
         QVERIFY(KeyFocus::ringShown(focused()));
         press(Qt::Key_Down);
-        QCOMPARE(focused()->accessibleName(), QStringLiteral("退出登录"));
+        QCOMPARE(heardOf(focused()), QStringLiteral("Button 退出登录"));
+        AccessibilityRecorder::stateChanges.clear();
         press(Qt::Key_Escape);
         QTRY_COMPARE(bar->popup(), nullptr);
         QCOMPARE(focused(), avatar);
         QVERIFY(KeyFocus::ringShown(avatar));
+        QCOMPARE(heardOf(avatar), menuButton + QStringLiteral("collapsed"));
+        QVERIFY(AccessibilityRecorder::told(avatar, expanded));
 
         // Opened again, 退出登录 by keys asks to confirm the sign-out.
         press(key, Qt::KeyboardModifiers(modifiers));
@@ -639,15 +615,14 @@ private Q_SLOTS:
                                                                    .arg(outlined)
                                                                    .arg(unfocused)));
             // Turned by Space: the new state is told.
-            g_stateChanges.clear();
+            AccessibilityRecorder::stateChanges.clear();
             QCOMPARE(focused(), toggle);
             press(Qt::Key_Space);
             QCOMPARE(Util::operatorMovieJumpHeadTipIsAllowed(), !on);
             QCOMPARE(bool(told->state().checked), !on);
-            const bool heard = std::any_of(g_stateChanges.cbegin(), g_stateChanges.cend(), [&](const auto& change) {
-                return change.first == toggle && change.second.checked;
-            });
-            QVERIFY(heard);
+            QAccessible::State checked;
+            checked.checked = true;
+            QVERIFY(AccessibilityRecorder::told(toggle, checked));
         }
         app.reset();
     }

@@ -12,6 +12,7 @@
 #include "player/vora_play_manager.h"
 #include "player/vora_player_page.h"
 #include "player/widget/player_view.h"
+#include "screen_reader.h"
 #include "test_env.h"
 #include "tools/log.h"
 #include "tools/storages.h"
@@ -264,7 +265,22 @@ private Q_SLOTS:
         QCOMPARE(page->mapTo(app.get(), QPoint(0, 0)), QPoint((1054 - 550) / 2, (660 - 450) / 2));
         QTRY_VERIFY_WITH_TIMEOUT(!static_cast<LoginScans*>(page->tabPage(0))->codeImage().isNull(), kWait);
 
-        click(page->tabButton(1));
+        {
+            // A screen reader hears a list of page tabs, the shown one selected, and each change.
+            AccessibilityRecorder recorder;
+            click(page->tabButton(1));
+            const std::pair<QWidget*, QString> heard[] = {
+                {page->tabButton(0)->parentWidget(), QStringLiteral("PageTabList")},
+                {page->tabButton(0), QStringLiteral("PageTab 扫码登录 selectable")},
+                {page->tabButton(1), QStringLiteral("PageTab 短信登录 selectable selected")},
+                {page->tabButton(2), QStringLiteral("PageTab 密码登录 selectable")},
+            };
+            for (const auto& [widget, expected] : heard) QCOMPARE(heardOf(widget), expected);
+            QAccessible::State selected;
+            selected.selected = true;
+            QVERIFY(AccessibilityRecorder::told(page->tabButton(0), selected));
+            QVERIFY(AccessibilityRecorder::told(page->tabButton(1), selected));
+        }
         auto* sms = static_cast<LoginMessage*>(page->tabPage(1));
         QVERIFY(sms->isVisible());
         type(sms->mobileField(), "13800abc138000"); // only digits, at most 11

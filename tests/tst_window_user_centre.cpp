@@ -7,6 +7,7 @@
 #include "endpoints_favourites.h"
 #include "endpoints_history.h"
 #include "my_app.h"
+#include "screen_reader.h"
 #include "player/vora_player_page.h"
 #include "test_env.h"
 #include "tools/connectivity_util.h"
@@ -147,11 +148,20 @@ private Q_SLOTS:
         QVERIFY(before.size() >= 2);
 
         // Delete the first card: edit, select it, delete.
+        QCOMPARE(heardOf(sheet->editBar()->editButton()), QStringLiteral("Button 编辑"));
         click(sheet->editBar()->editButton());
         QVERIFY(sheet->editBar()->deleteButton()->isVisible());
         SheetCardGrid* grid = sheet->grid();
         click(grid, grid->cardRect(0, 0).center());
         QCOMPARE(sheet->editBar()->deleteButton()->text(), QStringLiteral("删除(1)"));
+        // A screen reader hears the edit bar's buttons, and the card it is on checked for deletion.
+        const std::pair<QWidget*, QString> heard[] = {
+            {sheet->editBar()->editButton(), QStringLiteral("Button 取消")},
+            {sheet->editBar()->selectAllButton(), QStringLiteral("Button 全选")},
+            {sheet->editBar()->deleteButton(), QStringLiteral("Button 删除(1)")},
+            {grid, QStringLiteral("CheckBox %1 checkable checked").arg(grid->sections().front().cards.front().title)},
+        };
+        for (const auto& [widget, expected] : heard) QCOMPARE(heardOf(widget), expected);
         const QString gone = grid->sections().front().cards.front().title;
         const QString goneVid = before.at(grid->sections().front().cards.front().item);
         click(sheet->editBar()->deleteButton());
@@ -350,6 +360,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(page->shownState(), QStringLiteral("shown"), 10000);
         QTRY_COMPARE(page->historyStrip()->isVisible(), history);
         QCOMPARE(page->headerTexts().contains(QStringLiteral("点击登录")), !signedIn);
+        if (!signedIn) QCOMPARE(heardOf(page->findChild<QWidget*>(QStringLiteral("signInText"))), QStringLiteral("Button 点击登录"));
         auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("userPageList"));
         QVERIFY(scroll);
         // Laid out: the list fills the view, or is as tall as it needs to be.

@@ -7,6 +7,7 @@
 #include "view_models/user_view_model.h"
 #include "views/project/app_assets.h"
 #include "views/project/key_focus.h"
+#include "views/project/key_focus_accessible.h"
 #include "views/project/shadow_arrow.h"
 #include "views/project/theme.h"
 #include "views/project/vora_placeholder_image.h"
@@ -90,6 +91,8 @@ public:
         m_name->setText(name.isEmpty() ? QStringLiteral("点击登录") : name);
         const bool canLogIn = !login;
         m_name->setCursor(canLogIn ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        // A button while it signs in, the account's name after.
+        KeyFocus::setAccessible(m_name, canLogIn ? QAccessible::Button : QAccessible::StaticText);
         m_name->setAccessibleName(m_name->text());
         // A stop only while it signs in; a press leaves the focus where it was.
         m_name->setFocusPolicy(canLogIn ? Qt::TabFocus : Qt::NoFocus);

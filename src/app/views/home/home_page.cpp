@@ -11,6 +11,7 @@
 #include "views/project/alert_view.h"
 #include "views/project/error_view.h"
 #include "views/project/key_focus.h"
+#include "views/project/key_focus_accessible.h"
 #include "views/project/navigation_bar.h"
 #include "views/project/navigator.h"
 #include "views/project/page_background.h"
@@ -364,6 +365,11 @@ ChannelWallTab::ChannelWallTab(const QString& title, bool vip, std::function<voi
     KeyFocus::makeControl(this, title, [this] {
         if (m_onTap) m_onTap();
     });
+    // The channel column is a list of page tabs: a screen reader hears which page shows.
+    KeyFocus::setAccessible(this, QAccessible::PageTab, [this](QAccessible::State& s) {
+        s.selectable = true;
+        s.selected = m_selected;
+    });
     // Reached by Tab and the arrows only: a press leaves the focus where it was (the search field).
     setFocusPolicy(Qt::TabFocus);
     setFixedHeight(48);
@@ -375,6 +381,9 @@ void ChannelWallTab::setSelected(bool selected)
     if (m_selected == selected) return;
     m_selected = selected;
     update();
+    QAccessible::State changed;
+    changed.selected = true;
+    KeyFocus::tellStates(this, changed);
 }
 
 QColor ChannelWallTab::textColor() const
@@ -442,6 +451,8 @@ PrivateProtocolPage::PrivateProtocolPage(std::function<void()> onDisagree, std::
     column->addSpacing(20);
     auto* text = new QTextBrowser(m_panel);
     text->setObjectName(QStringLiteral("privacyText"));
+    // A stop of its own, and again on its link: named after the dialog's title either way.
+    text->setAccessibleName(title->text());
     text->setOpenLinks(false);
     text->setFrameShape(QFrame::NoFrame);
     ChannelView::styleScrollBar(text);

@@ -7,6 +7,7 @@
 #include "views/loginsdk/login_message_page.h"
 #include "views/loginsdk/login_scans_page.h"
 #include "views/project/custom_underline_indicator.h"
+#include "views/project/key_focus_accessible.h"
 #include "views/project/navigator.h"
 #include "views/project/theme.h"
 
@@ -59,6 +60,7 @@ LoginPage::LoginPage(QWidget* parent) : QWidget(parent) {
     auto* headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(0, 0, 18, 0);
     m_tabBar = new QWidget(header);
+    KeyFocus::setAccessible(m_tabBar, QAccessible::PageTabList);
     m_tabBar->installEventFilter(this);
     auto* tabLayout = new QHBoxLayout(m_tabBar);
     tabLayout->setContentsMargins(0, 0, 0, 0);
@@ -86,6 +88,12 @@ LoginPage::LoginPage(QWidget* parent) : QWidget(parent) {
     m_stack->addWidget(new LoginMessage(m_stack));
     m_stack->addWidget(new LoginAccounts(m_stack));
     layout->addWidget(m_stack, 1);
+    // A screen reader hears page tabs, the shown one selected.
+    for (int i = 0; i < m_tabs.size(); ++i)
+        KeyFocus::setAccessible(m_tabs[i], QAccessible::PageTab, [this, i](QAccessible::State& s) {
+            s.selectable = true;
+            s.selected = currentIndex() == i;
+        });
     setCurrentIndex(0);
 }
 
@@ -99,8 +107,15 @@ QPushButton* LoginPage::tabButton(int index) const { return m_tabs.value(index);
 
 void LoginPage::setCurrentIndex(int index) {
     if (index < 0 || index >= m_stack->count()) return;
-    const bool changed = index != m_stack->currentIndex();
+    const int was = m_stack->currentIndex();
+    const bool changed = index != was;
     m_stack->setCurrentIndex(index);
+    if (changed) {
+        QAccessible::State selected;
+        selected.selected = true;
+        if (QPushButton* old = m_tabs.value(was)) KeyFocus::tellStates(old, selected);
+        if (QPushButton* now = m_tabs.value(index)) KeyFocus::tellStates(now, selected);
+    }
     for (int i = 0; i < m_tabs.size(); ++i) {
         const bool selected = i == index;
         m_tabs[i]->setFont(Theme::font(selected ? 15 : 14));

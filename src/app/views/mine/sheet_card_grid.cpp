@@ -2,6 +2,7 @@
 
 #include "views/project/app_assets.h"
 #include "views/project/key_focus.h"
+#include "views/project/key_focus_accessible.h"
 #include "views/project/theme.h"
 
 #include <QKeyEvent>
@@ -26,7 +27,7 @@ SheetCardGrid::SheetCardGrid(int cardHeight, QWidget* parent)
     setObjectName(QStringLiteral("sheetCardGrid"));
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(QStringLiteral("视频列表"));
+    nameAfterFocus();
     setFocusPolicy(Qt::StrongFocus);
     KeyFocus::setOwnRing(this);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -116,16 +117,31 @@ QStringList SheetCardGrid::lines() const
 
 void SheetCardGrid::nameAfterFocus()
 {
-    if (m_focus.first < 0) {
+    // A screen reader hears the focused card as a button, and while editing as a check box
+    // checked when the card is chosen for deletion.
+    const SheetCard* card =
+        m_focus.first < 0 ? nullptr : &m_sections[size_t(m_focus.first)].cards[size_t(m_focus.second)];
+    const bool checked = card && m_editing && card->selected;
+    const QAccessible::Role role = !card ? QAccessible::List : m_editing ? QAccessible::CheckBox : QAccessible::Button;
+    KeyFocus::setAccessible(this, role, [checkable = card && m_editing, checked](QAccessible::State& s) {
+        s.checkable = checkable;
+        s.checked = checked;
+    });
+    if (checked != m_toldChecked) {
+        m_toldChecked = checked;
+        QAccessible::State changed;
+        changed.checked = true;
+        KeyFocus::tellStates(this, changed);
+    }
+    if (!card) {
         setAccessibleName(QStringLiteral("视频列表"));
         setAccessibleDescription(QString());
         return;
     }
-    const SheetCard& card = m_sections[size_t(m_focus.first)].cards[size_t(m_focus.second)];
-    setAccessibleName(card.title);
+    setAccessibleName(card->title);
     QStringList about;
-    if (card.detail) about << *card.detail;
-    if (m_editing) about << (card.selected ? QStringLiteral("已选中") : QStringLiteral("未选中"));
+    if (card->detail) about << *card->detail;
+    if (m_editing) about << (card->selected ? QStringLiteral("已选中") : QStringLiteral("未选中"));
     setAccessibleDescription(about.join(QLatin1Char(' ')));
 }
 

@@ -87,6 +87,7 @@ private:
     std::vector<int> m_sectionTops;
     std::pair<int, int> m_hovered{-1, -1};
     std::pair<int, int> m_focus{-1, -1};
+    bool m_toldChecked = false; // what a screen reader last heard of the focused card's check
     std::function<void(int)> m_onClick;
     sheet_views::CoverCache m_covers;
 };

@@ -1,4 +1,5 @@
 #include "views/project/key_focus.h"
+#include "views/project/key_focus_accessible.h"
 
 #include "views/project/theme.h"
 
@@ -81,6 +82,86 @@ QAccessibleInterface* ringAccessible(const QString& className, QObject* object)
     if (!object || object->objectName() != QLatin1String("focusRing")) return nullptr;
     auto* ring = dynamic_cast<FocusRingWidget*>(object);
     return ring ? new HiddenAccessible(ring) : nullptr;
+}
+
+// What a control is for a screen reader: held by the control, read by its interface on each ask.
+class ControlTraits final : public QObject {
+public:
+    static constexpr const char* kName = "vora_controlTraits";
+    explicit ControlTraits(QWidget* w) : QObject(w) { setObjectName(QLatin1String(kName)); }
+    QAccessible::Role role = QAccessible::Button;
+    std::function<void(QAccessible::State&)> states;
+    std::function<void()> showMenu;
+    std::function<void()> activate;
+};
+
+ControlTraits* traitsOf(const QObject* object)
+{
+    return dynamic_cast<ControlTraits*>(
+        object->findChild<QObject*>(QLatin1String(ControlTraits::kName), Qt::FindDirectChildrenOnly));
+}
+
+class ControlAccessible final : public QAccessibleWidget {
+public:
+    explicit ControlAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {}
+
+    QAccessible::Role role() const override
+    {
+        const ControlTraits* traits = traitsOf(object());
+        if (!traits) return QAccessible::Client;
+        return traits->role == QAccessible::Button && state().hasPopup ? QAccessible::ButtonMenu : traits->role;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (const ControlTraits* traits = traitsOf(object()); traits && traits->states) traits->states(s);
+        return s;
+    }
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        const ControlTraits* traits = traitsOf(object());
+        if (traits && (traits->activate || qobject_cast<QAbstractButton*>(widget()))) names << pressAction();
+        if (traits && traits->showMenu && state().hasPopup) names << showMenuAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override
+    {
+        const ControlTraits* traits = traitsOf(object());
+        if (traits && name == pressAction()) {
+            // Either may delete the control: run copies.
+            if (auto activate = traits->activate) activate();
+            else if (auto* button = qobject_cast<QAbstractButton*>(widget())) button->click();
+        } else if (traits && name == showMenuAction() && traits->showMenu) {
+            auto show = traits->showMenu;
+            show();
+        } else {
+            QAccessibleWidget::doAction(name);
+        }
+    }
+};
+
+QAccessibleInterface* controlAccessible(const QString& className, QObject* object)
+{
+    Q_UNUSED(className); // known by what it holds, whatever its class
+    auto* w = qobject_cast<QWidget*>(object);
+    return w && traitsOf(w) ? new ControlAccessible(w) : nullptr;
+}
+
+ControlTraits* traitsFor(QWidget* w)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(controlAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    if (ControlTraits* traits = traitsOf(w)) return traits;
+    auto* traits = new ControlTraits(w);
+    // An interface made before (a label names itself as it is built) knew nothing of it.
+    QAccessibleInterface* had = QAccessible::queryAccessibleInterface(w);
+    if (had && !dynamic_cast<ControlAccessible*>(had))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(had));
+    return traits;
 }
 
 class ArrowMover;
@@ -380,6 +461,7 @@ void setOwnRing(QWidget* w)
 void makeControl(QWidget* w, const QString& name, std::function<void()> activate)
 {
     Controller::instance();
+    traitsFor(w)->activate = activate;
     w->setFocusPolicy(Qt::StrongFocus);
     w->setAccessibleName(name);
 
@@ -415,6 +497,22 @@ void makeControl(QWidget* w, const QString& name, std::function<void()> activate
         std::function<void()> m_activate;
     };
     new Activator(w, std::move(activate));
+}
+
+void setAccessible(QWidget* w, QAccessible::Role role, std::function<void(QAccessible::State&)> states,
+                   std::function<void()> showMenu)
+{
+    ControlTraits* traits = traitsFor(w);
+    traits->role = role;
+    traits->states = std::move(states);
+    traits->showMenu = std::move(showMenu);
+}
+
+void tellStates(QWidget* w, QAccessible::State changed)
+{
+    if (!QAccessible::isActive()) return;
+    QAccessibleStateChangeEvent event(w, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void moveWithArrows(QWidget* container)

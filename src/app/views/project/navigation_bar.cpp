@@ -12,6 +12,7 @@
 #include "views/project/hover_icon_button.h"
 #include "views/project/image_loader.h"
 #include "views/project/key_focus.h"
+#include "views/project/key_focus_accessible.h"
 #include "views/project/navigator.h"
 #include "views/project/theme.h"
 #include "views/project/user_overlay_view.h"
@@ -20,7 +21,6 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QApplication>
@@ -31,6 +31,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
 #include <QTimer>
 
 // The avatar: the default picture, covered by the user's head image when there is one. A click,
@@ -51,7 +52,19 @@ public:
         setFocusPolicy(Qt::TabFocus);
         KeyFocus::setRingRadius(this, 16);
         setAttribute(Qt::WA_Hover);
-        installAccessibleFactory();
+        // Signed in, a menu button: a screen reader hears whether its pop-up is open.
+        KeyFocus::setAccessible(
+            this, QAccessible::Button,
+            [this](QAccessible::State& s) {
+                if (!hasMenu || !hasMenu()) return;
+                s.hasPopup = true;
+                s.expandable = true;
+                s.expanded = menuShown && menuShown();
+                s.collapsed = !s.expanded;
+            },
+            [this] {
+                if (onOpenMenu) onOpenMenu();
+            });
     }
 
     std::function<void()> onEnter;
@@ -60,6 +73,7 @@ public:
     // Opens the menu from the keyboard; false when there is none (signed out).
     std::function<bool()> onOpenMenu;
     std::function<bool()> hasMenu;
+    std::function<bool()> menuShown;
 
     // The keys that open a menu button's menu.
     static bool opensMenu(const QKeyEvent* key)
@@ -143,67 +157,10 @@ protected:
     }
 
 private:
-    static void installAccessibleFactory();
-
     QString m_url;
     QImage m_head;
     bool m_pressed = false;
 };
-
-namespace {
-
-// What a screen reader is told of the avatar: a button that opens the user centre and, signed in,
-// a menu button with a pop-up.
-class AvatarAccessible final : public QAccessibleWidget {
-public:
-    explicit AvatarAccessible(AvatarButton* avatar) : QAccessibleWidget(avatar, QAccessible::Button) {}
-
-    QAccessible::Role role() const override { return menu() ? QAccessible::ButtonMenu : QAccessible::Button; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.hasPopup = menu();
-        return s;
-    }
-    QStringList actionNames() const override
-    {
-        QStringList names{pressAction()};
-        if (menu()) names << showMenuAction();
-        return names + QAccessibleWidget::actionNames();
-    }
-    void doAction(const QString& name) override
-    {
-        auto* avatar = static_cast<AvatarButton*>(widget());
-        if (name == pressAction() && avatar->onActivate) avatar->onActivate();
-        else if (name == showMenuAction() && avatar->onOpenMenu) avatar->onOpenMenu();
-        else QAccessibleWidget::doAction(name);
-    }
-
-private:
-    bool menu() const
-    {
-        auto* avatar = static_cast<AvatarButton*>(widget());
-        return avatar->hasMenu && avatar->hasMenu();
-    }
-};
-
-QAccessibleInterface* avatarAccessible(const QString&, QObject* object)
-{
-    if (!object || object->objectName() != QLatin1String("navigationAvatar")) return nullptr;
-    auto* avatar = dynamic_cast<AvatarButton*>(object); // no meta-object of its own
-    return avatar ? new AvatarAccessible(avatar) : nullptr;
-}
-
-} // namespace
-
-void AvatarButton::installAccessibleFactory()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(avatarAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
 
 namespace {
 
@@ -357,6 +314,7 @@ VoraNavigationBar::VoraNavigationBar(bool showBack, bool searchMode, TextAction 
     m_avatar->onActivate = [this] { avatarPressed(); };
     m_avatar->hasMenu = [] { return UserInfoServer::isLogin(); };
     m_avatar->onOpenMenu = [this] { return openUserMenuFromKeyboard(); };
+    m_avatar->menuShown = [this] { return m_popup && m_current == VoraNavigationBarHoverState::userInfo; };
     right->addWidget(m_avatar);
     row->addLayout(right, 1);
 
@@ -544,6 +502,14 @@ void VoraNavigationBar::changeHoverState(VoraNavigationBarHoverState state)
 void VoraNavigationBar::handleHoverOverlay()
 {
     if (m_wanted == m_current) return;
+    // A screen reader hears the avatar's menu open and close.
+    const auto tellMenu = qScopeGuard([this, was = m_avatar->menuShown()] {
+        if (m_avatar->menuShown() == was) return;
+        QAccessible::State changed;
+        changed.expanded = true;
+        changed.collapsed = true;
+        KeyFocus::tellStates(m_avatar, changed);
+    });
     m_current = m_wanted;
     Log::d(QStringLiteral("current hover state: ") + hoverStateText(m_current));
     removePopup();

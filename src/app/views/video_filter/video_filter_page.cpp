@@ -9,6 +9,7 @@
 #include "views/home/channel_view.h"
 #include "views/home/key_stops.h"
 #include "views/project/key_focus.h"
+#include "views/project/key_focus_accessible.h"
 #include "views/project/navigation_bar.h"
 #include "views/project/no_data_view.h"
 #include "views/project/page_background.h"
@@ -96,6 +97,11 @@ void VideoFilterSelectView::placeStops()
                 Log::d(QStringLiteral("click filter item"));
                 m_model->changeSelectFilterAt(m_items[i].item, m_items[i].row);
             }, this));
+            // A row's items are a group of radio buttons: one is chosen.
+            KeyFocus::setAccessible(m_stops.back(), QAccessible::RadioButton, [this, i](QAccessible::State& s) {
+                s.checkable = true;
+                s.checked = i < m_items.size() && m_model->isFilterTypeItemSelected(m_items[i].item, m_items[i].row);
+            });
             m_stops.back()->show();
         }
         QWidget* stop = m_stops[i];
@@ -103,9 +109,14 @@ void VideoFilterSelectView::placeStops()
         stop->setAccessibleName(m_model->filterTypeItemNameAt(placed.item, placed.row));
         // The row's label, and whether the item is the one chosen.
         const QString row = m_model->filterTypeNameAt(placed.row);
-        stop->setAccessibleDescription(m_model->isFilterTypeItemSelected(placed.item, placed.row)
-                                           ? row + QStringLiteral(" 已选")
-                                           : row);
+        const bool chosen = m_model->isFilterTypeItemSelected(placed.item, placed.row);
+        stop->setAccessibleDescription(chosen ? row + QStringLiteral(" 已选") : row);
+        if (stop->property("chosen").toBool() != chosen) {
+            stop->setProperty("chosen", chosen);
+            QAccessible::State changed;
+            changed.checked = true;
+            KeyFocus::tellStates(stop, changed);
+        }
     }
 }
 
