@@ -92,6 +92,17 @@ QList<standin::Request> cloudAdds(const standin::Server& server)
     return out;
 }
 
+// How many playback reports of one stage ("ac") for the sample video the stand-in received.
+int playReports(const standin::Server& server, const QString& stage)
+{
+    int count = 0;
+    for (const auto& r : server.requestsTo(QStringLiteral("/pl/")))
+        if (r.queryValue(QStringLiteral("ac")) == stage &&
+            r.queryValue(QStringLiteral("vid")) == QLatin1String("31415926"))
+            ++count;
+    return count;
+}
+
 // Every local history row, newest first.
 std::vector<VideoPlayerRecord> historyRows() { return QCoro::waitFor(VideoPlayerRecord::queryAllRows()).value(); }
 
@@ -414,6 +425,18 @@ private Q_SLOTS:
             QVERIFY(nav->pop());
             QTRY_COMPARE_WITH_TIMEOUT(cloudAdds(*server).size(), 2, kWait);
         }
+        if (trigger != QLatin1String("page")) return;
+        // The page falls silent as it slides out, which is no pause of the viewer's: once it has
+        // gone and every history save asked for before another video's first one is done (saves
+        // run one after another), its closing's upload is still the only one, and it reported no
+        // pause (a resume report, and a time report besides its closing's, which may not get out
+        // as the page goes).
+        QTRY_VERIFY_WITH_TIMEOUT(!screen, kWait);
+        QVERIFY(play(QStringLiteral("27730001"), nullptr, QStringLiteral("10086521")));
+        QTRY_VERIFY_WITH_TIMEOUT(!historyRowsOf(QStringLiteral("27730001")).empty(), kWait);
+        QCOMPARE(cloudAdds(*server).size(), 1);
+        QCOMPARE(playReports(*server, QStringLiteral("resume")), 0);
+        QVERIFY(playReports(*server, QStringLiteral("time")) <= 1);
     }
 
     // Clicks on the bar pause, seek and change the speed of the real player.
