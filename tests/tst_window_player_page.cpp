@@ -240,6 +240,8 @@ private Q_SLOTS:
     }
     void init()
     {
+        // Each case starts from its own settings: no quality chosen by an earlier one, say.
+        testenv::resetPreferences();
         historyRow.reset();
         signIn(QString());
         server->clearRequests();
