@@ -207,19 +207,17 @@ private Q_SLOTS:
         QVERIFY(!*putOffDone);
         // The viewer leaves the window alone: both load, and the window is prepared. One after the
         // other: the engine has loaded by the time the graphics warm-up begins (a library loading
-        // on a worker would hold up the warm-up's steps on the UI thread).
-        int engineAtWarmUp = -1;
-        QTimer watch;
-        watch.setTimerType(Qt::PreciseTimer);
-        connect(&watch, &QTimer::timeout, this, [&] {
-            if (engineAtWarmUp < 0 && platform::graphicsWarmUpBegun()) engineAtWarmUp = engine::loaded() ? 1 : 0;
-        });
-        watch.start(1);
+        // on a worker would hold up the warm-up's steps on the UI thread). Told by when each
+        // happened rather than sampled on the UI thread, which looks only between its own steps
+        // (and may itself wait on the loader while a library loads).
         viewer.stop();
         QTRY_VERIFY_WITH_TIMEOUT(engine::loadAsked(), 60000);
         QTRY_VERIFY_WITH_TIMEOUT(*putOffDone, 120000);
         QVERIFY(platform::graphicsWarmUpBegun());
-        QCOMPARE(engineAtWarmUp, 1);
+        const auto engineIn = engine::loadedAt();
+        const auto warmUpBegan = platform::graphicsWarmUpBeganAt();
+        QVERIFY(engineIn && warmUpBegan);
+        QVERIFY(*warmUpBegan >= *engineIn);
     }
 
     void homePageLoadsChannelsAndKeepsPages()

@@ -24,12 +24,14 @@
 #include "views/project/navigator.h"
 
 #include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <mpv/client.h>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -90,6 +92,17 @@ QList<standin::Request> cloudAdds(const standin::Server& server)
     return out;
 }
 
+// How many playback reports of one stage ("ac") for the sample video the stand-in received.
+int playReports(const standin::Server& server, const QString& stage)
+{
+    int count = 0;
+    for (const auto& r : server.requestsTo(QStringLiteral("/pl/")))
+        if (r.queryValue(QStringLiteral("ac")) == stage &&
+            r.queryValue(QStringLiteral("vid")) == QLatin1String("31415926"))
+            ++count;
+    return count;
+}
+
 // Every local history row, newest first.
 std::vector<VideoPlayerRecord> historyRows() { return QCoro::waitFor(VideoPlayerRecord::queryAllRows()).value(); }
 
@@ -133,8 +146,26 @@ public:
         int flag = 0;
         return m_client && mpv_get_property(m_client, "pause", MPV_FORMAT_FLAG, &flag) >= 0 && flag;
     }
+    // Whether what was asked of the core so far pauses it before its file ends (where it would
+    // pause by itself): the core is watched on its own threads while this one runs no event (no
+    // page goes, no answer comes meanwhile).
+    bool pausesBeforeTheNextEvent() const
+    {
+        const QDeadlineTimer deadline(kWait);
+        while (!paused() || atTheEnd()) {
+            if (deadline.hasExpired() || atTheEnd()) return false;
+            QThread::msleep(5);
+        }
+        return true;
+    }
 
 private:
+    bool atTheEnd() const
+    {
+        int flag = 0;
+        return m_client && mpv_get_property(m_client, "eof-reached", MPV_FORMAT_FLAG, &flag) >= 0 && flag;
+    }
+
     mpv_handle* m_client;
 };
 
@@ -209,6 +240,8 @@ private Q_SLOTS:
     }
     void init()
     {
+        // Each case starts from its own settings: no quality chosen by an earlier one, say.
+        testenv::resetPreferences();
         historyRow.reset();
         signIn(QString());
         server->clearRequests();
@@ -394,6 +427,18 @@ private Q_SLOTS:
             QVERIFY(nav->pop());
             QTRY_COMPARE_WITH_TIMEOUT(cloudAdds(*server).size(), 2, kWait);
         }
+        if (trigger != QLatin1String("page")) return;
+        // The page falls silent as it slides out, which is no pause of the viewer's: once it has
+        // gone and every history save asked for before another video's first one is done (saves
+        // run one after another), its closing's upload is still the only one, and it reported no
+        // pause (a resume report, and a time report besides its closing's, which may not get out
+        // as the page goes).
+        QTRY_VERIFY_WITH_TIMEOUT(!screen, kWait);
+        QVERIFY(play(QStringLiteral("27730001"), nullptr, QStringLiteral("10086521")));
+        QTRY_VERIFY_WITH_TIMEOUT(!historyRowsOf(QStringLiteral("27730001")).empty(), kWait);
+        QCOMPARE(cloudAdds(*server).size(), 1);
+        QCOMPARE(playReports(*server, QStringLiteral("resume")), 0);
+        QVERIFY(playReports(*server, QStringLiteral("time")) <= 1);
     }
 
     // Clicks on the bar pause, seek and change the speed of the real player.
@@ -621,8 +666,9 @@ private Q_SLOTS:
     }
 
     // A video the viewer leaves falls silent at once, as on pause, while its core winds down on its
-    // own threads: the page going back or replaced (its core is read while the page slides out or
-    // goes), another video chosen in the page, and the stream left by a quality switch.
+    // own threads: the page going back or replaced and another video chosen in the page (its core
+    // is paused in the same turn, before the page slides out or goes and before the new video's
+    // address comes), and the stream left by a quality switch.
     void leftVideoFallsSilent_data()
     {
         QTest::addColumn<QString>("how");
@@ -641,16 +687,18 @@ private Q_SLOTS:
         auto watch = std::make_unique<CoreWatch>(screen->mediaPlayerHelper());
         QVERIFY(watch->isValid());
         QVERIFY(!watch->paused());
-        if (how == QLatin1String("back")) {
-            QVERIFY(nav->pop());
-            // Still sliding out: silent already.
+        if (how != QLatin1String("quality")) {
+            if (how == QLatin1String("back")) QVERIFY(nav->pop());
+            else if (how == QLatin1String("replaced")) QVERIFY(nav->replace(page, new QWidget));
+            else page->scope().viewModel->switchWideoWith(QStringLiteral("31415926"), QStringLiteral("10058421"));
+            // Silent at once: before the page slides out or goes, before the new address comes.
+            QVERIFY(watch->pausesBeforeTheNextEvent());
             QVERIFY(screen);
-            QVERIFY(screen->isSilenced());
-        } else if (how == QLatin1String("replaced")) {
-            QVERIFY(nav->replace(page, new QWidget));
-        } else if (how == QLatin1String("in page")) {
-            page->scope().viewModel->switchWideoWith(QStringLiteral("31415926"), QStringLiteral("10058421"));
-            QTRY_COMPARE_WITH_TIMEOUT(screen->mainPlayersMade(), 2, kWait);
+            QCOMPARE(screen->mainPlayersMade(), 1);
+            if (how == QLatin1String("in page")) {
+                QTRY_VERIFY_WITH_TIMEOUT(!screen || screen->mainPlayersMade() == 2, kWait);
+                QVERIFY(screen);
+            }
         } else {
             QSignalSpy swapped(screen.data(), &VoraPlayerScreen::switchSwapped);
             // The quality chosen last carries on: to another one.

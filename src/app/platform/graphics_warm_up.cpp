@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -53,6 +54,8 @@ namespace {
 // The warm-up, once begun; and whether it made a context.
 OncePerProcess* warmUpRun = nullptr;
 bool warmUpMadeContext = false;
+// When the warm-up began (steady clock ticks, 0 before), set before it waits for anything.
+std::atomic<std::chrono::steady_clock::rep> warmUpBeganTicks{0};
 
 // The window has not asked for a repaint for this long: it idles.
 constexpr int kQuietMs = 300;
@@ -579,13 +582,22 @@ QCoro::Task<void> run()
 
 QCoro::Task<void> warmUpGraphics()
 {
+    if (warmUpBeganTicks.load() == 0)
+        warmUpBeganTicks.store(std::chrono::steady_clock::now().time_since_epoch().count());
     auto once = OncePerProcess::of(warmUpRun)->run(run);
     co_await once;
 }
 
 bool openGLWarmedUp() { return warmUpRun && warmUpRun->isDone() && warmUpMadeContext; }
 
-bool graphicsWarmUpBegun() { return warmUpRun != nullptr; }
+bool graphicsWarmUpBegun() { return warmUpBeganTicks.load() != 0; }
+
+std::optional<std::chrono::steady_clock::time_point> graphicsWarmUpBeganAt()
+{
+    const auto ticks = warmUpBeganTicks.load();
+    if (ticks == 0) return std::nullopt;
+    return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(ticks));
+}
 
 QCoro::Task<void> prepareVideoComposition(QWidget* window)
 {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <chrono>
+#include <optional>
 
 class QWidget;
 
@@ -18,8 +20,10 @@ QCoro::Task<void> warmUpGraphics();
 
 // Whether the warm-up has made an OpenGL context: the process can draw with OpenGL.
 bool openGLWarmedUp();
-// Whether the warm-up has begun in this process, done or not (tests and benchmarks).
+// Whether the warm-up has begun in this process, done or not, and when (steady clock; absent
+// before): for tests and benchmarks.
 bool graphicsWarmUpBegun();
+std::optional<std::chrono::steady_clock::time_point> graphicsWarmUpBeganAt();
 
 // A window composes with OpenGL (its content and its video views drawn together through OpenGL)
 // only while it holds a video view; otherwise it draws directly, which costs far less per update

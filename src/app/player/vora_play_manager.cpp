@@ -104,6 +104,11 @@ VoraPlayerScreen::VoraPlayerScreen(const PlayerPageScope& scope, int startOffset
     connect(m_scope.controllerVisibility, &PlayerControllerVisibilityNotifier::changed, this,
             &VoraPlayerScreen::refreshControlBar);
     connect(m_scope.cardModel, &PlayCardVideoModel::nextInfoChanged, this, &VoraPlayerScreen::refreshControlBar);
+    // Another video chosen in the page: the one playing falls silent at the choice, not once the
+    // new one's address has come.
+    connect(vm, &PlayerViewModel::switchingVideo, this, [this] {
+        if (m_main && !m_tornDown) m_main->silence();
+    });
 
     // Start-up, in order: window events, the main player with its two listeners, sign-in events,
     // the player's init, then connectivity changes.

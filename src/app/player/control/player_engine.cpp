@@ -20,6 +20,7 @@ namespace {
 std::mutex loadLock;
 std::atomic<PlayerEngine*> engineLoaded{nullptr};
 std::atomic<bool> asked{false};
+std::atomic<std::chrono::steady_clock::rep> loadedTicks{0};
 QString lastError;  // under loadLock
 QString pathOverride; // under loadLock
 
@@ -55,6 +56,7 @@ PlayerEngine* loadLocked()
         return nullptr;
     }
     lastError.clear();
+    loadedTicks.store(std::chrono::steady_clock::now().time_since_epoch().count());
     engineLoaded.store(engine);
     Log::d(QStringLiteral("player engine loaded (%1)").arg(engine->version()));
     return engine;
@@ -79,6 +81,13 @@ QString loadError()
 }
 
 bool loadAsked() { return asked.load(); }
+
+std::optional<std::chrono::steady_clock::time_point> loadedAt()
+{
+    const auto ticks = loadedTicks.load();
+    if (ticks == 0) return std::nullopt;
+    return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(ticks));
+}
 
 QCoro::Task<void> preload()
 {

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QtGlobal>
+#include <chrono>
 #include <optional>
 
 struct mpv_handle;
@@ -126,6 +127,9 @@ QString loadError();
 // Whether the engine has been asked for in this process (load() or preload() called), loaded or
 // not: for tests and benchmarks of when it loads.
 bool loadAsked();
+// When the engine finished loading (steady clock), absent before: for tests and benchmarks of what
+// starts after it.
+std::optional<std::chrono::steady_clock::time_point> loadedAt();
 
 // The engine library's file: beside the library holding this code (App), in the build tree as
 // where it is installed.

@@ -558,6 +558,7 @@ void PlayerViewModel::switchWideoWith(const QString& newVid, const QString& newP
     if (lastPlayerValue) lastPlayerValue = lastPlayerValue->copyWith({.position = 0});
     playItem = std::make_shared<PlayModelItem>();
     switchPlayItem = std::make_shared<PlayModelItem>();
+    Q_EMIT switchingVideo();
     startProcess();
 }
 

@@ -79,6 +79,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // switchWideoWith began another run in the page: the video playing until now is left.
+    void switchingVideo();
 
 private:
     QCoro::Task<void> _queryPlaybackRecords(quint64 run);
