@@ -128,6 +128,13 @@ class TestHistoryStore : public QObject {
             if (r.queryValue("act") == act) out << r;
         return out;
     }
+    // The two ways a row goes up: in a batch ("import"), or alone ("add") as a save does.
+    static void uploadWays()
+    {
+        QTest::addColumn<bool>("single");
+        QTest::newRow("batch") << false;
+        QTest::newRow("single") << true;
+    }
     std::vector<standin::Request> imports() const
     {
         std::vector<standin::Request> out;
@@ -1054,12 +1061,7 @@ private Q_SLOTS:
     // A row played while signed out, uploaded at sign-in and merged back: the cloud serves it
     // with what its catalogue says of the video (the upload carries only ids, times and the
     // position), so the row keeps its title, pictures and length, whichever way it went up.
-    void uploadedRowComesBackWithTheCatalogue_data()
-    {
-        QTest::addColumn<bool>("single"); // uploaded alone ("add") rather than in a batch
-        QTest::newRow("batch") << false;
-        QTest::newRow("single") << true;
-    }
+    void uploadedRowComesBackWithTheCatalogue_data() { uploadWays(); }
     void uploadedRowComesBackWithTheCatalogue()
     {
         QFETCH(bool, single);
@@ -1184,6 +1186,47 @@ private Q_SLOTS:
             return out;
         };
         QCOMPARE(columns(rows.front()), columns(expected));
+    }
+
+    // The stand-in's cloud keeps one record per album, whether its album id came as a number or
+    // a text, and serves an uploaded video its catalogue does not describe with what was
+    // uploaded and nothing more (nor the album's previous video's title, length or pictures).
+    void cloudRecordOfAnUploadedVideo_data() { uploadWays(); }
+    void cloudRecordOfAnUploadedVideo()
+    {
+        QFETCH(bool, single);
+        signIn();
+        const auto albumOf = [](const QJsonObject& item) { return item["pid"].toVariant().toString(); };
+        const auto recordsOf = [&](const QString& album) {
+            QList<QJsonObject> out;
+            for (const auto& item : standin::history::cloudItems(kUid))
+                if (albumOf(item) == album) out << item;
+            return out;
+        };
+        // The service's record of 远星方舟2 gives its album id as a number.
+        QCOMPARE(recordsOf("330087").size(), qsizetype(1));
+        QVERIFY(recordsOf("330087").front()["pid"].isDouble());
+        const std::vector<VideoPlayerRecord> played{row("330087", "17500322", at(2), 42), row("7005000", "70050001", at(1), 7)};
+        auto& store = VideoPlayerRecordUtils::instance();
+        if (single) {
+            for (const auto& r : played) wait(store.saveLocalRecord(r, true));
+        } else {
+            save(played);
+            wait(store.syncAllRecordsToCloud({}, {}));
+            QVERIFY(localRows().empty());
+        }
+        const auto another = recordsOf("330087");
+        QCOMPARE(another.size(), qsizetype(1));
+        QCOMPARE(another.front()["vid"].toString(), QString("17500322"));
+        QCOMPARE(another.front()["htime"].toInteger(), qint64(42));
+        QCOMPARE(another.front()["nameCn"].toString(), QString("远星方舟2")); // the album's
+        for (const char* key : {"title", "vtime", "nc", "img", "picAll", "subTitle", "videoType"})
+            QVERIFY2(!another.front().contains(key), key);
+        const auto fresh = recordsOf("7005000");
+        QCOMPARE(fresh.size(), qsizetype(1));
+        QStringList keys = fresh.front().keys();
+        keys.sort();
+        QCOMPARE(keys, QStringList({"cid", "from", "htime", "nvid", "pid", "uid", "upgc", "utime", "vid", "vtype"}));
     }
 
     // The merge after start-up and after a sign-in reads the cloud's first page of 50.
