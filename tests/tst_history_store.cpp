@@ -12,7 +12,9 @@
 #include "tools/file_util.h"
 #include "tools/log.h"
 #include "base/player_seams.h"
+#include "view_models/history_sheet_view_model.h"
 #include "view_models/user_view_model.h"
+#include "views/project/history_overlay_view.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -1186,6 +1188,15 @@ private Q_SLOTS:
             return out;
         };
         QCOMPARE(columns(rows.front()), columns(expected));
+
+        // Its card names the video, else its album, and says it was finished only when it knows
+        // how long the video is.
+        const auto cards = wait(store._getAllRecordItem());
+        QCOMPARE(cards.size(), size_t(1));
+        QCOMPARE(cards.front().title.value_or(""), expected.vnameCn.isEmpty() ? expected.nameCn : expected.vnameCn);
+        QCOMPARE(HistorySheetViewModel::detailText(cards.front()),
+                 QString(expected.offset < 60 ? "[Pc] 观看不足1分钟" : "[Pc] 观看至1分钟39秒"));
+        QCOMPARE(history_row::detailText(cards.front()), HistorySheetViewModel::detailText(cards.front()));
     }
 
     // The stand-in's cloud keeps one record per album, whether its album id came as a number or
