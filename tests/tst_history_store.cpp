@@ -1199,6 +1199,44 @@ private Q_SLOTS:
         QCOMPARE(history_row::detailText(cards.front()), HistorySheetViewModel::detailText(cards.front()));
     }
 
+    // A number the cloud record gives replaces the stored row's, and a missing one (or 0) keeps
+    // what was stored.
+    void cloudNumbersReplaceStoredOnes_data()
+    {
+        QTest::addColumn<QString>("key"); // "nc" (episode) or "vtime" (length)
+        QTest::addColumn<qint64>("stored");
+        QTest::addColumn<qint64>("cloud"); // -1: the record leaves it out
+        QTest::addColumn<qint64>("merged");
+        QTest::newRow("episode 0, record 1") << "nc" << qint64(0) << qint64(1) << qint64(1);
+        QTest::newRow("episode 3, record 1") << "nc" << qint64(3) << qint64(1) << qint64(1);
+        QTest::newRow("episode 3, record 0") << "nc" << qint64(3) << qint64(0) << qint64(3);
+        QTest::newRow("episode 3, none") << "nc" << qint64(3) << qint64(-1) << qint64(3);
+        QTest::newRow("length 0, record 1") << "vtime" << qint64(0) << qint64(1) << qint64(1);
+        QTest::newRow("length 2700, none") << "vtime" << qint64(2700) << qint64(-1) << qint64(2700);
+    }
+    void cloudNumbersReplaceStoredOnes()
+    {
+        QFETCH(QString, key);
+        QFETCH(qint64, stored);
+        QFETCH(qint64, cloud);
+        QFETCH(qint64, merged);
+        const bool episode = key == "nc";
+        VideoPlayerRecord known = row("338512", "18837270", at(1));
+        known.vepisode = known.vporder = episode ? stored : 6;
+        known.duration = episode ? 2700 : stored;
+        signIn();
+        save({known});
+        QJsonObject item{{"pid", "338512"}, {"vid", "18837270"}, {"utime", at(20).toSecsSinceEpoch()}, {"htime", 99}};
+        if (cloud >= 0) item.insert(key, cloud);
+        standin::history::setCloudItems(kUid, {item});
+        wait(VideoPlayerRecordUtils::instance().updateCloudRecordsToLocal());
+        const auto rows = localRows();
+        QCOMPARE(rows.size(), size_t(1));
+        QCOMPARE(rows.front().offset, qint64(99));
+        QCOMPARE(episode ? rows.front().vepisode : rows.front().duration, merged);
+        if (episode) QCOMPARE(rows.front().vporder, merged);
+    }
+
     // The stand-in's cloud keeps one record per album, whether its album id came as a number or
     // a text, and serves an uploaded video its catalogue does not describe with what was
     // uploaded and nothing more (nor the album's previous video's title, length or pictures).
