@@ -109,14 +109,15 @@ class TestHistoryStore : public QObject {
     {
         for (const auto& r : rows) wait(r.update());
     }
-    // Rows in the file, those waiting for a cloud delete included.
-    int storedRows() const
+    // Rows in the file, those waiting for a cloud delete included; -1 without the table.
+    int storedRows(const QByteArray& table = "ovPlayHistory") const
     {
         sqlite3* raw = nullptr;
         if (sqlite3_open_v2(dbPath().toUtf8(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return -1;
         sqlite3_stmt* stmt = nullptr;
         int count = -1;
-        if (sqlite3_prepare_v2(raw, "SELECT COUNT(*) FROM \"ovPlayHistory\"", -1, &stmt, nullptr) == SQLITE_OK &&
+        const QByteArray sql = "SELECT COUNT(*) FROM \"" + table + "\"";
+        if (sqlite3_prepare_v2(raw, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK &&
             sqlite3_step(stmt) == SQLITE_ROW)
             count = sqlite3_column_int(stmt, 0);
         sqlite3_finalize(stmt);
@@ -167,7 +168,6 @@ private Q_SLOTS:
         DatabaseHelper::instance().setAssetPathForTests({});
         QDir(documents.path() + "/RuvuZave").removeRecursively();
         standin::history::reset();
-        VideoPlayerRecordUtils::instance().forgetUploadedForTests();
         server->clearRequests();
         server->clearFailures();
         ConnectivityUtil::setStateForTests(true);
@@ -871,8 +871,9 @@ private Q_SLOTS:
         QCOMPARE(verdict.message, message);
     }
 
-    // A file of an earlier version (no mark column) is brought up to date when opened: its rows
-    // stay, and a reader that knows only the record's columns still reads the file.
+    // A file of an earlier version (no mark column, no table of uploaded rows) is brought up to
+    // date when opened: its rows stay, and a reader that knows only the record's columns still
+    // reads the file.
     void earlierFileIsMigrated()
     {
         QVERIFY(QDir().mkpath(documents.path() + "/RuvuZave"));
@@ -906,6 +907,7 @@ private Q_SLOTS:
         QCOMPARE(sqlite3_open(dbPath().toUtf8(), &raw), SQLITE_OK);
         QCOMPARE(columns().size(), 34);
         QVERIFY(columns().contains("deletePending"));
+        QCOMPARE(storedRows("ovPlayHistoryUploaded"), 0); // created, empty
         sqlite3_stmt* stmt = nullptr;
         QString old;
         for (const QString& c : VideoPlayerRecord::columnNames()) old += (old.isEmpty() ? "" : ", ") + ("\"" + c + "\"");
@@ -1237,6 +1239,48 @@ private Q_SLOTS:
         if (episode) QCOMPARE(rows.front().vporder, merged);
     }
 
+    // The rows an upload removes are kept, in its delete's transaction, for the merges of the
+    // user who uploaded them: such a merge takes their texts back once and then forgets them,
+    // another user's takes nothing, and only the newest 500 are kept.
+    void uploadedRowsAreKeptForTheirUser()
+    {
+        auto& db = DatabaseHelper::instance();
+        std::vector<VideoPlayerRecord> played;
+        for (int i = 0; i < 501; ++i) {
+            VideoPlayerRecord r = row(QString::number(9000 + i), QString::number(90000 + i), at(600 - i));
+            r.nameCn = "专辑" + QString::number(i);
+            played.push_back(r);
+        }
+        save(played);
+        const auto read = localRows(); // newest first, as an upload reads them
+        QCOMPARE(read.front().vid, QString("90000"));
+        QCOMPARE(wait(db.deleteUnchangedItems(read, kUid)), 501);
+        QCOMPARE(storedRows(), 0);
+        QCOMPARE(storedRows("ovPlayHistoryUploaded"), 500);
+
+        // The cloud's records of the newest and the oldest row, with ids, time and position only.
+        const auto bare = [](const VideoPlayerRecord& r) {
+            OVCloudRecordItemModel item;
+            item.pid = r.movie_id;
+            item.vid = r.vid;
+            item.htime = 99;
+            item.utime = r.updateTimeSecs() + 60;
+            return DatabaseHelper::CloudRecord{VideoPlayerRecord::localPlayHistoryFromCloudRecordItem(item),
+                                               VideoPlayerRecord::cloudColumns(item)};
+        };
+        const auto merge = [&](const QString& uid) {
+            wait(db.deleteAllLocalData());
+            wait(db.mergeCloudRecords({bare(read.front()), bare(read.back())}, uid));
+            QStringList out;
+            for (const auto& r : localRows()) out << r.vid + ":" + r.nameCn + "/" + r.vnameCn + "/" + QString::number(r.duration);
+            return out;
+        };
+        QCOMPARE(merge("1000001"), QStringList({"90000://0", "90500://0"}));
+        QCOMPARE(merge(kUid), QStringList({"90000:专辑0/第90000集/2700", "90500://0"}));
+        QCOMPARE(storedRows("ovPlayHistoryUploaded"), 499);
+        QCOMPARE(merge(kUid), QStringList({"90000://0", "90500://0"}));
+    }
+
     // The stand-in's cloud keeps one record per album, whether its album id came as a number or
     // a text, and serves an uploaded video its catalogue does not describe with what was
     // uploaded and nothing more (nor the album's previous video's title, length or pictures).
@@ -1423,7 +1467,8 @@ private Q_SLOTS:
             ids << rows[0].ID;
             result = wait(db.deleteSelectedLocalItems(ids));
         } else if (operation == "uploaded") {
-            result = wait(db.deleteUnchangedItems({rows[1], rows[0]}));
+            result = wait(db.deleteUnchangedItems({rows[1], rows[0]}, kUid));
+            QCOMPARE(storedRows("ovPlayHistoryUploaded"), 0); // nothing kept of a delete undone
         } else if (operation == "mark") {
             result = wait(db.markDeleted(vids, pids));
         } else if (operation == "remove") {
