@@ -1322,6 +1322,37 @@ private Q_SLOTS:
         QCOMPARE(keys, QStringList({"cid", "from", "htime", "nvid", "pid", "uid", "upgc", "utime", "vid", "vtype"}));
     }
 
+    // Reading the cloud's answers writes no error line: the records' untyped fields (a text, a
+    // number, an object, a list) are taken as they stand.
+    void cloudAnswersLogNoError()
+    {
+        JsonConvert::setDiagnosticSink([](const QString& line) { Log::e(line); }); // as the client does
+        QMutex logged;
+        QStringList errors;
+        Log::setSink([&](Log::Level level, const QString& line) {
+            QMutexLocker lock(&logged);
+            if (level == Log::Level::Error) errors << line;
+        });
+        const auto restore = qScopeGuard([] {
+            Log::setSink({});
+            JsonConvert::setDiagnosticSink({});
+        });
+        signIn();
+        auto items = standin::history::cloudItems(kUid); // the service's own, untyped fields included
+        QJsonObject odd = items.front();
+        odd["pid"] = "7006000";
+        odd["vid"] = "70060001";
+        odd["platformPreVid"] = QJsonObject{{"vid", 1}};
+        odd["platformNextVid"] = QJsonArray{1, "2"};
+        items << odd;
+        standin::history::setCloudItems(kUid, items);
+        auto& store = VideoPlayerRecordUtils::instance();
+        wait(store.updateCloudRecordsToLocal());
+        QCOMPARE(wait(store.getRecordListFromCloundAsync(1)).size(), size_t(4));
+        QMutexLocker lock(&logged);
+        QCOMPARE(errors, QStringList());
+    }
+
     // The merge after start-up and after a sign-in reads the cloud's first page of 50.
     void mergeAsksForTheFirstPageOf50_data()
     {
