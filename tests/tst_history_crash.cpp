@@ -54,6 +54,29 @@ class TestHistoryCrash : public QObject {
 
     QString helper() const { return QCoreApplication::applicationDirPath() + "/history_crash_helper"; }
 
+    // Runs the helper to its end; true when it printed `expected` and exited with 0.
+    bool runToEnd(const QStringList& args, const QByteArray& expected)
+    {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(helper(), args);
+        if (!child.waitForStarted(30000)) return false;
+        Lines lines{child, {}, {}};
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(child.state() == QProcess::NotRunning, 120000); }();
+        if (child.state() != QProcess::NotRunning) child.kill();
+        const bool ok = lines.has(expected) && child.exitCode() == 0;
+        if (!ok) qWarning() << args.first() << "ended with" << child.exitCode() << lines.seen;
+        return ok;
+    }
+
+    // Cloud history requests of one kind ("del", "get"...) the stand-in has received.
+    int cloudRequests(const QString& act) const
+    {
+        int n = 0;
+        for (const auto& r : server->requestsTo("/android/dynamic.php")) n += r.queryValue("act") == act;
+        return n;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -138,29 +161,12 @@ private Q_SLOTS:
         standin::history::setCloudItems(kUid, {entry("7001000", "70010001"), entry("7002000", "70020001")});
         QTemporaryDir documents;
         QVERIFY(documents.isValid());
-        const auto runToEnd = [&](const QStringList& args, const QByteArray& expected) {
-            QProcess child;
-            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start(helper(), args);
-            if (!child.waitForStarted(30000)) return false;
-            Lines lines{child, {}, {}};
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(child.state() == QProcess::NotRunning, 120000); }();
-            if (child.state() != QProcess::NotRunning) child.kill();
-            const bool ok = lines.has(expected) && child.exitCode() == 0;
-            if (!ok) qWarning() << args.first() << "ended with" << child.exitCode() << lines.seen;
-            return ok;
-        };
         QVERIFY(runToEnd({"signin", documents.path(), serviceIni, kToken}, "signed in"));
 
         if (cloud == "held")
             server->injectFailure("/android/dynamic.php", {standin::Failure::Kind::Slow, 0, 600000, 1});
         else
             standin::history::refuseDeletes(1, QJsonObject{{"status", "3"}});
-        const auto deletes = [this] {
-            int n = 0;
-            for (const auto& r : server->requestsTo("/android/dynamic.php")) n += r.queryValue("act") == "del";
-            return n;
-        };
         const auto cloudHas = [](const QString& pid) {
             for (const auto& item : standin::history::cloudItems(kUid))
                 if (item["pid"].toString() == pid) return true;
@@ -173,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(child.waitForStarted(30000));
         Lines lines{child, {}, {}};
         if (cloud == "held") {
-            QTRY_VERIFY_WITH_TIMEOUT(deletes() == 1 || child.state() == QProcess::NotRunning, 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(cloudRequests("del") == 1 || child.state() == QProcess::NotRunning, 60000);
             QVERIFY(!cloudHas("7001000"));
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(lines.has("failed") || child.state() == QProcess::NotRunning, 60000);
@@ -200,6 +206,62 @@ private Q_SLOTS:
         QCOMPARE(single(db, "PRAGMA integrity_check"), QByteArray("ok"));
         QCOMPARE(single(db, "SELECT COUNT(*) FROM \"ovPlayHistory\" WHERE \"movie_id\" = '7001000'"), QByteArray("0"));
         QCOMPARE(single(db, "SELECT COUNT(*) FROM \"ovPlayHistory\" WHERE \"movie_id\" = '7002000'"), QByteArray("1"));
+        sqlite3_close(db);
+    }
+
+    // At a sign-in the local rows are uploaded and removed, then the cloud's first page is
+    // merged; the process is killed in between, while the cloud's answer is slow. The cloud
+    // serves these videos' records with their ids, times and position only (its catalogue does
+    // not describe them): the next start's merge still gives the rows back their titles,
+    // pictures and length, and keeps nothing for it afterwards.
+    void uploadSurvivesAKillBeforeTheMerge()
+    {
+        standin::history::reset();
+        server->clearRequests();
+        server->clearFailures();
+        standin::history::setCloudItems(kUid, {});
+        QTemporaryDir documents;
+        QVERIFY(documents.isValid());
+        QVERIFY(runToEnd({"signin", documents.path(), serviceIni, kToken}, "signed in"));
+
+        server->injectFailure("/android/dynamic.php", {standin::Failure::Kind::Slow, 0, 600000, 1, {"act", "get"}});
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(helper(), {"upload", documents.path(), serviceIni});
+        QVERIFY(child.waitForStarted(30000));
+        Lines lines{child, {}, {}};
+        // The merge asks once the uploaded rows are removed.
+        QTRY_VERIFY_WITH_TIMEOUT(cloudRequests("get") == 1 || child.state() == QProcess::NotRunning, 60000);
+        QVERIFY2(child.state() == QProcess::Running, lines.seen.join(" | "));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(standin::history::cloudItems(kUid).size(), qsizetype(2));
+        server->clearFailures();
+
+        const QString path = documents.path() + "/RuvuZave/Vora.sqlite";
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open_v2(path.toUtf8(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        QCOMPARE(single(db, "SELECT COUNT(*) FROM \"ovPlayHistory\""), QByteArray("0"));
+        sqlite3_close(db);
+
+        QVERIFY(runToEnd({"start", documents.path(), serviceIni}, "synced"));
+        QCOMPARE(sqlite3_open_v2(path.toUtf8(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        QCOMPARE(single(db, "PRAGMA integrity_check"), QByteArray("ok"));
+        for (const char* album : {"7003000", "7004000"}) {
+            const auto column = [&](const char* name) {
+                return single(db, QByteArray("SELECT \"") + name + "\" FROM \"ovPlayHistory\" WHERE \"movie_id\" = '" +
+                                      album + "' AND \"vid\" = '" + album + "1'");
+            };
+            QCOMPARE(column("vnameCn"), QByteArray("测试剧集 第1集"));
+            QCOMPARE(column("nameCn"), QByteArray("测试剧集"));
+            QCOMPARE(column("duration"), QByteArray("2700"));
+            QCOMPARE(column("offset"), QByteArray("600"));
+            QCOMPARE(column("icon"), "https://img.example.com/150x200/" + QByteArray(album) + ".jpg");
+            QCOMPARE(column("vicon"), "https://img.example.com/200x150/" + QByteArray(album) + ".jpg");
+        }
+        QCOMPARE(single(db, "SELECT COUNT(*) FROM \"ovPlayHistory\""), QByteArray("2"));
+        // Merged: nothing is kept for a later merge any more.
+        QCOMPARE(single(db, "SELECT COUNT(*) FROM \"ovPlayHistoryUploaded\""), QByteArray("0"));
         sqlite3_close(db);
     }
 };

@@ -12,7 +12,9 @@
 #include "tools/file_util.h"
 #include "tools/log.h"
 #include "base/player_seams.h"
+#include "view_models/history_sheet_view_model.h"
 #include "view_models/user_view_model.h"
+#include "views/project/history_overlay_view.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -107,14 +109,15 @@ class TestHistoryStore : public QObject {
     {
         for (const auto& r : rows) wait(r.update());
     }
-    // Rows in the file, those waiting for a cloud delete included.
-    int storedRows() const
+    // Rows in the file, those waiting for a cloud delete included; -1 without the table.
+    int storedRows(const QByteArray& table = "ovPlayHistory") const
     {
         sqlite3* raw = nullptr;
         if (sqlite3_open_v2(dbPath().toUtf8(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return -1;
         sqlite3_stmt* stmt = nullptr;
         int count = -1;
-        if (sqlite3_prepare_v2(raw, "SELECT COUNT(*) FROM \"ovPlayHistory\"", -1, &stmt, nullptr) == SQLITE_OK &&
+        const QByteArray sql = "SELECT COUNT(*) FROM \"" + table + "\"";
+        if (sqlite3_prepare_v2(raw, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK &&
             sqlite3_step(stmt) == SQLITE_ROW)
             count = sqlite3_column_int(stmt, 0);
         sqlite3_finalize(stmt);
@@ -127,6 +130,13 @@ class TestHistoryStore : public QObject {
         for (const auto& r : server->requestsTo("/android/dynamic.php"))
             if (r.queryValue("act") == act) out << r;
         return out;
+    }
+    // The two ways a row goes up: in a batch ("import"), or alone ("add") as a save does.
+    static void uploadWays()
+    {
+        QTest::addColumn<bool>("single");
+        QTest::newRow("batch") << false;
+        QTest::newRow("single") << true;
     }
     std::vector<standin::Request> imports() const
     {
@@ -158,7 +168,6 @@ private Q_SLOTS:
         DatabaseHelper::instance().setAssetPathForTests({});
         QDir(documents.path() + "/RuvuZave").removeRecursively();
         standin::history::reset();
-        VideoPlayerRecordUtils::instance().forgetUploadedForTests();
         server->clearRequests();
         server->clearFailures();
         ConnectivityUtil::setStateForTests(true);
@@ -862,8 +871,9 @@ private Q_SLOTS:
         QCOMPARE(verdict.message, message);
     }
 
-    // A file of an earlier version (no mark column) is brought up to date when opened: its rows
-    // stay, and a reader that knows only the record's columns still reads the file.
+    // A file of an earlier version (no mark column, no table of uploaded rows) is brought up to
+    // date when opened: its rows stay, and a reader that knows only the record's columns still
+    // reads the file.
     void earlierFileIsMigrated()
     {
         QVERIFY(QDir().mkpath(documents.path() + "/RuvuZave"));
@@ -897,6 +907,7 @@ private Q_SLOTS:
         QCOMPARE(sqlite3_open(dbPath().toUtf8(), &raw), SQLITE_OK);
         QCOMPARE(columns().size(), 34);
         QVERIFY(columns().contains("deletePending"));
+        QCOMPARE(storedRows("ovPlayHistoryUploaded"), 0); // created, empty
         sqlite3_stmt* stmt = nullptr;
         QString old;
         for (const QString& c : VideoPlayerRecord::columnNames()) old += (old.isEmpty() ? "" : ", ") + ("\"" + c + "\"");
@@ -1054,12 +1065,7 @@ private Q_SLOTS:
     // A row played while signed out, uploaded at sign-in and merged back: the cloud serves it
     // with what its catalogue says of the video (the upload carries only ids, times and the
     // position), so the row keeps its title, pictures and length, whichever way it went up.
-    void uploadedRowComesBackWithTheCatalogue_data()
-    {
-        QTest::addColumn<bool>("single"); // uploaded alone ("add") rather than in a batch
-        QTest::newRow("batch") << false;
-        QTest::newRow("single") << true;
-    }
+    void uploadedRowComesBackWithTheCatalogue_data() { uploadWays(); }
     void uploadedRowComesBackWithTheCatalogue()
     {
         QFETCH(bool, single);
@@ -1184,6 +1190,167 @@ private Q_SLOTS:
             return out;
         };
         QCOMPARE(columns(rows.front()), columns(expected));
+
+        // Its card names the video, else its album, and says it was finished only when it knows
+        // how long the video is.
+        const auto cards = wait(store._getAllRecordItem());
+        QCOMPARE(cards.size(), size_t(1));
+        QCOMPARE(cards.front().title.value_or(""), expected.vnameCn.isEmpty() ? expected.nameCn : expected.vnameCn);
+        QCOMPARE(HistorySheetViewModel::detailText(cards.front()),
+                 QString(expected.offset < 60 ? "[Pc] 观看不足1分钟" : "[Pc] 观看至1分钟39秒"));
+        QCOMPARE(history_row::detailText(cards.front()), HistorySheetViewModel::detailText(cards.front()));
+    }
+
+    // A number the cloud record gives replaces the stored row's, and a missing one (or 0) keeps
+    // what was stored.
+    void cloudNumbersReplaceStoredOnes_data()
+    {
+        QTest::addColumn<QString>("key"); // "nc" (episode) or "vtime" (length)
+        QTest::addColumn<qint64>("stored");
+        QTest::addColumn<qint64>("cloud"); // -1: the record leaves it out
+        QTest::addColumn<qint64>("merged");
+        QTest::newRow("episode 0, record 1") << "nc" << qint64(0) << qint64(1) << qint64(1);
+        QTest::newRow("episode 3, record 1") << "nc" << qint64(3) << qint64(1) << qint64(1);
+        QTest::newRow("episode 3, record 0") << "nc" << qint64(3) << qint64(0) << qint64(3);
+        QTest::newRow("episode 3, none") << "nc" << qint64(3) << qint64(-1) << qint64(3);
+        QTest::newRow("length 0, record 1") << "vtime" << qint64(0) << qint64(1) << qint64(1);
+        QTest::newRow("length 2700, none") << "vtime" << qint64(2700) << qint64(-1) << qint64(2700);
+    }
+    void cloudNumbersReplaceStoredOnes()
+    {
+        QFETCH(QString, key);
+        QFETCH(qint64, stored);
+        QFETCH(qint64, cloud);
+        QFETCH(qint64, merged);
+        const bool episode = key == "nc";
+        VideoPlayerRecord known = row("338512", "18837270", at(1));
+        known.vepisode = known.vporder = episode ? stored : 6;
+        known.duration = episode ? 2700 : stored;
+        signIn();
+        save({known});
+        QJsonObject item{{"pid", "338512"}, {"vid", "18837270"}, {"utime", at(20).toSecsSinceEpoch()}, {"htime", 99}};
+        if (cloud >= 0) item.insert(key, cloud);
+        standin::history::setCloudItems(kUid, {item});
+        wait(VideoPlayerRecordUtils::instance().updateCloudRecordsToLocal());
+        const auto rows = localRows();
+        QCOMPARE(rows.size(), size_t(1));
+        QCOMPARE(rows.front().offset, qint64(99));
+        QCOMPARE(episode ? rows.front().vepisode : rows.front().duration, merged);
+        if (episode) QCOMPARE(rows.front().vporder, merged);
+    }
+
+    // The rows an upload removes are kept, in its delete's transaction, for the merges of the
+    // user who uploaded them: such a merge takes their texts back once and then forgets them,
+    // another user's takes nothing, and only the newest 500 are kept.
+    void uploadedRowsAreKeptForTheirUser()
+    {
+        auto& db = DatabaseHelper::instance();
+        std::vector<VideoPlayerRecord> played;
+        for (int i = 0; i < 501; ++i) {
+            VideoPlayerRecord r = row(QString::number(9000 + i), QString::number(90000 + i), at(600 - i));
+            r.nameCn = "专辑" + QString::number(i);
+            played.push_back(r);
+        }
+        save(played);
+        const auto read = localRows(); // newest first, as an upload reads them
+        QCOMPARE(read.front().vid, QString("90000"));
+        QCOMPARE(wait(db.deleteUnchangedItems(read, kUid)), 501);
+        QCOMPARE(storedRows(), 0);
+        QCOMPARE(storedRows("ovPlayHistoryUploaded"), 500);
+
+        // The cloud's records of the newest and the oldest row, with ids, time and position only.
+        const auto bare = [](const VideoPlayerRecord& r) {
+            OVCloudRecordItemModel item;
+            item.pid = r.movie_id;
+            item.vid = r.vid;
+            item.htime = 99;
+            item.utime = r.updateTimeSecs() + 60;
+            return DatabaseHelper::CloudRecord{VideoPlayerRecord::localPlayHistoryFromCloudRecordItem(item),
+                                               VideoPlayerRecord::cloudColumns(item)};
+        };
+        const auto merge = [&](const QString& uid) {
+            wait(db.deleteAllLocalData());
+            wait(db.mergeCloudRecords({bare(read.front()), bare(read.back())}, uid));
+            QStringList out;
+            for (const auto& r : localRows()) out << r.vid + ":" + r.nameCn + "/" + r.vnameCn + "/" + QString::number(r.duration);
+            return out;
+        };
+        QCOMPARE(merge("1000001"), QStringList({"90000://0", "90500://0"}));
+        QCOMPARE(merge(kUid), QStringList({"90000:专辑0/第90000集/2700", "90500://0"}));
+        QCOMPARE(storedRows("ovPlayHistoryUploaded"), 499);
+        QCOMPARE(merge(kUid), QStringList({"90000://0", "90500://0"}));
+    }
+
+    // The stand-in's cloud keeps one record per album, whether its album id came as a number or
+    // a text, and serves an uploaded video its catalogue does not describe with what was
+    // uploaded and nothing more (nor the album's previous video's title, length or pictures).
+    void cloudRecordOfAnUploadedVideo_data() { uploadWays(); }
+    void cloudRecordOfAnUploadedVideo()
+    {
+        QFETCH(bool, single);
+        signIn();
+        const auto albumOf = [](const QJsonObject& item) { return item["pid"].toVariant().toString(); };
+        const auto recordsOf = [&](const QString& album) {
+            QList<QJsonObject> out;
+            for (const auto& item : standin::history::cloudItems(kUid))
+                if (albumOf(item) == album) out << item;
+            return out;
+        };
+        // The service's record of 远星方舟2 gives its album id as a number.
+        QCOMPARE(recordsOf("330087").size(), qsizetype(1));
+        QVERIFY(recordsOf("330087").front()["pid"].isDouble());
+        const std::vector<VideoPlayerRecord> played{row("330087", "17500322", at(2), 42), row("7005000", "70050001", at(1), 7)};
+        auto& store = VideoPlayerRecordUtils::instance();
+        if (single) {
+            for (const auto& r : played) wait(store.saveLocalRecord(r, true));
+        } else {
+            save(played);
+            wait(store.syncAllRecordsToCloud({}, {}));
+            QVERIFY(localRows().empty());
+        }
+        const auto another = recordsOf("330087");
+        QCOMPARE(another.size(), qsizetype(1));
+        QCOMPARE(another.front()["vid"].toString(), QString("17500322"));
+        QCOMPARE(another.front()["htime"].toInteger(), qint64(42));
+        QCOMPARE(another.front()["nameCn"].toString(), QString("远星方舟2")); // the album's
+        for (const char* key : {"title", "vtime", "nc", "img", "picAll", "subTitle", "videoType"})
+            QVERIFY2(!another.front().contains(key), key);
+        const auto fresh = recordsOf("7005000");
+        QCOMPARE(fresh.size(), qsizetype(1));
+        QStringList keys = fresh.front().keys();
+        keys.sort();
+        QCOMPARE(keys, QStringList({"cid", "from", "htime", "nvid", "pid", "uid", "upgc", "utime", "vid", "vtype"}));
+    }
+
+    // Reading the cloud's answers writes no error line: the records' untyped fields (a text, a
+    // number, an object, a list) are taken as they stand.
+    void cloudAnswersLogNoError()
+    {
+        JsonConvert::setDiagnosticSink([](const QString& line) { Log::e(line); }); // as the client does
+        QMutex logged;
+        QStringList errors;
+        Log::setSink([&](Log::Level level, const QString& line) {
+            QMutexLocker lock(&logged);
+            if (level == Log::Level::Error) errors << line;
+        });
+        const auto restore = qScopeGuard([] {
+            Log::setSink({});
+            JsonConvert::setDiagnosticSink({});
+        });
+        signIn();
+        auto items = standin::history::cloudItems(kUid); // the service's own, untyped fields included
+        QJsonObject odd = items.front();
+        odd["pid"] = "7006000";
+        odd["vid"] = "70060001";
+        odd["platformPreVid"] = QJsonObject{{"vid", 1}};
+        odd["platformNextVid"] = QJsonArray{1, "2"};
+        items << odd;
+        standin::history::setCloudItems(kUid, items);
+        auto& store = VideoPlayerRecordUtils::instance();
+        wait(store.updateCloudRecordsToLocal());
+        QCOMPARE(wait(store.getRecordListFromCloundAsync(1)).size(), size_t(4));
+        QMutexLocker lock(&logged);
+        QCOMPARE(errors, QStringList());
     }
 
     // The merge after start-up and after a sign-in reads the cloud's first page of 50.
@@ -1331,7 +1498,8 @@ private Q_SLOTS:
             ids << rows[0].ID;
             result = wait(db.deleteSelectedLocalItems(ids));
         } else if (operation == "uploaded") {
-            result = wait(db.deleteUnchangedItems({rows[1], rows[0]}));
+            result = wait(db.deleteUnchangedItems({rows[1], rows[0]}, kUid));
+            QCOMPARE(storedRows("ovPlayHistoryUploaded"), 0); // nothing kept of a delete undone
         } else if (operation == "mark") {
             result = wait(db.markDeleted(vids, pids));
         } else if (operation == "remove") {

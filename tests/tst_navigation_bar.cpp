@@ -455,7 +455,11 @@ private Q_SLOTS:
         QTest::newRow("0") << qint64(0) << qint64(7200) << "观看结束" << 0.0;
         QTest::newRow("at the end") << qint64(7200) << qint64(7200) << "观看结束" << 1.0;
         QTest::newRow("end marker") << qint64(-1) << qint64(7200) << "观看结束" << 1.0;
-        QTest::newRow("no duration") << qint64(30) << qint64(0) << "观看结束" << 0.0;
+        // Without a length nothing but the end marker says the video was finished.
+        QTest::newRow("no duration") << qint64(30) << qint64(0) << "观看不足1分钟" << 0.0;
+        QTest::newRow("125 s, no duration") << qint64(125) << qint64(0) << "观看至2分钟5秒" << 0.0;
+        QTest::newRow("0, no duration") << qint64(0) << qint64(0) << "观看不足1分钟" << 0.0;
+        QTest::newRow("end marker, no duration") << qint64(-1) << qint64(0) << "观看结束" << 1.0;
         QTest::newRow("past the duration") << qint64(9000) << qint64(7200) << "观看结束" << 1.0;
         // Unlike the full history, the pop-up reads every negative position as finished.
         QTest::newRow("-61 of 100") << qint64(-61) << qint64(100) << "观看结束" << 0.0;
@@ -521,7 +525,7 @@ private Q_SLOTS:
         const QList<std::pair<std::optional<qint64>, QString>> table = {
             {2, "[手机]"}, {3, "[Pad]"}, {4, "[超级电视]"}, {5, "[电脑]"}, {9, "[Pc]"}, {1, "[网页]"}, {7, "[网页]"}, {std::nullopt, "[网页]"}};
         for (const auto& [from, label] : table) QCOMPARE(HistorySheetViewModel::deviceTag(from), label);
-        QCOMPARE(history_row::progressText(std::nullopt, std::nullopt), QStringLiteral("观看结束"));
+        QCOMPARE(history_row::progressText(std::nullopt, std::nullopt), QStringLiteral("观看不足1分钟"));
     }
 
     void daySections_data()

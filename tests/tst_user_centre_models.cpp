@@ -158,7 +158,11 @@ private Q_SLOTS:
         QTest::newRow("end marker") << qint64(-1) << qint64(7200) << QStringLiteral("观看结束");
         QTest::newRow("end marker, no duration") << qint64(-1) << qint64(-5) << QStringLiteral("观看结束");
         QTest::newRow("at the duration") << qint64(7200) << qint64(7200) << QStringLiteral("观看结束");
-        QTest::newRow("no duration") << qint64(125) << qint64(0) << QStringLiteral("观看结束");
+        // Without a length nothing but the end marker says the video was finished.
+        QTest::newRow("no duration") << qint64(125) << qint64(0) << QStringLiteral("观看至2分钟5秒");
+        QTest::newRow("6 s, no duration") << qint64(6) << qint64(0) << QStringLiteral("观看不足1分钟");
+        QTest::newRow("start, no duration") << qint64(0) << qint64(0) << QStringLiteral("观看不足1分钟");
+        QTest::newRow("end marker, duration 0") << qint64(-1) << qint64(0) << QStringLiteral("观看结束");
         // Any other negative position is spelt out, its remainders never negative.
         QTest::newRow("-61 of 100") << qint64(-61) << qint64(100) << QStringLiteral("观看至58分钟59秒");
         QTest::newRow("-5") << qint64(-5) << qint64(7200) << QStringLiteral("观看至59分钟55秒");
@@ -166,7 +170,7 @@ private Q_SLOTS:
         QTest::newRow("-60") << qint64(-60) << qint64(7200) << QStringLiteral("观看至59分钟");
         QTest::newRow("-3600: nothing left") << qint64(-3600) << qint64(7200) << QStringLiteral("观看结束");
         QTest::newRow("-3661: hours below 0") << qint64(-3661) << qint64(7200) << QStringLiteral("观看至58分钟59秒");
-        QTest::newRow("-61 at or past a shorter duration") << qint64(-61) << qint64(-100) << QStringLiteral("观看结束");
+        QTest::newRow("-61, a negative duration") << qint64(-61) << qint64(-100) << QStringLiteral("观看至58分钟59秒");
     }
     void positionText()
     {

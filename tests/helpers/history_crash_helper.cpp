@@ -8,6 +8,10 @@
 //     With the stored sign-in, saves two rows (albums 7001000 and 7002000), prints "saved" and
 //     deletes the first in the cloud and locally, as the history sheet does; then prints "done"
 //     or "failed <code>" and waits to be killed.
+//   history_crash_helper upload <documents folder> <service.ini>
+//     With the stored sign-in, saves two rows (albums 7003000 and 7004000, with their titles,
+//     pictures and length), prints "saved" and starts what a sign-in starts: the upload of the
+//     local history and then the merge of the cloud's; waits to be killed.
 //   history_crash_helper start <documents folder> <service.ini>
 //     Starts as the client does after a restart (the stored sign-in, the history database, the
 //     start-up sync with the cloud), prints "synced" and exits.
@@ -116,6 +120,22 @@ QCoro::Task<void> saveAndDelete()
         [](bool deleted) { say(deleted ? QByteArray("done") : QByteArray("not deleted")); });
 }
 
+QCoro::Task<void> saveAndSignIn()
+{
+    const bool signedIn = co_await restoreSignIn();
+    if (!signedIn) co_return;
+    auto& store = VideoPlayerRecordUtils::instance();
+    for (const char* album : {"7003000", "7004000"}) {
+        VideoPlayerRecord record = played(QString::fromLatin1(album), QString::fromLatin1(album) + QLatin1Char('1'));
+        record.nameCn = QStringLiteral("测试剧集");
+        record.icon = QStringLiteral("https://img.example.com/150x200/%1.jpg").arg(QLatin1String(album));
+        record.vicon = QStringLiteral("https://img.example.com/200x150/%1.jpg").arg(QLatin1String(album));
+        co_await store.saveLocalRecord(record, false);
+    }
+    say("saved");
+    UserInfoServer::loginSuccess();
+}
+
 QCoro::Task<void> startAgain()
 {
     const bool signedIn = co_await restoreSignIn();
@@ -157,6 +177,8 @@ int main(int argc, char** argv)
         QTimer::singleShot(0, [token] { signIn(token); });
     } else if (mode == QLatin1String("delete")) {
         QTimer::singleShot(0, [] { saveAndDelete(); });
+    } else if (mode == QLatin1String("upload")) {
+        QTimer::singleShot(0, [] { saveAndSignIn(); });
     } else if (mode == QLatin1String("start")) {
         QTimer::singleShot(0, [] { startAgain(); });
     } else {

@@ -32,7 +32,8 @@ OVCloudRecordItemModel OVCloudRecordItemModel::createFromLocalPlayHistory(const 
     item.cid = record.cid;
     item.vid = record.vid;
     item.pid = record.movie_id;
-    item.title = record.vnameCn;
+    // A row the cloud gave no video title still has its album's name to show.
+    item.title = record.vnameCn.isEmpty() ? record.nameCn : record.vnameCn;
     item.img = record.vicon;
     item.type = record.type;
     item.vtype = record.vtype;

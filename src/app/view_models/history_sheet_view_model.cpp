@@ -22,7 +22,9 @@ QString HistorySheetViewModel::getPlayHistoryShowInfo(std::optional<qint64> htim
     const qint64 d = vtime.value_or(0);
     // Only the end marker reads as finished before the duration test; any other negative
     // position is spelt out like a positive one, its remainders taken as never negative.
-    if (p == -1 || p >= d) return QStringLiteral("观看结束");
+    // Without a length only the end marker says the video was finished.
+    const bool lengthKnown = d > 0;
+    if (p == -1 || (lengthKnown && p >= d)) return QStringLiteral("观看结束");
     const auto mod = [](qint64 value, qint64 by) { return (value % by + by) % by; };
     const qint64 h = p / 3600;
     const qint64 m = mod(p, 3600) / 60;
@@ -31,7 +33,7 @@ QString HistorySheetViewModel::getPlayHistoryShowInfo(std::optional<qint64> htim
     if (h > 0) return QStringLiteral("观看至%1小时").arg(h);
     if (m > 0 && s > 0) return QStringLiteral("观看至%1分钟%2秒").arg(m).arg(s);
     if (m > 0) return QStringLiteral("观看至%1分钟").arg(m);
-    if (s > 0) return QStringLiteral("观看不足1分钟");
+    if (s > 0 || !lengthKnown) return QStringLiteral("观看不足1分钟");
     return QStringLiteral("观看结束");
 }
 

@@ -25,6 +25,7 @@ public:
 
     // "观看结束", "观看至1小时2分钟", "观看至2分钟5秒", "观看不足1分钟"…; absent values count as 0.
     // Only −1 marks the end: another negative position is spelt out (−61 of 100: "观看至58分钟59秒").
+    // Without a length (0) only −1 reads as finished; a position of 0 then is "观看不足1分钟".
     static QString getPlayHistoryShowInfo(std::optional<qint64> htime, std::optional<qint64> vtime);
     // "[手机]", "[Pad]", "[超级电视]", "[电脑]", "[Pc]", else "[网页]".
     static QString deviceTag(std::optional<qint64> from);

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QMutex>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace standin {
@@ -63,23 +64,43 @@ void sortNewestFirst(QList<QJsonObject>& items)
     });
 }
 
+// A value as the service reads an id or a number sent in a text field: a JSON number in
+// decimal (records written elsewhere, and the fixture, give some ids as numbers).
+QString textOf(const QJsonValue& v)
+{
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (std::trunc(d) == d && std::abs(d) < 9.0e15) return QString::number(qint64(d));
+        return QString::number(d, 'g', 17);
+    }
+    if (v.isBool()) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return v.toString();
+}
+
+// What a record says of its video alone, beside the ids, times and position.
+const char* const kVideoKeys[] = {"vtime", "platformPreVid", "platformNextVid", "picAll", "videoType", "nc",
+                                  "isend",  "title",          "subTitle",        "img"};
+
 // One uploaded record (all texts on the wire) stored the way "get" serves it: one entry per
 // album, or per video when there is no album. The upload carries only ids, times and the
 // position; like the service, the record is served with what the catalogue says of its video
-// (title, length, pictures, episode).
+// (title, length, pictures, episode), and with nothing more of a video the catalogue does not
+// describe (nor what the entry said of the album's previous video).
 void upsert(QList<QJsonObject>& items, const QHash<QString, QString>& pairs, const QString& origin)
 {
     const QString pid = pairs.value("pid"), vid = pairs.value("vid");
     const bool byAlbum = !pid.isEmpty() && pid != QLatin1String("0");
     QJsonObject item;
     for (auto it = items.begin(); it != items.end(); ++it) {
-        const bool same = byAlbum ? it->value("pid").toString() == pid : it->value("vid").toString() == vid;
+        const bool same = byAlbum ? textOf(it->value("pid")) == pid : textOf(it->value("vid")) == vid;
         if (same) {
             item = *it;
             items.erase(it);
             break;
         }
     }
+    if (textOf(item.value("vid")) != vid)
+        for (const char* key : kVideoKeys) item.remove(key);
     for (const char* key : {"vid", "cid", "pid", "nvid", "vtype", "upgc", "uid"})
         item.insert(key, pairs.value(key));
     for (const char* key : {"htime", "from", "utime"}) item.insert(key, pairs.value(key).toLongLong());
@@ -132,7 +153,7 @@ Reply cloudHistoryReply(const Request& r)
         for (const auto& value : data.array()) {
             QHash<QString, QString> pairs;
             const QJsonObject object = value.toObject();
-            for (auto it = object.begin(); it != object.end(); ++it) pairs.insert(it.key(), it.value().toString());
+            for (auto it = object.begin(); it != object.end(); ++it) pairs.insert(it.key(), textOf(it.value()));
             upsert(items, pairs, origin);
         }
         return answer("1");
@@ -147,7 +168,7 @@ Reply cloudHistoryReply(const Request& r)
         const QStringList pids = r.queryValue(QStringLiteral("pid")).split(QLatin1Char(','));
         for (qsizetype i = 0; i < std::min(vids.size(), pids.size()); ++i)
             items.removeIf([&](const QJsonObject& item) {
-                return item.value("vid").toString() == vids[i] && item.value("pid").toString() == pids[i];
+                return textOf(item.value("vid")) == vids[i] && textOf(item.value("pid")) == pids[i];
             });
         return answer("1");
     }

@@ -125,6 +125,13 @@ json catalogueEntry(const QString& origin, const QString& vid, const QString& pi
     return doc;
 }
 
+// Whether the catalogue holds an entry of its own for the video: the play fixture's video.
+bool catalogueDescribes(const QString& vid)
+{
+    json doc = fixtureDoc("play_info.json");
+    return text(at(at(at(doc, "body"), "videoInfo"), "vid")) == vid.toStdString();
+}
+
 Reply playInfo(const Server& server, const Request& r)
 {
     if (!apiTkValid(r)) return badTk();
@@ -302,6 +309,9 @@ int clipSeconds() { return STANDIN_CLIP_SECONDS; }
 
 QJsonObject cloudRecordFields(const QString& origin, const QString& vid, const QString& pid)
 {
+    // Play answers are made up for any video, but the catalogue describes one only: of another
+    // video the service has nothing to add to what was uploaded.
+    if (!catalogueDescribes(vid)) return {};
     json doc = catalogueEntry(origin, vid, pid);
     json& body = at(doc, "body");
     json& info = at(body, "videoInfo");

@@ -34,6 +34,7 @@ int clipSeconds();
 
 // The catalogue's fields of one video that the cloud play history serves with its record
 // (title, length, pictures, episode, album name...), as the play answer gives them. Pictures are
-// addresses under `origin`.
+// addresses under `origin`. None for a video the catalogue has no entry of its own for (every
+// video but the play fixture's 沙洲暖 第1集).
 QJsonObject cloudRecordFields(const QString& origin, const QString& vid, const QString& pid);
 } // namespace standin

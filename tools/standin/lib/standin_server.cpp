@@ -119,7 +119,7 @@ bool Server::listen(quint16 port)
             }
         }
 
-        std::optional<Failure> failure = takeFailure(r.path);
+        std::optional<Failure> failure = takeFailure(r);
         Reply reply;
         if (failure && failure->kind == Failure::Kind::Status) {
             reply = Reply::text("injected failure", failure->status);
@@ -211,11 +211,12 @@ void Server::injectFailure(const QString& path, Failure failure) { m_failures.ap
 
 void Server::clearFailures() { m_failures.clear(); }
 
-std::optional<Failure> Server::takeFailure(const QString& path)
+std::optional<Failure> Server::takeFailure(const Request& request)
 {
     for (int i = 0; i < m_failures.size(); ++i) {
         auto& [pattern, failure] = m_failures[i];
-        if (!pathMatches(pattern, path)) continue;
+        if (!pathMatches(pattern, request.path)) continue;
+        if (!failure.queryPair.first.isEmpty() && !request.queryPairs().contains(failure.queryPair)) continue;
         Failure f = failure;
         if (failure.remaining > 0 && --failure.remaining == 0) m_failures.removeAt(i);
         return f;

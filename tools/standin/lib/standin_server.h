@@ -59,6 +59,8 @@ struct Failure {
     int delayMs = 0;    // Slow: the answer is held this long, then sent normally; Drip: the
                         // headers go at once and the body follows in small pieces over this long
     int remaining = -1; // how many requests it applies to; -1 for all
+    // Only requests whose query holds this pair ("act", "get") count; none: every request.
+    QPair<QString, QString> queryPair = {};
 };
 
 // One answer written by a stream endpoint, as the server saw it go out.
@@ -142,7 +144,7 @@ private:
         Handler handler;
     };
     const Route* findRoute(const QByteArray& method, const QString& path) const;
-    std::optional<Failure> takeFailure(const QString& path);
+    std::optional<Failure> takeFailure(const Request& request);
 
     std::unique_ptr<QHttpServer> m_server;
     quint16 m_port = 0;

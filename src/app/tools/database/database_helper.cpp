@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace {
@@ -42,23 +43,19 @@ constexpr int kChunk = 500;
 // when opened, and a reader that knows only the record's columns still reads every row.
 const QString kDeletePending = QStringLiteral("deletePending");
 
+// Rows an upload removed, kept for the merges that follow: the cloud may serve their records
+// without titles, pictures or length. They are written in the upload's own delete transaction
+// (a process ending before the merge loses nothing), read by the merges of the user who
+// uploaded them, and each is forgotten once a merge has taken it back in. The history table's
+// columns as it held them, untyped so every value keeps its kind; the newest kUploadedKept.
+const QString kUploaded = QStringLiteral("ovPlayHistoryUploaded");
+constexpr int kUploadedKept = 500;
+
 QString q(const QString& name) { return sqlite::quoted(name); }
 QString table() { return q(DatabaseHelper::tableName()); }
+QString uploaded() { return q(kUploaded); }
 // The condition that leaves out rows waiting for their cloud delete.
 QString shown() { return q(kDeletePending) + QStringLiteral(" = 0"); }
-
-// Brings a file of any earlier version up to date; false when it cannot be.
-bool migrate(sqlite::Database& db)
-{
-    bool ok = false;
-    const auto columns = db.select(QStringLiteral("PRAGMA table_info(%1)").arg(table()), {}, &ok);
-    if (!ok) return false;
-    for (const auto& column : columns)
-        for (const auto& [name, value] : column)
-            if (name == QLatin1String("name") && value.toString() == kDeletePending) return true;
-    const QString add = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER NOT NULL DEFAULT 0");
-    return db.change(add.arg(table(), q(kDeletePending)), {}) >= 0;
-}
 
 QString allColumns()
 {
@@ -68,6 +65,43 @@ QString allColumns()
         return quoted.join(QStringLiteral(", "));
     }();
     return list;
+}
+
+bool createUploaded(sqlite::Database& db)
+{
+    const QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                          "%3 TEXT NOT NULL, %4)")
+                               .arg(uploaded(), q(QStringLiteral("seq")), q(QStringLiteral("uid")), allColumns());
+    const QString index = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                              .arg(q(kUploaded + QStringLiteral("_uid")), uploaded(), q(QStringLiteral("uid")));
+    return db.change(create, {}) >= 0 && db.change(index, {}) >= 0;
+}
+
+// Brings a file of any earlier version up to date; false when it cannot be.
+bool migrate(sqlite::Database& db)
+{
+    bool ok = false;
+    const auto columns = db.select(QStringLiteral("PRAGMA table_info(%1)").arg(table()), {}, &ok);
+    if (!ok) return false;
+    bool marked = false;
+    for (const auto& column : columns)
+        for (const auto& [name, value] : column)
+            if (name == QLatin1String("name") && value.toString() == kDeletePending) marked = true;
+    const QString add = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER NOT NULL DEFAULT 0");
+    if (!marked && db.change(add.arg(table(), q(kDeletePending)), {}) < 0) return false;
+    return createUploaded(db);
+}
+
+// Keeps the stored row of the record's id as uploaded by `uid`, in place of an earlier copy of
+// its (album, video); false when a statement failed.
+bool keepUploaded(sqlite::Database& db, const VideoPlayerRecord& record, const QString& uid)
+{
+    const QString forget = QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ?")
+                               .arg(uploaded(), q(QStringLiteral("uid")), q(QStringLiteral("movie_id")),
+                                    q(QStringLiteral("vid")));
+    const QString copy = QStringLiteral("INSERT INTO %1 (%2, %3) SELECT ?, %3 FROM %4 WHERE %5 = ?")
+                             .arg(uploaded(), q(QStringLiteral("uid")), allColumns(), table(), q(QStringLiteral("ID")));
+    return db.change(forget, {uid, record.movie_id, record.vid}) >= 0 && db.change(copy, {uid, record.ID}) >= 0;
 }
 
 bool isColumn(const QString& name) { return VideoPlayerRecord::columnNames().contains(name); }
@@ -462,10 +496,12 @@ QCoro::Task<int> DatabaseHelper::deleteSelectedLocalItems(QList<qint64> ids)
     co_return co_await run(-1, std::move(job));
 }
 
-QCoro::Task<int> DatabaseHelper::deleteUnchangedItems(std::vector<VideoPlayerRecord> read)
+QCoro::Task<int> DatabaseHelper::deleteUnchangedItems(std::vector<VideoPlayerRecord> read, QString keptFor)
 {
     if (read.empty()) co_return 0;
-    auto job = [read](sqlite::Database& db) {
+    // The oldest first: the list's first (newest) row becomes the newest kept.
+    std::reverse(read.begin(), read.end());
+    auto job = [read, keptFor](sqlite::Database& db) {
         sqlite::Transaction transaction(db);
         if (!transaction.isActive()) return -1;
         const QString id = q(QStringLiteral("ID"));
@@ -482,10 +518,14 @@ QCoro::Task<int> DatabaseHelper::deleteUnchangedItems(std::vector<VideoPlayerRec
             // same time. Read as a record reads it: "….001000" and "….001" are the same time.
             const auto stored = VideoPlayerRecord::fromMap(found.front(), &offsets);
             if (!stored || stored->toMap() != record.toMap()) continue;
+            if (!keptFor.isEmpty() && !keepUploaded(db, record, keptFor)) return -1;
             const int n = db.change(remove, {record.ID});
             if (n < 0) return -1;
             deleted += n;
         }
+        const QString trim = QStringLiteral("DELETE FROM %1 WHERE %2 NOT IN (SELECT %2 FROM %1 ORDER BY %2 DESC LIMIT ?)")
+                                 .arg(uploaded(), q(QStringLiteral("seq")));
+        if (!keptFor.isEmpty() && db.change(trim, {kUploadedKept}) < 0) return -1;
         return transaction.commit() ? deleted : -1;
     };
     co_return co_await run(-1, std::move(job));
@@ -554,20 +594,22 @@ QCoro::Task<void> DatabaseHelper::updateList(std::vector<VideoPlayerRecord> reco
     co_await mergeCloudRecords(std::move(all));
 }
 
-QCoro::Task<void> DatabaseHelper::mergeCloudRecords(std::vector<CloudRecord> records,
-                                                    std::vector<VideoPlayerRecord> known)
+QCoro::Task<void> DatabaseHelper::mergeCloudRecords(std::vector<CloudRecord> records, QString uploadedBy)
 {
     if (records.empty()) co_return;
     std::vector<std::pair<sqlite::Row, QSet<QString>>> rows;
     rows.reserve(records.size());
     for (const auto& r : records)
         rows.emplace_back(r.record.toMap(), QSet<QString>(r.columns.begin(), r.columns.end()));
-    std::vector<sqlite::Row> knownRows;
-    knownRows.reserve(known.size());
-    for (const auto& r : known) knownRows.push_back(r.toMap());
-    auto job = [rows, knownRows](sqlite::Database& db) {
+    auto job = [rows, uploadedBy](sqlite::Database& db) {
         sqlite::Transaction transaction(db);
         if (!transaction.isActive()) return 0;
+        const QString seq = q(QStringLiteral("seq"));
+        std::vector<sqlite::Row> knownRows;
+        if (!uploadedBy.isEmpty())
+            knownRows = db.select(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? ORDER BY %1 DESC")
+                                      .arg(seq, allColumns(), uploaded(), q(QStringLiteral("uid"))),
+                                  {uploadedBy});
         for (const auto& [row, own] : rows) {
             const QString movieId = textIn(row, QStringLiteral("movie_id"));
             const QString vid = textIn(row, QStringLiteral("vid"));
@@ -598,7 +640,16 @@ QCoro::Task<void> DatabaseHelper::mergeCloudRecords(std::vector<CloudRecord> rec
                                   values);
             if (found.empty()) {
                 const sqlite::Row* base = knownFor(knownRows, movieId, vid);
-                insertRow(db, base ? mergedRow(row, own, *base) : row, true);
+                if (!base) {
+                    insertRow(db, row, true);
+                    continue;
+                }
+                // Taken back in: the row now holds what was kept of it.
+                if (insertRow(db, mergedRow(row, own, *base), true) > 0) {
+                    db.change(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(uploaded(), seq),
+                              {*valueIn(*base, QStringLiteral("seq"))});
+                    knownRows.erase(knownRows.begin() + (base - knownRows.data()));
+                }
                 continue;
             }
             const sqlite::Row& stored = found.front();

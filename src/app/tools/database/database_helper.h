@@ -62,9 +62,10 @@ public:
     // row no longer holds what its record holds: a row saved again after it was read keeps its
     // newer state, also when that save came within the millisecond of the earlier one (its time
     // then reads the same). A stored row is compared as a record reads it, whatever form another
-    // writer gave its time's text. The number deleted; -1 when a statement failed (nothing is
-    // deleted then) or with no database.
-    QCoro::Task<int> deleteUnchangedItems(std::vector<VideoPlayerRecord> read);
+    // writer gave its time's text. With `keptFor` (the uploading user), each row deleted is kept
+    // in the same transaction for that user's merges (see mergeCloudRecords). The number
+    // deleted; -1 when a statement failed (nothing is deleted then) or with no database.
+    QCoro::Task<int> deleteUnchangedItems(std::vector<VideoPlayerRecord> read, QString keptFor = {});
     // Deletes the (album id, video id) pairs: pids[i] with vids[i], in one transaction. The
     // number deleted; -1 with no database.
     QCoro::Task<int> deleteSelectedLocalItemsWithVidsAndPids(QStringList vids, QStringList pids);
@@ -92,9 +93,10 @@ public:
     // whose (album id, video id) is marked for a cloud delete is left out.
     // What the cloud leaves out is not lost: of the columns a record has no value of its own
     // for, a row of the same album keeps its album's columns, and a row of the same video its
-    // video's too. A record without a row takes them the same way from a `known` record (rows
-    // uploaded and removed since), one of the same video first.
-    QCoro::Task<void> mergeCloudRecords(std::vector<CloudRecord> records, std::vector<VideoPlayerRecord> known = {});
+    // video's too. A record without a row takes them the same way from a row `uploadedBy`
+    // uploaded and removed since (deleteUnchangedItems), one of the same video first, the
+    // latest upload first; that kept row is forgotten with the merge (one transaction).
+    QCoro::Task<void> mergeCloudRecords(std::vector<CloudRecord> records, QString uploadedBy = {});
     // The same, every column of each record its own.
     QCoro::Task<void> updateList(std::vector<VideoPlayerRecord> records);
 

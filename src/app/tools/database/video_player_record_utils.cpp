@@ -19,8 +19,6 @@ namespace {
 constexpr int kBatchSize = 50;
 constexpr int kMergePageSize = 50;
 constexpr int kViewPageSize = 20;
-// Uploaded rows remembered for the merges: more than the cloud's first page holds.
-constexpr size_t kRememberedUploads = 500;
 
 // The outcome of one callback-style request, gathered so the caller can go on in sequence.
 struct Outcome {
@@ -254,9 +252,9 @@ QCoro::Task<void> VideoPlayerRecordUtils::syncAllRecordsToCloud(FailureCallback 
         }
         Log::d(QStringLiteral("播放记录上成功 responses : %1, dataArr: %2").arg(outcome.reply->toText(), data));
         // A row saved again while its batch was on the way keeps its newer state (and goes
-        // up with the next batch).
-        const int deleted = co_await DatabaseHelper::instance().deleteUnchangedItems(batch);
-        rememberUploaded(batch);
+        // up with the next batch). The rows removed are kept for the merge: the cloud may serve
+        // them back without their titles, pictures or length.
+        const int deleted = co_await DatabaseHelper::instance().deleteUnchangedItems(batch, UserInfoServer::getUid());
         if (deleted <= 0) {
             // Nothing could be removed: stop rather than send the same rows again forever.
             Log::e(QStringLiteral("uploaded history rows could not be removed locally"));
@@ -282,31 +280,8 @@ QCoro::Task<void> VideoPlayerRecordUtils::mergeCloudPage(int page, int pageSize)
     for (const auto& item : *cloudPage->items)
         records.push_back(
             {VideoPlayerRecord::localPlayHistoryFromCloudRecordItem(item), VideoPlayerRecord::cloudColumns(item)});
-    co_await DatabaseHelper::instance().mergeCloudRecords(std::move(records), uploadedRecords());
-}
-
-void VideoPlayerRecordUtils::rememberUploaded(const std::vector<VideoPlayerRecord>& batch)
-{
-    const QString uid = UserInfoServer::getUid();
-    if (uid != m_uploadedUid) {
-        m_uploaded.clear();
-        m_uploadedUid = uid;
-    }
-    std::vector<VideoPlayerRecord> kept = batch;
-    for (auto& earlier : m_uploaded) {
-        const bool replaced = std::any_of(batch.begin(), batch.end(), [&](const VideoPlayerRecord& r) {
-            return r.movie_id == earlier.movie_id && r.vid == earlier.vid;
-        });
-        if (!replaced && kept.size() < kRememberedUploads) kept.push_back(std::move(earlier));
-    }
-    m_uploaded = std::move(kept);
-}
-
-std::vector<VideoPlayerRecord> VideoPlayerRecordUtils::uploadedRecords() const
-{
-    // Another account's rows are not this one's history.
-    if (m_uploadedUid != UserInfoServer::getUid()) return {};
-    return m_uploaded;
+    // Another account's uploaded rows are not this one's history.
+    co_await DatabaseHelper::instance().mergeCloudRecords(std::move(records), UserInfoServer::getUid());
 }
 
 QCoro::Task<void> VideoPlayerRecordUtils::updateCloudRecordsToLocal()

@@ -83,9 +83,6 @@ public:
     // Installs the start-up and sign-in hooks (done once when the library loads).
     static void installHooks();
 
-    // Tests: forgets the rows uploaded so far.
-    void forgetUploadedForTests() { m_uploaded.clear(); }
-
 private:
     VideoPlayerRecordUtils() = default;
     QCoro::Task<void> mergeCloudPage(int page, int pageSize);
@@ -94,14 +91,7 @@ private:
     // Sends the marked rows' delete again; removes them once accepted. Called with m_syncLock held.
     QCoro::Task<void> retryPendingDeletes();
 
-    // Rows uploaded and removed here, kept for the merges that follow (the cloud may serve
-    // them back without their titles, pictures or length), for the user who uploaded them.
-    void rememberUploaded(const std::vector<VideoPlayerRecord>& batch);
-    std::vector<VideoPlayerRecord> uploadedRecords() const;
-
     AsyncLock m_syncLock;
-    QString m_uploadedUid;
-    std::vector<VideoPlayerRecord> m_uploaded; // newest upload first
     // Callers of getRecordListFromClound waiting for the running load of a page.
     std::map<int, std::vector<ListCallback>> m_listWaiters;
 };

@@ -41,7 +41,9 @@ qreal progressFraction(std::optional<qint64> htime, std::optional<qint64> vtime)
 QString progressText(std::optional<qint64> htime, std::optional<qint64> vtime)
 {
     const qint64 position = htime.value_or(0);
-    if (position < 0 || position >= vtime.value_or(0)) return QStringLiteral("观看结束");
+    // Without a length only the end marker says the video was finished.
+    const bool lengthKnown = vtime.value_or(0) > 0;
+    if (position < 0 || (lengthKnown && position >= *vtime)) return QStringLiteral("观看结束");
     const qint64 hours = position / 3600;
     const qint64 minutes = position % 3600 / 60;
     const qint64 seconds = position % 60;
@@ -49,7 +51,7 @@ QString progressText(std::optional<qint64> htime, std::optional<qint64> vtime)
     if (hours > 0) return QStringLiteral("观看至%1小时").arg(hours);
     if (minutes > 0 && seconds > 0) return QStringLiteral("观看至%1分钟%2秒").arg(minutes).arg(seconds);
     if (minutes > 0) return QStringLiteral("观看至%1分钟").arg(minutes);
-    if (seconds > 0) return QStringLiteral("观看不足1分钟");
+    if (seconds > 0 || !lengthKnown) return QStringLiteral("观看不足1分钟");
     return QStringLiteral("观看结束");
 }
 
