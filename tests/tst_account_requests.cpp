@@ -174,12 +174,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("captcha");
         QTest::addColumn<bool>("statusNumber1");
         QTest::addColumn<bool>("statusText1");
-        QTest::newRow("number 0") << QByteArray(R"({"errorCode":0,"status":1})") << false << true << true << false << true << false;
-        QTest::newRow("text 0 is a failure") << QByteArray(R"({"errorCode":"0","status":"1"})") << false << true << false << false << false << true;
-        QTest::newRow("1149") << QByteArray(R"({"errorCode":1149})") << false << true << false << true << false << false;
-        QTest::newRow("decoded by the client") << QByteArray(R"({"errorCode":0})") << true << false << false << false << false << false;
-        QTest::newRow("not JSON") << QByteArray("<html>") << false << false << false << false << false << false;
-        QTest::newRow("a list") << QByteArray("[0]") << false << false << false << false << false << false;
+        QTest::addColumn<bool>("failed"); // the screens then say the service could not be reached
+        QTest::newRow("number 0") << QByteArray(R"({"errorCode":0,"status":1})") << false << true << true << false << true << false << false;
+        QTest::newRow("text 0 is a failure") << QByteArray(R"({"errorCode":"0","status":"1"})") << false << true << false << false << false << true << false;
+        QTest::newRow("1149") << QByteArray(R"({"errorCode":1149})") << false << true << false << true << false << false << false;
+        QTest::newRow("decoded by the client") << QByteArray(R"({"errorCode":0})") << true << false << false << false << false << false << false;
+        QTest::newRow("not JSON") << QByteArray("<html>") << false << false << false << false << false << false << true;
+        QTest::newRow("cut JSON declared") << QByteArray(R"({"errorCode":0,"bean")") << true << false << false << false << false << false << true;
+        QTest::newRow("a list") << QByteArray("[0]") << false << false << false << false << false << false << true;
     }
     void replyTyping() {
         QFETCH(QByteArray, body);
@@ -189,7 +191,9 @@ private Q_SLOTS:
         QFETCH(bool, captcha);
         QFETCH(bool, statusNumber1);
         QFETCH(bool, statusText1);
+        QFETCH(bool, failed);
         const AccountReply reply = AccountReply::fromBody(HttpBody::decode(body, declaredJson));
+        QCOMPARE(reply.failed(), failed);
         QCOMPARE(reply.counts(), counts);
         QCOMPARE(reply.succeeded(), succeeded);
         QCOMPARE(reply.needsCaptcha(), captcha);

@@ -472,14 +472,16 @@ private Q_SLOTS:
         QCOMPARE(LoginSmsVerifyModel::maskedMobile(mobile), shown);
     }
 
-    // A request that cannot reach the service says why on every sign-in tab, in the words the
-    // other pages use: the missing settings and where they go, the network hint, or (offline)
-    // the offline words. The QR code keeps its retry overlay besides.
+    // A request that cannot reach the service, or whose answer is no JSON (a portal's page, a cut
+    // answer), says why on every sign-in tab, in the words the other pages use: the missing
+    // settings and where they go, the network hint, or (offline) the offline words. The QR code
+    // keeps its retry overlay besides.
     void unreachableServiceIsToldOnEveryTab_data() {
         QTest::addColumn<QString>("cause");
         QTest::newRow("no settings") << "no settings";
         QTest::newRow("closed port") << "closed port";
         QTest::newRow("offline") << "offline";
+        QTest::newRow("broken body") << "broken body";
     }
     void unreachableServiceIsToldOnEveryTab() {
         QFETCH(QString, cause);
@@ -487,6 +489,7 @@ private Q_SLOTS:
         const auto restore = qScopeGuard([&] {
             ServiceConfig::instance().reload(server->writeServiceIni(folder));
             KNetWorkTool::instance().setConnectivityProbe(online);
+            server->clearFailures();
         });
         QString words;
         if (cause == "no settings") {
@@ -497,9 +500,12 @@ private Q_SLOTS:
         } else if (cause == "closed port") {
             QVERIFY(!testenv::pointAtAClosedPort(*server, folder).isEmpty());
             words = "网络不给力，请检查网络设置";
-        } else {
+        } else if (cause == "offline") {
             KNetWorkTool::instance().setConnectivityProbe(offline);
             words = "网络异常，请检查你的网络";
+        } else {
+            server->injectFailure("/*", {standin::Failure::Kind::BrokenBody});
+            words = "网络不给力，请检查网络设置";
         }
 
         // Each tab's request, and what it showed.
@@ -547,7 +553,8 @@ private Q_SLOTS:
         QVERIFY(verify.isNextEnabled());
 
         QCOMPARE(shown, expected);
-        QVERIFY(server->requests().isEmpty()); // nothing reached the stand-in
+        // Nothing reached the stand-in, or it answered each request.
+        QCOMPARE(server->requests().size(), cause == "broken body" ? 7 : 0);
     }
 
     void smsVerifyButton() {

@@ -1,4 +1,5 @@
 #include "endpoints_catalogue.h"
+#include "api/api_base.h"
 #include "app_main.h"
 #include "json_support.h"
 #include "my_app.h"
@@ -20,11 +21,13 @@
 #include "views/home/channel_view.h"
 #include "views/home/home_page.h"
 #include "views/home/sub_channel_view.h"
+#include "views/loginsdk/login_page.h"
 #include "views/video_filter/video_filter_page.h"
 #include "views/project/error_view.h"
 #include "views/project/hover_icon_button.h"
 #include "views/project/navigation_bar.h"
 #include "views/project/painted_button.h"
+#include "views/search/search_bar.h"
 
 #include <QAbstractButton>
 #include <QCoro/QCoroTask>
@@ -34,6 +37,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -398,6 +402,36 @@ private Q_SLOTS:
         QVERIFY(!three.autoplayRunning());
         QTest::mouseRelease(&three, Qt::LeftButton, {}, QPoint(400, 100));
         QVERIFY(three.autoplayRunning());
+    }
+
+    // A service that takes the channel-list request and never answers: the top bar (search,
+    // history, 头像) shows at once over the waiting content, and sign-in opens from it.
+    void theTopBarDoesNotWaitForTheChannels()
+    {
+        // Held for longer than the case lasts; the client waits longer still.
+        HttpTransport& transport = ApiBase::sharedInstance().transport();
+        const HttpTimeouts saved = transport.timeouts();
+        transport.setTimeouts({5000, 300000, 300000});
+        server->injectFailure(QStringLiteral("/channel"), {standin::Failure::Kind::Slow, 0, 120000, 1});
+        const auto restore = qScopeGuard([&] {
+            transport.setTimeouts(saved);
+            server->clearFailures();
+        });
+        MyApp app;
+        app.resize(1054, 660);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        QTRY_COMPARE(server->requestsTo(QStringLiteral("/channel")).size(), 1);
+        auto* home = app.findChild<HomePage*>();
+        VoraNavigationBar* bar = nullptr;
+        for (auto* b : home->findChildren<VoraNavigationBar*>())
+            if (b->isVisible()) bar = b;
+        QVERIFY(bar);
+        QVERIFY(bar->searchBar()->isVisible() && bar->historyButton()->isVisible() && bar->avatarButton()->isVisible());
+        QVERIFY(!app.homePageViewModel()->channelList() && !app.homePageViewModel()->loadFailed());
+        QVERIFY(!home->pageStack());
+        click(bar->avatarButton());
+        QTRY_VERIFY(qobject_cast<LoginPage*>(app.navigator()->top()));
     }
 
     void privacyDialogAgreeAndDecline()

@@ -384,12 +384,13 @@ private Q_SLOTS:
         noteTokens();
     }
 
-    // Out of the service's reach the dialog says why, in the words of the other pages: on the
-    // QR tab (besides its retry overlay) and on 登录 of the password tab.
+    // Out of the service's reach, or answered with no JSON, the dialog says why, in the words of
+    // the other pages: on the QR tab (besides its retry overlay) and on 登录 of the password tab.
     void unreachableServiceIsTold_data() {
         QTest::addColumn<QString>("cause");
         QTest::newRow("no settings") << "no settings";
         QTest::newRow("closed port") << "closed port";
+        QTest::newRow("broken body") << "broken body";
     }
     void unreachableServiceIsTold() {
         QFETCH(QString, cause);
@@ -401,8 +402,11 @@ private Q_SLOTS:
             ServiceConfig::instance().reload();
             if (!ServiceConfig::instance().filePath().isEmpty()) QSKIP("this machine has system-wide service settings");
             words = QString("缺少服务配置文件，请将 service.ini 放到 ~%1/").arg(folder.mid(QDir::homePath().size()));
-        } else {
+        } else if (cause == "closed port") {
             QVERIFY(!testenv::pointAtAClosedPort(*server, folder).isEmpty());
+            words = "网络不给力，请检查网络设置";
+        } else {
+            server->injectFailure("/*", {standin::Failure::Kind::BrokenBody});
             words = "网络不给力，请检查网络设置";
         }
         const auto shownToasts = [this] {
@@ -412,13 +416,20 @@ private Q_SLOTS:
             return out;
         };
         Toast::showToast(QStringLiteral("-"));
+        QTRY_COMPARE(shownToasts(), QStringList{"-"}); // the last case's words gone
         auto* page = openDialog();
         auto* scans = static_cast<LoginScans*>(page->tabPage(0));
         QTRY_VERIFY_WITH_TIMEOUT(shownToasts().contains(words), kWait);
         QVERIFY(scans->model()->showMask());
         QCOMPARE(scans->model()->showText(), QString("请求失败"));
+        // Drawn over the white square, with its retry.
+        QAbstractButton* retry = nullptr;
+        for (auto* b : scans->findChildren<QAbstractButton*>())
+            if (b->text() == QString("重试") && b->isVisible()) retry = b;
+        QVERIFY(retry);
 
         Toast::showToast(QStringLiteral("-"));
+        QTRY_COMPARE(shownToasts(), QStringList{"-"}); // the last case's words gone
         click(page->tabButton(2));
         auto* accounts = static_cast<LoginAccounts*>(page->tabPage(2));
         type(accounts->nameField(), "13800138000");

@@ -109,6 +109,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&app));
         auto* home = app.findChild<HomePage*>();
         QVERIFY(home);
+        // The channels are there (the bar shows before them, while the expand slot stays shut).
+        QTRY_VERIFY_WITH_TIMEOUT(app.homePageViewModel()->channelList().has_value(), 10000);
         VoraNavigationBar* bar = nullptr;
         auto shownBar = [&] {
             for (auto* candidate : home->findChildren<VoraNavigationBar*>())
@@ -350,9 +352,7 @@ private Q_SLOTS:
         // The home page has its channels (showing one replaces the expand slot).
         auto* home = app.findChild<HomePage*>();
         QVERIFY(home);
-        QTRY_VERIFY_WITH_TIMEOUT(std::ranges::any_of(home->findChildren<VoraNavigationBar*>(),
-                                                     [](QWidget* bar) { return bar->isVisible(); }),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.homePageViewModel()->channelList().has_value(), 10000);
         auto* less = new UserPageLess();
         app.homePageViewModel()->addHomePageExpandView(HomePageExpandViewType::userInfo, less);
         QPointer<UserPage> page = less->page();

@@ -23,9 +23,9 @@ public:
     // Characters from U+4E00 to U+9FA5 are dropped from what is typed.
     static QString withoutChinese(const QString& text);
 
-    // What a sign-in page says when a request did not reach the service (a failed reply): the
-    // offline words while offline, else what the other pages say (the missing settings and the
-    // folder they go into, or the network hint).
+    // What a sign-in page says when a request did not reach the service or its answer could not
+    // be read (a failed reply): the offline words while offline, else what the other pages say
+    // (the missing settings and the folder they go into, or the network hint).
     static QString unreachableText(const AccountReply& reply);
     // Shows unreachableText as a toast and returns it, for a sender that signals its own toasts.
     static QString toastUnreachable(const AccountReply& reply);
@@ -41,7 +41,7 @@ protected:
     void relaySmsCodes(SmsCodeSender* sender);
     // A reply the service refused: its message is logged and shown.
     void showRefusal(const AccountReply& reply);
-    // A request that did not reach the service: unreachableText is shown.
+    // A failed reply: unreachableText is shown.
     void showUnreachable(const AccountReply& reply);
     // Signs in with `token`, also when the model is gone by then (the holder belongs to the frame,
     // not the page). A live model then emits signedIn, or logs `failureLog` with the answer (when

@@ -55,7 +55,12 @@ AccountReply AccountReply::fromBody(const HttpBody& body) {
     AccountReply reply;
     reply.isText = !body.isJson();
     if (reply.isText) {
-        if (const JsonValue* object = body.object()) reply.object = *object;
+        const JsonValue* object = body.object();
+        // A text that is no JSON object (a portal's page, a cut answer) answers nothing the
+        // screens could read: it fails like a request that never reached the service, so that
+        // they say so rather than nothing.
+        if (!object) return fromFailure(-1, s("未知异常"));
+        reply.object = *object;
     }
     return reply;
 }

@@ -10,9 +10,9 @@
 // One answer of the account (SSO) service or a passport call, typed the way the screens read
 // it: the transport failure (code and message), or the body and whether it came as text.
 // Only a text body counts; inside it every member keeps its JSON type, so the number 0 and the
-// text "0" stay apart.
+// text "0" stay apart. A text body that is no JSON object is a failure (-1) like a transport one.
 struct AccountReply {
-    std::optional<int> failureCode; // set on a transport failure: 1000 offline, -1 otherwise
+    std::optional<int> failureCode; // set on a failure: 1000 offline, -1 otherwise
     QString failureMessage;
     bool isText = false;            // the body arrived as text (not decoded by the client)
     JsonValue object;               // the text decoded as a JSON object; null otherwise

@@ -86,14 +86,19 @@ void HomePage::attach()
     if (m_model) return;
     m_model = AppHolders::homePage(this);
     if (!m_model) return; // outside the frame: nothing to show yet
-    m_placeholder = new HomePagePlaceholder(
-        [this] {
-            Log::d(QStringLiteral("刷新首页"));
-            auto request = m_model->requestChannelList();
-            Q_UNUSED(request);
-        },
-        this);
+    const auto retry = [this] {
+        Log::d(QStringLiteral("刷新首页"));
+        auto request = m_model->requestChannelList();
+        Q_UNUSED(request);
+    };
+    m_placeholder = new HomePagePlaceholder(retry, new ErrorView(retry), this);
+    m_placeholder->setObjectName(QStringLiteral("homePagePlaceholder"));
     m_states->addWidget(m_placeholder);
+    // A service that takes the request and never answers holds the list for the whole receive
+    // time: the bar does not wait for it.
+    m_loading = new HomePagePlaceholder(retry, popup_parts::centredSpinner(nullptr), this);
+    m_loading->setObjectName(QStringLiteral("homePageLoading"));
+    m_states->addWidget(m_loading);
     connect(m_model, &HomePageViewModel::changed, this, &HomePage::build);
     build();
 }
@@ -111,7 +116,7 @@ void HomePage::build()
         return;
     }
     if (!m_model->channelList()) {
-        m_states->setCurrentWidget(m_spinner);
+        m_states->setCurrentWidget(m_loading);
         auto request = m_model->requestChannelList(); // one at a time (the holder keeps count)
         Q_UNUSED(request);
         return;
@@ -120,6 +125,12 @@ void HomePage::build()
     for (size_t i = 0; i < m_tabs.size(); ++i) m_tabs[i]->setSelected(m_model->isChannelSelected(int(i)));
     QPointer<QWidget> shown = m_stack->currentWidget();
     QPointer<QWidget> focused = QApplication::focusWidget();
+    // Where the keyboard was on the loading view's bar (the window hands its first stop the focus
+    // as it becomes active), to go on from the same stop of the shown page's bar.
+    const qsizetype loadingStop =
+        focused && m_loading && m_loading->isVisible() && m_loading->isAncestorOf(focused)
+            ? KeyFocus::stopsIn(m_loading).indexOf(focused.data())
+            : -2;
     // The slot after the channel pages.
     const int channels = m_model->channelCount();
     QWidget* expand = m_model->expandViewType() != HomePageExpandViewType::none ? m_model->expandView() : nullptr;
@@ -136,6 +147,17 @@ void HomePage::build()
     if (index < m_stack->count()) m_stack->setCurrentIndex(index);
     m_states->setCurrentWidget(m_loaded);
     orderTabs();
+    if (loadingStop > -2) {
+        auto* bar = m_stack->currentWidget() ? m_stack->currentWidget()->findChild<VoraNavigationBar*>() : nullptr;
+        const QList<QWidget*> stops = bar ? KeyFocus::stopsIn(bar) : QList<QWidget*>();
+        // Only a viewer on the keyboard had it there: otherwise, as before the page loaded,
+        // nothing has it.
+        if (KeyFocus::keyboardMode() && loadingStop >= 0 && loadingStop < stops.size())
+            stops.at(loadingStop)->setFocus(Qt::TabFocusReason);
+        else if (QWidget* now = QApplication::focusWidget(); now && isAncestorOf(now))
+            now->clearFocus();
+        focused = QApplication::focusWidget();
+    }
     // An expand view let go by its model was hidden, and lost the keyboard, before this.
     if (shown && shown == m_leftWithKeyboard) focused = shown;
     m_leftWithKeyboard = nullptr;
@@ -341,9 +363,9 @@ void HomePage::showQuitAppAlert(QWidget* context)
     Q_UNUSED(shown);
 }
 
-HomePagePlaceholder::HomePagePlaceholder(std::function<void()> retry, QWidget* parent) : QWidget(parent)
+HomePagePlaceholder::HomePagePlaceholder(std::function<void()> retry, QWidget* content, QWidget* parent)
+    : QWidget(parent)
 {
-    setObjectName(QStringLiteral("homePagePlaceholder"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -354,7 +376,7 @@ HomePagePlaceholder::HomePagePlaceholder(std::function<void()> retry, QWidget* p
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(new VoraNavigationBar(false, false, {}, {}, retry, {}, right));
-    column->addWidget(new ErrorView(retry, right), 1);
+    column->addWidget(content, 1);
     row->addWidget(right, 1);
 }
 

@@ -11,9 +11,9 @@ class QStackedWidget;
 class ChannelWallTab;
 class QTimer;
 
-// The home screen: before the channel list loads a spinner, after a failure the retry view,
-// then the 120-pixel channel column beside a stack of one long-lived page per channel plus the
-// expand-view slot. It also schedules the privacy dialog.
+// The home screen: while the channel list loads a spinner under the top bar, after a failure the
+// retry view, then the 120-pixel channel column beside a stack of one long-lived page per channel
+// plus the expand-view slot. It also schedules the privacy dialog.
 class HomePage : public QWidget {
     Q_OBJECT
 public:
@@ -56,7 +56,8 @@ private:
 
     HomePageViewModel* m_model = nullptr;
     QStackedLayout* m_states = nullptr;
-    QWidget* m_spinner = nullptr;
+    QWidget* m_spinner = nullptr; // until the page sits under the frame
+    QWidget* m_loading = nullptr;
     QWidget* m_placeholder = nullptr;
     QWidget* m_loaded = nullptr;
     QStackedWidget* m_stack = nullptr;
@@ -71,11 +72,13 @@ private:
     bool m_keyboardToStart = false;
 };
 
-// The retry view: an empty channel column beside a top bar over the error view.
+// An empty channel column beside a top bar (its refresh runs `retry`) over `content`: the
+// retry view over the error view, and while the channel list is on its way over a spinner, so
+// that search, history and sign-in are there however long the service takes.
 class HomePagePlaceholder : public QWidget {
     Q_OBJECT
 public:
-    HomePagePlaceholder(std::function<void()> retry, QWidget* parent = nullptr);
+    HomePagePlaceholder(std::function<void()> retry, QWidget* content, QWidget* parent = nullptr);
 };
 
 // One row of the channel column.
