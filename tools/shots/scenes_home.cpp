@@ -16,8 +16,10 @@
 #include "views/project/hover_text.h"
 #include "views/project/key_focus.h"
 #include "views/project/navigation_bar.h"
+#include "views/project/error_view.h"
 #include "views/project/history_overlay_view.h"
 #include "views/project/navigator.h"
+#include "views/project/popup_parts.h"
 #include "views/video_filter/video_filter_page.h"
 
 #include <QApplication>
@@ -135,7 +137,10 @@ const bool added = addScenes({
          Stage::settle(300);
          homePage(s)->showQuitAppAlert(s.app->navigator()->top());
      }},
-    {QStringLiteral("home_failure_placeholder"), [](Stage& s) { s.push(new HomePagePlaceholder([] {})); }},
+    {QStringLiteral("home_failure_placeholder"),
+     [](Stage& s) { s.push(new HomePagePlaceholder([] {}, new ErrorView([] {}))); }},
+    {QStringLiteral("home_loading_placeholder"),
+     [](Stage& s) { s.push(new HomePagePlaceholder([] {}, popup_parts::centredSpinner(nullptr))); }},
     {QStringLiteral("home_focus_card"), [](Stage& s) {
          ChannelView* page = showChannel(s, 0);
          ChannelCardGrid* grid = nth<ChannelCardGrid>(page, 1);
