@@ -575,7 +575,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Vora"));
     QCoreApplication::setApplicationName(QStringLiteral("VoraDesktopBench"));
-    JsonConvert::setDiagnosticSink([](const QString&) {});
+    JsonConvert::setDiagnosticSink([](jsonconv::Diagnostic, const QString&) {});
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::printf("play card: %d episodes, %.1f MB of JSON text\n", kEpisodes,

@@ -135,7 +135,7 @@ class TestCatalogueEntities : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        JsonConvert::setDiagnosticSink([this](const QString& line) { m_diagnostics.append(line); });
+        JsonConvert::setDiagnosticSink([this](jsonconv::Diagnostic, const QString& line) { m_diagnostics.append(line); });
     }
 
     void everyNameIsRegistered() {

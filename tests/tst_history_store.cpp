@@ -1326,7 +1326,7 @@ private Q_SLOTS:
     // number, an object, a list) are taken as they stand.
     void cloudAnswersLogNoError()
     {
-        JsonConvert::setDiagnosticSink([](const QString& line) { Log::e(line); }); // as the client does
+        JsonConvert::logDiagnostics(); // as the client does
         QMutex logged;
         QStringList errors;
         Log::setSink([&](Log::Level level, const QString& line) {

@@ -1,7 +1,9 @@
 #include "generated/json/base/json_entity.h"
+#include "tools/log.h"
 
 #include "json_support.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -56,7 +58,7 @@ class TestJsonConvert : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        JsonConvert::setDiagnosticSink([this](const QString& line) { m_diagnostics.append(line); });
+        JsonConvert::setDiagnosticSink([this](jsonconv::Diagnostic, const QString& line) { m_diagnostics.append(line); });
     }
 
     void integerCoercion_data()
@@ -207,6 +209,28 @@ private Q_SLOTS:
         o = decode(R"({"untyped": []})");
         QVERIFY(o.untyped && o.untyped->empty());
         QVERIFY(m_diagnostics.isEmpty());
+    }
+
+    // In the client's log an untyped list, which always reads as empty, is no error line (play
+    // cards carry two in every answer); a value it could not read is one.
+    void untypedListsAreNoErrorInTheLog()
+    {
+        QList<QPair<Log::Level, QString>> lines;
+        JsonConvert::logDiagnostics();
+        Log::setSink([&](Log::Level level, const QString& line) { lines.append({level, line}); });
+        const auto restore = qScopeGuard([this] {
+            Log::setSink({});
+            initTestCase();
+        });
+        Outer o = Outer::fromJson(testjson::parse(R"({"untyped": [1, {"a": 2}], "inner": 5})"));
+        QVERIFY(o.untyped && o.untyped->empty());
+        QVERIFY(!o.inner);
+        // In the table's order: the nested record, then the list.
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0].first, Log::Level::Error);
+        QVERIFY(lines[0].second.startsWith(QLatin1String("asT<TestInner> ")));
+        QCOMPARE(lines[1].first, Log::Level::Debug);
+        QVERIFY(lines[1].second.startsWith(QLatin1String("asT<untyped> ")));
     }
 
     // Keys are found wherever they stand: in the table's order, shuffled, with unknown keys

@@ -60,7 +60,7 @@ class TestPlayCardEntities : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        JsonConvert::setDiagnosticSink([](const QString&) {}); // coercion failures are expected here
+        JsonConvert::setDiagnosticSink([](jsonconv::Diagnostic, const QString&) {}); // coercion failures are expected here
     }
 
     void registeredUnderExactNames_data() {

@@ -39,7 +39,7 @@ class TestPlayCardLookups : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        JsonConvert::setDiagnosticSink([](const QString&) {});
+        JsonConvert::setDiagnosticSink([](jsonconv::Diagnostic, const QString&) {});
     }
 
     // ---- Page model -----------------------------------------------------------------------

@@ -148,7 +148,7 @@ class TestPlayInfoEntities : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        JsonConvert::setDiagnosticSink([this](const QString& line) { m_diagnostics.append(line); });
+        JsonConvert::setDiagnosticSink([this](jsonconv::Diagnostic, const QString& line) { m_diagnostics.append(line); });
     }
     void init() { m_diagnostics.clear(); }
 

@@ -24,7 +24,7 @@ class TestPlaySideEntities : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        JsonConvert::setDiagnosticSink([](const QString&) {});
+        JsonConvert::setDiagnosticSink([](jsonconv::Diagnostic, const QString&) {});
     }
 
     void cdnAddress_data() {

@@ -65,7 +65,7 @@ class TestStreamChoice : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        JsonConvert::setDiagnosticSink([](const QString&) {});
+        JsonConvert::setDiagnosticSink([](jsonconv::Diagnostic, const QString&) {});
     }
     // Diagnostic lines are checked once, below; elsewhere they would only fill the output.
     void init() {

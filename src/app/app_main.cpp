@@ -95,7 +95,7 @@ QCoro::Task<void> main(QStringList arguments)
     // log's masking from here on (the platform quotes the addresses it could not open).
     Log::installQtMessageHandler();
     // So do the JSON conversion's diagnostics, which quote the values they could not read.
-    JsonConvert::setDiagnosticSink([](const QString& line) { Log::e(line); });
+    JsonConvert::logDiagnostics();
     loadLocalisations();
     platform::applyMemoryPolicy();
 

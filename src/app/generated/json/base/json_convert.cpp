@@ -1,5 +1,7 @@
 #include "generated/json/base/json_convert.h"
 
+#include "tools/log.h"
+
 #include <QMutex>
 #include <algorithm>
 #include <array>
@@ -117,24 +119,24 @@ std::optional<double> parseReal(std::string_view text)
 
 namespace {
 QMutex sinkMutex;
-std::function<void(const QString&)>& sinkRef()
+JsonConvert::DiagnosticSink& sinkRef()
 {
-    static std::function<void(const QString&)> sink;
+    static JsonConvert::DiagnosticSink sink;
     return sink;
 }
 } // namespace
 
-void diagnose(const char* typeName, const std::string& failure)
+void diagnose(const char* typeName, const std::string& failure, Diagnostic kind)
 {
     // There is no portable stack trace here; the type and the failure locate the problem.
     const std::string line = std::string("asT<") + typeName + "> " + failure + " ";
-    std::function<void(const QString&)> sink;
+    JsonConvert::DiagnosticSink sink;
     {
         QMutexLocker lock(&sinkMutex);
         sink = sinkRef();
     }
     if (sink) {
-        sink(QString::fromStdString(line));
+        sink(kind, QString::fromStdString(line));
         return;
     }
     std::fprintf(stderr, "%s\n", line.c_str());
@@ -159,8 +161,16 @@ bool JsonConvert::registerDecoder(const QString& className, Decoder decoder)
     return true;
 }
 
-void JsonConvert::setDiagnosticSink(std::function<void(const QString&)> sink)
+void JsonConvert::setDiagnosticSink(DiagnosticSink sink)
 {
     QMutexLocker lock(&jsonconv::sinkMutex);
     jsonconv::sinkRef() = std::move(sink);
+}
+
+void JsonConvert::logDiagnostics()
+{
+    setDiagnosticSink([](jsonconv::Diagnostic kind, const QString& line) {
+        if (kind == jsonconv::Diagnostic::UntypedList) Log::d(line);
+        else Log::e(line);
+    });
 }

@@ -54,8 +54,12 @@ std::optional<qint64> parseInteger(std::string_view text);
 // Real parse of a whole text (surrounding blanks allowed); "Infinity" and "NaN" are accepted.
 std::optional<double> parseReal(std::string_view text);
 
+// What a diagnostic tells: a value that could not be read, or an untyped list, which always reads
+// as empty and is no fault.
+enum class Diagnostic { Failure, UntypedList };
+
 // Writes one diagnostic line: "asT<NAME> FAILURE TRACE".
-void diagnose(const char* typeName, const std::string& failure);
+void diagnose(const char* typeName, const std::string& failure, Diagnostic kind = Diagnostic::Failure);
 
 // Result of one coercion: a value, absent without complaint, or a failure text.
 template <typename T>
@@ -226,8 +230,10 @@ public:
         for (const JsonValue& e : items) {
             auto r = C::asT(e);
             if (!r.failure.empty() || !r.value) {
-                jsonconv::diagnose(C::name(), r.failure.empty() ? std::string("absent list element")
-                                                                : r.failure);
+                constexpr auto kind = std::is_same_v<T, JsonAny> ? jsonconv::Diagnostic::UntypedList
+                                                                 : jsonconv::Diagnostic::Failure;
+                jsonconv::diagnose(C::name(), r.failure.empty() ? std::string("absent list element") : r.failure,
+                                   kind);
                 return std::vector<T>{};
             }
             out.push_back(std::move(*r.value));
@@ -238,5 +244,9 @@ public:
     static std::optional<std::vector<T>> convertListNotNull(const JsonValue& v) { return convertListNotNull<T>(&v); }
 
     // Observes diagnostics (tests); an empty function restores the console.
-    static void setDiagnosticSink(std::function<void(const QString&)> sink);
+    using DiagnosticSink = std::function<void(jsonconv::Diagnostic, const QString&)>;
+    static void setDiagnosticSink(DiagnosticSink sink);
+    // Sends diagnostics to the application's log, which masks the values they quote: a failure as
+    // an error, an untyped list read as empty at debug level.
+    static void logDiagnostics();
 };
