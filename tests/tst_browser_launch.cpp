@@ -374,6 +374,14 @@ private Q_SLOTS:
             << QByteArray("#!/bin/sh\nprintf 'split head tk-19999\\n99999001 split tail\\n' >&2\n") << false
             << QStringList{QStringLiteral("browser: split head ******"), QStringLiteral("browser: ****** split tail")}
             << QStringLiteral("tk-19999");
+        // The same with punctuation or a blank between a piece and its line's start or end.
+        QTest::newRow("a held secret's pieces beside punctuation")
+            << QByteArray("#!/bin/sh\nprintf 'head tk-19999.\\n\"99999001\" tail\\n(tk-19999)\\n' >&2\n"
+                          "printf \"'99999001', tail\\n\"\n")
+            << false
+            << QStringList{QStringLiteral("browser: head ******."), QStringLiteral("browser: \"******\" tail"),
+                           QStringLiteral("browser: (******)"), QStringLiteral("browser: '******', tail")}
+            << QStringLiteral("9999");
         QTest::newRow("long line, then a short one")
             << QByteArray("#!/bin/sh\n" + long128k + "printf '%s long-line-end\\nshort line\\n' \"$s\" >&2\n") << false
             << QStringList{QStringLiteral("a line of opener output over 65536 bytes, not logged"),

@@ -144,7 +144,8 @@ private Q_SLOTS:
     }
 
     // A secret's name is a name, not a piece of another word: read as words (camelCase, "_", "-",
-    // "."), ordinary names keep their values, and each spelling of a secret's name still masks.
+    // "."), ordinary names keep their values, and each spelling of a secret's name still masks, in
+    // any case, also where a short one ("sign", "auth", "tk") starts or ends a one-word compound.
     // A header's value ends where the header does, also in headers listed on one line.
     void namesAsWords_data()
     {
@@ -160,6 +161,7 @@ private Q_SLOTS:
             "{\"lastKnownPosition\":152000,\"pointKey\":\"p-1700\"}",
             "pointKey=p-1700",
             "{Accept: */*, Content-Type: text/plain}",
+            "authorName=LuXun&signalStrength=3&redesign=2&reassign=0&resign=0",
         };
         for (const QString& text : readable) QTest::newRow(qPrintable(text)) << text << text;
         const QStringList secret{
@@ -167,9 +169,14 @@ private Q_SLOTS:
             "authCode", "Authorization", "Proxy-Authorization", "session", "sessionId", "JSESSIONID", "ticket",
             "passwd", "password", "newPassword", "pwd", "secret", "clientSecret", "sign", "md5Sign", "signature",
             "Set-Cookie", "cookie", "userkey", "userKey", "user_key", "captchaValue", "mobile", "loginName", "code",
-            "smsCode", "sms_code",
+            "smsCode", "sms_code", "md5sign", "apisign", "authcode", "authkey", "signkey", "usertk",
+            "oauth_verifier", "sIgn", "tK",
         };
-        for (const QString& name : secret) {
+        QStringList spellings;
+        for (const QString& name : secret)
+            for (const QString& spelling : {name, name.toLower(), name.toUpper()})
+                if (!spellings.contains(spelling)) spellings << spelling;
+        for (const QString& name : spellings) {
             QTest::newRow(qPrintable(name + "=")) << name + "=SEC01&a=1" << name + "=" + kMask + "&a=1";
             QTest::newRow(qPrintable(name + " in JSON"))
                 << "{\"" + name + "\":\"SEC01\"}" << "{\"" + name + "\":\"" + kMask + "\"}";
@@ -262,6 +269,28 @@ private Q_SLOTS:
                    QStringLiteral("… (%1 bytes)").arg(longBody.size());
         QTest::newRow("toolkit message") << "toolkit" << s.mid(9) + " and " + s.left(10) << none
                                          << "qt: " + kMask + " and " + kMask;
+        // Punctuation or a blank between the cut and the piece, as a child's output quotes or ends
+        // it: the piece is masked, what stands beside it stays.
+        LogMask::registerSecret(QStringLiteral("tk-1999999999001"));
+        const QStringList besideCuts[] = {
+            {"head tk-19999.", "head " + kMask + "."},
+            {"\"99999001\" tail", "\"" + kMask + "\" tail"},
+            {"(tk-19999)", "(" + kMask + ")"},
+            {"'99999001', tail", "'" + kMask + "', tail"},
+            {" [\"tk-19999\", ", " [\"" + kMask + "\", "},
+        };
+        for (const QStringList& row : besideCuts) {
+            QTest::newRow(qPrintable("cut, " + row[0])) << "secrets" << row[0] << int(LogMask::Cut::Both) << row[1];
+            QTest::newRow(qPrintable("answer, " + row[0])) << "answer" << row[0] << none << row[1];
+        }
+        QTest::newRow("toolkit message, punctuation at the cuts")
+            << "toolkit" << "'99999001' and (tk-19999)." << none << "qt: '" + kMask + "' and (" + kMask + ").";
+        // Only a piece that a cut could have made: the start of a secret at the start of a text, or
+        // its end at the end, is ordinary text.
+        QTest::newRow("answer, pieces the wrong way round")
+            << "answer" << "(tk-19999) and '99999001'." << none << "(tk-19999) and '99999001'.";
+        QTest::newRow("not cut, punctuation beside") << "secrets" << "(tk-19999) '99999001'" << none
+                                                     << "(tk-19999) '99999001'";
     }
     void piecesAtCuts()
     {
@@ -323,6 +352,14 @@ private Q_SLOTS:
             << "data: a=1&sso_tk=tk-form-4471aa&b=2 next=http%253A%252F%252Fh%252F%253Ft%253Dtk-form-4471aa"
             << "data: a=1&sso_tk=" + kMask + "&b=2 next=http%253A%252F%252Fh%252F%253Ft%253D" + kMask
             << "tk-form-4471aa" << kMask;
+        // A name percent-encoded twice is the same name: its value is registered as well.
+        int twice = 0;
+        for (const QString name : {"sso%255Ftk", "sso_t%256B", "pass%2577ord"}) {
+            const QString value = QStringLiteral("twice-encoded-name-%1").arg(++twice);
+            QTest::newRow(qPrintable(name)) << "a=1&" + name + "=" + value + "&b=2"
+                                            << "a=1&" + name + "=" + kMask + "&b=2" << "later " + value
+                                            << "later " + kMask;
+        }
         QTest::newRow("signature")
             << "GET /x?sign=Sg0a1b2c3d4&echo=Sg0a1b2c3d4" << "GET /x?sign=" + kMask + "&echo=" + kMask
             << "echo=Sg0a1b2c3d4" << "echo=Sg0a1b2c3d4";

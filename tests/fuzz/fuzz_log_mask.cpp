@@ -38,7 +38,8 @@ const QStringList& secrets()
 const QStringList& secretNames()
 {
     static const QStringList list{QStringLiteral("sign"), QStringLiteral("Signature"), QStringLiteral("captchaValue"),
-                                  QStringLiteral("mobile"), QStringLiteral("smsCode"), QStringLiteral("auth_code")};
+                                  QStringLiteral("mobile"), QStringLiteral("smsCode"), QStringLiteral("auth_code"),
+                                  QStringLiteral("authcode"), QStringLiteral("md5sign")};
     return list;
 }
 

@@ -438,29 +438,44 @@ void normalise(Stretches& s)
 
 bool has(LogMask::Cut cuts, LogMask::Cut cut) { return (int(cuts) & int(cut)) != 0; }
 
+// Punctuation or a blank: what may stand between a cut and a piece of a secret ("(tk-1999",
+// "'9001', tail"), as a line a child prints quotes or ends what it says.
+bool beside(quint8 byte) { return byte < 0x80 && !std::isalnum(byte); }
+
 // The stretches of `units` (the stream of a text) that hold a secret, or a piece of one of
-// kMinPieceLength or more at a start or end of the stream where the text was cut.
+// kMinPieceLength or more at a start or end of the stream where the text was cut, also with
+// punctuation or blanks between it and the cut.
 template <typename ByteAt, typename BeginAt, typename EndAt>
 void findSecrets(Stretches& found, const Compiled& c, LogMask::Cut cut, qsizetype n, ByteAt byteAt, BeginAt beginAt,
                  EndAt endAt)
 {
     if (n == 0) return;
     if (has(cut, LogMask::Cut::Start)) {
-        // A piece at the start: the longest start of the stream that ends some secret.
+        // A piece at the start: the longest start of the stream from each byte of the leading
+        // punctuation on that ends some secret (read backwards, from far enough to find it whole).
+        qsizetype lead = 0;
+        while (lead < n && beside(byteAt(lead))) ++lead;
         qint32 back = 0;
-        for (qsizetype i = std::min(n, c.backward.maxLength()) - 1; i >= 0; --i) back = c.backward.step(back, byteAt(i));
-        if (const qint32 d = c.backward.depth(back); d >= LogMask::kMinPieceLength)
-            addStretch(found, beginAt(0), endAt(d - 1));
+        for (qsizetype i = std::min(n, lead + c.backward.maxLength()) - 1; i >= 0; --i) {
+            back = c.backward.step(back, byteAt(i));
+            if (const qint32 d = c.backward.depth(back); i <= lead && d >= LogMask::kMinPieceLength)
+                addStretch(found, beginAt(i), endAt(i + d - 1));
+        }
     }
+    // A piece at the end: the longest end of the stream up to each byte of the trailing
+    // punctuation that starts some secret.
+    QVarLengthArray<std::pair<qsizetype, qsizetype>, 4> atEnd;
     qint32 state = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        state = c.forward.step(state, byteAt(i));
+        const quint8 byte = byteAt(i);
+        state = c.forward.step(state, byte);
         if (const qint32 length = c.forward.matched(state)) addStretch(found, beginAt(i - length + 1), endAt(i));
-    }
-    // A piece at the end: the longest end of the stream that starts some secret.
-    if (has(cut, LogMask::Cut::End))
+        if (!has(cut, LogMask::Cut::End)) continue;
+        if (!beside(byte)) atEnd.clear();
         if (const qint32 d = c.forward.depth(state); d >= LogMask::kMinPieceLength)
-            addStretch(found, beginAt(n - d), endAt(n - 1));
+            atEnd.append({beginAt(i - d + 1), endAt(i)});
+    }
+    for (const auto& [begin, end] : atEnd) addStretch(found, begin, end);
 }
 
 QString replaced(const QString& text, const Stretches& stretches)
@@ -538,11 +553,12 @@ QString maskText(const QString& text, int depth, Pass& pass);
 bool isSecretName(QString key);
 bool endsName(QChar c);
 
-// A name read as words (see SecretName::Place): its letters and digits in lower case, the
-// separators dropped, and where each word ends in them.
+// A name read as words and as parts (see SecretName::Place): its letters and digits in lower
+// case, the separators dropped, and where each word and each part ends in them.
 struct NameWords {
     QString joined;
     QVarLengthArray<qsizetype, 8> ends;
+    QVarLengthArray<qsizetype, 4> partEnds;
 
     explicit NameWords(QStringView name)
     {
@@ -551,7 +567,8 @@ struct NameWords {
         for (qsizetype i = 0; i < n; ++i) {
             const QChar c = name[i];
             if (!c.isLetterOrNumber()) {
-                endWord();
+                endWord(ends);
+                endWord(partEnds);
                 continue;
             }
             // camelCase: a capital after a small letter or a digit ("sessionId", "md5Sign"), and
@@ -559,31 +576,57 @@ struct NameWords {
             if (c.isUpper() && i > 0) {
                 const QChar before = name[i - 1];
                 if (before.isLower() || before.isDigit() || (before.isUpper() && i + 1 < n && name[i + 1].isLower()))
-                    endWord();
+                    endWord(ends);
             }
             joined += c.toLower();
         }
-        endWord();
+        endWord(ends);
+        endWord(partEnds);
     }
-    void endWord()
+    template <typename Ends>
+    void endWord(Ends& e)
     {
-        if (!joined.isEmpty() && (ends.isEmpty() || ends.back() != joined.size())) ends.append(joined.size());
+        if (!joined.isEmpty() && (e.isEmpty() || e.back() != joined.size())) e.append(joined.size());
     }
-    QStringView word(qsizetype k) const
+    QStringView word(qsizetype k) const { return piece(ends, k); }
+    template <typename Ends>
+    QStringView piece(const Ends& e, qsizetype k) const
     {
-        const qsizetype begin = k == 0 ? 0 : ends[k - 1];
-        return QStringView(joined).mid(begin, ends[k] - begin);
+        const qsizetype begin = k == 0 ? 0 : e[k - 1];
+        return QStringView(joined).mid(begin, e[k] - begin);
     }
 };
+
+// Whether [at, at + length) of `word` lies inside one of the ordinary words.
+bool insideOrdinaryWord(QStringView word, qsizetype at, qsizetype length)
+{
+    for (const char* ordinary : LogMask::kOrdinaryWords) {
+        const QLatin1String o(ordinary);
+        for (qsizetype from = word.indexOf(o); from >= 0 && from <= at; from = word.indexOf(o, from + 1))
+            if (at + length <= from + o.size()) return true;
+    }
+    return false;
+}
+
+// Whether `text` starts or ends `word`, other than inside an ordinary word there.
+bool atEdge(QStringView word, QLatin1String text)
+{
+    if (word.size() < text.size()) return false;
+    for (const qsizetype at : {qsizetype(0), word.size() - text.size()})
+        if (word.mid(at, text.size()) == text && !insideOrdinaryWord(word, at, text.size())) return true;
+    return false;
+}
 
 bool nameMatches(const LogMask::SecretName& secret, QStringView name, const NameWords& words)
 {
     const QLatin1String text(secret.text);
     switch (secret.place) {
     case LogMask::SecretName::Place::Anywhere: return words.joined.contains(text);
-    case LogMask::SecretName::Place::Word:
+    case LogMask::SecretName::Place::Edge:
         for (qsizetype k = 0; k < words.ends.size(); ++k)
-            if (words.word(k) == text) return true;
+            if (atEdge(words.word(k), text)) return true;
+        for (qsizetype k = 0; k < words.partEnds.size(); ++k)
+            if (atEdge(words.piece(words.partEnds, k), text)) return true;
         return false;
     case LogMask::SecretName::Place::Name: return name.compare(text, Qt::CaseInsensitive) == 0;
     }

@@ -26,13 +26,15 @@ inline constexpr auto kMask = "******";
 struct SecretName {
     const char* text;
     // Where the text must stand in a name. A name is read as words, split at "_", "-", ".",
-    // blanks and camelCase ("userCenterTVToken" is user, center, tv, token). Anywhere: inside the
-    // name with its separators dropped ("userKey", "user_key", "JSESSIONID"). Word: only as a
-    // whole word, for texts that begin ordinary words ("sign" of design and signal, "auth" of
-    // author, "tk" of lastKnown and pointKey). Name: only as the whole name ("code" of pcode).
+    // blanks and camelCase ("userCenterTVToken" is user, center, tv, token), and as parts, split
+    // at the separators alone ("sIgn" and "md5sign" are one part each). Anywhere: inside the
+    // name with its separators dropped ("userKey", "user_key", "JSESSIONID"). Edge: at the start
+    // or end of a word or a part ("md5sign", "authcode", "usertk", "oauth_verifier"), for short
+    // texts found inside ordinary names ("tk" of lastKnown and pointKey); not where one of
+    // kOrdinaryWords holds it ("auth" of author). Name: only as the whole name ("code" of pcode).
     // Whatever the rows say, a name of more than one word whose last word is "count" or "type"
     // tells how many or what kind ("sessionCount", "tokenType"), and holds no secret.
-    enum class Place { Anywhere, Word, Name };
+    enum class Place { Anywhere, Edge, Name };
     Place place = Place::Anywhere;
     // In an answer's JSON a number under this name is a status ("code":0 of an envelope), kept
     // readable; a text or any other value is still replaced. The secret of this name only ever
@@ -43,18 +45,23 @@ struct SecretName {
     bool learned = false;
 };
 
+// Ordinary words that begin or end with an Edge text: the text inside one of them names no
+// secret ("authorName", "signalStrength", "redesign"). Kept short: a harmless name missing here
+// loses its value in the log, which costs less than a secret shown.
+inline constexpr const char* kOrdinaryWords[] = {"author", "signal", "design", "assign", "resign"};
+
 inline constexpr SecretName kSecretNames[] = {
     {.text = "token", .learned = true},   // access_token, X-Auth-Token, userCenterTVToken, the CDN play token
-    {.text = "tk", .place = SecretName::Place::Word, .learned = true}, // TK, sso_tk
+    {.text = "tk", .place = SecretName::Place::Edge, .learned = true}, // TK, sso_tk, usertk
     {.text = "ssotk", .learned = true},   // SSOTK
     {.text = "session", .learned = true}, // session ids and cookies
     {.text = "ticket", .learned = true},
     {.text = "passw", .learned = true},   // password, passwd
     {.text = "pwd", .learned = true},
     {.text = "secret", .learned = true},
-    {.text = "sign", .place = SecretName::Place::Word}, // sign, md5Sign (made anew for every request)
+    {.text = "sign", .place = SecretName::Place::Edge}, // sign, md5sign, signKey (made anew each request)
     {.text = "signature"},
-    {.text = "auth", .place = SecretName::Place::Word}, // X-Auth-Token, authCode
+    {.text = "auth", .place = SecretName::Place::Edge}, // X-Auth-Token, authCode, authkey, oauth_verifier
     {.text = "authoriz"},                 // Authorization, Proxy-Authorization
     {.text = "authoris"},
     {.text = "authent"},                  // WWW-Authenticate
