@@ -261,6 +261,12 @@ private Q_SLOTS:
                                      now->scope().viewModel->vid.value_or(QString()) == vid,
                                  kWait);
         QCOMPARE(now != first.data(), replaced);
+        // In the page: once the list is rebuilt for the chosen row, which it marks.
+        const auto chosenRowMarked = [] {
+            auto* item = qobject_cast<SidebarListItem*>(focused());
+            return item && item->args().isSelected;
+        };
+        if (!replaced) QTRY_VERIFY_WITH_TIMEOUT(chosenRowMarked(), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(nameOf(focused()), lands, kWait);
         QVERIFY(now->sideBar()->isAncestorOf(focused()));
         QVERIFY(focused()->isVisible());
