@@ -394,6 +394,39 @@ private Q_SLOTS:
         QTRY_COMPARE(focused(), chip);
     }
 
+    // A page opened over a channel answers the back keys as its 返回 does, from wherever the
+    // keyboard is in it; the keyboard goes back to what opened it.
+    void backKeysLeaveAnOpenedPage_data()
+    {
+        QTest::addColumn<QString>("openedBy");
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("VIP片库, Esc") << QStringLiteral("VIP片库") << QStringLiteral("全部类型") << int(Qt::Key_Escape)
+                                    << int(Qt::NoModifier);
+        QTest::newRow("全部剧集, BackSpace") << QStringLiteral("全部剧集") << QStringLiteral("返回")
+                                         << int(Qt::Key_Backspace) << int(Qt::NoModifier);
+        QTest::newRow("热播榜, Alt+Left") << QStringLiteral("热播榜") << QStringLiteral("疾潮") << int(Qt::Key_Left)
+                                       << int(Qt::AltModifier);
+    }
+    void backKeysLeaveAnOpenedPage()
+    {
+        QFETCH(QString, openedBy);
+        QFETCH(QString, stop);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QVERIFY(start());
+        QVERIFY(tabUntil([&] { return focusedName() == openedBy; }));
+        QWidget* chip = focused();
+        press(app.get(), Qt::Key_Return);
+        QTRY_VERIFY(home()->pageStack()->currentWidget() != channelPage(0));
+        QTRY_COMPARE_WITH_TIMEOUT(focusedName(), QStringLiteral("返回"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(tabUntil([&] { return focusedName() == stop; }), kWait);
+        press(app.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_COMPARE(home()->pageStack()->currentWidget(), channelPage(0));
+        QTRY_COMPARE(focused(), chip);
+    }
+
     // The history pop-up opens from its button by Enter, takes the keyboard to its first row once
     // the list is there, walks its rows and footer, and Esc closes it with the keyboard back on
     // the button.

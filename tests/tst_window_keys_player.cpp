@@ -14,6 +14,7 @@
 #include "player/widget/player_sidebar_common.h"
 #include "player/widget/player_view.h"
 #include "player/widget/sidebar_grid_view.h"
+#include "player/widget/sidebar_helper.h"
 #include "player/widget/vora_player_with_controls.h"
 #include "player/widget/vora_progress_bar.h"
 #include "player/widget/vora_video_view.h"
@@ -227,6 +228,73 @@ private Q_SLOTS:
         press(Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!kept || nav->top() != kept.data(), kWait);
         QCOMPARE(nav->top(), home);
+    }
+
+    // A video chosen in the side panel by Enter leaves the keyboard on a stop of the panel that
+    // shows its outline: the chosen row in the list rebuilt for it (a video of the album, played
+    // in the page), or the list it was chosen from in the panel of the page that replaced this
+    // one (another album); never on nothing, nor on the picture.
+    void choosingAVideoKeepsTheKeyboardInThePanel_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<QString>("lands");
+        QTest::newRow("周边视频, in the page") << QStringLiteral("山河故人录 主演专访") << false
+                                            << QStringLiteral("山河故人录 主演专访");
+        // (The stand-in's card for the new album recommends the same videos: the row is there again.)
+        QTest::newRow("猜你喜欢, another album") << QStringLiteral("锦瑟年华") << true << QStringLiteral("锦瑟年华");
+    }
+    void choosingAVideoKeepsTheKeyboardInThePanel()
+    {
+        QFETCH(QString, row);
+        QFETCH(bool, replaced);
+        QFETCH(QString, lands);
+        VoraPlayerPage* page = nullptr;
+        QVERIFY(play(&page));
+        const QPointer<VoraPlayerPage> first(page);
+        for (int i = 0; i < 80 && nameOf(focused()) != row; ++i) press(Qt::Key_Tab);
+        QCOMPARE(nameOf(focused()), row);
+        const QString vid = static_cast<SidebarListItem*>(focused())->args().vid;
+        press(Qt::Key_Return);
+        VoraPlayerPage* now = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((now = qobject_cast<VoraPlayerPage*>(nav->top())) &&
+                                     now->scope().viewModel->vid.value_or(QString()) == vid,
+                                 kWait);
+        QCOMPARE(now != first.data(), replaced);
+        // In the page: once the list is rebuilt for the chosen row, which it marks.
+        const auto chosenRowMarked = [] {
+            auto* item = qobject_cast<SidebarListItem*>(focused());
+            return item && item->args().isSelected;
+        };
+        if (!replaced) QTRY_VERIFY_WITH_TIMEOUT(chosenRowMarked(), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(nameOf(focused()), lands, kWait);
+        QVERIFY(now->sideBar()->isAncestorOf(focused()));
+        QVERIFY(focused()->isVisible());
+        QVERIFY(KeyFocus::ringShown(focused()));
+        // The next Tab goes on from there, not from the picture.
+        press(Qt::Key_Tab);
+        QVERIFY(now->sideBar()->isAncestorOf(focused()));
+    }
+
+    // Enter on the panel's title opens 简介 with the keyboard on its first stop (关闭), not on
+    // the picture; 关闭 brings the keyboard back to the title.
+    void introTakesTheKeyboardAndGivesItBack()
+    {
+        VoraPlayerPage* page = nullptr;
+        QVERIFY(play(&page));
+        const QString title = QStringLiteral("山河故人录");
+        for (int i = 0; i < 80 && nameOf(focused()) != title; ++i) press(Qt::Key_Tab);
+        QCOMPARE(nameOf(focused()), title);
+        press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(page->sideBar()->page() == sidepanel::Page::Intro, kWait);
+        QCOMPARE(nameOf(focused()), QStringLiteral("关闭"));
+        QVERIFY(page->sideBar()->pageView()->isAncestorOf(focused()));
+        QVERIFY(KeyFocus::ringShown(focused()));
+        press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(page->sideBar()->page() == sidepanel::Page::Common, kWait);
+        QCOMPARE(nameOf(focused()), title);
+        QVERIFY(page->sideBar()->pageView()->isAncestorOf(focused()));
+        QVERIFY(KeyFocus::ringShown(focused()));
     }
 
     // The arrows seek and change the volume while the keyboard is on nothing that uses them: the

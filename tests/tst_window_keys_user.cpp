@@ -3,6 +3,7 @@
 // in the recommendations, the suggestions by Down and Enter, and Esc on the pop-up.
 #include "base/session_token_store.h"
 #include "base/user_info_server.h"
+#include "endpoints_account.h"
 #include "endpoints_favourites.h"
 #include "endpoints_history.h"
 #include "my_app.h"
@@ -559,15 +560,37 @@ private Q_SLOTS:
     }
 
     // Enter on the top bar's avatar opens 我的, and the keyboard goes to the page opened (once it has
-    // loaded), not to the channel column nor to the page as a whole.
+    // loaded), not to the channel column nor to the page as a whole: also right after the viewer
+    // has signed in by password through the dialog the avatar opened, as a viewer first does.
     void enterOnTheAvatarOpensTheUserPageWithTheKeyboard()
     {
-        signIn();
+        signOut();
+        standin::resetAccountState();
         auto app = shownApp();
         QVERIFY(app);
         VoraNavigationBar* bar = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((bar = shownBar(app.get())), kWait);
-        bar->avatarButton()->setFocus(Qt::TabFocusReason);
+        QWidget* avatar = bar->avatarButton();
+        avatar->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Return);
+        LoginPage* login = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((login = qobject_cast<LoginPage*>(app->navigator()->top())), kWait);
+        login->tabButton(2)->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Space);
+        auto* accounts = static_cast<LoginAccounts*>(login->tabPage(2));
+        accounts->agreement()->box()->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Space);
+        QVERIFY(accounts->agreement()->box()->isChecked());
+        accounts->nameField()->edit()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(focused(), QStringLiteral("13800138000"));
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), accounts->passwordField()->edit());
+        QTest::keyClicks(focused(), QStringLiteral("Abc_123456"));
+        press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(UserInfoServer::isLogin(), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->depth(), 1, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), avatar, kWait);
+
         press(Qt::Key_Return);
         UserPage* page = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((page = app->findChild<UserPage*>()) && page->isVisible() &&
@@ -578,6 +601,7 @@ private Q_SLOTS:
         QCOMPARE(focused()->accessibleName(), QStringLiteral("搜索"));
         QVERIFY(KeyFocus::ringShown(focused()));
         app.reset();
+        signOut();
     }
 
     // The credit-skipping switch: with the keyboard on it an outline shows apart from the track, on
@@ -710,6 +734,54 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), kWait);
         press(Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(lastQuery(), QStringLiteral("疾潮"), kWait);
+        app.reset();
+    }
+
+    // The search page answers the back keys as 返回 does, from the field and from the results: the
+    // field keeps BackSpace for its text, and Esc while it closes the suggestions.
+    void backKeysLeaveTheSearchPage_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("fromResults");
+        QTest::newRow("Esc in the field") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false;
+        QTest::newRow("BackSpace on a result") << int(Qt::Key_Backspace) << int(Qt::NoModifier) << true;
+        QTest::newRow("Alt+Left on a result") << int(Qt::Key_Left) << int(Qt::AltModifier) << true;
+    }
+    void backKeysLeaveTheSearchPage()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, fromResults);
+        signOut();
+        auto app = shownApp();
+        QVERIFY(app);
+        SearchHomePageLess* page = openSearchPage(*app);
+        QVERIFY(page);
+        QLineEdit* field = page->navigationBar()->searchBar()->field();
+        SearchSuggestListPage* list = page->box()->suggestList();
+        typeText(field, QStringLiteral("梧巷"));
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), kWait);
+        press(Qt::Key_Escape); // the list's
+        QTRY_VERIFY(!list->isVisible());
+        press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(page->contentModel()->hasData && page->box()->resultPage()->tabView() &&
+                                     !page->box()->resultPage()->tabView()->rows().empty(),
+                                 kWait);
+        press(Qt::Key_Backspace); // the field's
+        QCOMPARE(field->text(), QStringLiteral("梧"));
+        typeText(field, QStringLiteral("巷"));
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), kWait);
+        press(Qt::Key_Escape); // the list's again
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(app->findChild<SearchHomePageLess*>(), page);
+        if (fromResults) {
+            for (int i = 0; i < 40 && focused()->accessibleName() != QStringLiteral("立即播放"); ++i) press(Qt::Key_Tab);
+            QCOMPARE(focused()->accessibleName(), QStringLiteral("立即播放"));
+        }
+        QCOMPARE(list->isVisible(), false);
+        press(key, Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY_WITH_TIMEOUT(!app->findChild<SearchHomePageLess*>(), kWait);
         app.reset();
     }
 

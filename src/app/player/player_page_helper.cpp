@@ -4,10 +4,12 @@
 #include "platform/window_manager.h"
 #include "player/entity/vora_play_next_info.h"
 #include "player/viewmodel/vora_player_notifiers.h"
+#include "player/widget/player_page_side_bar.h"
 #include "player/widget/player_view.h"
 #include "player/widget/video_drawing_warm_up.h"
 #include "player/vora_player_page.h"
 #include "tools/log.h"
+#include "views/project/key_focus.h"
 #include "views/project/navigator.h"
 
 #include <QPointer>
@@ -63,8 +65,12 @@ void PlayerPageHelper::replacePlayerPage(QWidget* context, const QString& vid, c
                 return;
             }
             const QPointer<VoraPlayerPage> replaced(VoraPlayerPage::of(from));
+            // A video chosen in the side panel by keys: the keyboard goes on in the new page's panel.
+            const PanelSpot spot = replaced && KeyFocus::keyboardMode() ? replaced->sideBar()->keyboardSpot() : PanelSpot();
             auto* page = new VoraPlayerPage(vid, pid, cid, startOffset, nextInfo);
-            if (target->replace(from, page) && replaced) replaced->handBackPressTo(page);
+            if (!target->replace(from, page)) return;
+            if (replaced) replaced->handBackPressTo(page);
+            if (!spot.isNull()) page->sideBar()->takeKeyboardOnceFilled(spot);
         },
         Qt::QueuedConnection);
 }

@@ -165,18 +165,13 @@ void VoraPlayerPage::bindKeys()
     };
     bind(Qt::Key_Space, PlayerKey::PlayPause, false);
     bind(Qt::Key_F, PlayerKey::FullScreen, false);
-    bind(Qt::Key_Escape, PlayerKey::Escape, false);
     // Held down, the arrows go on seeking and changing the volume.
     bind(Qt::Key_Left, PlayerKey::SeekBack, true);
     bind(Qt::Key_Right, PlayerKey::SeekForward, true);
     bind(Qt::Key_Up, PlayerKey::VolumeUp, true);
     bind(Qt::Key_Down, PlayerKey::VolumeDown, true);
     // Back to the page beneath, as 打开主界面 goes (Esc too, when not in full screen).
-    bind(Qt::Key_Backspace, PlayerKey::Back, false);
-    auto* altLeft = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
-    altLeft->setContext(Qt::WidgetWithChildrenShortcut);
-    altLeft->setAutoRepeat(false);
-    connect(altLeft, &QShortcut::activated, this, [this] { onKey(PlayerKey::Back); });
+    KeyFocus::backKeys(this, [this] { onKey(PlayerKey::Back); }, [this] { onKey(PlayerKey::Escape); });
 }
 
 void VoraPlayerPage::onKey(PlayerKey key)

@@ -19,6 +19,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
+#include <utility>
 #include <QVBoxLayout>
 
 using sidepanel::Page;
@@ -34,6 +36,7 @@ PlayerPageSideBar::PlayerPageSideBar(const PlayerPageScope& scope, QWidget* pare
         connect(m_scope.cardModel, &PlayCardVideoModel::changed, this, [this] {
             m_netBack = false;
             sync(true);
+            handOnKeyboard();
         });
     if (m_scope.sidebarNotifier)
         connect(m_scope.sidebarNotifier, &VoraSidebarNotifier::changed, this, [this] {
@@ -86,19 +89,53 @@ void PlayerPageSideBar::sync(bool cardChanged)
         return;
     }
     if (samePage && (page == Page::Nonet || page == Page::Hidden)) return;
-    if (m_view) {
-        m_view->hide();
-        m_view->deleteLater();
-    }
+    // The keyboard in the page that goes moves into the one that comes: to the stop that opened
+    // the page left (back in the common page), to the same stop (the same page for another
+    // video), else to the first stop (关闭 of a page opened).
+    QWidget* focused = QApplication::focusWidget();
+    const bool hadKeyboard = m_view && focused && m_view->isAncestorOf(focused);
+    PanelSpot spot = hadKeyboard && samePage ? SidebarHelper::spotOf(m_view, focused) : PanelSpot();
+    if (hadKeyboard && m_page == Page::Common && page != Page::Common) m_opener = SidebarHelper::spotOf(m_view, focused);
+    if (hadKeyboard && page == Page::Common && m_page != Page::Common) spot = std::exchange(m_opener, {});
+    const QPointer<QWidget> old = m_view;
+    if (old) layout()->removeWidget(old);
     m_page = page;
     m_cmsIndex = cmsIndex;
     m_view = makePage(page);
     if (m_view) {
         layout()->addWidget(m_view);
         m_view->show();
+        layout()->activate();
+        // Before the old page hides, which would pass the keyboard on to the picture.
+        if (hadKeyboard && m_view->isVisible()) SidebarHelper::giveKeyboard(m_view, spot);
+    }
+    if (old) {
+        old->hide();
+        old->deleteLater();
     }
     m_playingVid = sidepanel::currentVidOf(m_scope.viewModel, m_scope.cardModel);
+    handOnKeyboard();
     Q_EMIT pageChanged();
+}
+
+void PlayerPageSideBar::takeKeyboardOnceFilled(const PanelSpot& spot)
+{
+    m_handedSpot = spot;
+    handOnKeyboard();
+}
+
+void PlayerPageSideBar::handOnKeyboard()
+{
+    // Once the common page shows the card's sections.
+    auto* common = qobject_cast<PlayerSidebarCommon*>(m_view.data());
+    if (m_handedSpot.isNull() || !common || !m_scope.cardModel || !m_scope.cardModel->cardBody) return;
+    common->takeKeyboard(std::exchange(m_handedSpot, {}));
+}
+
+PanelSpot PlayerPageSideBar::keyboardSpot() const
+{
+    QWidget* focused = QApplication::focusWidget();
+    return m_view && focused && m_view->isAncestorOf(focused) ? SidebarHelper::spotOf(m_view, focused) : PanelSpot();
 }
 
 void PlayerPageSideBar::onPlayingChanged()

@@ -2,6 +2,7 @@
 
 #include "player/player_page_scope.h"
 #include "player/viewmodel/side_panel_model.h"
+#include "player/widget/sidebar_helper.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -23,6 +24,11 @@ public:
     QWidget* pageView() const { return m_view; }
     // The no-network page shows whatever the visibility flag says.
     bool showsNonet() const { return m_page == sidepanel::Page::Nonet; }
+    // Where the keyboard is in the panel (null when it is elsewhere).
+    PanelSpot keyboardSpot() const;
+    // The keyboard goes to `spot` once the common page shows the card (a page that replaced one
+    // whose panel had the keyboard), unless the viewer has moved it meanwhile.
+    void takeKeyboardOnceFilled(const PanelSpot& spot);
 
 Q_SIGNALS:
     // The page shown changed (also to or from hidden).
@@ -35,6 +41,7 @@ private:
     void sync(bool cardChanged);
     void onPlayingChanged();
     QWidget* makePage(sidepanel::Page page);
+    void handOnKeyboard();
 
     PlayerPageScope m_scope;
     sidepanel::Page m_page = sidepanel::Page::Hidden;
@@ -44,4 +51,7 @@ private:
     // A connection came back after an offline card failure: the common page shows while the
     // card loads again.
     bool m_netBack = false;
+    // The common page's stop that opened the page shown (by keys), for the keyboard to go back to.
+    PanelSpot m_opener;
+    PanelSpot m_handedSpot;
 };

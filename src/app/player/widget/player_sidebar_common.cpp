@@ -344,14 +344,18 @@ void PlayerSidebarCommon::rebuild()
 {
     PlayCardVideoModel* card = m_scope.cardModel;
     PlayerViewModel* vm = m_scope.viewModel;
+    // A video chosen from the keyboard rebuilds the list it was chosen in (once or more): the
+    // keyboard goes on to the same stop of the new list (the chosen row, the grid's same episode),
+    // or it would be left on nothing (and Esc, Tab and the arrows with it) once the old list goes.
+    if (QWidget* focused = QApplication::focusWidget(); focused && m_list->isAncestorOf(focused)) {
+        if (const PanelSpot spot = SidebarHelper::spotOf(m_list->column(), focused); !spot.isNull()) m_keyboardSpot = spot;
+        // Held by nothing meanwhile, rather than passed on to the picture as the old list hides.
+        focused->clearFocus();
+    }
     // Keeps the favourite button (and its state) across rebuilds.
     m_favourite->hide();
     m_favourite->setParent(this);
     const int scroll = m_list->verticalScrollBar()->value();
-    // An episode chosen from the keyboard rebuilds the grid it was chosen in (once or more): the
-    // keyboard goes on to the new grid's same cell, or it would be left on nothing (and Esc, Tab
-    // and the arrows with it) once the old grid goes.
-    if (m_grid && m_grid->hasFocus()) m_keyboardCell = m_grid->focusedCell();
     m_list->clear();
     m_grid = nullptr;
 
@@ -426,25 +430,32 @@ void PlayerSidebarCommon::rebuild()
         }
     }
     m_list->verticalScrollBar()->setValue(scroll);
-    if (m_keyboardCell != kNoKeyboardCell) giveGridTheKeyboard(10);
+    if (!m_keyboardSpot.isNull()) giveKeyboardLater(10);
 }
 
-void PlayerSidebarCommon::giveGridTheKeyboard(int tries)
+void PlayerSidebarCommon::takeKeyboard(const PanelSpot& spot)
 {
-    // The new grid shows a turn later, and only a shown widget takes the focus.
+    m_keyboardSpot = spot;
+    giveKeyboardLater(10);
+}
+
+void PlayerSidebarCommon::giveKeyboardLater(int tries)
+{
+    // The new list shows a turn later, and only a shown widget takes the focus.
     QTimer::singleShot(0, this, [this, tries] {
-        if (m_keyboardCell == kNoKeyboardCell || !m_grid) return;
+        if (m_keyboardSpot.isNull()) return;
+        // Still on the old list, on nothing, or on the page holding the panel (the picture): the
+        // viewer has not gone on elsewhere.
         const QWidget* focused = QApplication::focusWidget();
-        if (focused && focused != m_grid && !isAncestorOf(focused)) {
-            m_keyboardCell = kNoKeyboardCell; // the viewer has gone on elsewhere
+        if (focused && !isAncestorOf(focused) && !focused->isAncestorOf(this)) {
+            m_keyboardSpot = {};
             return;
         }
-        if (!m_grid->isVisible()) {
-            if (tries > 0) giveGridTheKeyboard(tries - 1);
+        if (!isVisible() || !SidebarHelper::giveKeyboard(m_list->column(), m_keyboardSpot)) {
+            if (tries > 0) giveKeyboardLater(tries - 1);
+            else m_keyboardSpot = {};
             return;
         }
-        m_grid->setFocus(Qt::OtherFocusReason);
-        if (m_keyboardCell >= 0) m_grid->setFocusedCell(m_keyboardCell);
-        m_keyboardCell = kNoKeyboardCell;
+        m_keyboardSpot = {};
     });
 }

@@ -2,6 +2,7 @@
 
 #include "base/enums.h"
 #include "player/widget/sidebar_grid_view.h"
+#include "player/widget/sidebar_helper.h"
 #include "player/player_page_scope.h"
 
 #include <QPointer>
@@ -22,8 +23,12 @@ public:
     explicit PlayerSidebarCommon(const PlayerPageScope& scope, QWidget* parent = nullptr);
 
     const QString name = QStringLiteral("PlayerSidebarCommon");
-    // Builds the list again from the card and the playing video (the favourite button stays).
+    // Builds the list again from the card and the playing video (the favourite button stays); a
+    // keyboard inside the list stays on the same stop (the chosen video's, say) in the new one.
     void rebuild();
+    // Gives the keyboard to `spot` once the list shows (see SidebarHelper::giveKeyboard), unless
+    // the viewer has taken it out of the page meanwhile.
+    void takeKeyboard(const PanelSpot& spot);
     QString currentVid() const { return m_currentVid; }
     VoraCollectedBtn* favouriteButton() const { return m_favourite; }
     SidebarGridView* gridView() const { return m_grid; }
@@ -47,8 +52,7 @@ private:
     StickySectionList* m_list = nullptr;
     VoraCollectedBtn* m_favourite = nullptr;
     QPointer<SidebarGridView> m_grid;
-    // The grid's cell the keyboard goes back to once a rebuilt grid shows (see rebuild).
-    static constexpr int kNoKeyboardCell = -2;
-    int m_keyboardCell = kNoKeyboardCell;
-    void giveGridTheKeyboard(int tries);
+    // Where the keyboard goes once the rebuilt list shows (see rebuild).
+    PanelSpot m_keyboardSpot;
+    void giveKeyboardLater(int tries);
 };

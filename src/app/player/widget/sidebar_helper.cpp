@@ -8,6 +8,7 @@
 #include "player/widget/player_gesture_dector.h"
 #include "player/widget/player_hover_views.h"
 #include "player/widget/player_images.h"
+#include "player/widget/sidebar_grid_view.h"
 #include "tools/log.h"
 #include "views/project/key_focus.h"
 #include "views/project/network_image_view.h"
@@ -21,6 +22,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr int kThumbWidth = 117;
@@ -175,6 +177,54 @@ void SidebarHelper::makeStop(QWidget* w, const QString& name, std::function<void
 {
     KeyFocus::makeControl(w, name, std::move(activate));
     w->setFocusPolicy(Qt::TabFocus);
+}
+
+namespace {
+bool isSectionHeader(const QWidget* w)
+{
+    return w->objectName() == QLatin1String("sectionHeader") || w->objectName() == QLatin1String("titleHeader");
+}
+} // namespace
+
+PanelSpot SidebarHelper::spotOf(const QWidget* page, const QWidget* stop)
+{
+    PanelSpot spot;
+    const QList<QWidget*> stops = KeyFocus::stopsIn(page);
+    const qsizetype at = stops.indexOf(const_cast<QWidget*>(stop));
+    if (at < 0) return spot;
+    for (qsizetype i = at; i >= 0 && spot.section.isNull(); --i)
+        if (isSectionHeader(stops.at(i))) spot.section = stops.at(i)->accessibleName();
+    spot.kind = stop->objectName().isEmpty() ? QString::fromLatin1(stop->metaObject()->className()) : stop->objectName();
+    spot.name = stop->accessibleName();
+    if (auto* grid = qobject_cast<const SidebarGridView*>(stop); grid && grid->focusedCell() >= 0)
+        spot.vid = grid->cells()[size_t(grid->focusedCell())].vid;
+    return spot;
+}
+
+bool SidebarHelper::giveKeyboard(QWidget* page, const PanelSpot& spot)
+{
+    const QList<QWidget*> stops = KeyFocus::stopsIn(page);
+    if (stops.isEmpty()) return false;
+    // The stops of the spot's section: from its header to the next one (all of them without one).
+    qsizetype from = -1, to = stops.size();
+    for (qsizetype i = 0; i < stops.size() && from < 0 && !spot.section.isNull(); ++i)
+        if (isSectionHeader(stops.at(i)) && stops.at(i)->accessibleName() == spot.section) from = i;
+    for (qsizetype i = from + 1; from >= 0 && i < stops.size() && to == stops.size(); ++i)
+        if (isSectionHeader(stops.at(i))) to = i;
+    from = std::max<qsizetype>(from, 0);
+    const auto kind = [](const QWidget* w) {
+        return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    };
+    QWidget* target = nullptr;
+    for (qsizetype i = from; i < to && !target; ++i)
+        if (kind(stops.at(i)) == spot.kind && (stops.at(i)->accessibleName() == spot.name || !spot.vid.isNull()))
+            target = stops.at(i);
+    if (!target) target = stops.at(from);
+    target->setFocus(Qt::OtherFocusReason);
+    if (auto* grid = qobject_cast<SidebarGridView*>(target); grid && !spot.vid.isNull())
+        for (int i = 0; i < int(grid->cells().size()); ++i)
+            if (grid->cells()[size_t(i)].vid == spot.vid) grid->setFocusedCell(i);
+    return true;
 }
 
 void SidebarHelper::arrowsInColumn(QWidget* list)

@@ -55,6 +55,17 @@ private:
     QLabel* m_corner = nullptr;
 };
 
+// A stop of the panel as the viewer knows it, found again in a page built anew (the list rebuilt
+// for another video, the common page back from the one it opened, a page that replaced this one):
+// the header of its section, its kind (object name) and name, and the grid's focused episode.
+struct PanelSpot {
+    QString section;
+    QString kind;
+    QString name;
+    QString vid;
+    bool isNull() const { return kind.isEmpty(); }
+};
+
 // Builders shared by the panel's pages.
 class SidebarHelper {
 public:
@@ -77,6 +88,12 @@ public:
     // Makes `w` a control of the panel for the keyboard: named `name`, reached by Tab (a click
     // leaves the keyboard where it was), activated by Enter or Space as a tap.
     static void makeStop(QWidget* w, const QString& name, std::function<void()> activate);
+    // Where `stop` is in `page` (null when it is not a stop of it).
+    static PanelSpot spotOf(const QWidget* page, const QWidget* stop);
+    // Gives the keyboard to `spot` in `page`: the same stop of the same section (the grid at the
+    // same episode), else the section's header, else the page's first stop. False while the page
+    // shows no stop yet.
+    static bool giveKeyboard(QWidget* page, const PanelSpot& spot);
     // Up and Down move through the controls of `list` (a column: Left and Right do nothing
     // there), Home and End to its first and last.
     static void arrowsInColumn(QWidget* list);

@@ -70,7 +70,11 @@ void StickySectionList::clear()
     for (const Section& s : m_sections) delete s.pinned;
     m_sections.clear();
     while (QLayoutItem* item = m_layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        // Hidden at once: no stop of the old list is taken for one of the new.
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     m_layout->addStretch(1);

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QShortcut>
 #include <algorithm>
 #include <limits>
 
@@ -519,6 +520,24 @@ void moveWithArrows(QWidget* container)
 {
     Controller::instance();
     new ArrowMover(container);
+}
+
+void backKeys(QWidget* page, std::function<void()> back, std::function<void()> escape)
+{
+    const auto bind = [page](const QKeySequence& keys, std::function<void()> action) {
+        auto* shortcut = new QShortcut(keys, page);
+        // Only while the focus is inside the page; a control that uses the key takes it first.
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setAutoRepeat(false);
+        QObject::connect(shortcut, &QShortcut::activated, page, [action = std::move(action)] {
+            // Going back may delete the page, and the shortcut with it: call a copy.
+            auto run = action;
+            run();
+        });
+    };
+    bind(QKeySequence(Qt::Key_Escape), escape ? std::move(escape) : back);
+    bind(QKeySequence(Qt::Key_Backspace), back);
+    bind(QKeySequence(Qt::ALT | Qt::Key_Left), back);
 }
 
 void moveRound(const QList<QWidget*>& stops, qsizetype at, bool next)

@@ -47,6 +47,12 @@ QList<QWidget*> stopsIn(const QWidget* container);
 // happens for no stops.
 void moveRound(const QList<QWidget*>& stops, qsizetype at, bool next);
 
+// The keys that go back from a page, as its 返回 does: Esc, BackSpace and Alt+Left call `back`
+// (Esc calls `escape` instead when one is given) while the focus is anywhere inside `page`. A
+// text field keeps its own BackSpace, and a control that uses one of the keys (Esc closing its
+// list) takes it first by accepting the key's ShortcutOverride.
+void backKeys(QWidget* page, std::function<void()> back, std::function<void()> escape = {});
+
 // Shows `w` wherever it is scrolled away: every scroll area and every KeepInView around it
 // brings it into sight. Done on its own for every focus that comes from the keyboard.
 void bringIntoView(QWidget* w);

@@ -244,15 +244,18 @@ VoraNavigationBar::VoraNavigationBar(bool showBack, bool searchMode, TextAction 
     left->setContentsMargins(0, 0, 0, 0);
     if (showBack) {
         left->addSpacing(12);
+        const auto back = [this] {
+            if (m_onBack) m_onBack();
+            else if (Navigator* navigator = Navigator::of(this)) navigator->pop();
+        };
         m_back = new HoverIconButton(QStringLiteral("assets/images/navigation_back.png"),
                                      QStringLiteral("assets/images/navigation_back_red.png"), QMargins(0, 8, 0, 8), 24,
-                                     [this] {
-                                         if (m_onBack) m_onBack();
-                                         else if (Navigator* navigator = Navigator::of(this)) navigator->pop();
-                                     });
+                                     back);
         m_back->setAccessibleName(QStringLiteral("返回"));
         m_back->setFocusPolicy(Qt::TabFocus);
         left->addWidget(m_back);
+        // The page the bar heads goes back by keys too, as the player does.
+        if (parent) KeyFocus::backKeys(parent, back);
     } else {
         left->addSpacing(24);
         auto* logo = new QLabel(this);
@@ -360,6 +363,19 @@ QWidget* VoraNavigationBar::firstStop() const
     if (m_field) return m_field;
     auto* open = m_searchBar->findChild<QAbstractButton*>(QStringLiteral("searchButton"));
     return open && open->focusPolicy() != Qt::NoFocus ? static_cast<QWidget*>(open) : m_refresh;
+}
+
+bool VoraNavigationBar::event(QEvent* event)
+{
+    // Esc is the pop-up's while there is one, ahead of the page's back keys.
+    if (event->type() == QEvent::ShortcutOverride && m_popup) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            key->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void VoraNavigationBar::keyPressEvent(QKeyEvent* event)

@@ -13,7 +13,8 @@ enum class VoraNavigationBarHoverState { none, userInfo, playRecord };
 
 // The 60-pixel top bar of every page of the main window: the window's title area (a press on
 // a free part drags the window), the search box, the page's back and refresh actions, and the
-// play-history button and avatar with their pop-ups.
+// play-history button and avatar with their pop-ups. With 返回, Esc, BackSpace and Alt+Left go
+// back from anywhere in the page it is made in (its parent), as 返回 does.
 class VoraNavigationBar : public QWidget {
     Q_OBJECT
 public:
@@ -52,6 +53,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void refresh();

@@ -107,6 +107,12 @@ bool SearchBar::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_field && event->type() == QEvent::KeyPress && m_keyHook &&
         m_keyHook(static_cast<QKeyEvent*>(event)))
         return true;
+    // Asked ahead of the page's shortcuts (Esc goes back): a key the hook would use stays the field's.
+    if (watched == m_field && event->type() == QEvent::ShortcutOverride && m_keyHook &&
+        m_keyHook(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

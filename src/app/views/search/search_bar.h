@@ -22,7 +22,8 @@ public:
     // Fills the field from the home page's search text, the cursor at its end.
     void setText(const QString& text);
     // Sees the field's keys first; returns true for a key it used (the suggestion list's Down,
-    // Up, Enter and Esc).
+    // Up, Enter and Esc). Asked with a ShortcutOverride, it says whether it would use the key,
+    // and does nothing.
     void setKeyHook(std::function<bool(const QKeyEvent*)> hook) { m_keyHook = std::move(hook); }
 
     static constexpr int kWidth = 300;

@@ -168,6 +168,8 @@ void SearchSuggestListPage::mousePressEvent(QMouseEvent* event)
 bool SearchSuggestListPage::fieldKey(const QKeyEvent* event)
 {
     if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    // Only asked: of the page's shortcuts, Esc is one this list uses (to close).
+    if (event->type() == QEvent::ShortcutOverride) return event->key() == Qt::Key_Escape && isVisible();
     const bool shown = isVisible() && !m_rows.empty();
     switch (event->key()) {
     case Qt::Key_Down:
