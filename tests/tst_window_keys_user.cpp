@@ -596,9 +596,16 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((page = app->findChild<UserPage*>()) && page->isVisible() &&
                                      page->shownState() == QStringLiteral("shown"),
                                  kWait);
-        // At the start of its reading order: its top bar's first stop.
-        QTRY_VERIFY_WITH_TIMEOUT(focused() && page->isAncestorOf(focused()), kWait);
-        QCOMPARE(focused()->accessibleName(), QStringLiteral("搜索"));
+        // At the start of its own content: not on the top bar's 搜索, the same bar it was opened
+        // from, where the keyboard would seem to have stayed behind.
+        QWidget* first = nullptr;
+        for (QWidget* w : KeyFocus::stopsIn(page))
+            if (!page->findChild<VoraNavigationBar*>()->isAncestorOf(w)) {
+                first = w;
+                break;
+            }
+        QVERIFY(first);
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), first, kWait);
         QVERIFY(KeyFocus::ringShown(focused()));
         app.reset();
         signOut();

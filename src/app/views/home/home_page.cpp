@@ -10,6 +10,7 @@
 #include "views/home/channel_view.h"
 #include "views/project/alert_view.h"
 #include "views/project/error_view.h"
+#include "views/project/hover_icon_button.h"
 #include "views/project/key_focus.h"
 #include "views/project/key_focus_accessible.h"
 #include "views/project/navigation_bar.h"
@@ -23,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -33,6 +35,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 // A stop Tab reaches inside `within`.
@@ -42,14 +45,21 @@ bool isStop(const QWidget* w, const QWidget* within)
            w->isVisibleTo(within);
 }
 
-// The first stop of `page` in reading order: its top bar's first (back, else search), else the
-// first of its stops; null while it shows none.
+// Where the keyboard goes in a page opened over a channel: its top bar's 返回 or search field,
+// else the first stop of its content; null while it shows none.
 QWidget* firstStopOf(QWidget* page)
 {
-    for (auto* bar : page->findChildren<VoraNavigationBar*>())
-        if (QWidget* first = bar->firstStop(); first && bar->isVisibleTo(page) && isStop(first, page)) return first;
-    const QList<QWidget*> stops = KeyFocus::stopsIn(page);
-    return stops.isEmpty() ? nullptr : stops.first();
+    const auto bars = page->findChildren<VoraNavigationBar*>();
+    for (auto* bar : bars) {
+        QWidget* first = bar->firstStop();
+        // 返回 and the search field are the page's own; a bar that starts at 搜索 is the one the
+        // viewer opened the page from, and the keyboard there would seem not to have moved.
+        const bool own = first && (first == bar->backButton() || qobject_cast<QLineEdit*>(first));
+        if (own && bar->isVisibleTo(page) && isStop(first, page)) return first;
+    }
+    for (QWidget* w : KeyFocus::stopsIn(page))
+        if (std::none_of(bars.begin(), bars.end(), [w](const QWidget* bar) { return bar->isAncestorOf(w); })) return w;
+    return nullptr;
 }
 
 QWidget* channelColumn(QWidget* parent)
