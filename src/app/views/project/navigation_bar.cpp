@@ -204,10 +204,7 @@ protected:
     {
         const QList<QWidget*> stops = KeyFocus::stopsIn(this);
         if (!isVisible() || stops.isEmpty()) return QWidget::focusNextPrevChild(next);
-        QWidget* focused = QApplication::focusWidget();
-        qsizetype at = stops.indexOf(focused);
-        at = at < 0 ? (next ? 0 : stops.size() - 1) : (at + (next ? 1 : stops.size() - 1)) % stops.size();
-        stops.at(at)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        KeyFocus::moveRound(stops, stops.indexOf(QApplication::focusWidget()), next);
         return true;
     }
 
