@@ -20,8 +20,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLayout>
-#include <utility>
 #include <QVBoxLayout>
+#include <utility>
 
 using sidepanel::Page;
 

@@ -184,6 +184,12 @@ bool isSectionHeader(const QWidget* w)
 {
     return w->objectName() == QLatin1String("sectionHeader") || w->objectName() == QLatin1String("titleHeader");
 }
+
+// What kind of stop `w` is, the same in a list rebuilt for the same video: its name, else its class.
+QString kindOf(const QWidget* w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
 } // namespace
 
 PanelSpot SidebarHelper::spotOf(const QWidget* page, const QWidget* stop)
@@ -194,7 +200,7 @@ PanelSpot SidebarHelper::spotOf(const QWidget* page, const QWidget* stop)
     if (at < 0) return spot;
     for (qsizetype i = at; i >= 0 && spot.section.isNull(); --i)
         if (isSectionHeader(stops.at(i))) spot.section = stops.at(i)->accessibleName();
-    spot.kind = stop->objectName().isEmpty() ? QString::fromLatin1(stop->metaObject()->className()) : stop->objectName();
+    spot.kind = kindOf(stop);
     spot.name = stop->accessibleName();
     if (auto* grid = qobject_cast<const SidebarGridView*>(stop); grid && grid->focusedCell() >= 0)
         spot.vid = grid->cells()[size_t(grid->focusedCell())].vid;
@@ -212,12 +218,9 @@ bool SidebarHelper::giveKeyboard(QWidget* page, const PanelSpot& spot)
     for (qsizetype i = from + 1; from >= 0 && i < stops.size() && to == stops.size(); ++i)
         if (isSectionHeader(stops.at(i))) to = i;
     from = std::max<qsizetype>(from, 0);
-    const auto kind = [](const QWidget* w) {
-        return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-    };
     QWidget* target = nullptr;
     for (qsizetype i = from; i < to && !target; ++i)
-        if (kind(stops.at(i)) == spot.kind && (stops.at(i)->accessibleName() == spot.name || !spot.vid.isNull()))
+        if (kindOf(stops.at(i)) == spot.kind && (stops.at(i)->accessibleName() == spot.name || !spot.vid.isNull()))
             target = stops.at(i);
     if (!target) target = stops.at(from);
     target->setFocus(Qt::OtherFocusReason);
