@@ -124,11 +124,13 @@ PrivateDisplay::PrivateDisplay() : m_previous(qgetenv("DISPLAY"))
     // A server that named its display can still end at once (its lock taken meanwhile by another
     // server starting beside it): it is taken only once a client has connected to it.
     for (int attempt = 0; attempt < 3 && m_name.isEmpty(); ++attempt) {
-        // -displayfd picks a free display number and writes it to our standard output.
+        // -displayfd picks a free display number and writes it to our standard output. Without
+        // -noreset the server resets whenever its last client leaves, and drops any client still
+        // in its handshake then: a launcher starting while a probe (xwininfo, import) disconnects.
         m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                                 QStringLiteral("-screen"), QStringLiteral("0"),
                                                 QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"),
-                                                QStringLiteral("tcp")});
+                                                QStringLiteral("tcp"), QStringLiteral("-noreset")});
         if (!m_server.waitForStarted(10000)) return;
         QByteArray out;
         while (!out.contains('\n') && m_server.waitForReadyRead(10000)) out += m_server.readAllStandardOutput();
