@@ -340,6 +340,21 @@ private Q_SLOTS:
         QCOMPARE(model.guid(), QString("qr-1"));
     }
 
+    void qrProfileFailureIsToldAndAsksANewCode() {
+        // The scan is confirmed, but the profile for its token comes back as no JSON at all.
+        LoginScansModel model;
+        QCoro::waitFor(model.requestTimestamp(true));
+        model.pollTimer().stop();
+        server->injectFailure("/*", {standin::Failure::Kind::BrokenBody, 500, 0, 1, {"act", "getUserByTk"}});
+        standin::accountState().qrScanned.insert(model.guid());
+        QSignalSpy toasts(&model, &LoginScansModel::toast);
+        model.tick();
+        QTRY_COMPARE_WITH_TIMEOUT(model.guid(), QString("qr-2"), 20000);
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.first().first().toString(), QString("登录失败"));
+        QVERIFY(model.polling());
+    }
+
     void smsTabChecks_data() {
         QTest::addColumn<QString>("mobile");
         QTest::addColumn<QString>("code");

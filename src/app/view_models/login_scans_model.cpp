@@ -72,7 +72,9 @@ QCoro::Task<void> LoginScansModel::getUserInfoRequest(QString token) {
         co_return;
     }
     Log::d(answer);
-    showToast(answer);
+    // An answer that is no profile at all (not JSON, nothing) has no words of its own: the tab
+    // says what the others say rather than swapping the code in silence.
+    showToast(answer.isEmpty() ? QStringLiteral("登录失败") : answer);
     co_await requestTimestamp(true);
 }
 
