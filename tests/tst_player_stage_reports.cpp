@@ -156,6 +156,25 @@ private Q_SLOTS:
         QTRY_VERIFY(stages().contains(QStringLiteral("block")));
         QVERIFY(!a->isBlocking);
     }
+
+    // The page's closing reports are sent even though the page, and its reporter with it, is
+    // gone before they are built.
+    void closingReportsOutliveThePage()
+    {
+        auto vm = page(100'000);
+        DataReportPlayerUtils* reporter = vm->dataReportUtils();
+        QTRY_VERIFY(!reports.isEmpty()); // the launch report
+        reports.clear();
+        reporter->stageSeconds = 30;
+        reporter->stageStartMs = 0;
+        reporter->dispose();
+        vm.reset();
+        QTRY_COMPARE(stages(), QStringList({"time", "end"}));
+        QCOMPARE(value(reports[0], QStringLiteral("pt")), QStringLiteral("30"));
+        QCOMPARE(value(reports[0], QStringLiteral("vid")), QStringLiteral("31415926"));
+        QCOMPARE(value(reports[1], QStringLiteral("uuid")), value(reports[0], QStringLiteral("uuid")));
+        QVERIFY(!value(reports[1], QStringLiteral("uuid")).isEmpty());
+    }
 };
 
 QTEST_MAIN(TestPlayerStageReports)

@@ -431,14 +431,15 @@ private Q_SLOTS:
         // The page falls silent as it slides out, which is no pause of the viewer's: once it has
         // gone and every history save asked for before another video's first one is done (saves
         // run one after another), its closing's upload is still the only one, and it reported no
-        // pause (a resume report, and a time report besides its closing's, which may not get out
-        // as the page goes).
+        // pause (a resume report, and a time report besides its closing's). The closing's own
+        // time and end reports get out though the page is gone before they are sent.
         QTRY_VERIFY_WITH_TIMEOUT(!screen, kWait);
         QVERIFY(play(QStringLiteral("27730001"), nullptr, QStringLiteral("10086521")));
         QTRY_VERIFY_WITH_TIMEOUT(!historyRowsOf(QStringLiteral("27730001")).empty(), kWait);
         QCOMPARE(cloudAdds(*server).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(playReports(*server, QStringLiteral("end")), 1, kWait);
         QCOMPARE(playReports(*server, QStringLiteral("resume")), 0);
-        QVERIFY(playReports(*server, QStringLiteral("time")) <= 1);
+        QCOMPARE(playReports(*server, QStringLiteral("time")), 1);
     }
 
     // Clicks on the bar pause, seek and change the speed of the real player.

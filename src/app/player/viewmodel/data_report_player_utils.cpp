@@ -476,8 +476,14 @@ QCoro::Task<QString> DataReportPlayerUtils::getPlayUUID()
 QCoro::Task<void> DataReportPlayerUtils::addPlayDataWithPlayAction(VoraPlayReportItem item)
 {
     const QPointer<DataReportPlayerUtils> self(this);
+    // Known from the page's first report on, so no wait here once the page is closing.
     item.uuid = co_await getPlayUUID();
     if (!self) co_return;
+    co_await sendPlayData(std::move(item));
+}
+
+QCoro::Task<void> DataReportPlayerUtils::sendPlayData(VoraPlayReportItem item)
+{
     QStringList pieces;
     QString blockBt, blockUt;
     bool hasBt = false;
@@ -501,13 +507,9 @@ QCoro::Task<void> DataReportPlayerUtils::addPlayDataWithPlayAction(VoraPlayRepor
     const QString pt = item.stage == OVDCPlayStage::Time ? QString::number(std::min(item.stageSeconds, 180)) : QString();
     const QString ut = item.stage == OVDCPlayStage::Block ? blockUt : QString::number(qint64(item.stageSeconds) * 1000);
     const QString device = co_await Util::getDeiviceId();
-    if (!self) co_return;
     const QString netType = co_await ConnectivityUtil::currentNetType();
-    if (!self) co_return;
     const QString bssid = co_await Util::getMacAddress();
-    if (!self) co_return;
     const std::optional<QString> install = co_await Util::getInstallid();
-    if (!self) co_return;
     QString random;
     for (int i = 0; i < 12; ++i) random += QChar(u'0' + QRandomGenerator::global()->bounded(10));
     const QString ctime = QString::number(clock()() * 1000);

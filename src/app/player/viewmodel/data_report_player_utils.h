@@ -123,6 +123,9 @@ private:
     void addPlayStatistics(OVDCPlayStage stage) { addPlayStatistics(stage, Counters()); }
     void addPlayStatistics(OVDCPlayStage stage, const Counters& counters);
     QCoro::Task<void> addPlayDataWithPlayAction(VoraPlayReportItem item);
+    // Builds and sends one report from the item alone: the page's closing reports are still on
+    // their way when the page, and this reporter, are deleted.
+    static QCoro::Task<void> sendPlayData(VoraPlayReportItem item);
     QCoro::Task<QString> getPlayUUID();
     void startPlayStageStatistics();
     void resumePlayStageStatistics();
