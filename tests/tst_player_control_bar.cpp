@@ -3,6 +3,7 @@
 #include "player/widget/player_hover_views.h"
 #include "player/widget/player_popup.h"
 #include "player/widget/vora_progress_bar.h"
+#include "screen_reader.h"
 #include "test_env.h"
 
 #include <QLabel>
@@ -154,6 +155,45 @@ private Q_SLOTS:
         QVERIFY(!f.bar->isSpeedMenuShowing());
         QCOMPARE(chosen.count(), 1);
         QCOMPARE(f.bar->speedButton()->color(), QColor(Qt::white));
+    }
+
+    // A screen reader hears the speed and quality texts as menu buttons, open or closed, and the
+    // rows of their menus as items, the one playing checked.
+    void screenReaderHearsTheMenus()
+    {
+        AccessibilityRecorder reader;
+        ControlBarState state;
+        state.playbackSpeed = 1.25;
+        state.codeType = VideoCodeType::VIDEO_CODE_SD;
+        state.supportBitrate = {VideoCodeType::VIDEO_CODE_HD, VideoCodeType::VIDEO_CODE_SD};
+        Fixture f(state);
+        QAccessible::State expanded;
+        expanded.expanded = true;
+        for (auto* text : {f.bar->speedButton(), f.bar->qualityButton()}) {
+            QCOMPARE(heardOf(text), "ButtonMenu " + text->text() + " hasPopup expandable collapsed");
+            AccessibilityRecorder::stateChanges.clear();
+            const bool speed = text == f.bar->speedButton();
+            const auto showing = [&] { return speed ? f.bar->isSpeedMenuShowing() : f.bar->isQualityMenuShowing(); };
+            click(text);
+            QTRY_VERIFY(showing());
+            PlayerPopup* menu = speed ? f.bar->speedMenu() : f.bar->qualityMenu();
+            QCOMPARE(heardOf(text), "ButtonMenu " + text->text() + " hasPopup expandable expanded");
+            QVERIFY(AccessibilityRecorder::told(text, expanded));
+            QStringList rows;
+            for (QWidget* row : menu->panel()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                rows << heardOf(row);
+            const QStringList expected = speed
+                ? QStringList{"MenuItem 3.0X checkable", "MenuItem 2.0X checkable", "MenuItem 1.5X checkable",
+                              "MenuItem 1.25X checkable checked", "MenuItem 1.0X checkable",
+                              "MenuItem 0.75X checkable"}
+                : QStringList{"MenuItem 高清 480P checkable", "MenuItem 标清 checkable checked"};
+            QCOMPARE(rows, expected);
+            AccessibilityRecorder::stateChanges.clear();
+            QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(5, 5));
+            QTRY_VERIFY(!showing());
+            QCOMPARE(heardOf(text), "ButtonMenu " + text->text() + " hasPopup expandable collapsed");
+            QVERIFY(AccessibilityRecorder::told(text, expanded));
+        }
     }
 
     void menuRects()

@@ -20,6 +20,7 @@
 #include "player/widget/sidebar_label_strip.h"
 #include "player/widget/sticky_section_list.h"
 #include "player/widget/vora_collected_btn.h"
+#include "screen_reader.h"
 #include "test_env.h"
 #include "views/project/theme.h"
 #include "view_models/user_view_model.h"
@@ -606,6 +607,31 @@ private Q_SLOTS:
         QCOMPARE(press.isAccepted(), to >= 0);
         QCOMPARE(grid.focusedCell(), to >= 0 ? to : from);
         QCOMPARE(grid.accessibleName(), QStringLiteral("选集：") + QString::number(grid.focusedCell() + 1));
+    }
+
+    // A screen reader hears the cell the keyboard is on, selected when it is the episode playing,
+    // and is told as the keyboard moves onto it and off it.
+    void gridSaysTheEpisodePlaying()
+    {
+        AccessibilityRecorder reader;
+        PlayerPageScope scope;
+        SidebarGridView grid(scope);
+        std::vector<GridCell> cells(3);
+        for (int i = 0; i < 3; ++i) cells[size_t(i)].title = QString("第%1集").arg(i + 1);
+        cells[1].isSelected = true;
+        grid.setCells(std::move(cells));
+        grid.setFocusedCell(0);
+        QCOMPARE(heardOf(&grid), QString("ListItem 选集：第1集 selectable"));
+        QAccessible::State selected;
+        selected.selected = true;
+        QVERIFY(!AccessibilityRecorder::told(&grid, selected));
+        grid.setFocusedCell(1);
+        QCOMPARE(heardOf(&grid), QString("ListItem 选集：第2集 selectable selected"));
+        QVERIFY(AccessibilityRecorder::told(&grid, selected));
+        AccessibilityRecorder::stateChanges.clear();
+        grid.setFocusedCell(2);
+        QCOMPARE(heardOf(&grid), QString("ListItem 选集：第3集 selectable"));
+        QVERIFY(AccessibilityRecorder::told(&grid, selected));
     }
 
     void commonViewOfASeries()

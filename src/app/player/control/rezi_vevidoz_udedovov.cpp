@@ -9,6 +9,7 @@
 #include "player/widget/vora_progress_bar.h"
 #include "tools/log.h"
 #include "views/project/key_focus.h"
+#include "views/project/key_focus_accessible.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -98,12 +99,42 @@ QWidget* menuPanel(QWidget* parent = nullptr)
 }
 
 // A row of a menu as the keyboard sees it: a stop named by its text that Enter and Space choose;
-// the arrows move through the menu's rows.
-void menuRow(QWidget* row, const QString& name, std::function<void()> choose)
+// the arrows move through the menu's rows. A screen reader hears a menu item, checked when it is
+// what plays now.
+void menuRow(QWidget* row, const QString& name, bool current, std::function<void()> choose)
 {
     KeyFocus::makeControl(row, name, std::move(choose));
     row->setFocusPolicy(Qt::TabFocus);
     KeyFocus::setRingRadius(row, 0);
+    KeyFocus::setAccessible(row, QAccessible::MenuItem, [current](QAccessible::State& s) {
+        s.checkable = true;
+        s.checked = current;
+    });
+}
+
+// A text of the bar that opens a menu, as a screen reader hears it.
+void menuButton(QWidget* text, std::function<bool()> open, std::function<void()> show)
+{
+    KeyFocus::setAccessible(
+        text, QAccessible::Button,
+        [open = std::move(open)](QAccessible::State& s) {
+            s.hasPopup = true;
+            s.expandable = true;
+            s.expanded = open();
+            s.collapsed = !s.expanded;
+        },
+        std::move(show));
+}
+
+// Tells a screen reader that a menu opened or closed since it was last told.
+void tellMenu(QWidget* text, bool open, bool& told)
+{
+    if (open == told) return;
+    told = open;
+    QAccessible::State changed;
+    changed.expanded = true;
+    changed.collapsed = true;
+    KeyFocus::tellStates(text, changed);
 }
 
 bool isMembersOnly(VideoCodeType type)
@@ -201,6 +232,8 @@ void ReziVevidozUdedovov::build()
     KeyFocus::makeControl(m_speed, m_speed->text(), [this] { openSpeedMenu(true); });
     KeyFocus::makeControl(m_quality, m_quality->text(), [this] { openQualityMenu(true); });
     KeyFocus::makeControl(m_episodes, m_episodes->text(), [this] { Q_EMIT episodesClicked(); });
+    menuButton(m_speed, [this] { return isSpeedMenuShowing(); }, [this] { openSpeedMenu(true); });
+    menuButton(m_quality, [this] { return isQualityMenuShowing(); }, [this] { openQualityMenu(true); });
     for (QWidget* text : {static_cast<QWidget*>(m_speed), static_cast<QWidget*>(m_quality),
                           static_cast<QWidget*>(m_episodes)})
         text->setFocusPolicy(Qt::TabFocus);
@@ -312,6 +345,8 @@ void ReziVevidozUdedovov::refresh()
     m_quality->setColor(isQualityMenuShowing() ? kPlayerAccent : QColor(Qt::white));
     m_quality->setVisible(!m_quality->text().isEmpty());
     m_quality->setAccessibleName(m_quality->text());
+    tellMenu(m_speed, isSpeedMenuShowing(), m_speedMenuTold);
+    tellMenu(m_quality, isQualityMenuShowing(), m_qualityMenuTold);
 
     const bool episodes = m_state.episodeStyle.value_or(MovieShowStyle::MovieShowWithButton) !=
                           MovieShowStyle::MovieShowWithTable;
@@ -424,7 +459,7 @@ void ReziVevidozUdedovov::openSpeedMenu(bool byKeys)
             Q_EMIT speedChosen(speed);
         };
         label->setOnTap(choose);
-        menuRow(row, label->text(), choose);
+        menuRow(row, label->text(), label->text() == m_speedSelectedItem, choose);
         if (label->text() == m_speedSelectedItem || !first) first = row;
         panel->layout()->addWidget(row);
     }
@@ -478,7 +513,7 @@ void ReziVevidozUdedovov::openQualityMenu(bool byKeys)
             Q_EMIT qualityChosen(type);
         };
         text->setOnTap(choose);
-        menuRow(row, label, choose);
+        menuRow(row, label, VideoCodeStr::toShortDisPlayStr(type) == selected, choose);
         if (VideoCodeStr::toShortDisPlayStr(type) == selected || !first) first = row;
         panel->layout()->addWidget(row);
     }

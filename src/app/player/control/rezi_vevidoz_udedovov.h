@@ -127,6 +127,9 @@ private:
     QPointer<PlayerPopup> m_speedPopup;
     QPointer<PlayerPopup> m_qualityPopup;
     QPointer<PlayerPopup> m_volumePopup;
+    // Whether a screen reader was last told the speed and quality menus were open.
+    bool m_speedMenuTold = false;
+    bool m_qualityMenuTold = false;
 
     QWidget* m_strip = nullptr;
     QGraphicsOpacityEffect* m_fade = nullptr;

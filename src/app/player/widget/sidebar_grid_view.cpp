@@ -4,6 +4,7 @@
 #include "player/widget/player_images.h"
 #include "tools/log.h"
 #include "views/project/key_focus.h"
+#include "views/project/key_focus_accessible.h"
 #include "views/project/theme.h"
 
 #include <QKeyEvent>
@@ -23,6 +24,11 @@ SidebarGridView::SidebarGridView(const PlayerPageScope& scope, QWidget* parent) 
     KeyFocus::makeControl(this, QStringLiteral("选集"), [this] { tapCell(m_focused); });
     setFocusPolicy(Qt::TabFocus); // a click taps a cell and leaves the keyboard where it was
     KeyFocus::setOwnRing(this);   // the focused cell is outlined, not the grid
+    // A screen reader hears the cell the keyboard is on, selected when it is the episode playing.
+    KeyFocus::setAccessible(this, QAccessible::ListItem, [this](QAccessible::State& s) {
+        s.selectable = true;
+        s.selected = m_focused >= 0 && m_focused == m_selected;
+    });
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_movie = new QMovie(kPlayingGif, QByteArray(), this);
     m_movie->setCacheMode(QMovie::CacheAll);
@@ -225,6 +231,12 @@ void SidebarGridView::nameFocusedCell()
 {
     // A screen reader says the episode the keyboard is on.
     setAccessibleName(QStringLiteral("选集：") + m_cells[size_t(m_focused)].title);
+    if (const bool selected = m_focused == m_selected; selected != m_toldSelected) {
+        m_toldSelected = selected;
+        QAccessible::State changed;
+        changed.selected = true;
+        KeyFocus::tellStates(this, changed);
+    }
 }
 
 QVariant SidebarGridView::inputMethodQuery(Qt::InputMethodQuery query) const

@@ -83,5 +83,6 @@ private:
     int m_pressed = -1;
     int m_selected = -1;
     int m_focused = -1;
+    bool m_toldSelected = false; // what a screen reader last heard of the focused cell
     QMovie* m_movie = nullptr;
 };
