@@ -447,7 +447,8 @@ private Q_SLOTS:
     {
         VoraPlayerScreen* screen = play(QStringLiteral("31415926"));
         QVERIFY(screen);
-        MediaPlayerHelper* main = screen->mediaPlayerHelper();
+        // The page closes itself at the clip's end: a slow machine must not get there first.
+        const QPointer<MediaPlayerHelper> main = screen->mediaPlayerHelper();
         ReziVevidozUdedovov* bar = screen->playerView()->controlBar();
 
         QTest::mouseClick(bar->playPauseButton(), Qt::LeftButton);
@@ -456,15 +457,16 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(main->value().isPlaying, kWait);
 
         VideoProgressBar* progress = bar->progressBar();
-        QTest::mouseClick(progress, Qt::LeftButton, {}, QPoint(progress->width() * 7 / 10, progress->height() / 2));
-        QTRY_VERIFY_WITH_TIMEOUT(main->value().position >= 6000, kWait);
+        QTest::mouseClick(progress, Qt::LeftButton, {}, QPoint(progress->width() * 4 / 10, progress->height() / 2));
+        QTRY_VERIFY_WITH_TIMEOUT(main->value().position >= 10000, kWait);
 
         QTest::mouseClick(bar->speedButton(), Qt::LeftButton, {}, QPoint(3, bar->speedButton()->height() / 2));
         QTRY_VERIFY_WITH_TIMEOUT(bar->speedMenu(), kWait);
         auto* row = bar->speedMenu()->findChild<PlayerHoverText*>(QStringLiteral("speed_1.5"));
         QVERIFY(row);
         QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(3, row->height() / 2));
-        QTRY_COMPARE_WITH_TIMEOUT(main->value().playbackSpeed, 1.5, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!main || main->value().playbackSpeed == 1.5, kWait);
+        QVERIFY2(main, "the clip ended before the speed was chosen");
     }
 
     // A preview stops at its length behind the membership overlay; pressing play pauses again.
