@@ -1281,6 +1281,44 @@ private Q_SLOTS:
         QCOMPARE(merge(kUid), QStringList({"90000://0", "90500://0"}));
     }
 
+    // A video the viewer deletes after an upload kept its row lends nothing to a later merge:
+    // the kept copy goes with the deletion, signed in (marked for the cloud) or not.
+    void deletedVideosLendNothing_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("signed in") << true;
+        QTest::newRow("signed out") << false;
+    }
+    void deletedVideosLendNothing()
+    {
+        QFETCH(bool, signedIn);
+        auto& db = DatabaseHelper::instance();
+        VideoPlayerRecord kept = row("9100", "91000", at(2));
+        VideoPlayerRecord gone = row("9101", "91010", at(1));
+        kept.nameCn = "留下";
+        gone.nameCn = "删掉";
+        save({kept, gone});
+        QCOMPARE(wait(db.deleteUnchangedItems(localRows(), kUid)), 2);
+        QCOMPARE(storedRows("ovPlayHistoryUploaded"), 2);
+
+        const QStringList vids{gone.vid}, pids{gone.movie_id};
+        QCOMPARE(wait(signedIn ? db.markDeleted(vids, pids) : db.deleteSelectedLocalItemsWithVidsAndPids(vids, pids)), 0);
+        QCOMPARE(storedRows("ovPlayHistoryUploaded"), 1);
+        std::vector<DatabaseHelper::CloudRecord> cloud;
+        for (const VideoPlayerRecord& r : {kept, gone}) {
+            OVCloudRecordItemModel item;
+            item.pid = r.movie_id;
+            item.vid = r.vid;
+            item.htime = 30;
+            item.utime = r.updateTimeSecs() + 60;
+            cloud.push_back({VideoPlayerRecord::localPlayHistoryFromCloudRecordItem(item), VideoPlayerRecord::cloudColumns(item)});
+        }
+        wait(db.mergeCloudRecords(cloud, kUid));
+        QStringList names;
+        for (const auto& r : localRows()) names << r.vid + ":" + r.nameCn;
+        QCOMPARE(names, QStringList({"91000:留下", "91010:"}));
+    }
+
     // The stand-in's cloud keeps one record per album, whether its album id came as a number or
     // a text, and serves an uploaded video its catalogue does not describe with what was
     // uploaded and nothing more (nor the album's previous video's title, length or pictures).

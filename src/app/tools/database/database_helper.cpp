@@ -189,22 +189,28 @@ int deleteIdsIn(sqlite::Database& db, const QList<qint64>& ids)
 
 // Runs `sql` (two parameters: album id, video id) once per (pids[i], vids[i]) pair in one
 // transaction; the rows it changed, -1 when a statement or the commit failed.
-int perPair(sqlite::Database& db, const QString& sql, const QStringList& vids, const QStringList& pids)
+QString pairCondition()
+{
+    return QStringLiteral("%1 = ? AND %2 = ?").arg(q(QStringLiteral("movie_id")), q(QStringLiteral("vid")));
+}
+
+// Runs `sql` for each (album, video) pair in one transaction; the rows it changed, or -1. With
+// `forgetUploaded` the copies an upload kept of those videos go too: what the viewer deleted
+// lends nothing to a later merge.
+int perPair(sqlite::Database& db, const QString& sql, const QStringList& vids, const QStringList& pids,
+            bool forgetUploaded = false)
 {
     sqlite::Transaction transaction(db);
     if (!transaction.isActive()) return -1;
+    const QString forget = QStringLiteral("DELETE FROM %1 WHERE %2").arg(uploaded(), pairCondition());
     int changed = 0;
     for (qsizetype i = 0; i < std::min(vids.size(), pids.size()); ++i) {
         const int n = db.change(sql, {pids[i], vids[i]});
         if (n < 0) return -1;
         changed += n;
+        if (forgetUploaded && db.change(forget, {pids[i], vids[i]}) < 0) return -1;
     }
     return transaction.commit() ? changed : -1;
-}
-
-QString pairCondition()
-{
-    return QStringLiteral("%1 = ? AND %2 = ?").arg(q(QStringLiteral("movie_id")), q(QStringLiteral("vid")));
 }
 
 QString readError(const QFile& file) { return file.errorString(); }
@@ -537,7 +543,7 @@ QCoro::Task<int> DatabaseHelper::deleteSelectedLocalItemsWithVidsAndPids(QString
         Log::e(QStringLiteral("history delete: %1 video ids for %2 album ids").arg(vids.size()).arg(pids.size()));
     auto job = [vids, pids](sqlite::Database& db) {
         const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table(), pairCondition());
-        return perPair(db, sql, vids, pids);
+        return perPair(db, sql, vids, pids, true);
     };
     co_return co_await run(-1, std::move(job));
 }
@@ -547,7 +553,7 @@ QCoro::Task<int> DatabaseHelper::markDeleted(QStringList vids, QStringList pids)
     auto job = [vids, pids](sqlite::Database& db) {
         const QString sql =
             QStringLiteral("UPDATE %1 SET %2 = 1 WHERE %3").arg(table(), q(kDeletePending), pairCondition());
-        return perPair(db, sql, vids, pids);
+        return perPair(db, sql, vids, pids, true);
     };
     co_return co_await run(-1, std::move(job));
 }
