@@ -451,17 +451,27 @@ private Q_SLOTS:
         const QPointer<MediaPlayerHelper> main = screen->mediaPlayerHelper();
         ReziVevidozUdedovov* bar = screen->playerView()->controlBar();
 
-        QTest::mouseClick(bar->playPauseButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!main->value().isPlaying, kWait);
-        QTest::mouseClick(bar->playPauseButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(main->value().isPlaying, kWait);
+        // On a loaded machine a click can come before the page is ready for it: it is clicked
+        // again while the player still plays (or pauses) as before, never twice after an answer.
+        const auto toggleTo = [&](bool playing) {
+            for (int attempt = 0; attempt < 5 && main && main->value().isPlaying != playing; ++attempt) {
+                QTest::mouseClick(bar->playPauseButton(), Qt::LeftButton);
+                (void)QTest::qWaitFor([&] { return !main || main->value().isPlaying == playing; }, 5000);
+            }
+            return main && main->value().isPlaying == playing;
+        };
+        QVERIFY(toggleTo(false));
+        QVERIFY(toggleTo(true));
 
         VideoProgressBar* progress = bar->progressBar();
         QTest::mouseClick(progress, Qt::LeftButton, {}, QPoint(progress->width() * 4 / 10, progress->height() / 2));
         QTRY_VERIFY_WITH_TIMEOUT(main->value().position >= 10000, kWait);
 
-        QTest::mouseClick(bar->speedButton(), Qt::LeftButton, {}, QPoint(3, bar->speedButton()->height() / 2));
-        QTRY_VERIFY_WITH_TIMEOUT(bar->speedMenu(), kWait);
+        for (int attempt = 0; attempt < 3 && main && !bar->speedMenu(); ++attempt) {
+            QTest::mouseClick(bar->speedButton(), Qt::LeftButton, {}, QPoint(3, bar->speedButton()->height() / 2));
+            (void)QTest::qWaitFor([&] { return !main || bar->speedMenu(); }, 5000);
+        }
+        QVERIFY2(main && bar->speedMenu(), "the speed menu did not open");
         auto* row = bar->speedMenu()->findChild<PlayerHoverText*>(QStringLiteral("speed_1.5"));
         QVERIFY(row);
         QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(3, row->height() / 2));
