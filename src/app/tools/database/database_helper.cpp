@@ -187,14 +187,13 @@ int deleteIdsIn(sqlite::Database& db, const QList<qint64>& ids)
     return deleted;
 }
 
-// Runs `sql` (two parameters: album id, video id) once per (pids[i], vids[i]) pair in one
-// transaction; the rows it changed, -1 when a statement or the commit failed.
 QString pairCondition()
 {
     return QStringLiteral("%1 = ? AND %2 = ?").arg(q(QStringLiteral("movie_id")), q(QStringLiteral("vid")));
 }
 
-// Runs `sql` for each (album, video) pair in one transaction; the rows it changed, or -1. With
+// Runs `sql` (two parameters: album id, video id) once per (pids[i], vids[i]) pair in one
+// transaction; the rows it changed, -1 when a statement or the commit failed. With
 // `forgetUploaded` the copies an upload kept of those videos go too: what the viewer deleted
 // lends nothing to a later merge.
 int perPair(sqlite::Database& db, const QString& sql, const QStringList& vids, const QStringList& pids,
