@@ -138,6 +138,13 @@ class TestHistoryStore : public QObject {
         QTest::newRow("batch") << false;
         QTest::newRow("single") << true;
     }
+    // A deletion by a viewer signed in (marked for the cloud first) or signed out.
+    static void signedInOrOut()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("signed in") << true;
+        QTest::newRow("signed out") << false;
+    }
     std::vector<standin::Request> imports() const
     {
         std::vector<standin::Request> out;
@@ -1283,12 +1290,7 @@ private Q_SLOTS:
 
     // A video the viewer deletes after an upload kept its row lends nothing to a later merge:
     // the kept copy goes with the deletion, signed in (marked for the cloud) or not.
-    void deletedVideosLendNothing_data()
-    {
-        QTest::addColumn<bool>("signedIn");
-        QTest::newRow("signed in") << true;
-        QTest::newRow("signed out") << false;
-    }
+    void deletedVideosLendNothing_data() { signedInOrOut(); }
     void deletedVideosLendNothing()
     {
         QFETCH(bool, signedIn);
@@ -1306,12 +1308,10 @@ private Q_SLOTS:
         QCOMPARE(storedRows("ovPlayHistoryUploaded"), 1);
         std::vector<DatabaseHelper::CloudRecord> cloud;
         for (const VideoPlayerRecord& r : {kept, gone}) {
-            OVCloudRecordItemModel item;
-            item.pid = r.movie_id;
-            item.vid = r.vid;
-            item.htime = 30;
-            item.utime = r.updateTimeSecs() + 60;
-            cloud.push_back({VideoPlayerRecord::localPlayHistoryFromCloudRecordItem(item), VideoPlayerRecord::cloudColumns(item)});
+            OVCloudRecordItemModel record = item(r.movie_id, r.vid);
+            record.htime = 30;
+            record.utime = r.updateTimeSecs() + 60;
+            cloud.push_back({VideoPlayerRecord::localPlayHistoryFromCloudRecordItem(record), VideoPlayerRecord::cloudColumns(record)});
         }
         wait(db.mergeCloudRecords(cloud, kUid));
         QStringList names;
@@ -1558,12 +1558,7 @@ private Q_SLOTS:
     }
 
     // Deleting reports a local delete that failed instead of calling it done.
-    void deleteReportsAFailedLocalDelete_data()
-    {
-        QTest::addColumn<bool>("signedIn");
-        QTest::newRow("signed in") << true;
-        QTest::newRow("signed out") << false;
-    }
+    void deleteReportsAFailedLocalDelete_data() { signedInOrOut(); }
     void deleteReportsAFailedLocalDelete()
     {
         QFETCH(bool, signedIn);
