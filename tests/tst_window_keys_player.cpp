@@ -41,6 +41,11 @@ class TestWindowKeysPlayer : public PlayerWindowFixture {
         for (int i = 0; i < 80 && focused() != stop; ++i) press(Qt::Key_Tab);
         return focused() == stop;
     }
+    // Tab until the stop named `name` has the keyboard (a round of the page at most).
+    static void tabTo(const QString& name)
+    {
+        for (int i = 0; i < 80 && nameOf(focused()) != name; ++i) press(Qt::Key_Tab);
+    }
 
     // Opens the page by the home page's way in and waits until the video plays with its side
     // panel filled; then pauses it (the clip is short: it would end and move on meanwhile).
@@ -252,7 +257,7 @@ private Q_SLOTS:
         VoraPlayerPage* page = nullptr;
         QVERIFY(play(&page));
         const QPointer<VoraPlayerPage> first(page);
-        for (int i = 0; i < 80 && nameOf(focused()) != row; ++i) press(Qt::Key_Tab);
+        tabTo(row);
         QCOMPARE(nameOf(focused()), row);
         const QString vid = static_cast<SidebarListItem*>(focused())->args().vid;
         press(Qt::Key_Return);
@@ -283,7 +288,7 @@ private Q_SLOTS:
         VoraPlayerPage* page = nullptr;
         QVERIFY(play(&page));
         const QString title = QStringLiteral("山河故人录");
-        for (int i = 0; i < 80 && nameOf(focused()) != title; ++i) press(Qt::Key_Tab);
+        tabTo(title);
         QCOMPARE(nameOf(focused()), title);
         press(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(page->sideBar()->page() == sidepanel::Page::Intro, kWait);
@@ -318,7 +323,7 @@ private Q_SLOTS:
         QVERIFY(screen);
         MediaPlayerHelper* main = screen->mediaPlayerHelper();
         press(Qt::Key_Tab); // on the keyboard from here
-        for (int i = 0; i < 80 && nameOf(focused()) != stop; ++i) press(Qt::Key_Tab);
+        tabTo(stop);
         QCOMPARE(nameOf(focused()), stop);
         QWidget* holder = focused();
         main->setVolume(50);
@@ -363,7 +368,7 @@ private Q_SLOTS:
         VoraPlayerPage* page = nullptr;
         QVERIFY(play(&page));
         if (!stop.isEmpty()) {
-            for (int i = 0; i < 80 && nameOf(focused()) != stop; ++i) press(Qt::Key_Tab);
+            tabTo(stop);
             QCOMPARE(nameOf(focused()), stop);
         }
         press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
