@@ -382,6 +382,11 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("browser: head ******."), QStringLiteral("browser: \"******\" tail"),
                            QStringLiteral("browser: (******)"), QStringLiteral("browser: '******', tail")}
             << QStringLiteral("9999");
+        // The same in a Chinese line, with its own quotes and brackets.
+        QTest::newRow("a held secret's pieces beside punctuation beyond ASCII")
+            << QByteArray("#!/bin/sh\nprintf '无法打开“tk-19999”\\n（99999001） tail\\n' >&2\n") << false
+            << QStringList{QStringLiteral("browser: 无法打开“******”"), QStringLiteral("browser: （******） tail")}
+            << QStringLiteral("9999");
         QTest::newRow("long line, then a short one")
             << QByteArray("#!/bin/sh\n" + long128k + "printf '%s long-line-end\\nshort line\\n' \"$s\" >&2\n") << false
             << QStringList{QStringLiteral("a line of opener output over 65536 bytes, not logged"),

@@ -272,12 +272,26 @@ private Q_SLOTS:
         // Punctuation or a blank between the cut and the piece, as a child's output quotes or ends
         // it: the piece is masked, what stands beside it stays.
         LogMask::registerSecret(QStringLiteral("tk-1999999999001"));
+        LogMask::registerSecret(QStringLiteral("UKFEED77c0a1f3")); // a user key
         const QStringList besideCuts[] = {
             {"head tk-19999.", "head " + kMask + "."},
             {"\"99999001\" tail", "\"" + kMask + "\" tail"},
             {"(tk-19999)", "(" + kMask + ")"},
             {"'99999001', tail", "'" + kMask + "', tail"},
             {" [\"tk-19999\", ", " [\"" + kMask + "\", "},
+            // punctuation and blanks beyond ASCII, as a Chinese line quotes and ends
+            {"无法打开“tk-19999”", "无法打开“" + kMask + "”"},
+            {"（99999001） tail", "（" + kMask + "） tail"},
+            {"打开失败：UKFEED77。", "打开失败：" + kMask + "。"},
+            {"head tk-19999…", "head " + kMask + "…"},
+            {"«99999001» tail", "«" + kMask + "» tail"},
+            {"head tk-19999\u00a0", "head " + kMask + "\u00a0"},
+            {"\u300099999001 tail", "\u3000" + kMask + " tail"},
+            {"open%E2%80%9Ctk-19999%E2%80%9D", "open%E2%80%9C" + kMask + "%E2%80%9D"},
+            {"say \\u201ctk-19999\\u201d", "say \\u201c" + kMask + "\\u201d"},
+            // Ideographs are letters: a piece with words between it and the cut was not cut there.
+            {"（99999001）打开“tk-19999”失败", "（" + kMask + "）打开“tk-19999”失败"},
+            {"失败（99999001） 打开“tk-19999”。", "失败（99999001） 打开“" + kMask + "”。"},
         };
         for (const QStringList& row : besideCuts) {
             QTest::newRow(qPrintable("cut, " + row[0])) << "secrets" << row[0] << int(LogMask::Cut::Both) << row[1];
@@ -285,6 +299,8 @@ private Q_SLOTS:
         }
         QTest::newRow("toolkit message, punctuation at the cuts")
             << "toolkit" << "'99999001' and (tk-19999)." << none << "qt: '" + kMask + "' and (" + kMask + ").";
+        QTest::newRow("toolkit message, punctuation beyond ASCII at the cuts")
+            << "toolkit" << "「99999001」与“tk-19999”。" << none << "qt: 「" + kMask + "」与“" + kMask + "”。";
         // Only a piece that a cut could have made: the start of a secret at the start of a text, or
         // its end at the end, is ordinary text.
         QTest::newRow("answer, pieces the wrong way round")

@@ -438,9 +438,33 @@ void normalise(Stretches& s)
 
 bool has(LogMask::Cut cuts, LogMask::Cut cut) { return (int(cuts) & int(cut)) != 0; }
 
-// Punctuation or a blank: what may stand between a cut and a piece of a secret ("(tk-1999",
-// "'9001', tail"), as a line a child prints quotes or ends what it says.
-bool beside(quint8 byte) { return byte < 0x80 && !std::isalnum(byte); }
+// One character of a stream: its length in bytes, and whether it is punctuation or a blank,
+// which may stand between a cut and a piece of a secret ("(tk-1999", "'9001', tail", "“tk-1999”",
+// "（9001）"), as a line a child prints quotes or ends what it says. That is any character that is
+// neither a letter nor a digit, in any script: a Chinese line quotes and ends with its own marks.
+// Ideographs are letters: a piece with words between it and the cut ("“tk-1999”失败") was not
+// cut there, as with Latin ones. A byte that starts no character ends a run of punctuation.
+struct StreamChar {
+    qsizetype length;
+    bool beside;
+};
+
+template <typename ByteAt>
+StreamChar charAt(qsizetype i, qsizetype n, ByteAt byteAt)
+{
+    const quint8 lead = byteAt(i);
+    if (lead < 0x80) return {1, !std::isalnum(lead)};
+    const qsizetype length = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || i + length > n) return {1, false};
+    char32_t cp = lead & (0x3F >> (length - 1));
+    for (qsizetype k = 1; k < length; ++k) {
+        const quint8 next = byteAt(i + k);
+        if ((next & 0xC0) != 0x80) return {1, false};
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    if (cp > 0x10FFFF) return {1, false};
+    return {length, !QChar::isLetterOrNumber(cp)};
+}
 
 // The stretches of `units` (the stream of a text) that hold a secret, or a piece of one of
 // kMinPieceLength or more at a start or end of the stream where the text was cut, also with
@@ -454,7 +478,11 @@ void findSecrets(Stretches& found, const Compiled& c, LogMask::Cut cut, qsizetyp
         // A piece at the start: the longest start of the stream from each byte of the leading
         // punctuation on that ends some secret (read backwards, from far enough to find it whole).
         qsizetype lead = 0;
-        while (lead < n && beside(byteAt(lead))) ++lead;
+        while (lead < n) {
+            const StreamChar ch = charAt(lead, n, byteAt);
+            if (!ch.beside) break;
+            lead += ch.length;
+        }
         qint32 back = 0;
         for (qsizetype i = std::min(n, lead + c.backward.maxLength()) - 1; i >= 0; --i) {
             back = c.backward.step(back, byteAt(i));
@@ -466,12 +494,17 @@ void findSecrets(Stretches& found, const Compiled& c, LogMask::Cut cut, qsizetyp
     // punctuation that starts some secret.
     QVarLengthArray<std::pair<qsizetype, qsizetype>, 4> atEnd;
     qint32 state = 0;
+    StreamChar current{0, false}; // the character that the byte read is part of
+    qsizetype currentEnd = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const quint8 byte = byteAt(i);
-        state = c.forward.step(state, byte);
+        state = c.forward.step(state, byteAt(i));
         if (const qint32 length = c.forward.matched(state)) addStretch(found, beginAt(i - length + 1), endAt(i));
         if (!has(cut, LogMask::Cut::End)) continue;
-        if (!beside(byte)) atEnd.clear();
+        if (i >= currentEnd) {
+            current = charAt(i, n, byteAt);
+            currentEnd = i + current.length;
+        }
+        if (!current.beside) atEnd.clear();
         if (const qint32 d = c.forward.depth(state); d >= LogMask::kMinPieceLength)
             atEnd.append({beginAt(i - d + 1), endAt(i)});
     }
