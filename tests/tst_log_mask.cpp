@@ -171,6 +171,9 @@ private Q_SLOTS:
             "Set-Cookie", "cookie", "userkey", "userKey", "user_key", "captchaValue", "mobile", "loginName", "code",
             "smsCode", "sms_code", "md5sign", "apisign", "authcode", "authkey", "signkey", "usertk",
             "oauth_verifier", "sIgn", "tK",
+            // a number or a version after the text, and compounds that hold an ordinary word
+            "apisignv2", "usertk2", "oauth2code", "reqsign1", "codesign", "presign", "passign", "authorkey",
+            "userauthor",
         };
         QStringList spellings;
         for (const QString& name : secret)

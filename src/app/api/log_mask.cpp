@@ -604,10 +604,17 @@ struct NameWords {
                 endWord(partEnds);
                 continue;
             }
+            const QChar before = i > 0 ? name[i - 1] : QChar();
+            // A number ends a word and a part, and so does the "v" of a version ("usertk2",
+            // "oauth2code", "apisignv2").
+            const bool version = (c == u'v' || c == u'V') && before.isLetter() && i + 1 < n && name[i + 1].isDigit();
+            if (i > 0 && (c.isDigit() != before.isDigit() || version)) {
+                endWord(ends);
+                endWord(partEnds);
+            }
             // camelCase: a capital after a small letter or a digit ("sessionId", "md5Sign"), and
             // the last capital of a run that a small letter follows ("TVToken").
             if (c.isUpper() && i > 0) {
-                const QChar before = name[i - 1];
                 if (before.isLower() || before.isDigit() || (before.isUpper() && i + 1 < n && name[i + 1].isLower()))
                     endWord(ends);
             }
@@ -628,26 +635,49 @@ struct NameWords {
         const qsizetype begin = k == 0 ? 0 : e[k - 1];
         return QStringView(joined).mid(begin, e[k] - begin);
     }
+    // Whether the word or the part that holds [at, at + length) of `joined` is, as a whole, one
+    // of the ordinary words.
+    bool inOrdinaryWord(qsizetype at, qsizetype length) const
+    {
+        return inOrdinaryPiece(ends, at, length) || inOrdinaryPiece(partEnds, at, length);
+    }
+    template <typename Ends>
+    bool inOrdinaryPiece(const Ends& e, qsizetype at, qsizetype length) const
+    {
+        for (qsizetype k = 0; k < e.size(); ++k) {
+            const qsizetype begin = k == 0 ? 0 : e[k - 1];
+            if (at < begin || at + length > e[k]) continue;
+            const QStringView p = piece(e, k);
+            return std::any_of(std::begin(LogMask::kOrdinaryWords), std::end(LogMask::kOrdinaryWords),
+                               [p](const char* ordinary) { return p == QLatin1String(ordinary); });
+        }
+        return false;
+    }
 };
 
-// Whether [at, at + length) of `word` lies inside one of the ordinary words.
-bool insideOrdinaryWord(QStringView word, qsizetype at, qsizetype length)
+// Whether `text` stands at an edge of a word or a part of `words` (see SecretName::Place::Edge).
+bool atEdge(const NameWords& words, QLatin1String text)
 {
-    for (const char* ordinary : LogMask::kOrdinaryWords) {
-        const QLatin1String o(ordinary);
-        for (qsizetype from = word.indexOf(o); from >= 0 && from <= at; from = word.indexOf(o, from + 1))
-            if (at + length <= from + o.size()) return true;
-    }
-    return false;
-}
-
-// Whether `text` starts or ends `word`, other than inside an ordinary word there.
-bool atEdge(QStringView word, QLatin1String text)
-{
-    if (word.size() < text.size()) return false;
-    for (const qsizetype at : {qsizetype(0), word.size() - text.size()})
-        if (word.mid(at, text.size()) == text && !insideOrdinaryWord(word, at, text.size())) return true;
-    return false;
+    auto found = [&](const auto& e) {
+        for (qsizetype k = 0; k < e.size(); ++k) {
+            const qsizetype begin = k == 0 ? 0 : e[k - 1];
+            const QStringView p = words.piece(e, k);
+            if (p.size() < text.size()) continue;
+            auto holds = [&](qsizetype at) { return !words.inOrdinaryWord(begin + at, text.size()); };
+            if (p.startsWith(text) && holds(0)) return true;
+            if (p.endsWith(text) && holds(p.size() - text.size())) return true;
+            // Letters glued before an ordinary word that starts with the text make a compound
+            // whose last word it starts ("userauthor").
+            for (const char* ordinary : LogMask::kOrdinaryWords) {
+                const QLatin1String o(ordinary);
+                if (!o.startsWith(text)) continue;
+                for (qsizetype at = p.indexOf(o, 1); at > 0; at = p.indexOf(o, at + 1))
+                    if (holds(at)) return true;
+            }
+        }
+        return false;
+    };
+    return found(words.ends) || found(words.partEnds);
 }
 
 bool nameMatches(const LogMask::SecretName& secret, QStringView name, const NameWords& words)
@@ -655,12 +685,7 @@ bool nameMatches(const LogMask::SecretName& secret, QStringView name, const Name
     const QLatin1String text(secret.text);
     switch (secret.place) {
     case LogMask::SecretName::Place::Anywhere: return words.joined.contains(text);
-    case LogMask::SecretName::Place::Edge:
-        for (qsizetype k = 0; k < words.ends.size(); ++k)
-            if (atEdge(words.word(k), text)) return true;
-        for (qsizetype k = 0; k < words.partEnds.size(); ++k)
-            if (atEdge(words.piece(words.partEnds, k), text)) return true;
-        return false;
+    case LogMask::SecretName::Place::Edge: return atEdge(words, text);
     case LogMask::SecretName::Place::Name: return name.compare(text, Qt::CaseInsensitive) == 0;
     }
     return false;

@@ -26,12 +26,15 @@ inline constexpr auto kMask = "******";
 struct SecretName {
     const char* text;
     // Where the text must stand in a name. A name is read as words, split at "_", "-", ".",
-    // blanks and camelCase ("userCenterTVToken" is user, center, tv, token), and as parts, split
-    // at the separators alone ("sIgn" and "md5sign" are one part each). Anywhere: inside the
-    // name with its separators dropped ("userKey", "user_key", "JSESSIONID"). Edge: at the start
-    // or end of a word or a part ("md5sign", "authcode", "usertk", "oauth_verifier"), for short
-    // texts found inside ordinary names ("tk" of lastKnown and pointKey); not where one of
-    // kOrdinaryWords holds it ("auth" of author). Name: only as the whole name ("code" of pcode).
+    // blanks, camelCase and numbers ("userCenterTVToken" is user, center, tv, token; "usertk2" is
+    // usertk, 2; "apisignv2" is apisign, v, 2), and as parts, split at the separators and numbers
+    // alone ("sIgn" is one part). Anywhere: inside the name with its separators dropped
+    // ("userKey", "user_key", "JSESSIONID"). Edge: at the start or end of a word or a part
+    // ("md5sign", "authcode", "usertk", "oauth_verifier", "oauth2code"), or at the start of an
+    // ordinary word that other letters come before ("userauthor"), for short texts found inside
+    // ordinary names ("tk" of lastKnown and pointKey); not in a word or part that is one of
+    // kOrdinaryWords as a whole ("author", "signalStrength", but "authorkey", "codesign").
+    // Name: only as the whole name ("code" of pcode).
     // Whatever the rows say, a name of more than one word whose last word is "count" or "type"
     // tells how many or what kind ("sessionCount", "tokenType"), and holds no secret.
     enum class Place { Anywhere, Edge, Name };
@@ -45,10 +48,14 @@ struct SecretName {
     bool learned = false;
 };
 
-// Ordinary words that begin or end with an Edge text: the text inside one of them names no
-// secret ("authorName", "signalStrength", "redesign"). Kept short: a harmless name missing here
-// loses its value in the log, which costs less than a secret shown.
-inline constexpr const char* kOrdinaryWords[] = {"author", "signal", "design", "assign", "resign"};
+// Ordinary words that begin or end with an Edge text: a word or part that is one of them names
+// no secret ("authorName", "signalStrength", "redesign"); one that only holds one does
+// ("codesign", "presign", "passign", "authorkey"). Kept short: a harmless name missing here loses
+// its value in the log, which costs less than a secret shown.
+inline constexpr const char* kOrdinaryWords[] = {
+    "author", "authors", "authority", "coauthor", "signal",   "signals", "signaling",
+    "signalling", "design", "redesign", "assign", "reassign", "resign",
+};
 
 inline constexpr SecretName kSecretNames[] = {
     {.text = "token", .learned = true},   // access_token, X-Auth-Token, userCenterTVToken, the CDN play token
