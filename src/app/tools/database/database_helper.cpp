@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSemaphore>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -672,7 +673,14 @@ QCoro::Task<void> DatabaseHelper::mergeCloudRecords(std::vector<CloudRecord> rec
 
 void DatabaseHelper::resetForTests()
 {
-    QtConcurrent::run(&m_worker, [this] { m_db.reset(); }).waitForFinished();
+    // Waited for by hand: a future's wait runs a job the worker has not started yet on the
+    // waiting thread, and the connection would go while the worker's running job still uses it.
+    QSemaphore closed;
+    QtConcurrent::run(&m_worker, [this, &closed] {
+        m_db.reset();
+        closed.release();
+    });
+    closed.acquire();
     QMutexLocker lock(&m_mutex);
     m_folder.clear();
 }
