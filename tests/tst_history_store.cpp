@@ -878,20 +878,52 @@ private Q_SLOTS:
         QCOMPARE(verdict.message, message);
     }
 
-    // A file of an earlier version (no mark column, no table of uploaded rows) is brought up to
-    // date when opened: its rows stay, and a reader that knows only the record's columns still
-    // reads the file.
+    // A file of an earlier version is brought up to date when opened: the bundled asset as
+    // shipped (no mark column, no table of uploaded rows), and a file the previous release wrote
+    // (the mark column it added, no table of uploaded rows). Its rows stay, a reader that knows
+    // only the record's columns still reads the file, and an upload keeps its rows for the merge.
+    void earlierFileIsMigrated_data()
+    {
+        QTest::addColumn<QByteArray>("schema"); // empty: the bundled asset
+        QTest::newRow("bundled asset") << QByteArray();
+        // As the previous release created and migrated it, with its own statements.
+        QTest::newRow("previous release") << QByteArray(R"sql(
+PRAGMA journal_mode=WAL;
+CREATE TABLE IF NOT EXISTS "ovPlayHistory" ("ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+ "movie_id" TEXT NOT NULL DEFAULT '', "nameCn" TEXT NOT NULL DEFAULT '', "subTitle" TEXT NOT NULL DEFAULT '',
+ "icon" TEXT NOT NULL DEFAULT '', "score" TEXT NOT NULL DEFAULT '', "cid" TEXT NOT NULL DEFAULT '',
+ "type" TEXT NOT NULL DEFAULT '', "at" INTEGER NOT NULL DEFAULT -1, "releaseDate" TEXT NOT NULL DEFAULT '',
+ "directory" TEXT NOT NULL DEFAULT '', "starring" TEXT NOT NULL DEFAULT '', "desc" TEXT NOT NULL DEFAULT '',
+ "area" TEXT NOT NULL DEFAULT '', "subCategory" TEXT NOT NULL DEFAULT '', "playTv" TEXT NOT NULL DEFAULT '',
+ "school" TEXT NOT NULL DEFAULT '', "pid" TEXT NOT NULL DEFAULT '', "vid" TEXT NOT NULL DEFAULT '',
+ "vnameCn" TEXT NOT NULL DEFAULT '', "vmid" TEXT NOT NULL DEFAULT '', "vepisode" INTEGER NOT NULL DEFAULT 0,
+ "vporder" INTEGER NOT NULL DEFAULT 0, "vicon" TEXT NOT NULL DEFAULT '', "vtype" TEXT NOT NULL DEFAULT '',
+ "pay" TEXT NOT NULL DEFAULT '', "duration" INTEGER NOT NULL DEFAULT 0, "offset" INTEGER NOT NULL DEFAULT 0,
+ "deviceFrom" TEXT NOT NULL DEFAULT '9', "videoKey" TEXT NOT NULL DEFAULT '', "nvid" TEXT NOT NULL DEFAULT '',
+ "shortFlag" TEXT NOT NULL DEFAULT '0', "updateTime" TEXT NOT NULL DEFAULT '');
+CREATE INDEX IF NOT EXISTS "ovPlayHistory_movie_key" ON "ovPlayHistory" ("movie_id", "videoKey");
+CREATE INDEX IF NOT EXISTS "ovPlayHistory_vid" ON "ovPlayHistory" ("vid");
+CREATE INDEX IF NOT EXISTS "ovPlayHistory_updateTime" ON "ovPlayHistory" ("updateTime");
+ALTER TABLE "ovPlayHistory" ADD COLUMN "deletePending" INTEGER NOT NULL DEFAULT 0;
+)sql");
+    }
     void earlierFileIsMigrated()
     {
+        QFETCH(QByteArray, schema);
         QVERIFY(QDir().mkpath(documents.path() + "/RuvuZave"));
-        QFile asset(DatabaseHelper::assetPath());
-        QVERIFY(asset.open(QIODevice::ReadOnly));
-        QFile out(dbPath());
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(asset.readAll());
-        out.close();
         sqlite3* raw = nullptr;
-        QCOMPARE(sqlite3_open(dbPath().toUtf8(), &raw), SQLITE_OK);
+        if (schema.isEmpty()) {
+            QFile asset(DatabaseHelper::assetPath());
+            QVERIFY(asset.open(QIODevice::ReadOnly));
+            QFile out(dbPath());
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(asset.readAll());
+            out.close();
+            QCOMPARE(sqlite3_open(dbPath().toUtf8(), &raw), SQLITE_OK);
+        } else {
+            QCOMPARE(sqlite3_open(dbPath().toUtf8(), &raw), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(raw, schema.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        }
         const auto columns = [&raw] {
             QStringList names;
             sqlite3_stmt* stmt = nullptr;
@@ -900,7 +932,7 @@ private Q_SLOTS:
             sqlite3_finalize(stmt);
             return names;
         };
-        QCOMPARE(columns().size(), 33); // the bundled asset as shipped
+        QCOMPARE(columns().size(), schema.isEmpty() ? 33 : 34);
         QCOMPARE(sqlite3_exec(raw,
                               "INSERT INTO \"ovPlayHistory\" (\"movie_id\", \"pid\", \"vid\", \"vnameCn\", \"duration\", "
                               "\"offset\", \"updateTime\") VALUES ('7001000', '7001000', '70010001', '旧', 2700, 30, "
@@ -908,6 +940,7 @@ private Q_SLOTS:
                               nullptr, nullptr, nullptr),
                  SQLITE_OK);
         sqlite3_close(raw);
+        QCOMPARE(storedRows("ovPlayHistoryUploaded"), -1);
 
         QCOMPARE(localPairs(), QStringList({"7001000/70010001"}));
         QCOMPARE(localRows().front().offset, qint64(30));
@@ -927,6 +960,25 @@ private Q_SLOTS:
         // Opened again: nothing left to do.
         DatabaseHelper::instance().resetForTests();
         QCOMPARE(localPairs(), QStringList({"7001000/70010001"}));
+
+        // The row goes up, is kept, and comes back from the cloud (which knows only its ids,
+        // time and position) with its title and length.
+        signIn();
+        standin::history::setCloudItems(kUid, {});
+        auto& store = VideoPlayerRecordUtils::instance();
+        int done = 0;
+        wait(store.syncAllRecordsToCloud({}, [&](const QString&) { ++done; }));
+        QCOMPARE(done, 1);
+        QVERIFY(localRows().empty());
+        QCOMPARE(storedRows("ovPlayHistoryUploaded"), 1);
+        wait(store.updateCloudRecordsToLocal());
+        QCOMPARE(storedRows("ovPlayHistoryUploaded"), 0);
+        const auto back = localRows();
+        QCOMPARE(back.size(), size_t(1));
+        QCOMPARE(back.front().vid, QString("70010001"));
+        QCOMPARE(back.front().vnameCn, QString("旧"));
+        QCOMPARE(back.front().duration, qint64(2700));
+        QCOMPARE(back.front().offset, qint64(30));
     }
 
     // What a save during playback writes.
