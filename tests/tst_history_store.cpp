@@ -1371,6 +1371,70 @@ ALTER TABLE "ovPlayHistory" ADD COLUMN "deletePending" INTEGER NOT NULL DEFAULT 
         QCOMPARE(names, QStringList({"91000:留下", "91010:"}));
     }
 
+    // A sign-out leaves no kept copy behind (the signed-out viewer can neither see nor delete
+    // one) and loses no row the viewer saw before the upload: what no merge took back returns,
+    // whole, beside the feature of the same album; an entry played since keeps its newer state.
+    // A batch whose answer comes after the sign-out leaves its rows.
+    void signOutPutsBackWhatUploadsKept_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("the merge failed") << "merge failed";
+        QTest::newRow("after the merge") << "merged";
+        QTest::newRow("a batch on the way") << "uploading";
+    }
+    void signOutPutsBackWhatUploadsKept()
+    {
+        QFETCH(QString, when);
+        signIn();
+        standin::history::setCloudItems(kUid, {});
+        VideoPlayerRecord feature = row("9200", "92001", at(1), 11);
+        VideoPlayerRecord trailer = row("9200", "92009", at(2), 12);
+        feature.videoKey = "180001";
+        trailer.videoKey = "180003";
+        save({feature, trailer, row("9201", "92011", at(3), 13), row("9202", "92021", at(4), 14)});
+        auto& store = VideoPlayerRecordUtils::instance();
+        const QString path = "/android/dynamic.php";
+        const standin::Server::Handler service = server->handler("POST", path);
+        QVERIFY(service);
+        const auto restore = qScopeGuard([&] { server->route("*", path, service); });
+        if (when == "uploading") {
+            server->route("*", path, [&, service](const standin::Request& r) {
+                if (r.queryValue("act") == "import") UserInfoServer::loginOut({});
+                return service(r);
+            });
+            wait(store.syncAllRecordsToCloud({}, {}));
+            QVERIFY(!UserInfoServer::isLogin());
+            QCOMPARE(standin::history::cloudItems(kUid).size(), 3); // one record per album
+        } else {
+            wait(store.syncAllRecordsToCloud({}, {}));
+            QVERIFY(localRows().empty());
+            QCOMPARE(storedRows("ovPlayHistoryUploaded"), 4);
+        }
+        // Played again since (signed in, or after the sign-out).
+        VideoPlayerRecord again = row("9201", "92011", at(10), 99);
+        for (const auto& r : localRows())
+            if (r.vid == again.vid) again.ID = r.ID;
+        save({again});
+        if (when == "merge failed") {
+            server->injectFailure(path, {standin::Failure::Kind::Status, 500, 0, 1, {"act", "get"}});
+            wait(store.updateCloudRecordsToLocal());
+            QCOMPARE(localPairs(), QStringList({"9201/92011"}));
+        } else if (when == "merged") {
+            wait(store.updateCloudRecordsToLocal());
+            QCOMPARE(localRows().size(), size_t(3));
+            QVERIFY(storedRows("ovPlayHistoryUploaded") > 0); // the trailer's album held one record
+        }
+        if (UserInfoServer::isLogin()) signOut();
+
+        QTRY_COMPARE(storedRows("ovPlayHistoryUploaded"), 0);
+        QStringList shown;
+        for (const auto& r : localRows())
+            shown << QString("%1/%2:%3:%4:%5").arg(r.movie_id, r.vid, r.vnameCn).arg(r.duration).arg(r.offset);
+        QCOMPARE(shown, QStringList({"9201/92011:第92011集:2700:99", "9202/92021:第92021集:2700:14",
+                                     "9200/92009:第92009集:2700:12", "9200/92001:第92001集:2700:11"}));
+        QCOMPARE(storedRows(), 4); // nothing hidden either
+    }
+
     // The stand-in's cloud keeps one record per album, whether its album id came as a number or
     // a text, and serves an uploaded video its catalogue does not describe with what was
     // uploaded and nothing more (nor the album's previous video's title, length or pictures).
