@@ -878,20 +878,52 @@ private Q_SLOTS:
         QCOMPARE(verdict.message, message);
     }
 
-    // A file of an earlier version (no mark column, no table of uploaded rows) is brought up to
-    // date when opened: its rows stay, and a reader that knows only the record's columns still
-    // reads the file.
+    // A file of an earlier version is brought up to date when opened: the bundled asset as
+    // shipped (no mark column, no table of uploaded rows), and a file the previous release wrote
+    // (the mark column it added, no table of uploaded rows). Its rows stay, a reader that knows
+    // only the record's columns still reads the file, and an upload keeps its rows for the merge.
+    void earlierFileIsMigrated_data()
+    {
+        QTest::addColumn<QByteArray>("schema"); // empty: the bundled asset
+        QTest::newRow("bundled asset") << QByteArray();
+        // As the previous release created and migrated it, with its own statements.
+        QTest::newRow("previous release") << QByteArray(R"sql(
+PRAGMA journal_mode=WAL;
+CREATE TABLE IF NOT EXISTS "ovPlayHistory" ("ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+ "movie_id" TEXT NOT NULL DEFAULT '', "nameCn" TEXT NOT NULL DEFAULT '', "subTitle" TEXT NOT NULL DEFAULT '',
+ "icon" TEXT NOT NULL DEFAULT '', "score" TEXT NOT NULL DEFAULT '', "cid" TEXT NOT NULL DEFAULT '',
+ "type" TEXT NOT NULL DEFAULT '', "at" INTEGER NOT NULL DEFAULT -1, "releaseDate" TEXT NOT NULL DEFAULT '',
+ "directory" TEXT NOT NULL DEFAULT '', "starring" TEXT NOT NULL DEFAULT '', "desc" TEXT NOT NULL DEFAULT '',
+ "area" TEXT NOT NULL DEFAULT '', "subCategory" TEXT NOT NULL DEFAULT '', "playTv" TEXT NOT NULL DEFAULT '',
+ "school" TEXT NOT NULL DEFAULT '', "pid" TEXT NOT NULL DEFAULT '', "vid" TEXT NOT NULL DEFAULT '',
+ "vnameCn" TEXT NOT NULL DEFAULT '', "vmid" TEXT NOT NULL DEFAULT '', "vepisode" INTEGER NOT NULL DEFAULT 0,
+ "vporder" INTEGER NOT NULL DEFAULT 0, "vicon" TEXT NOT NULL DEFAULT '', "vtype" TEXT NOT NULL DEFAULT '',
+ "pay" TEXT NOT NULL DEFAULT '', "duration" INTEGER NOT NULL DEFAULT 0, "offset" INTEGER NOT NULL DEFAULT 0,
+ "deviceFrom" TEXT NOT NULL DEFAULT '9', "videoKey" TEXT NOT NULL DEFAULT '', "nvid" TEXT NOT NULL DEFAULT '',
+ "shortFlag" TEXT NOT NULL DEFAULT '0', "updateTime" TEXT NOT NULL DEFAULT '');
+CREATE INDEX IF NOT EXISTS "ovPlayHistory_movie_key" ON "ovPlayHistory" ("movie_id", "videoKey");
+CREATE INDEX IF NOT EXISTS "ovPlayHistory_vid" ON "ovPlayHistory" ("vid");
+CREATE INDEX IF NOT EXISTS "ovPlayHistory_updateTime" ON "ovPlayHistory" ("updateTime");
+ALTER TABLE "ovPlayHistory" ADD COLUMN "deletePending" INTEGER NOT NULL DEFAULT 0;
+)sql");
+    }
     void earlierFileIsMigrated()
     {
+        QFETCH(QByteArray, schema);
         QVERIFY(QDir().mkpath(documents.path() + "/RuvuZave"));
-        QFile asset(DatabaseHelper::assetPath());
-        QVERIFY(asset.open(QIODevice::ReadOnly));
-        QFile out(dbPath());
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(asset.readAll());
-        out.close();
         sqlite3* raw = nullptr;
-        QCOMPARE(sqlite3_open(dbPath().toUtf8(), &raw), SQLITE_OK);
+        if (schema.isEmpty()) {
+            QFile asset(DatabaseHelper::assetPath());
+            QVERIFY(asset.open(QIODevice::ReadOnly));
+            QFile out(dbPath());
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(asset.readAll());
+            out.close();
+            QCOMPARE(sqlite3_open(dbPath().toUtf8(), &raw), SQLITE_OK);
+        } else {
+            QCOMPARE(sqlite3_open(dbPath().toUtf8(), &raw), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(raw, schema.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        }
         const auto columns = [&raw] {
             QStringList names;
             sqlite3_stmt* stmt = nullptr;
@@ -900,7 +932,7 @@ private Q_SLOTS:
             sqlite3_finalize(stmt);
             return names;
         };
-        QCOMPARE(columns().size(), 33); // the bundled asset as shipped
+        QCOMPARE(columns().size(), schema.isEmpty() ? 33 : 34);
         QCOMPARE(sqlite3_exec(raw,
                               "INSERT INTO \"ovPlayHistory\" (\"movie_id\", \"pid\", \"vid\", \"vnameCn\", \"duration\", "
                               "\"offset\", \"updateTime\") VALUES ('7001000', '7001000', '70010001', '旧', 2700, 30, "
@@ -908,6 +940,7 @@ private Q_SLOTS:
                               nullptr, nullptr, nullptr),
                  SQLITE_OK);
         sqlite3_close(raw);
+        QCOMPARE(storedRows("ovPlayHistoryUploaded"), -1);
 
         QCOMPARE(localPairs(), QStringList({"7001000/70010001"}));
         QCOMPARE(localRows().front().offset, qint64(30));
@@ -927,6 +960,25 @@ private Q_SLOTS:
         // Opened again: nothing left to do.
         DatabaseHelper::instance().resetForTests();
         QCOMPARE(localPairs(), QStringList({"7001000/70010001"}));
+
+        // The row goes up, is kept, and comes back from the cloud (which knows only its ids,
+        // time and position) with its title and length.
+        signIn();
+        standin::history::setCloudItems(kUid, {});
+        auto& store = VideoPlayerRecordUtils::instance();
+        int done = 0;
+        wait(store.syncAllRecordsToCloud({}, [&](const QString&) { ++done; }));
+        QCOMPARE(done, 1);
+        QVERIFY(localRows().empty());
+        QCOMPARE(storedRows("ovPlayHistoryUploaded"), 1);
+        wait(store.updateCloudRecordsToLocal());
+        QCOMPARE(storedRows("ovPlayHistoryUploaded"), 0);
+        const auto back = localRows();
+        QCOMPARE(back.size(), size_t(1));
+        QCOMPARE(back.front().vid, QString("70010001"));
+        QCOMPARE(back.front().vnameCn, QString("旧"));
+        QCOMPARE(back.front().duration, qint64(2700));
+        QCOMPARE(back.front().offset, qint64(30));
     }
 
     // What a save during playback writes.
@@ -1317,6 +1369,70 @@ private Q_SLOTS:
         QStringList names;
         for (const auto& r : localRows()) names << r.vid + ":" + r.nameCn;
         QCOMPARE(names, QStringList({"91000:留下", "91010:"}));
+    }
+
+    // A sign-out leaves no kept copy behind (the signed-out viewer can neither see nor delete
+    // one) and loses no row the viewer saw before the upload: what no merge took back returns,
+    // whole, beside the feature of the same album; an entry played since keeps its newer state.
+    // A batch whose answer comes after the sign-out leaves its rows.
+    void signOutPutsBackWhatUploadsKept_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("the merge failed") << "merge failed";
+        QTest::newRow("after the merge") << "merged";
+        QTest::newRow("a batch on the way") << "uploading";
+    }
+    void signOutPutsBackWhatUploadsKept()
+    {
+        QFETCH(QString, when);
+        signIn();
+        standin::history::setCloudItems(kUid, {});
+        VideoPlayerRecord feature = row("9200", "92001", at(1), 11);
+        VideoPlayerRecord trailer = row("9200", "92009", at(2), 12);
+        feature.videoKey = "180001";
+        trailer.videoKey = "180003";
+        save({feature, trailer, row("9201", "92011", at(3), 13), row("9202", "92021", at(4), 14)});
+        auto& store = VideoPlayerRecordUtils::instance();
+        const QString path = "/android/dynamic.php";
+        const standin::Server::Handler service = server->handler("POST", path);
+        QVERIFY(service);
+        const auto restore = qScopeGuard([&] { server->route("*", path, service); });
+        if (when == "uploading") {
+            server->route("*", path, [&, service](const standin::Request& r) {
+                if (r.queryValue("act") == "import") UserInfoServer::loginOut({});
+                return service(r);
+            });
+            wait(store.syncAllRecordsToCloud({}, {}));
+            QVERIFY(!UserInfoServer::isLogin());
+            QCOMPARE(standin::history::cloudItems(kUid).size(), 3); // one record per album
+        } else {
+            wait(store.syncAllRecordsToCloud({}, {}));
+            QVERIFY(localRows().empty());
+            QCOMPARE(storedRows("ovPlayHistoryUploaded"), 4);
+        }
+        // Played again since (signed in, or after the sign-out).
+        VideoPlayerRecord again = row("9201", "92011", at(10), 99);
+        for (const auto& r : localRows())
+            if (r.vid == again.vid) again.ID = r.ID;
+        save({again});
+        if (when == "merge failed") {
+            server->injectFailure(path, {standin::Failure::Kind::Status, 500, 0, 1, {"act", "get"}});
+            wait(store.updateCloudRecordsToLocal());
+            QCOMPARE(localPairs(), QStringList({"9201/92011"}));
+        } else if (when == "merged") {
+            wait(store.updateCloudRecordsToLocal());
+            QCOMPARE(localRows().size(), size_t(3));
+            QVERIFY(storedRows("ovPlayHistoryUploaded") > 0); // the trailer's album held one record
+        }
+        if (UserInfoServer::isLogin()) signOut();
+
+        QTRY_COMPARE(storedRows("ovPlayHistoryUploaded"), 0);
+        QStringList shown;
+        for (const auto& r : localRows())
+            shown << QString("%1/%2:%3:%4:%5").arg(r.movie_id, r.vid, r.vnameCn).arg(r.duration).arg(r.offset);
+        QCOMPARE(shown, QStringList({"9201/92011:第92011集:2700:99", "9202/92021:第92021集:2700:14",
+                                     "9200/92009:第92009集:2700:12", "9200/92001:第92001集:2700:11"}));
+        QCOMPARE(storedRows(), 4); // nothing hidden either
     }
 
     // The stand-in's cloud keeps one record per album, whether its album id came as a number or

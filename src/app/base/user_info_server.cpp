@@ -53,6 +53,11 @@ std::function<void()>& historySync() {
     return starter;
 }
 
+std::function<void()>& historySignOut() {
+    static std::function<void()> handler;
+    return handler;
+}
+
 template <typename T> std::optional<T> read(const JsonValue& map, const char* key) {
     const JsonValue* it = jsonv::find(map, key);
     if (!it) return std::nullopt;
@@ -206,6 +211,10 @@ void UserInfoServer::setHistorySyncStarter(std::function<void()> starter) {
     historySync() = std::move(starter);
 }
 
+void UserInfoServer::setHistorySignOutHandler(std::function<void()> handler) {
+    historySignOut() = std::move(handler);
+}
+
 void UserInfoServer::loginSuccess() {
     if (!isLogin()) return;
     if (historySync()) historySync()();
@@ -222,6 +231,8 @@ void UserInfoServer::loginOut(std::function<void(bool)> callback) {
     if (accountHandler().loginSdkOutRequest) accountHandler().loginSdkOutRequest();
     SessionTokenStore::remove();
     Storages::remove(QString::fromLatin1(kUserInfoKey));
+    // Before the listeners hear of it: a history they read then is the signed-out one.
+    if (historySignOut()) historySignOut()();
     _methodCallHandler(QStringLiteral("logout_sucess"), getUserInfoMap());
     if (callback) callback(true);
 }

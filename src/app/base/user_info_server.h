@@ -70,6 +70,9 @@ public:
 
     // Starts the play-history upload and merge after a sign-in (installed by the history code).
     static void setHistorySyncStarter(std::function<void()> starter);
+    // Hands the play history the sign-out, once nobody is signed in (installed by the history
+    // code).
+    static void setHistorySignOutHandler(std::function<void()> handler);
 
     // The broadcast: "login_sucess" / "logout_sucess" with a value.
     static void _methodCallHandler(const QString& event, const JsonValue& value);

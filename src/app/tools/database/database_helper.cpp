@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSemaphore>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -46,8 +47,9 @@ const QString kDeletePending = QStringLiteral("deletePending");
 // Rows an upload removed, kept for the merges that follow: the cloud may serve their records
 // without titles, pictures or length. They are written in the upload's own delete transaction
 // (a process ending before the merge loses nothing), read by the merges of the user who
-// uploaded them, and each is forgotten once a merge has taken it back in. The history table's
-// columns as it held them, untyped so every value keeps its kind; the newest kUploadedKept.
+// uploaded them, and each is forgotten once a merge has taken it back in; at a sign-out those
+// left go back into the history table (takeBackUploaded). The history table's columns as it
+// held them, untyped so every value keeps its kind; the newest kUploadedKept.
 const QString kUploaded = QStringLiteral("ovPlayHistoryUploaded");
 constexpr int kUploadedKept = 500;
 
@@ -670,9 +672,61 @@ QCoro::Task<void> DatabaseHelper::mergeCloudRecords(std::vector<CloudRecord> rec
     co_await run(0, std::move(job));
 }
 
+QCoro::Task<int> DatabaseHelper::takeBackUploaded()
+{
+    // Only an upload keeps rows, and the history is opened at every start: a run that has not
+    // reached the file yet has nothing to put back, and seeds no file for it.
+    if (knownFolder().isEmpty()) co_return 0;
+    auto job = [](sqlite::Database& db) {
+        sqlite::Transaction transaction(db);
+        if (!transaction.isActive()) return -1;
+        bool ok = false;
+        const auto kept = db.select(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 DESC")
+                                        .arg(allColumns(), uploaded(), q(QStringLiteral("seq"))),
+                                    {}, &ok);
+        if (!ok) return -1;
+        // The entry a save of the kept row would find, else the row of its video. Not the merge's
+        // album-wide match: an album's feature and its trailers are entries of their own here.
+        const QString entry =
+            QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 AND ((%5 <> '' AND %5 = ?) OR (%6 = ? AND %7 = ?)) "
+                           "ORDER BY %5 = ? DESC LIMIT 1")
+                .arg(q(QStringLiteral("ID")), q(QStringLiteral("updateTime")), table(), shown(),
+                     q(QStringLiteral("vid")), q(QStringLiteral("movie_id")), q(QStringLiteral("videoKey")));
+        int taken = 0;
+        for (const auto& row : kept) {
+            const QString vid = textIn(row, QStringLiteral("vid"));
+            const auto found = db.select(
+                entry, {vid, textIn(row, QStringLiteral("movie_id")), textIn(row, QStringLiteral("videoKey")), vid},
+                &ok);
+            if (!ok) return -1;
+            if (found.empty()) {
+                if (insertRow(db, row) <= 0) return -1;
+                ++taken;
+                continue;
+            }
+            // The newer state wins, as in a merge.
+            if (textIn(found.front(), QStringLiteral("updateTime")) >= textIn(row, QStringLiteral("updateTime")))
+                continue;
+            const auto id = idOf(found.front());
+            if (!id || updateRow(db, row, *id) <= 0) return -1;
+            ++taken;
+        }
+        if (db.change(QStringLiteral("DELETE FROM %1").arg(uploaded()), {}) < 0) return -1;
+        return transaction.commit() ? taken : -1;
+    };
+    co_return co_await run(-1, std::move(job));
+}
+
 void DatabaseHelper::resetForTests()
 {
-    QtConcurrent::run(&m_worker, [this] { m_db.reset(); }).waitForFinished();
+    // Waited for by hand: a future's wait runs a job the worker has not started yet on the
+    // waiting thread, and the connection would go while the worker's running job still uses it.
+    QSemaphore closed;
+    QtConcurrent::run(&m_worker, [this, &closed] {
+        m_db.reset();
+        closed.release();
+    });
+    closed.acquire();
     QMutexLocker lock(&m_mutex);
     m_folder.clear();
 }

@@ -99,6 +99,13 @@ public:
     QCoro::Task<void> mergeCloudRecords(std::vector<CloudRecord> records, QString uploadedBy = {});
     // The same, every column of each record its own.
     QCoro::Task<void> updateList(std::vector<VideoPlayerRecord> records);
+    // At a sign-out, in one transaction: the rows uploads removed and kept (of any user) that no
+    // merge has taken back go back into the history table, where the signed-out viewer saw them
+    // before the upload, and nothing stays kept. A kept row whose entry (its video, or its album
+    // and video type, as a save finds it) is already there as new or newer is dropped; an older
+    // entry takes the kept row's values. The rows put back or updated; -1 when a statement
+    // failed (nothing changes then) or with no database; 0 before the file was first reached.
+    QCoro::Task<int> takeBackUploaded();
 
     // The file's path, "" until the folder is known.
     QString databasePath() const;

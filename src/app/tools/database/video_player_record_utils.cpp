@@ -116,6 +116,9 @@ void VideoPlayerRecordUtils::installHooks()
         instance().syncAllRecordsToCloud([](int, const QString&) {},
                                          [](const QString&) { instance().updateCloudRecordsToLocal(); });
     });
+    // What uploads kept for merges is nothing a signed-out viewer can see or delete: it goes
+    // back into the history, queued on the database before the sign-out's listeners read it.
+    UserInfoServer::setHistorySignOutHandler([] { DatabaseHelper::instance().takeBackUploaded(); });
 }
 
 QCoro::Task<std::optional<VideoPlayerRecord>> VideoPlayerRecordUtils::getHistoryOffsetRecord(QString pid, QString vid,
@@ -215,11 +218,13 @@ QCoro::Task<void> VideoPlayerRecordUtils::syncAllRecordsToCloud(FailureCallback 
     // One upload at a time: a second caller finds the rows the first has uploaded gone.
     const auto guard = co_await m_syncLock.acquire();
     if (!UserInfoServer::isLogin()) co_return;
+    // The history goes up for this user; after a sign-out (or another sign-in) it stops.
+    const QString uid = UserInfoServer::getUid();
     // Deletes a crash or a refusal left unconfirmed go first, so that a row played again since
     // goes up after its old entry has gone.
     co_await retryPendingDeletes();
     while (true) {
-        if (!UserInfoServer::isLogin()) co_return;
+        if (UserInfoServer::getUid() != uid) co_return;
         const auto read = co_await VideoPlayerRecord::queryAllRows();
         if (!read) {
             // The history cannot be read: nothing is uploaded or deleted.
@@ -251,10 +256,13 @@ QCoro::Task<void> VideoPlayerRecordUtils::syncAllRecordsToCloud(FailureCallback 
             co_return;
         }
         Log::d(QStringLiteral("播放记录上成功 responses : %1, dataArr: %2").arg(outcome.reply->toText(), data));
+        // Signed out while the batch was on the way: its rows stay where the signed-out viewer
+        // sees them (the sign-out has put back what was kept), and go up at the next sign-in.
+        if (UserInfoServer::getUid() != uid) co_return;
         // A row saved again while its batch was on the way keeps its newer state (and goes
         // up with the next batch). The rows removed are kept for the merge: the cloud may serve
         // them back without their titles, pictures or length.
-        const int deleted = co_await DatabaseHelper::instance().deleteUnchangedItems(batch, UserInfoServer::getUid());
+        const int deleted = co_await DatabaseHelper::instance().deleteUnchangedItems(batch, uid);
         if (deleted <= 0) {
             // Nothing could be removed: stop rather than send the same rows again forever.
             Log::e(QStringLiteral("uploaded history rows could not be removed locally"));

@@ -55,8 +55,9 @@ public:
     // Uploads the whole local history in batches of 50, newest first; a batch's rows are
     // deleted locally once the service has accepted it. `done("")` once nothing is left,
     // `failure(code, message)` at the first failed or refused batch (its rows stay). Signed
-    // out: nothing happens and no callback runs. Deletes still waiting for the cloud's
-    // confirmation are sent again first.
+    // out: nothing happens and no callback runs; a sign-out on the way ends it the same way,
+    // and the batch then on the way stays. Deletes still waiting for the cloud's confirmation
+    // are sent again first.
     QCoro::Task<void> syncAllRecordsToCloud(FailureCallback failure, std::function<void(const QString&)> done);
     // Start-up's sync: the upload above, then the merge of the cloud's first page, also when
     // the upload failed.
