@@ -182,6 +182,11 @@ private Q_SLOTS:
         QTest::newRow("not JSON") << QByteArray("<html>") << false << false << false << false << false << false << true;
         QTest::newRow("cut JSON declared") << QByteArray(R"({"errorCode":0,"bean")") << true << false << false << false << false << false << true;
         QTest::newRow("a list") << QByteArray("[0]") << false << false << false << false << false << false << true;
+        QTest::newRow("cut-off object") << QByteArray("{\"code\":0,\"msg\":\"") << false << false << false << false << false << false << true;
+        QTest::newRow("cut-off object declared") << QByteArray("{\"code\":0,\"msg\":\"") << true << false << false << false << false << false << true;
+        // Decoded by the client but no object: as unreadable as a cut answer.
+        QTest::newRow("a list declared") << QByteArray("[1,2,3]") << true << false << false << false << false << false << true;
+        QTest::newRow("null declared") << QByteArray("null") << true << false << false << false << false << false << true;
     }
     void replyTyping() {
         QFETCH(QByteArray, body);

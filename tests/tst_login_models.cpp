@@ -487,41 +487,49 @@ private Q_SLOTS:
         QCOMPARE(LoginSmsVerifyModel::maskedMobile(mobile), shown);
     }
 
-    // A request that cannot reach the service, or whose answer is no JSON (a portal's page, a cut
-    // answer), says why on every sign-in tab, in the words the other pages use: the missing
-    // settings and where they go, the network hint, or (offline) the offline words. The QR code
-    // keeps its retry overlay besides.
+    // A request that cannot reach the service, or whose answer is no complete JSON object (a
+    // portal's page, a cut answer, a list or null), says why on every sign-in tab, in the words
+    // the other pages use: the missing settings and where they go, the network hint, or
+    // (offline) the offline words. The QR code keeps its retry overlay besides.
     void unreachableServiceIsToldOnEveryTab_data() {
         QTest::addColumn<QString>("cause");
-        QTest::newRow("no settings") << "no settings";
-        QTest::newRow("closed port") << "closed port";
-        QTest::newRow("offline") << "offline";
-        QTest::newRow("broken body") << "broken body";
+        QTest::addColumn<QByteArray>("answer"); // sent as JSON in place of every answer
+        QTest::newRow("no settings") << "no settings" << QByteArray();
+        QTest::newRow("closed port") << "closed port" << QByteArray();
+        QTest::newRow("offline") << "offline" << QByteArray();
+        QTest::newRow("broken body") << "answer" << QByteArray("{\"header\": {\"error\"");
+        QTest::newRow("cut-off object") << "answer" << QByteArray("{\"code\":0,\"msg\":\"");
+        QTest::newRow("a list") << "answer" << QByteArray("[1,2,3]");
+        QTest::newRow("null") << "answer" << QByteArray("null");
     }
     void unreachableServiceIsToldOnEveryTab() {
         QFETCH(QString, cause);
+        QFETCH(QByteArray, answer);
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-        const auto restore = qScopeGuard([&] {
+        auto mend = [&] {
             ServiceConfig::instance().reload(server->writeServiceIni(folder));
             KNetWorkTool::instance().setConnectivityProbe(online);
             server->clearFailures();
-        });
-        QString words;
-        if (cause == "no settings") {
-            QVERIFY(QFile::remove(folder + "/service.ini"));
-            ServiceConfig::instance().reload();
-            if (!ServiceConfig::instance().filePath().isEmpty()) QSKIP("this machine has system-wide service settings");
-            words = QString("缺少服务配置文件，请将 service.ini 放到 ~%1/").arg(folder.mid(QDir::homePath().size()));
-        } else if (cause == "closed port") {
-            QVERIFY(!testenv::pointAtAClosedPort(*server, folder).isEmpty());
-            words = "网络不给力，请检查网络设置";
-        } else if (cause == "offline") {
-            KNetWorkTool::instance().setConnectivityProbe(offline);
-            words = "网络异常，请检查你的网络";
-        } else {
-            server->injectFailure("/*", {standin::Failure::Kind::BrokenBody});
-            words = "网络不给力，请检查网络设置";
-        }
+        };
+        const auto restore = qScopeGuard(mend);
+        const QString words = cause == "no settings"
+                                  ? QString("缺少服务配置文件，请将 service.ini 放到 ~%1/").arg(folder.mid(QDir::homePath().size()))
+                              : cause == "offline" ? "网络异常，请检查你的网络"
+                                                   : "网络不给力，请检查网络设置";
+        auto breakService = [&] {
+            if (cause == "no settings") {
+                const bool removed = QFile::remove(folder + "/service.ini");
+                ServiceConfig::instance().reload();
+                return removed;
+            }
+            if (cause == "closed port") return !testenv::pointAtAClosedPort(*server, folder).isEmpty();
+            if (cause == "offline") KNetWorkTool::instance().setConnectivityProbe(offline);
+            else server->injectFailure("/*", {standin::Failure::Kind::BrokenBody, 200, 0, -1, {}, answer});
+            return true;
+        };
+        QVERIFY(breakService());
+        if (cause == "no settings" && !ServiceConfig::instance().filePath().isEmpty())
+            QSKIP("this machine has system-wide service settings");
 
         // Each tab's request, and what it showed.
         QStringList shown, expected;
@@ -558,18 +566,23 @@ private Q_SLOTS:
         said("设置密码", &setPassword, &LoginSetpasswordModel::toast, [&] { setPassword.setPassword("Abc_123456"); });
         QVERIFY(!setPassword.isNextEnabled());
 
-        SmsCodeSender codes({"reg", false});
-        said("注册验证码", &codes, &SmsCodeSender::toast, [&] { QCoro::waitFor(codes.request("13800138000")); });
-        QVERIFY(codes.canSendCode());
-
         LoginSmsVerifyModel verify("13800138000", "Abc_123456", "", "");
         verify.setCode("123456");
         said("注册", &verify, &LoginSmsVerifyModel::toast, [&] { QCoro::waitFor(verify.doRegister()); });
         QVERIFY(verify.isNextEnabled());
+        // Nothing reached the stand-in, or it answered each request.
+        QCOMPARE(server->requests().size(), cause == "answer" ? 6 : 0);
+
+        // 下一步 of a password the service passed, then the registration code's request fails.
+        mend();
+        setPassword.setPassword("Abc_1234567");
+        QTRY_VERIFY_WITH_TIMEOUT(setPassword.isNextEnabled(), 20000);
+        QVERIFY(breakService());
+        said("下一步", &setPassword, &LoginSetpasswordModel::toast, [&] { QCoro::waitFor(setPassword.next()); });
+        QVERIFY(setPassword.isNextEnabled()); // ready for another try
+        QVERIFY(setPassword.sender()->canSendCode());
 
         QCOMPARE(shown, expected);
-        // Nothing reached the stand-in, or it answered each request.
-        QCOMPARE(server->requests().size(), cause == "broken body" ? 7 : 0);
     }
 
     void smsVerifyButton() {

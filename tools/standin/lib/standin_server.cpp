@@ -128,7 +128,8 @@ bool Server::listen(quint16 port)
         } else {
             reply = Reply::text("not found", 404);
         }
-        if (failure && failure->kind == Failure::Kind::BrokenBody) reply = Reply::json("{\"header\": {\"error\"", 200);
+        if (failure && failure->kind == Failure::Kind::BrokenBody)
+            reply = Reply::json(failure->body.isEmpty() ? QByteArray("{\"header\": {\"error\"") : failure->body, 200);
 
         auto send = [](QHttpServerResponder& out, const Reply& rep) {
             out.writeStatusLine(QHttpServerResponder::StatusCode(rep.status));

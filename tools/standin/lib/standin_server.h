@@ -61,6 +61,8 @@ struct Failure {
     int remaining = -1; // how many requests it applies to; -1 for all
     // Only requests whose query holds this pair ("act", "get") count; none: every request.
     QPair<QString, QString> queryPair = {};
+    // BrokenBody: what is sent, as JSON, in place of the answer; none: a cut-off header object.
+    QByteArray body = {};
 };
 
 // One answer written by a stream endpoint, as the server saw it go out.

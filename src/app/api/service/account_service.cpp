@@ -53,15 +53,13 @@ QCoro::Task<AccountReply> ssoPost(QString path, ParamMap form) {
 
 AccountReply AccountReply::fromBody(const HttpBody& body) {
     AccountReply reply;
+    // A body that is no whole JSON object (a portal's page, a cut answer, a list or null, as
+    // text or decoded by the client) answers nothing the screens could read: it fails like a
+    // request that never reached the service, so that they say so rather than nothing.
+    const JsonValue* object = body.object();
+    if (!object) return fromFailure(-1, s("未知异常"));
     reply.isText = !body.isJson();
-    if (reply.isText) {
-        const JsonValue* object = body.object();
-        // A text that is no JSON object (a portal's page, a cut answer) answers nothing the
-        // screens could read: it fails like a request that never reached the service, so that
-        // they say so rather than nothing.
-        if (!object) return fromFailure(-1, s("未知异常"));
-        reply.object = *object;
-    }
+    if (reply.isText) reply.object = *object;
     return reply;
 }
 

@@ -10,7 +10,8 @@
 // One answer of the account (SSO) service or a passport call, typed the way the screens read
 // it: the transport failure (code and message), or the body and whether it came as text.
 // Only a text body counts; inside it every member keeps its JSON type, so the number 0 and the
-// text "0" stay apart. A text body that is no JSON object is a failure (-1) like a transport one.
+// text "0" stay apart. A body that is no whole JSON object, text or decoded, is a failure (-1)
+// like a transport one.
 struct AccountReply {
     std::optional<int> failureCode; // set on a failure: 1000 offline, -1 otherwise
     QString failureMessage;
