@@ -1,5 +1,7 @@
 #include "views/project/navigator.h"
 
+#include "views/project/key_focus.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QChildEvent>
@@ -33,6 +35,8 @@ public:
         : QWidget(parent), m_page(page), m_options(options), m_result(std::make_shared<ResultState>())
     {
         setObjectName(QStringLiteral("route"));
+        // A page's back keys answer from anywhere in its route, as the keyboard cannot leave it.
+        KeyFocus::setBackKeysReach(this);
         page->setParent(this);
         if (!options.transparent) {
             setAutoFillBackground(true); // an opaque page hides what lies below even mid-slide
