@@ -1,6 +1,8 @@
 #include "my_app.h"
+#include "screen_reader.h"
 #include "player/vora_player_page.h"
 #include "test_env.h"
+#include "url_catcher.h"
 #include "tools/storages.h"
 #include "view_models/channel_view_model.h"
 #include "view_models/home_page_view_model.h"
@@ -12,18 +14,22 @@
 #include "views/home/home_page.h"
 #include "views/home/horizontal_pager.h"
 #include "views/project/history_overlay_view.h"
+#include "views/project/hover_icon_button.h"
 #include "views/project/key_focus.h"
 #include "views/project/navigation_bar.h"
 #include "views/project/navigator.h"
 #include "views/video_filter/video_filter_page.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextBrowser>
 
 namespace {
 
@@ -425,6 +431,115 @@ private Q_SLOTS:
         press(app.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QTRY_COMPARE(home()->pageStack()->currentWidget(), channelPage(0));
         QTRY_COMPARE(focused(), chip);
+    }
+
+    // The back keys answer from the channel column too, while it stands beside a page that a
+    // channel opened (the column is the home page's, not the opened page's); the keyboard stays
+    // in the column.
+    void backKeysFromTheChannelColumn_data()
+    {
+        QTest::addColumn<QString>("openedBy");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("VIP片库, Esc") << QStringLiteral("VIP片库") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        QTest::newRow("热播榜, BackSpace") << QStringLiteral("热播榜") << int(Qt::Key_Backspace) << int(Qt::NoModifier);
+        QTest::newRow("全部剧集, Alt+Left") << QStringLiteral("全部剧集") << int(Qt::Key_Left) << int(Qt::AltModifier);
+    }
+    void backKeysFromTheChannelColumn()
+    {
+        QFETCH(QString, openedBy);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QVERIFY(start());
+        QVERIFY(tabUntil([&] { return focusedName() == openedBy; }));
+        press(app.get(), Qt::Key_Return);
+        QTRY_VERIFY(home()->pageStack()->currentWidget() != channelPage(0));
+        QTRY_COMPARE_WITH_TIMEOUT(focusedName(), QStringLiteral("返回"), kWait);
+        QVERIFY(tabUntil([&] { return focusedName() == QStringLiteral("电视剧"); }));
+        QVERIFY(!home()->pageStack()->isAncestorOf(focused()));
+        press(app.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_COMPARE(home()->pageStack()->currentWidget(), channelPage(0));
+        QCOMPARE(focusedName(), QStringLiteral("电视剧"));
+        QVERIFY(KeyFocus::ringShown(focused()));
+        // The channel page has no way back: the keys do nothing more there.
+        press(app.get(), Qt::Key_Escape);
+        QCOMPARE(home()->pageStack()->currentWidget(), channelPage(0));
+        QCOMPARE(focusedName(), QStringLiteral("电视剧"));
+    }
+
+    // A pop-up of the top bar that the pointer opened, over a page with 返回, while the keyboard
+    // is on the bar: Esc closes the pop-up and leaves the page alone; the next Esc leaves it.
+    void escClosesTheBarsPopUpBeforeThePage()
+    {
+        QVERIFY(start());
+        QVERIFY(tabUntil([&] { return focusedName() == QStringLiteral("VIP片库"); }));
+        press(app.get(), Qt::Key_Return);
+        QTRY_VERIFY(qobject_cast<VideoFilterPage*>(home()->pageStack()->currentWidget()));
+        QPointer<QWidget> page = home()->pageStack()->currentWidget();
+        QTRY_COMPARE_WITH_TIMEOUT(focusedName(), QStringLiteral("返回"), kWait);
+        QPointer<VoraNavigationBar> bar = page->findChild<VoraNavigationBar*>();
+        QVERIFY(bar);
+        QWidget* history = bar->historyButton();
+        QTest::mouseMove(app->windowHandle(), history->mapTo(app.get(), history->rect().center()));
+        QTRY_VERIFY(bar->popup());
+        QCOMPARE(focusedName(), QStringLiteral("返回"));
+        press(app.get(), Qt::Key_Escape);
+        QApplication::processEvents(); // whatever the key set going has gone
+        QVERIFY(page && bar);
+        QCOMPARE(home()->pageStack()->currentWidget(), page.data());
+        QCOMPARE(bar->popup(), nullptr);
+        QCOMPARE(focusedName(), QStringLiteral("返回"));
+        press(app.get(), Qt::Key_Escape);
+        QTRY_COMPARE(home()->pageStack()->currentWidget(), channelPage(0));
+    }
+
+    // The privacy prompt's link is a stop of its own after the text: a screen reader hears a link
+    // by its name there, and inside the text; it shows the outline, and Enter opens the policy.
+    void privacyPromptLinkByKeys()
+    {
+        Storages::setBool(QStringLiteral("PrivateProtocolShowed"), false);
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+        const auto restore = qScopeGuard([] {
+            Storages::setBool(QStringLiteral("PrivateProtocolShowed"), true);
+            QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        });
+        QVERIFY(start());
+        QPointer<PrivateProtocolPage> dialog;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = app->findChild<PrivateProtocolPage*>()) && dialog->isVisible(), kWait);
+        const QString link = QStringLiteral("《澜昱视频隐私政策》");
+        QVERIFY(tabUntil([&] { return focusedName() == link; }, 6));
+        QCOMPARE(heardOf(focused()), QStringLiteral("Link ") + link);
+        QVERIFY(KeyFocus::ringShown(focused()));
+        auto* ring = focused()->findChild<QWidget*>(QStringLiteral("focusRing"));
+        QVERIFY(ring && ring->isVisible());
+        QCOMPARE(ring->geometry(), focused()->rect());
+        // Over the link's words, whole inside the text's view.
+        auto* text = qobject_cast<QTextBrowser*>(dialog->findChild<QWidget*>(QStringLiteral("privacyText")));
+        QVERIFY(text && text->isAncestorOf(focused()));
+        QVERIFY(text->viewport()->rect().contains(QRect(focused()->mapTo(text->viewport(), QPoint(0, 0)), focused()->size())));
+        const QString under = text->anchorAt(focused()->mapTo(text->viewport(), focused()->rect().center()));
+        QCOMPARE(under, QStringLiteral("policy"));
+        // The text holds the link for a screen reader.
+        const std::function<bool(QAccessibleInterface*)> holdsLink = [&](QAccessibleInterface* in) {
+            for (int i = 0; in && i < in->childCount(); ++i) {
+                QAccessibleInterface* child = in->child(i);
+                if (child && child->role() == QAccessible::Link && child->text(QAccessible::Name) == link) return true;
+                if (holdsLink(child)) return true;
+            }
+            return false;
+        };
+        QVERIFY(holdsLink(QAccessible::queryAccessibleInterface(text)));
+        // Tab goes from the text to the link, and from the link on to the buttons.
+        press(app.get(), Qt::Key_Backtab);
+        QCOMPARE(focused(), text);
+        press(app.get(), Qt::Key_Tab);
+        QCOMPARE(focusedName(), link);
+        press(app.get(), Qt::Key_Return);
+        QTRY_COMPARE(catcher.opened.size(), 1);
+        QCOMPARE(catcher.opened.first().path(), QStringLiteral("/msite/privacyStatement/index.shtml"));
+        press(app.get(), Qt::Key_Tab);
+        QCOMPARE(focusedName(), QStringLiteral("不同意"));
     }
 
     // The history pop-up opens from its button by Enter, takes the keyboard to its first row once

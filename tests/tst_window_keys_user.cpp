@@ -173,10 +173,10 @@ class TestWindowKeysUser : public QObject {
         standin::favourites::setItems(favourite);
     }
 
-    std::unique_ptr<MyApp> shownApp()
+    std::unique_ptr<MyApp> shownApp(QSize size = QSize(1280, 760))
     {
         auto app = std::make_unique<MyApp>();
-        app->resize(1280, 760);
+        app->resize(size);
         app->show();
         g_window = app.get();
         app->activateWindow();
@@ -185,6 +185,27 @@ class TestWindowKeysUser : public QObject {
         if (!QTest::qWaitFor([home] { return home && home->pageStack() && home->pageStack()->isVisible(); }, kWait))
             return nullptr;
         return app;
+    }
+
+    // Signs in by password through the dialog the keyboard opened, by keys; the dialog closes.
+    static void signInByKeys(MyApp& app)
+    {
+        LoginPage* login = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((login = qobject_cast<LoginPage*>(app.navigator()->top())), kWait);
+        login->tabButton(2)->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Space);
+        auto* accounts = static_cast<LoginAccounts*>(login->tabPage(2));
+        accounts->agreement()->box()->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Space);
+        QVERIFY(accounts->agreement()->box()->isChecked());
+        accounts->nameField()->edit()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(focused(), QStringLiteral("13800138000"));
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), accounts->passwordField()->edit());
+        QTest::keyClicks(focused(), QStringLiteral("Abc_123456"));
+        press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(UserInfoServer::isLogin(), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(app.navigator()->depth(), 1, kWait);
     }
 
     static UserPage* openUserPage(MyApp& app)
@@ -348,6 +369,8 @@ private Q_SLOTS:
         QCOMPARE(focused(), strip);
         QCOMPARE(strip->focusedIndex(), 0);
         const auto& items = page->viewModel()->historyItems();
+        // A screen reader hears a button named after the card, not a filler.
+        QCOMPARE(heardOf(strip), QStringLiteral("Button ") + items.front().title.value_or(QString()));
         for (int i = 1; i < int(items.size()); ++i) press(Qt::Key_Right);
         QCOMPARE(strip->focusedIndex(), int(items.size()) - 1);
         QCOMPARE(strip->accessibleName(), items.back().title.value_or(QString()));
@@ -573,22 +596,8 @@ private Q_SLOTS:
         QWidget* avatar = bar->avatarButton();
         avatar->setFocus(Qt::TabFocusReason);
         press(Qt::Key_Return);
-        LoginPage* login = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((login = qobject_cast<LoginPage*>(app->navigator()->top())), kWait);
-        login->tabButton(2)->setFocus(Qt::TabFocusReason);
-        press(Qt::Key_Space);
-        auto* accounts = static_cast<LoginAccounts*>(login->tabPage(2));
-        accounts->agreement()->box()->setFocus(Qt::TabFocusReason);
-        press(Qt::Key_Space);
-        QVERIFY(accounts->agreement()->box()->isChecked());
-        accounts->nameField()->edit()->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(focused(), QStringLiteral("13800138000"));
-        press(Qt::Key_Tab);
-        QCOMPARE(focused(), accounts->passwordField()->edit());
-        QTest::keyClicks(focused(), QStringLiteral("Abc_123456"));
-        press(Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(UserInfoServer::isLogin(), kWait);
-        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->depth(), 1, kWait);
+        signInByKeys(*app);
+        if (QTest::currentTestFailed()) return;
         QTRY_COMPARE_WITH_TIMEOUT(focused(), avatar, kWait);
 
         press(Qt::Key_Return);
@@ -596,19 +605,95 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((page = app->findChild<UserPage*>()) && page->isVisible() &&
                                      page->shownState() == QStringLiteral("shown"),
                                  kWait);
-        // At the start of its own content: not on the top bar's 搜索, the same bar it was opened
-        // from, where the keyboard would seem to have stayed behind.
-        QWidget* first = nullptr;
-        for (QWidget* w : KeyFocus::stopsIn(page))
-            if (!page->findChild<VoraNavigationBar*>()->isAncestorOf(w)) {
-                first = w;
-                break;
-            }
-        QVERIFY(first);
-        QTRY_COMPARE_WITH_TIMEOUT(focused(), first, kWait);
+        // At the start of its own content, its first stop in Tab order (头像, then 管理自动续费 and
+        // 会员续费 beside it): not on the top bar's 搜索, the same bar it was opened from, where the
+        // keyboard would seem to have stayed behind.
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), page->avatar(), kWait);
+        QCOMPARE(focused()->accessibleName(), QStringLiteral("头像"));
         QVERIFY(KeyFocus::ringShown(focused()));
         app.reset();
         signOut();
+    }
+
+    // Signed out, 我的's own 头像 opens the sign-in dialog; once signed in, the keyboard is back on
+    // that 头像 (the page reloads meanwhile), not on the channel column.
+    void signInFromTheUserPageGivesTheKeyboardBack()
+    {
+        signOut();
+        standin::resetAccountState();
+        auto app = shownApp();
+        QVERIFY(app);
+        UserPage* page = openUserPage(*app);
+        QVERIFY(page);
+        page->avatar()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(focused(), page->avatar());
+        press(Qt::Key_Return);
+        signInByKeys(*app);
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY_WITH_TIMEOUT((page = app->findChild<UserPage*>()) && page->shownState() == QStringLiteral("shown") &&
+                                     page->headerTexts().contains(QStringLiteral("UID:") + UserInfoServer::getUid()),
+                                 kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), page->avatar(), kWait);
+        QCOMPARE(focused()->accessibleName(), QStringLiteral("头像"));
+        QVERIFY(KeyFocus::ringShown(focused()));
+        // And it stays there.
+        QTest::qWait(300);
+        QCOMPARE(focused(), page->avatar());
+        app.reset();
+        signOut();
+    }
+
+    // The search results at the window's smallest size: every stop Tab reaches lies whole inside
+    // the window and the views around it once it has the keyboard, outline and all (the episode
+    // strips and the issue grids are wider than the room there). A screen reader hears the type
+    // filter as radio buttons, one of them chosen.
+    void searchResultsInViewAndHeard()
+    {
+        signOut();
+        auto app = shownApp(QSize(1070, 660));
+        QVERIFY(app);
+        SearchHomePageLess* page = openSearchPage(*app);
+        QVERIFY(page);
+        QLineEdit* field = page->navigationBar()->searchBar()->field();
+        typeText(field, QStringLiteral("梧巷"));
+        press(Qt::Key_Return);
+        const auto results = [page] { return page->box()->resultPage() ? page->box()->resultPage()->tabView() : nullptr; };
+        QTRY_VERIFY_WITH_TIMEOUT(page->contentModel()->hasData && results() && !results()->rows().empty() &&
+                                     results()->guessLikeGrid() && !results()->guessLikeGrid()->cards().empty(),
+                                 kWait);
+        QTest::qWait(50); // any rebuild queued with the answer is done
+        CustomTabBarView* view = results();
+        QCOMPARE(int(view->tabs().size()), 7);
+        QCOMPARE(heardOf(view->tabs()[0]), QStringLiteral("RadioButton 全部 checkable checked"));
+        QCOMPARE(heardOf(view->tabs()[6]), QStringLiteral("RadioButton 亲子 checkable"));
+
+        QStringList outside;
+        int seen = 0;
+        field->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 600; ++i) {
+            press(Qt::Key_Tab);
+            QWidget* w = focused();
+            if (w == field) break;
+            if (!w || !view->isAncestorOf(w)) continue;
+            ++seen;
+            QApplication::processEvents();
+            const QRect inWindow(w->mapTo(app.get(), QPoint(0, 0)), w->size());
+            bool whole = app->rect().contains(inWindow);
+            for (QWidget* p = w->parentWidget(); p && whole; p = p->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(p))
+                    whole = area->viewport()->rect().contains(QRect(w->mapTo(area->viewport(), QPoint(0, 0)), w->size()));
+            if (!whole)
+                outside << QStringLiteral("%1 at %2,%3 %4×%5")
+                               .arg(w->accessibleName())
+                               .arg(inWindow.x())
+                               .arg(inWindow.y())
+                               .arg(inWindow.width())
+                               .arg(inWindow.height());
+        }
+        QCOMPARE(focused(), field);
+        QVERIFY2(seen > 100, qPrintable(QString::number(seen)));
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
+        app.reset();
     }
 
     // The credit-skipping switch: with the keyboard on it an outline shows apart from the track, on

@@ -30,8 +30,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QStackedWidget>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -57,10 +59,85 @@ QWidget* firstStopOf(QWidget* page)
         const bool own = first && (first == bar->backButton() || qobject_cast<QLineEdit*>(first));
         if (own && bar->isVisibleTo(page) && isStop(first, page)) return first;
     }
-    for (QWidget* w : KeyFocus::stopsIn(page))
+    // The first in Tab order, as a Tab from the bar would reach it (not the topmost: a card a
+    // pixel higher than the avatar beside it is read after it).
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w) || !isStop(w, page)) continue;
         if (std::none_of(bars.begin(), bars.end(), [w](const QWidget* bar) { return bar->isAncestorOf(w); })) return w;
+    }
     return nullptr;
 }
+
+// The keyboard's stop for a link of a text: laid over the link's words, which the pointer clicks
+// through it. A screen reader finds it inside the text and hears a link.
+class TextLinkStop final : public QWidget {
+public:
+    TextLinkStop(QTextBrowser* text, const QString& href, const QString& name, std::function<void()> open)
+        : QWidget(text->viewport()), m_text(text), m_href(href)
+    {
+        setObjectName(QStringLiteral("textLink"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        KeyFocus::makeControl(this, name, std::move(open));
+        setFocusPolicy(Qt::TabFocus);
+        KeyFocus::setAccessible(this, QAccessible::Link);
+        KeyFocus::setRingRadius(this, 2);
+        // The text's own walk through its links would be a second stop for the same link.
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
+        text->viewport()->installEventFilter(this);
+        connect(text->verticalScrollBar(), &QScrollBar::valueChanged, this, &TextLinkStop::place);
+        place();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_text->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) place();
+        return false;
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QWidget::focusInEvent(event);
+        // Scrolled into view with the text.
+        const auto [from, to] = range();
+        if (from < 0) return;
+        QTextCursor cursor(m_text->document());
+        cursor.setPosition(to);
+        m_text->setTextCursor(cursor);
+        m_text->ensureCursorVisible();
+        place();
+    }
+
+private:
+    // Where the link's words are in the text; -1 when it has none.
+    std::pair<int, int> range() const
+    {
+        for (QTextBlock block = m_text->document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (fragment.isValid() && fragment.charFormat().anchorHref() == m_href)
+                    return {fragment.position(), fragment.position() + fragment.length()};
+            }
+        return {-1, -1};
+    }
+
+    void place()
+    {
+        const auto [from, to] = range();
+        if (from < 0) return;
+        QTextCursor cursor(m_text->document());
+        cursor.setPosition(from);
+        const QRect start = m_text->cursorRect(cursor);
+        cursor.setPosition(to);
+        const QRect end = m_text->cursorRect(cursor);
+        // A link that wraps: its first line.
+        const int right = end.top() == start.top() ? end.left() : m_text->viewport()->width() - 1;
+        setGeometry(QRect(start.topLeft(), QPoint(right, start.bottom())).adjusted(-3, -2, 3, 2));
+    }
+
+    QTextBrowser* m_text;
+    QString m_href;
+};
 
 QWidget* channelColumn(QWidget* parent)
 {
@@ -483,7 +560,7 @@ PrivateProtocolPage::PrivateProtocolPage(std::function<void()> onDisagree, std::
     column->addSpacing(20);
     auto* text = new QTextBrowser(m_panel);
     text->setObjectName(QStringLiteral("privacyText"));
-    // A stop of its own, and again on its link: named after the dialog's title either way.
+    // A stop of its own, named after the dialog's title; its link is the next.
     text->setAccessibleName(title->text());
     text->setOpenLinks(false);
     text->setFrameShape(QFrame::NoFrame);
@@ -502,6 +579,7 @@ PrivateProtocolPage::PrivateProtocolPage(std::function<void()> onDisagree, std::
                       .arg(html(before), html(QStringLiteral("《澜昱视频隐私政策》")), html(after)));
     connect(text, &QTextBrowser::anchorClicked, this, [this] { _tapURL(); });
     column->addWidget(text, 1);
+    new TextLinkStop(text, QStringLiteral("policy"), QStringLiteral("《澜昱视频隐私政策》"), [this] { _tapURL(); });
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(0);
     auto button = [this](const QString& label, const QString& colour, std::function<void()> run) {

@@ -25,9 +25,14 @@ HistoryStrip::HistoryStrip(QWidget* parent) : QWidget(parent), m_covers(this, QS
     setObjectName(QStringLiteral("historyStrip"));
     setFixedHeight(kHeight);
     setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
+    // A button named after the card the keyboard is on: Enter, Space or a screen reader's press
+    // plays that card.
+    KeyFocus::makeControl(this, QStringLiteral("播放记录"), [this] {
+        if (m_focus < 0 || !m_onClick) return;
+        auto onClick = m_onClick; // playing may reload the strip
+        onClick(m_focus);
+    });
     KeyFocus::setOwnRing(this);
-    setAccessibleName(QStringLiteral("播放记录"));
     m_pager = new HorizontalPager(this);
     connect(m_pager, &HorizontalPager::offsetChanged, this, [this] { update(); });
     m_left = new ShadowArrow(ShadowArrowDirection::left, [this] { page(false); }, this);
@@ -102,15 +107,6 @@ void HistoryStrip::keyPressEvent(QKeyEvent* event)
         case Qt::Key_Right: to = m_focus < last ? m_focus + 1 : -1; break;
         case Qt::Key_Home: to = m_focus > 0 ? 0 : -1; break;
         case Qt::Key_End: to = m_focus < last ? last : -1; break;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Space:
-            event->accept();
-            if (!event->isAutoRepeat() && m_onClick) {
-                auto onClick = m_onClick; // playing may reload the strip
-                onClick(m_focus);
-            }
-            return;
         default: break;
         }
     }

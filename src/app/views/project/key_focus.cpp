@@ -20,6 +20,7 @@ namespace {
 
 const char* const kOwnRing = "vora_ownFocusRing";
 const char* const kRingRadius = "vora_focusRingRadius";
+const char* const kBackKeysReach = "vora_backKeysReach";
 
 bool isModifierKey(int key)
 {
@@ -408,6 +409,76 @@ private:
     QWidget* m_container;
 };
 
+// The back keys of one page. Their shortcuts sit on the widget they reach over (the page's route,
+// else the page itself), built again whenever the page shows, as it may have moved meanwhile (a
+// page opened over a channel is put into the home page's stack after it is made); they are live
+// only while the page shows, so that of the pages a route holds only the shown one answers.
+class BackKeys final : public QObject {
+public:
+    BackKeys(QWidget* page, std::function<void()> back, std::function<void()> escape)
+        : QObject(page), m_page(page), m_back(std::move(back)), m_escape(std::move(escape))
+    {
+        page->installEventFilter(this);
+        bind();
+    }
+    ~BackKeys() override { unbind(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_page && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+            bind();
+        return false;
+    }
+
+private:
+    void unbind()
+    {
+        for (const QPointer<QShortcut>& shortcut : std::as_const(m_shortcuts)) delete shortcut.data();
+        m_shortcuts.clear();
+    }
+
+    void bind()
+    {
+        QWidget* reach = m_page;
+        for (QWidget* w = m_page; w; w = w->parentWidget())
+            if (w->property(kBackKeysReach).toBool()) {
+                reach = w;
+                break;
+            }
+        if (reach != m_reach || m_shortcuts.isEmpty()) {
+            unbind();
+            m_reach = reach;
+            add(QKeySequence(Qt::Key_Escape), m_escape ? m_escape : m_back);
+            add(QKeySequence(Qt::Key_Backspace), m_back);
+            add(QKeySequence(Qt::ALT | Qt::Key_Left), m_back);
+        }
+        for (const QPointer<QShortcut>& shortcut : std::as_const(m_shortcuts))
+            if (shortcut) shortcut->setEnabled(m_page->isVisible());
+    }
+
+    void add(const QKeySequence& keys, const std::function<void()>& action)
+    {
+        auto* shortcut = new QShortcut(keys, m_reach);
+        // Only while the focus is inside what the page reaches over; a control that uses the key
+        // takes it first.
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setAutoRepeat(false);
+        QObject::connect(shortcut, &QShortcut::activated, this, [action] {
+            // Going back may delete the page, and the shortcut with it: call a copy.
+            auto run = action;
+            run();
+        });
+        m_shortcuts.append(shortcut);
+    }
+
+    QWidget* m_page;
+    QPointer<QWidget> m_reach;
+    std::function<void()> m_back;
+    std::function<void()> m_escape;
+    QList<QPointer<QShortcut>> m_shortcuts;
+};
+
 bool Controller::arrowsOfButton(QObject* watched, QKeyEvent* key)
 {
     auto* button = qobject_cast<QAbstractButton*>(watched);
@@ -522,22 +593,14 @@ void moveWithArrows(QWidget* container)
     new ArrowMover(container);
 }
 
+void setBackKeysReach(QWidget* w)
+{
+    w->setProperty(kBackKeysReach, true);
+}
+
 void backKeys(QWidget* page, std::function<void()> back, std::function<void()> escape)
 {
-    const auto bind = [page](const QKeySequence& keys, std::function<void()> action) {
-        auto* shortcut = new QShortcut(keys, page);
-        // Only while the focus is inside the page; a control that uses the key takes it first.
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        shortcut->setAutoRepeat(false);
-        QObject::connect(shortcut, &QShortcut::activated, page, [action = std::move(action)] {
-            // Going back may delete the page, and the shortcut with it: call a copy.
-            auto run = action;
-            run();
-        });
-    };
-    bind(QKeySequence(Qt::Key_Escape), escape ? std::move(escape) : back);
-    bind(QKeySequence(Qt::Key_Backspace), back);
-    bind(QKeySequence(Qt::ALT | Qt::Key_Left), back);
+    new BackKeys(page, std::move(back), std::move(escape));
 }
 
 void moveRound(const QList<QWidget*>& stops, qsizetype at, bool next)

@@ -48,10 +48,16 @@ QList<QWidget*> stopsIn(const QWidget* container);
 void moveRound(const QList<QWidget*>& stops, qsizetype at, bool next);
 
 // The keys that go back from a page, as its 返回 does: Esc, BackSpace and Alt+Left call `back`
-// (Esc calls `escape` instead when one is given) while the focus is anywhere inside `page`. A
-// text field keeps its own BackSpace, and a control that uses one of the keys (Esc closing its
-// list) takes it first by accepting the key's ShortcutOverride.
+// (Esc calls `escape` instead when one is given) while `page` shows and the focus is anywhere
+// inside the reach around it (see setBackKeysReach), the page itself when none is. A text field
+// keeps its own BackSpace, and a control that uses one of the keys (Esc closing its list) takes
+// it first by accepting the key's ShortcutOverride.
 void backKeys(QWidget* page, std::function<void()> back, std::function<void()> escape = {});
+
+// The back keys of a page shown inside `w` answer from anywhere in `w` (a route of the frame):
+// from the channel column beside a page that a channel opened, too. At most one such page of a
+// reach shows at a time.
+void setBackKeysReach(QWidget* w);
 
 // Shows `w` wherever it is scrolled away: every scroll area and every KeepInView around it
 // brings it into sight. Done on its own for every focus that comes from the keyboard.

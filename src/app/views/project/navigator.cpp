@@ -1,5 +1,7 @@
 #include "views/project/navigator.h"
 
+#include "views/project/key_focus.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QChildEvent>
@@ -33,6 +35,8 @@ public:
         : QWidget(parent), m_page(page), m_options(options), m_result(std::make_shared<ResultState>())
     {
         setObjectName(QStringLiteral("route"));
+        // A page's back keys answer from anywhere in its route, as the keyboard cannot leave it.
+        KeyFocus::setBackKeysReach(this);
         page->setParent(this);
         if (!options.transparent) {
             setAutoFillBackground(true); // an opaque page hides what lies below even mid-slide
@@ -444,6 +448,11 @@ void Navigator::focusTop()
     // What it had when it was covered, else what it last had, else its first field, else its
     // first control, else the route itself (so that keys still reach it, Esc among them).
     QWidget* target = std::exchange(route->savedFocus, nullptr);
+    // What it had, hidden for now (its page reloading after a sign-in that a control of it
+    // opened): the keyboard goes on meanwhile, and comes back once it shows, as it does to a
+    // control disabled while it had it.
+    QPointer<QWidget> hidden =
+        target && holds(route, target) && target->isEnabled() && !target->isVisibleTo(route) ? target : nullptr;
     if (!usable(target)) target = route->focusWidget();
     if (!usable(target)) {
         target = nullptr;
@@ -458,6 +467,10 @@ void Navigator::focusTop()
     }
     if (!target) target = route;
     if (window()->focusWidget() != target) target->setFocus(Qt::OtherFocusReason);
+    if (hidden) {
+        route->disabledFocus = hidden;
+        route->disabledFocusWentTo = window()->focusWidget();
+    }
 }
 
 void Navigator::refocusTopLater()
@@ -524,6 +537,14 @@ bool Navigator::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::EnabledChange) {
         if (watched->isWidgetType()) controlEnabled(static_cast<QWidget*>(watched));
+        return false;
+    }
+    if (event->type() == QEvent::Show) {
+        // A control that lost the keyboard while hidden shows again.
+        QWidget* awaited = m_routes.isEmpty() ? nullptr : m_routes.last()->disabledFocus.data();
+        if (awaited && watched->isWidgetType() && awaited->isVisible() &&
+            (watched == awaited || static_cast<QWidget*>(watched)->isAncestorOf(awaited)))
+            controlEnabled(awaited);
         return false;
     }
     switch (event->type()) {

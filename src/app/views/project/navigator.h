@@ -61,7 +61,8 @@ class RouteFrame;
 // Tab and Shift+Tab go round inside it, Enter presses its focused button, and a covered route
 // (or one sliding out) gets no focus and no key until it is on top again. A control disabled
 // while it has the keyboard (登录 while its request runs) passes it on, and gets it back once it
-// is enabled again, unless the viewer has moved it meanwhile.
+// is enabled again, unless the viewer has moved it meanwhile; so does the control a route had
+// when it comes back on top with that control hidden for a while (its page reloading).
 class Navigator final : public QWidget {
     Q_OBJECT
 public:
@@ -129,7 +130,8 @@ private:
     void focusTop();
     void refocusTopLater();
     bool moveFocusInTop(bool next);
-    // A control of the top route enabled again after it lost the keyboard by being disabled.
+    // A control of the top route enabled (or shown) again after it lost the keyboard by being
+    // disabled (or hidden).
     void controlEnabled(QWidget* control);
     // A widget inside a route other than the top one (covered, or sliding out).
     bool isCovered(const QWidget* widget) const;

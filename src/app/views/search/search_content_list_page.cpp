@@ -3,6 +3,7 @@
 #include "view_models/search_content_view_model.h"
 #include "views/project/error_view.h"
 #include "views/project/key_focus.h"
+#include "views/project/key_focus_accessible.h"
 #include "views/project/page_background.h"
 #include "views/project/popup_parts.h"
 #include "views/project/theme.h"
@@ -42,6 +43,11 @@ CustomTabBarView::CustomTabBarView(SearchContentViewModel* model, int initialInd
             tab->setObjectName(QStringLiteral("searchTab"));
             tab->setCheckable(true);
             tab->setChecked(selected);
+            // One type is shown at a time: a screen reader hears a group of radio buttons.
+            KeyFocus::setAccessible(tab, QAccessible::RadioButton, [tab](QAccessible::State& s) {
+                s.checkable = true;
+                s.checked = tab->isChecked();
+            });
             tab->setFixedSize(QFontMetrics(Theme::font(18)).horizontalAdvance(names[i]) + 8, 30);
             row->addWidget(tab);
             m_tabs.push_back(tab);
@@ -77,7 +83,8 @@ CustomTabBarView::CustomTabBarView(SearchContentViewModel* model, int initialInd
     scroll->setFocusPolicy(Qt::NoFocus); // it scrolls to the control that has the keyboard
     auto* list = new QWidget;
     // Always as wide as the list's view, so that nothing scrolls sideways: the episode strip
-    // and the issue box keep their sizes and are clipped at the right edge instead.
+    // and the issue box keep their sizes and are clipped at the right edge instead (each scrolls
+    // on its own to the cell the keyboard is on).
     list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -116,7 +123,13 @@ void CustomTabBarView::tapTab(int index)
 {
     if (index < 0 || index >= m_names.size()) return;
     m_index = index;
-    for (size_t i = 0; i < m_tabs.size(); ++i) m_tabs[i]->setChecked(int(i) == index);
+    for (size_t i = 0; i < m_tabs.size(); ++i) {
+        if (m_tabs[i]->isChecked() == (int(i) == index)) continue;
+        m_tabs[i]->setChecked(int(i) == index);
+        QAccessible::State changed;
+        changed.checked = true;
+        KeyFocus::tellStates(m_tabs[i], changed);
+    }
     m_model->tapTab(m_names, index);
 }
 

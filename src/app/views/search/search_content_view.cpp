@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -74,6 +75,25 @@ protected:
 };
 
 QPixmap asset(const QString& name, QSize size, qreal dpr) { return AppAssets::pixmap(name, size, dpr); }
+
+// A horizontal list of `content`'s fixed size that shows what of it the room leaves, and scrolls
+// to the control the keyboard is on: an episode strip or an issue grid wider than the window
+// keeps its size.
+QScrollArea* sidewaysList(QWidget* content, QWidget* parent)
+{
+    auto* list = new QScrollArea(parent);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setFocusPolicy(Qt::NoFocus);
+    list->setWidgetResizable(true);
+    list->setFixedHeight(content->height());
+    list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    list->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    list->setWidget(content);
+    return list;
+}
 } // namespace
 
 QString SearchContentView::topRightBadgeOf(const SearchContentModelAlbumList& album)
@@ -211,7 +231,7 @@ SearchContentView::SearchContentView(SearchContentViewModel* model, int albumInd
     if (!m_variety) {
         const std::vector<SearchStripCell> cells = SearchAlbum::stripCells(album);
         if (!cells.empty()) {
-            auto* strip = new QWidget(this);
+            auto* strip = new QWidget;
             strip->setObjectName(QStringLiteral("episodeStrip"));
             strip->setFixedHeight(66);
             auto* row = new QHBoxLayout(strip);
@@ -249,14 +269,14 @@ SearchContentView::SearchContentView(SearchContentViewModel* model, int albumInd
                 m_strip.push_back(tile);
             }
             row->addStretch();
-            column->addWidget(strip);
+            column->addWidget(sidewaysList(strip, this));
             column->addSpacing(36);
         } else {
             column->addSpacing(20);
         }
     } else {
         const int issues = album.videoList ? int(album.videoList->size()) : 0;
-        auto* grid = new QWidget(this);
+        auto* grid = new QWidget;
         grid->setObjectName(QStringLiteral("issueGrid"));
         const int cellW = (990 - 10) / 2;
         const int cellH = int(cellW / 9.688888888888888);
@@ -279,7 +299,7 @@ SearchContentView::SearchContentView(SearchContentViewModel* model, int albumInd
             tile->setGeometry((i % 2) * (cellW + 10), 15 + (i / 2) * (cellH + 10), cellW, cellH);
             m_issues.push_back(tile);
         }
-        column->addWidget(grid);
+        column->addWidget(sidewaysList(grid, this));
         column->addSpacing(20);
     }
 }
