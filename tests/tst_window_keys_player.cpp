@@ -302,6 +302,93 @@ private Q_SLOTS:
         QVERIFY(KeyFocus::ringShown(focused()));
     }
 
+    // After whatever the mouse did last in the page (a click on an episode of the grid, which
+    // plays it, on the picture, on a button of the control bar) Space, the arrows, F and Esc are
+    // the player's, whether or not a key went before the click; a choice by mouse leaves no
+    // outline in the panel.
+    void playerKeysActWhateverTheMouseDidLast_data()
+    {
+        QTest::addColumn<QString>("click");
+        QTest::addColumn<bool>("keyFirst");
+        QTest::newRow("grid episode") << QStringLiteral("grid") << false;
+        QTest::newRow("grid episode, Space before") << QStringLiteral("grid") << true;
+        QTest::newRow("video") << QStringLiteral("video") << false;
+        QTest::newRow("control bar button") << QStringLiteral("button") << false;
+        QTest::newRow("control bar button, Space before") << QStringLiteral("button") << true;
+    }
+    void playerKeysActWhateverTheMouseDidLast()
+    {
+        QFETCH(QString, click);
+        QFETCH(bool, keyFirst);
+        VoraPlayerPage* page = nullptr;
+        VoraPlayerScreen* screen = play(&page);
+        QVERIFY(screen);
+        const QPointer<VoraPlayerPage> kept(page);
+        if (keyFirst) {
+            press(Qt::Key_Space);
+            QTRY_VERIFY_WITH_TIMEOUT(screen->mediaPlayerHelper()->value().isPlaying, kWait);
+        }
+        if (click == QLatin1String("grid")) {
+            const QPointer<SidebarGridView> cells = grid(page);
+            int other = -1;
+            for (int i = 0; i < int(cells->cells().size()) && other < 0; ++i)
+                if (!cells->cells()[size_t(i)].isSelected) other = i;
+            QVERIFY(other >= 0);
+            const QString vid = cells->cells()[size_t(other)].vid;
+            const QPointer<MediaPlayerHelper> before = screen->mediaPlayerHelper();
+            QTest::mouseClick(cells, Qt::LeftButton, {}, cells->cellRect(other).center());
+            QTRY_COMPARE_WITH_TIMEOUT(page->scope().viewModel->vid.value_or(QString()), vid, kWait);
+            // The panel rebuilt for it, and the new episode playing.
+            QTRY_VERIFY_WITH_TIMEOUT(kept && grid(kept) && grid(kept) != cells.data() &&
+                                         grid(kept)->cells()[size_t(other)].isSelected,
+                                     kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(kept && (screen = kept->playerView()->screen()) && screen->mediaPlayerHelper() &&
+                                         screen->mediaPlayerHelper() != before.data() && screen->videoView() &&
+                                         screen->videoView()->framesDrawn() > 0 &&
+                                         screen->mediaPlayerHelper()->value().isPlaying,
+                                     kWait);
+            QVERIFY(kept->sideBar()->keyboardSpot().isNull());
+        } else if (click == QLatin1String("video")) {
+            QTest::mouseClick(screen->videoView(), Qt::LeftButton, {}, screen->videoView()->rect().center());
+        } else {
+            QWidget* button = screen->playerView()->controlBar()->playPauseButton();
+            const bool playing = screen->mediaPlayerHelper()->value().isPlaying;
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            QTRY_COMPARE_WITH_TIMEOUT(screen->mediaPlayerHelper()->value().isPlaying, !playing, kWait);
+        }
+        QVERIFY2(focused() && (focused() == page || page->isAncestorOf(focused())),
+                 qPrintable(nameOf(focused())));
+        QVERIFY(!KeyFocus::ringShown(focused()));
+        MediaPlayerHelper* main = screen->mediaPlayerHelper();
+
+        // Space, twice: the video plays and pauses (it ends paused).
+        const bool playing = main->value().isPlaying;
+        press(Qt::Key_Space);
+        QTRY_COMPARE_WITH_TIMEOUT(main->value().isPlaying, !playing, kWait);
+        if (!playing) {
+            press(Qt::Key_Space);
+            QTRY_VERIFY_WITH_TIMEOUT(!main->value().isPlaying, kWait);
+        }
+        // The arrows seek and change the volume.
+        main->setVolume(50);
+        const qint64 at = main->value().position;
+        press(Qt::Key_Right);
+        QCOMPARE(main->value().wantseekto, at + 5000);
+        press(Qt::Key_Up);
+        QCOMPARE(main->value().volume, 60.0);
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        QCOMPARE(main->value().volume, 40.0);
+        // F into full screen and out; Esc goes back.
+        VoraPlayerUIController* ui = page->scope().uiController;
+        press(Qt::Key_F);
+        QTRY_VERIFY_WITH_TIMEOUT(ui->isFullScreen() && window()->isFullScreen(), kWait);
+        press(Qt::Key_F);
+        QTRY_VERIFY_WITH_TIMEOUT(!ui->isFullScreen() && !window()->isFullScreen(), kWait);
+        press(Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(nav->top(), home.data(), kWait);
+    }
+
     // The arrows seek and change the volume while the keyboard is on nothing that uses them: the
     // picture, a button of the control bar, the seek bar; not on a control of the side panel.
     void arrowsActOnTheVideoOnlyWhenNothingUsesThem_data()
