@@ -302,6 +302,65 @@ private Q_SLOTS:
         QVERIFY(KeyFocus::ringShown(focused()));
     }
 
+    // Esc with 简介 open closes 简介, as it closes a pop-up, not the player: the keyboard inside it
+    // goes back to the title it was opened from; elsewhere in the page it stays where it is.
+    // Esc again goes back as ever.
+    void escClosesTheIntroFirst_data()
+    {
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("keyboard");
+        QTest::newRow("by keys, keyboard on 关闭") << QStringLiteral("keys") << QStringLiteral("关闭");
+        QTest::newRow("by keys, keyboard on the text") << QStringLiteral("keys") << QStringLiteral("简介");
+        QTest::newRow("by a click, keyboard on the text") << QStringLiteral("mouse") << QStringLiteral("简介");
+        QTest::newRow("by a click, then a click on the video") << QStringLiteral("mouse") << QStringLiteral("video");
+    }
+    void escClosesTheIntroFirst()
+    {
+        QFETCH(QString, opened);
+        QFETCH(QString, keyboard);
+        VoraPlayerPage* page = nullptr;
+        VoraPlayerScreen* screen = play(&page);
+        QVERIFY(screen);
+        const QString title = QStringLiteral("山河故人录");
+        PlayerPageSideBar* panel = page->sideBar();
+        if (opened == QLatin1String("keys")) {
+            tabTo(title);
+            QCOMPARE(nameOf(focused()), title);
+            press(Qt::Key_Return);
+        } else {
+            QWidget* header = nullptr;
+            for (QWidget* w : KeyFocus::stopsIn(panel))
+                if (w->accessibleName() == title) header = w;
+            QVERIFY(header);
+            QTest::mouseClick(header, Qt::LeftButton, {}, header->rect().center());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(panel->page() == sidepanel::Page::Intro, kWait);
+        if (keyboard == QLatin1String("video")) {
+            QTest::mouseClick(screen->videoView(), Qt::LeftButton, {}, screen->videoView()->rect().center());
+            QCOMPARE(focused(), page);
+        } else {
+            tabTo(keyboard);
+            QCOMPARE(nameOf(focused()), keyboard);
+            QVERIFY(panel->pageView()->isAncestorOf(focused()));
+        }
+
+        press(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->page() == sidepanel::Page::Common, kWait);
+        QCOMPARE(nav->top(), page);
+        if (keyboard == QLatin1String("video")) {
+            QCOMPARE(focused(), page);
+            // The player's keys go on from there.
+            press(Qt::Key_Space);
+            QTRY_VERIFY_WITH_TIMEOUT(screen->mediaPlayerHelper()->value().isPlaying, kWait);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(nameOf(focused()), title, kWait);
+            QVERIFY(panel->pageView()->isAncestorOf(focused()));
+            QVERIFY(KeyFocus::ringShown(focused()));
+        }
+        press(Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(nav->top(), home.data(), kWait);
+    }
+
     // After whatever the mouse did last in the page (a click on an episode of the grid, which
     // plays it, on the picture, on a button of the control bar) Space, the arrows, F and Esc are
     // the player's, whether or not a key went before the click; a choice by mouse leaves no

@@ -195,7 +195,7 @@ void VoraPlayerPage::onKey(PlayerKey key)
         auto task = PlayerPageHelper::toggleFullScreen(m_scope);
         Q_UNUSED(task); // runs on its own
     } else if (key == PlayerKey::Escape) {
-        PlayerPageHelper::leavePlayerPage(this);
+        PlayerPageHelper::escapeFromPlayerPage(this);
     }
 }
 
