@@ -15,6 +15,7 @@
 #include "player/widget/player_view.h"
 #include "player/widget/sidebar_grid_view.h"
 #include "player/widget/sidebar_helper.h"
+#include "player/widget/sticky_section_list.h"
 #include "player/widget/vora_player_with_controls.h"
 #include "player/widget/vora_progress_bar.h"
 #include "player/widget/vora_video_view.h"
@@ -73,6 +74,19 @@ class TestWindowKeysPlayer : public PlayerWindowFixture {
     {
         auto* common = qobject_cast<PlayerSidebarCommon*>(page->sideBar()->pageView());
         return common ? common->gridView() : nullptr;
+    }
+    // Whether `w` shows whole inside the scrolling list around it, clear of the header pinned
+    // over the list's top.
+    static bool inSight(const QWidget* w)
+    {
+        const StickySectionList* list = nullptr;
+        for (const QWidget* p = w ? w->parentWidget() : nullptr; p && !list; p = p->parentWidget())
+            list = qobject_cast<const StickySectionList*>(p);
+        if (!list) return false;
+        const QRect at(w->mapTo(list->viewport(), QPoint(0, 0)), w->size());
+        const QWidget* pinned = list->pinnedHeader();
+        const int top = pinned && pinned->isVisible() ? pinned->geometry().bottom() + 1 : 0;
+        return list->viewport()->rect().contains(at) && at.top() >= top;
     }
 
 private Q_SLOTS:
@@ -246,8 +260,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("lands");
         QTest::newRow("周边视频, in the page") << QStringLiteral("山河故人录 主演专访") << false
                                             << QStringLiteral("山河故人录 主演专访");
+        QTest::newRow("周边视频's last, in the page") << QStringLiteral("山河故人录 片尾曲MV《故人归》") << false
+                                                   << QStringLiteral("山河故人录 片尾曲MV《故人归》");
         // (The stand-in's card for the new album recommends the same videos: the row is there again.)
         QTest::newRow("猜你喜欢, another album") << QStringLiteral("锦瑟年华") << true << QStringLiteral("锦瑟年华");
+        QTest::newRow("猜你喜欢's last, another album") << QStringLiteral("雪落江湖 第1集") << true
+                                                   << QStringLiteral("雪落江湖 第1集");
     }
     void choosingAVideoKeepsTheKeyboardInThePanel()
     {
@@ -276,6 +294,10 @@ private Q_SLOTS:
         QVERIFY(now->sideBar()->isAncestorOf(focused()));
         QVERIFY(focused()->isVisible());
         QVERIFY(KeyFocus::ringShown(focused()));
+        // Scrolled into sight in the list built anew (which would show from its top).
+        QTRY_VERIFY2_WITH_TIMEOUT(inSight(focused()), qPrintable(nameOf(focused())), kWait);
+        QVERIFY(QRect(QPoint(0, 0), window()->size())
+                    .contains(QRect(focused()->mapTo(window(), QPoint(0, 0)), focused()->size())));
         // The next Tab goes on from there, not from the picture.
         press(Qt::Key_Tab);
         QVERIFY(now->sideBar()->isAncestorOf(focused()));
