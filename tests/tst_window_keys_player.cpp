@@ -20,6 +20,7 @@
 #include "player/widget/vora_progress_bar.h"
 #include "player/widget/vora_video_view.h"
 #include "player_window_fixture.h"
+#include "screen_reader.h"
 #include "test_env.h"
 #include "tools/storages.h"
 #include "views/project/key_focus.h"
@@ -383,6 +384,16 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(nav->top(), home.data(), kWait);
     }
 
+    // A screen reader hears the picture's stop as the player, a focusable group by its name, not
+    // a nameless filler.
+    void screenReaderHearsThePlayer()
+    {
+        VoraPlayerPage* page = nullptr;
+        QVERIFY(play(&page));
+        QCOMPARE(heardOf(page), QStringLiteral("Grouping 播放器"));
+        QVERIFY(QAccessible::queryAccessibleInterface(page)->state().focusable);
+    }
+
     // After whatever the mouse did last in the page (a click on an episode of the grid, which
     // plays it, on the picture, on a button of the control bar) Space, the arrows, F and Esc are
     // the player's, whether or not a key went before the click; a choice by mouse leaves no
@@ -594,7 +605,10 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(main->value().playbackSpeed, 1.25, kWait);
         QVERIFY(!bar->isSpeedMenuShowing());
         QCOMPARE(focused(), bar->speedButton());
-        QCOMPARE(nameOf(focused()), QStringLiteral("1.25X"));
+        // It shows the speed; a screen reader hears 倍速 and the speed besides.
+        QCOMPARE(bar->speedButton()->text(), QStringLiteral("1.25X"));
+        QCOMPARE(nameOf(focused()), QStringLiteral("倍速"));
+        QTRY_COMPARE_WITH_TIMEOUT(focused()->accessibleDescription(), QStringLiteral("1.25X"), kWait);
         QVERIFY(!main->value().isPlaying); // Space was the menu's, not play/pause
 
         // The quality menu: on the quality playing.
