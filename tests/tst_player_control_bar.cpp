@@ -170,14 +170,16 @@ private Q_SLOTS:
         QAccessible::State expanded;
         expanded.expanded = true;
         for (auto* text : {f.bar->speedButton(), f.bar->qualityButton()}) {
-            QCOMPARE(heardOf(text), "ButtonMenu " + text->text() + " hasPopup expandable collapsed");
-            AccessibilityRecorder::stateChanges.clear();
             const bool speed = text == f.bar->speedButton();
+            // 倍速 by its name whatever it shows, the quality by what plays.
+            const QString name = speed ? QStringLiteral("倍速") : text->text();
+            QCOMPARE(heardOf(text), "ButtonMenu " + name + " hasPopup expandable collapsed");
+            AccessibilityRecorder::stateChanges.clear();
             const auto showing = [&] { return speed ? f.bar->isSpeedMenuShowing() : f.bar->isQualityMenuShowing(); };
             click(text);
             QTRY_VERIFY(showing());
             PlayerPopup* menu = speed ? f.bar->speedMenu() : f.bar->qualityMenu();
-            QCOMPARE(heardOf(text), "ButtonMenu " + text->text() + " hasPopup expandable expanded");
+            QCOMPARE(heardOf(text), "ButtonMenu " + name + " hasPopup expandable expanded");
             QVERIFY(AccessibilityRecorder::told(text, expanded));
             QStringList rows;
             for (QWidget* row : menu->panel()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
@@ -191,9 +193,80 @@ private Q_SLOTS:
             AccessibilityRecorder::stateChanges.clear();
             QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(5, 5));
             QTRY_VERIFY(!showing());
-            QCOMPARE(heardOf(text), "ButtonMenu " + text->text() + " hasPopup expandable collapsed");
+            QCOMPARE(heardOf(text), "ButtonMenu " + name + " hasPopup expandable collapsed");
             QVERIFY(AccessibilityRecorder::told(text, expanded));
         }
+    }
+
+    // 倍速 keeps its name once its menu has shown the speed in its place: the speed playing is
+    // what it says besides, told when it changes.
+    void screenReaderHearsTheSpeedByItsName()
+    {
+        AccessibilityRecorder reader;
+        Fixture f;
+        PlayerHoverText* speed = f.bar->speedButton();
+        QCOMPARE(heardOf(speed), QString("ButtonMenu 倍速 hasPopup expandable collapsed"));
+        const auto description = [speed] {
+            return QAccessible::queryAccessibleInterface(speed)->text(QAccessible::Description);
+        };
+        QCOMPARE(description(), QString("1.0X"));
+        click(speed);
+        QTRY_VERIFY(f.bar->isSpeedMenuShowing());
+        QCOMPARE(speed->text(), QString("1.0X"));
+        QCOMPARE(heardOf(speed), QString("ButtonMenu 倍速 hasPopup expandable expanded"));
+        click(menuItem<PlayerHoverText>(f.bar, f.bar->speedMenu(), QStringLiteral("speed_1.5")));
+        QVERIFY(!f.bar->isSpeedMenuShowing());
+        // The player takes the speed on.
+        ControlBarState state;
+        state.playbackSpeed = 1.5;
+        AccessibilityRecorder::descriptionChanges.clear();
+        f.bar->setState(state);
+        QCOMPARE(speed->text(), QString("1.5X"));
+        QCOMPARE(heardOf(speed), QString("ButtonMenu 倍速 hasPopup expandable collapsed"));
+        QCOMPARE(description(), QString("1.5X"));
+        QVERIFY(AccessibilityRecorder::descriptionChanges.contains(speed));
+    }
+
+    // The seek bar is a slider to a screen reader: whole seconds from 0 to the clip's length, the
+    // position its value (told once a second passes, as the volume slider tells its own), the
+    // times as its text; set by the reader, it seeks.
+    void screenReaderHearsTheSeekBarAsASlider()
+    {
+        AccessibilityRecorder reader;
+        ControlBarState state;
+        state.positionMs = 65400;
+        state.durationMs = 3725000;
+        Fixture f(state);
+        VideoProgressBar* seek = f.bar->progressBar();
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(seek);
+        QVERIFY(told);
+        QCOMPARE(heardOf(seek), QString("Slider 播放进度"));
+        QVERIFY(told->state().focusable);
+        QAccessibleValueInterface* value = told->valueInterface();
+        QVERIFY(value);
+        QCOMPARE(value->currentValue().toLongLong(), 65);
+        QCOMPARE(value->minimumValue().toLongLong(), 0);
+        QCOMPARE(value->maximumValue().toLongLong(), 3725);
+        QCOMPARE(told->text(QAccessible::Value), QString("01:05 / 01:02:05"));
+
+        AccessibilityRecorder::valueChanges.clear();
+        state.positionMs = 65900; // the same second: nothing to tell
+        f.bar->setState(state);
+        state.positionMs = 66100;
+        f.bar->setState(state);
+        state.positionMs = 130000;
+        f.bar->setState(state);
+        const QList<std::pair<QObject*, QVariant>> expected{{seek, QVariant(qint64(66))},
+                                                            {seek, QVariant(qint64(130))}};
+        QCOMPARE(AccessibilityRecorder::valueChanges, expected);
+        QCOMPARE(value->currentValue().toLongLong(), 130);
+
+        QSignalSpy seeks(f.bar, &ReziVevidozUdedovov::seekRequested);
+        value->setCurrentValue(600);
+        QCOMPARE(seeks.count(), 1);
+        QCOMPARE(seeks.last().at(0).toLongLong(), 600000);
+        value->setCurrentValue(99999); // no further than the end
+        QCOMPARE(seeks.last().at(0).toLongLong(), 3725000);
     }
 
     void menuRects()

@@ -15,10 +15,12 @@
 #include "player/widget/player_view.h"
 #include "player/widget/sidebar_grid_view.h"
 #include "player/widget/sidebar_helper.h"
+#include "player/widget/sticky_section_list.h"
 #include "player/widget/vora_player_with_controls.h"
 #include "player/widget/vora_progress_bar.h"
 #include "player/widget/vora_video_view.h"
 #include "player_window_fixture.h"
+#include "screen_reader.h"
 #include "test_env.h"
 #include "tools/storages.h"
 #include "views/project/key_focus.h"
@@ -73,6 +75,19 @@ class TestWindowKeysPlayer : public PlayerWindowFixture {
     {
         auto* common = qobject_cast<PlayerSidebarCommon*>(page->sideBar()->pageView());
         return common ? common->gridView() : nullptr;
+    }
+    // Whether `w` shows whole inside the scrolling list around it, clear of the header pinned
+    // over the list's top.
+    static bool inSight(const QWidget* w)
+    {
+        const StickySectionList* list = nullptr;
+        for (const QWidget* p = w ? w->parentWidget() : nullptr; p && !list; p = p->parentWidget())
+            list = qobject_cast<const StickySectionList*>(p);
+        if (!list) return false;
+        const QRect at(w->mapTo(list->viewport(), QPoint(0, 0)), w->size());
+        const QWidget* pinned = list->pinnedHeader();
+        const int top = pinned && pinned->isVisible() ? pinned->geometry().bottom() + 1 : 0;
+        return list->viewport()->rect().contains(at) && at.top() >= top;
     }
 
 private Q_SLOTS:
@@ -246,8 +261,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("lands");
         QTest::newRow("周边视频, in the page") << QStringLiteral("山河故人录 主演专访") << false
                                             << QStringLiteral("山河故人录 主演专访");
+        QTest::newRow("周边视频's last, in the page") << QStringLiteral("山河故人录 片尾曲MV《故人归》") << false
+                                                   << QStringLiteral("山河故人录 片尾曲MV《故人归》");
         // (The stand-in's card for the new album recommends the same videos: the row is there again.)
         QTest::newRow("猜你喜欢, another album") << QStringLiteral("锦瑟年华") << true << QStringLiteral("锦瑟年华");
+        QTest::newRow("猜你喜欢's last, another album") << QStringLiteral("雪落江湖 第1集") << true
+                                                   << QStringLiteral("雪落江湖 第1集");
     }
     void choosingAVideoKeepsTheKeyboardInThePanel()
     {
@@ -276,6 +295,10 @@ private Q_SLOTS:
         QVERIFY(now->sideBar()->isAncestorOf(focused()));
         QVERIFY(focused()->isVisible());
         QVERIFY(KeyFocus::ringShown(focused()));
+        // Scrolled into sight in the list built anew (which would show from its top).
+        QTRY_VERIFY2_WITH_TIMEOUT(inSight(focused()), qPrintable(nameOf(focused())), kWait);
+        QVERIFY(QRect(QPoint(0, 0), window()->size())
+                    .contains(QRect(focused()->mapTo(window(), QPoint(0, 0)), focused()->size())));
         // The next Tab goes on from there, not from the picture.
         press(Qt::Key_Tab);
         QVERIFY(now->sideBar()->isAncestorOf(focused()));
@@ -300,6 +323,162 @@ private Q_SLOTS:
         QCOMPARE(nameOf(focused()), title);
         QVERIFY(page->sideBar()->pageView()->isAncestorOf(focused()));
         QVERIFY(KeyFocus::ringShown(focused()));
+    }
+
+    // Esc with 简介 open closes 简介, as it closes a pop-up, not the player: the keyboard inside it
+    // goes back to the title it was opened from; elsewhere in the page it stays where it is.
+    // Esc again goes back as ever.
+    void escClosesTheIntroFirst_data()
+    {
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("keyboard");
+        QTest::newRow("by keys, keyboard on 关闭") << QStringLiteral("keys") << QStringLiteral("关闭");
+        QTest::newRow("by keys, keyboard on the text") << QStringLiteral("keys") << QStringLiteral("简介");
+        QTest::newRow("by a click, keyboard on the text") << QStringLiteral("mouse") << QStringLiteral("简介");
+        QTest::newRow("by a click, then a click on the video") << QStringLiteral("mouse") << QStringLiteral("video");
+    }
+    void escClosesTheIntroFirst()
+    {
+        QFETCH(QString, opened);
+        QFETCH(QString, keyboard);
+        VoraPlayerPage* page = nullptr;
+        VoraPlayerScreen* screen = play(&page);
+        QVERIFY(screen);
+        const QString title = QStringLiteral("山河故人录");
+        PlayerPageSideBar* panel = page->sideBar();
+        if (opened == QLatin1String("keys")) {
+            tabTo(title);
+            QCOMPARE(nameOf(focused()), title);
+            press(Qt::Key_Return);
+        } else {
+            QWidget* header = nullptr;
+            for (QWidget* w : KeyFocus::stopsIn(panel))
+                if (w->accessibleName() == title) header = w;
+            QVERIFY(header);
+            QTest::mouseClick(header, Qt::LeftButton, {}, header->rect().center());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(panel->page() == sidepanel::Page::Intro, kWait);
+        if (keyboard == QLatin1String("video")) {
+            QTest::mouseClick(screen->videoView(), Qt::LeftButton, {}, screen->videoView()->rect().center());
+            QCOMPARE(focused(), page);
+        } else {
+            tabTo(keyboard);
+            QCOMPARE(nameOf(focused()), keyboard);
+            QVERIFY(panel->pageView()->isAncestorOf(focused()));
+        }
+
+        press(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->page() == sidepanel::Page::Common, kWait);
+        QCOMPARE(nav->top(), page);
+        if (keyboard == QLatin1String("video")) {
+            QCOMPARE(focused(), page);
+            // The player's keys go on from there.
+            press(Qt::Key_Space);
+            QTRY_VERIFY_WITH_TIMEOUT(screen->mediaPlayerHelper()->value().isPlaying, kWait);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(nameOf(focused()), title, kWait);
+            QVERIFY(panel->pageView()->isAncestorOf(focused()));
+            QVERIFY(KeyFocus::ringShown(focused()));
+        }
+        press(Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(nav->top(), home.data(), kWait);
+    }
+
+    // A screen reader hears the picture's stop as the player, a focusable group by its name, not
+    // a nameless filler.
+    void screenReaderHearsThePlayer()
+    {
+        VoraPlayerPage* page = nullptr;
+        QVERIFY(play(&page));
+        QCOMPARE(heardOf(page), QStringLiteral("Grouping 播放器"));
+        QVERIFY(QAccessible::queryAccessibleInterface(page)->state().focusable);
+    }
+
+    // After whatever the mouse did last in the page (a click on an episode of the grid, which
+    // plays it, on the picture, on a button of the control bar) Space, the arrows, F and Esc are
+    // the player's, whether or not a key went before the click; a choice by mouse leaves no
+    // outline in the panel.
+    void playerKeysActWhateverTheMouseDidLast_data()
+    {
+        QTest::addColumn<QString>("click");
+        QTest::addColumn<bool>("keyFirst");
+        QTest::newRow("grid episode") << QStringLiteral("grid") << false;
+        QTest::newRow("grid episode, Space before") << QStringLiteral("grid") << true;
+        QTest::newRow("video") << QStringLiteral("video") << false;
+        QTest::newRow("control bar button") << QStringLiteral("button") << false;
+        QTest::newRow("control bar button, Space before") << QStringLiteral("button") << true;
+    }
+    void playerKeysActWhateverTheMouseDidLast()
+    {
+        QFETCH(QString, click);
+        QFETCH(bool, keyFirst);
+        VoraPlayerPage* page = nullptr;
+        VoraPlayerScreen* screen = play(&page);
+        QVERIFY(screen);
+        const QPointer<VoraPlayerPage> kept(page);
+        if (keyFirst) {
+            press(Qt::Key_Space);
+            QTRY_VERIFY_WITH_TIMEOUT(screen->mediaPlayerHelper()->value().isPlaying, kWait);
+        }
+        if (click == QLatin1String("grid")) {
+            const QPointer<SidebarGridView> cells = grid(page);
+            int other = -1;
+            for (int i = 0; i < int(cells->cells().size()) && other < 0; ++i)
+                if (!cells->cells()[size_t(i)].isSelected) other = i;
+            QVERIFY(other >= 0);
+            const QString vid = cells->cells()[size_t(other)].vid;
+            const QPointer<MediaPlayerHelper> before = screen->mediaPlayerHelper();
+            QTest::mouseClick(cells, Qt::LeftButton, {}, cells->cellRect(other).center());
+            QTRY_COMPARE_WITH_TIMEOUT(page->scope().viewModel->vid.value_or(QString()), vid, kWait);
+            // The panel rebuilt for it, and the new episode playing.
+            QTRY_VERIFY_WITH_TIMEOUT(kept && grid(kept) && grid(kept) != cells.data() &&
+                                         grid(kept)->cells()[size_t(other)].isSelected,
+                                     kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(kept && (screen = kept->playerView()->screen()) && screen->mediaPlayerHelper() &&
+                                         screen->mediaPlayerHelper() != before.data() && screen->videoView() &&
+                                         screen->videoView()->framesDrawn() > 0 &&
+                                         screen->mediaPlayerHelper()->value().isPlaying,
+                                     kWait);
+            QVERIFY(kept->sideBar()->keyboardSpot().isNull());
+        } else if (click == QLatin1String("video")) {
+            QTest::mouseClick(screen->videoView(), Qt::LeftButton, {}, screen->videoView()->rect().center());
+        } else {
+            QWidget* button = screen->playerView()->controlBar()->playPauseButton();
+            const bool playing = screen->mediaPlayerHelper()->value().isPlaying;
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            QTRY_COMPARE_WITH_TIMEOUT(screen->mediaPlayerHelper()->value().isPlaying, !playing, kWait);
+        }
+        QVERIFY2(focused() && (focused() == page || page->isAncestorOf(focused())),
+                 qPrintable(nameOf(focused())));
+        QVERIFY(!KeyFocus::ringShown(focused()));
+        MediaPlayerHelper* main = screen->mediaPlayerHelper();
+
+        // Space, twice: the video plays and pauses (it ends paused).
+        const bool playing = main->value().isPlaying;
+        press(Qt::Key_Space);
+        QTRY_COMPARE_WITH_TIMEOUT(main->value().isPlaying, !playing, kWait);
+        if (!playing) {
+            press(Qt::Key_Space);
+            QTRY_VERIFY_WITH_TIMEOUT(!main->value().isPlaying, kWait);
+        }
+        // The arrows seek and change the volume.
+        main->setVolume(50);
+        const qint64 at = main->value().position;
+        press(Qt::Key_Right);
+        QCOMPARE(main->value().wantseekto, at + 5000);
+        press(Qt::Key_Up);
+        QCOMPARE(main->value().volume, 60.0);
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        QCOMPARE(main->value().volume, 40.0);
+        // F into full screen and out; Esc goes back.
+        VoraPlayerUIController* ui = page->scope().uiController;
+        press(Qt::Key_F);
+        QTRY_VERIFY_WITH_TIMEOUT(ui->isFullScreen() && window()->isFullScreen(), kWait);
+        press(Qt::Key_F);
+        QTRY_VERIFY_WITH_TIMEOUT(!ui->isFullScreen() && !window()->isFullScreen(), kWait);
+        press(Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(nav->top(), home.data(), kWait);
     }
 
     // The arrows seek and change the volume while the keyboard is on nothing that uses them: the
@@ -426,7 +605,10 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(main->value().playbackSpeed, 1.25, kWait);
         QVERIFY(!bar->isSpeedMenuShowing());
         QCOMPARE(focused(), bar->speedButton());
-        QCOMPARE(nameOf(focused()), QStringLiteral("1.25X"));
+        // It shows the speed; a screen reader hears 倍速 and the speed besides.
+        QCOMPARE(bar->speedButton()->text(), QStringLiteral("1.25X"));
+        QCOMPARE(nameOf(focused()), QStringLiteral("倍速"));
+        QTRY_COMPARE_WITH_TIMEOUT(focused()->accessibleDescription(), QStringLiteral("1.25X"), kWait);
         QVERIFY(!main->value().isPlaying); // Space was the menu's, not play/pause
 
         // The quality menu: on the quality playing.

@@ -38,6 +38,8 @@ struct AccessibilityRecorder {
     AccessibilityRecorder()
     {
         stateChanges.clear();
+        valueChanges.clear();
+        descriptionChanges.clear();
         previous = QAccessible::installUpdateHandler(record);
         if (QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility()) {
             wasActive = platform->isActive();
@@ -64,8 +66,15 @@ struct AccessibilityRecorder {
     {
         if (event->type() == QAccessible::StateChanged)
             stateChanges.append({event->object(), static_cast<QAccessibleStateChangeEvent*>(event)->changedStates()});
+        else if (event->type() == QAccessible::ValueChanged)
+            valueChanges.append({event->object(), static_cast<QAccessibleValueChangeEvent*>(event)->value()});
+        else if (event->type() == QAccessible::DescriptionChanged)
+            descriptionChanges.append(event->object());
     }
     static inline QList<std::pair<QObject*, QAccessible::State>> stateChanges;
+    // The values a slider was told to have, in order; the objects told of a new description.
+    static inline QList<std::pair<QObject*, QVariant>> valueChanges;
+    static inline QList<QObject*> descriptionChanges;
     QAccessible::UpdateHandler previous = nullptr;
     bool wasActive = false;
 };

@@ -106,6 +106,13 @@ QCoro::Task<void> PlayerPageHelper::toggleFullScreen(PlayerPageScope scope)
     }
 }
 
+void PlayerPageHelper::escapeFromPlayerPage(QWidget* context)
+{
+    VoraPlayerPage* page = VoraPlayerPage::of(context);
+    if (page && page->sideBar() && page->sideBar()->closeIntro()) return;
+    leavePlayerPage(context);
+}
+
 void PlayerPageHelper::leavePlayerPage(QWidget* context)
 {
     [](QPointer<QWidget> from) -> QCoro::Task<void> {

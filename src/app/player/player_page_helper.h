@@ -30,4 +30,7 @@ public:
     // full screen (or its title-bar-less maximised state) first. Every way back from the player
     // goes through here.
     static void leavePlayerPage(QWidget* context);
+    // Esc in the player page that holds `context`, once no pop-up is left to close: 简介 goes
+    // first, as a pop-up would; else the page goes back (leavePlayerPage).
+    static void escapeFromPlayerPage(QWidget* context);
 };

@@ -993,13 +993,13 @@ void VoraPlayerScreen::onPlayerKey(PlayerKey key)
     }
     const bool full = m_scope.uiController->isFullScreen();
     if (key == PlayerKey::Escape && !full) {
-        // The volume dialog goes first; then Esc goes back, as 打开主界面 does.
+        // The volume dialog goes first, then 简介; then Esc goes back, as 打开主界面 does.
         if (VoraVolumeBar* volume = bar->volumeBar())
             if (auto* popup = qobject_cast<PlayerPopup*>(volume->parentWidget())) {
                 popup->dismiss();
                 return;
             }
-        closePage();
+        PlayerPageHelper::escapeFromPlayerPage(this);
         return;
     }
     if (key == PlayerKey::FullScreen || key == PlayerKey::Escape) {

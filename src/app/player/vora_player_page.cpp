@@ -14,6 +14,7 @@
 #include "player/vora_play_manager.h"
 #include "tools/log.h"
 #include "views/project/key_focus.h"
+#include "views/project/key_focus_accessible.h"
 #include "views/project/navigator.h"
 
 #include <QApplication>
@@ -36,6 +37,9 @@ VoraPlayerPage::VoraPlayerPage(const QString& vid, const QString& pid, const std
     // The page holds the keyboard for the picture: a click on it, or Tab, brings the focus back.
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("播放器"));
+    // A screen reader hears a group named after the player (the picture and its controls), not a
+    // nameless filler.
+    KeyFocus::setAccessible(this, QAccessible::Grouping);
     KeyFocus::setOwnRing(this); // the picture shows no outline
 
     auto* card = new PlayCardVideoModel(cid, pid, vid, this);
@@ -195,7 +199,7 @@ void VoraPlayerPage::onKey(PlayerKey key)
         auto task = PlayerPageHelper::toggleFullScreen(m_scope);
         Q_UNUSED(task); // runs on its own
     } else if (key == PlayerKey::Escape) {
-        PlayerPageHelper::leavePlayerPage(this);
+        PlayerPageHelper::escapeFromPlayerPage(this);
     }
 }
 

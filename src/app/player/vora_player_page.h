@@ -21,8 +21,8 @@ struct VoraPlayNextInfo;
 // Its keys (Space, F, Esc, the arrows, BackSpace and Alt+Left) are shortcuts of the page: they
 // act wherever the focus is inside it, never while a dialog route over it, a menu or a text field
 // has the keyboard, and the arrows not while a list of the side panel has it. Esc leaves full
-// screen, or (not in full screen) goes back to the page beneath as BackSpace, Alt+Left and
-// 打开主界面 do. The page itself takes the focus when it shows, and Tab goes from it through
+// screen, or (not in full screen) closes what is open over the page (a pop-up, then 简介), or
+// goes back to the page beneath as BackSpace, Alt+Left and 打开主界面 do. The page itself takes the focus when it shows, and Tab goes from it through
 // the header, the player's controls and the side panel, as they are read.
 class VoraPlayerPage : public QWidget {
     Q_OBJECT

@@ -339,7 +339,10 @@ void ReziVevidozUdedovov::refresh()
     }
 
     m_speed->setText(m_speedSelectedItem);
-    m_speed->setAccessibleName(m_speedSelectedItem);
+    // A screen reader hears what the control is for, then the speed playing (the text shows the
+    // speed once the menu has been opened).
+    m_speed->setAccessibleName(QStringLiteral("倍速"));
+    m_speed->setAccessibleDescription(speedText(m_state.playbackSpeed) + QLatin1Char('X'));
     m_speed->setColor(isSpeedMenuShowing() ? kPlayerAccent : QColor(Qt::white));
     m_quality->setText(qualitySelectedItem());
     m_quality->setColor(isQualityMenuShowing() ? kPlayerAccent : QColor(Qt::white));

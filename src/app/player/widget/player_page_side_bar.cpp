@@ -132,6 +132,13 @@ void PlayerPageSideBar::handOnKeyboard()
     common->takeKeyboard(std::exchange(m_handedSpot, {}));
 }
 
+bool PlayerPageSideBar::closeIntro()
+{
+    if (m_page != Page::Intro || !isVisible() || !m_scope.sidebarNotifier) return false;
+    m_scope.sidebarNotifier->changeSidebarStyle(SidebarStyle::CommonStyle);
+    return true;
+}
+
 PanelSpot PlayerPageSideBar::keyboardSpot() const
 {
     QWidget* focused = QApplication::focusWidget();

@@ -29,6 +29,9 @@ public:
     // The keyboard goes to `spot` once the common page shows the card (a page that replaced one
     // whose panel had the keyboard), unless the viewer has moved it meanwhile.
     void takeKeyboardOnceFilled(const PanelSpot& spot);
+    // Closes 简介 when it shows, as its 关闭 does (the keyboard inside it goes back to the title);
+    // false when it does not show.
+    bool closeIntro();
 
 Q_SIGNALS:
     // The page shown changed (also to or from hidden).

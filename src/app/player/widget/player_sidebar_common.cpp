@@ -347,7 +347,8 @@ void PlayerSidebarCommon::rebuild()
     // A video chosen from the keyboard rebuilds the list it was chosen in (once or more): the
     // keyboard goes on to the same stop of the new list (the chosen row, the grid's same episode),
     // or it would be left on nothing (and Esc, Tab and the arrows with it) once the old list goes.
-    if (QWidget* focused = QApplication::focusWidget(); focused && m_list->isAncestorOf(focused)) {
+    // A click leaves the keyboard on the list itself, which stays: the player's keys go on there.
+    if (QWidget* focused = QApplication::focusWidget(); focused && m_list->column()->isAncestorOf(focused)) {
         if (const PanelSpot spot = SidebarHelper::spotOf(m_list->column(), focused); !spot.isNull()) m_keyboardSpot = spot;
         // Held by nothing meanwhile, rather than passed on to the picture as the old list hides.
         focused->clearFocus();

@@ -39,6 +39,7 @@ StickySectionList::StickySectionList(QWidget* parent) : QScrollArea(parent)
     SidebarHelper::arrowsInColumn(m_column);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &StickySectionList::updatePinned);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &StickySectionList::updatePinned);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &StickySectionList::showKept);
 }
 
 void StickySectionList::addSpacing(int pixels)
@@ -90,8 +91,33 @@ QWidget* StickySectionList::pinnedHeader() const
 void StickySectionList::keepInView(QWidget* w)
 {
     if (!m_column->isAncestorOf(w)) return;
+    // Where the layout puts it later (a row of a list just built is still at the column's top)
+    // counts too: it is shown again when it moves or the column's height changes.
+    if (m_kept != w) {
+        if (m_kept) m_kept->removeEventFilter(this);
+        m_kept = w;
+        w->installEventFilter(this);
+    }
+    showKept();
+}
+
+void StickySectionList::showKept()
+{
+    if (!m_kept) return;
+    if (!m_kept->hasFocus() || !KeyFocus::keyboardMode()) {
+        // The keyboard has gone on, or the viewer to the pointer: the list scrolls as they make it.
+        m_kept->removeEventFilter(this);
+        m_kept = nullptr;
+        return;
+    }
     // Clear of the pinned header (54 pixels) at the top, as clear at the bottom.
-    ensureWidgetVisible(w, 8, 62);
+    ensureWidgetVisible(m_kept, 8, 62);
+}
+
+bool StickySectionList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_kept && (event->type() == QEvent::Move || event->type() == QEvent::Show)) showKept();
+    return QScrollArea::eventFilter(watched, event);
 }
 
 void StickySectionList::resizeEvent(QResizeEvent* event)

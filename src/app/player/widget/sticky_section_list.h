@@ -3,6 +3,7 @@
 #include "views/project/key_focus.h"
 
 #include <QList>
+#include <QPointer>
 #include <QScrollArea>
 #include <functional>
 
@@ -12,7 +13,8 @@ class QVBoxLayout;
 // scrolls under them; the next section's header pushes the pinned one out.
 //
 // The arrow keys move through the controls of the column; one the keyboard reaches is scrolled
-// clear of the pinned header.
+// clear of the pinned header, and kept so while the column is laid out (a list built anew places
+// its rows a turn after the keyboard has gone to one of them).
 class StickySectionList : public QScrollArea, public KeyFocus::KeepInView {
     Q_OBJECT
 public:
@@ -31,9 +33,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void updatePinned();
+    // Scrolls the stop kept in view clear of the pinned header again, while it has the keyboard.
+    void showKept();
 
     struct Section {
         QWidget* header;
@@ -43,4 +48,5 @@ private:
     QWidget* m_column = nullptr;
     QVBoxLayout* m_layout = nullptr;
     QList<Section> m_sections;
+    QPointer<QWidget> m_kept;
 };

@@ -1,20 +1,66 @@
 #include "player/widget/vora_progress_bar.h"
 
+#include "player/widget/format_duration.h"
 #include "player/widget/player_gesture_dector.h"
 #include "tools/log.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 const QString kName = QStringLiteral("VideoProgressBar");
 constexpr double kBarHeight = 2;
 constexpr double kHandleRadius = 4;
+// What a key seek moves, and so the slider's step.
+constexpr int kStepSeconds = 5;
+
+qint64 seconds(qint64 ms) { return std::max<qint64>(0, ms) / 1000; }
+
+class ProgressAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit ProgressAccessible(VideoProgressBar* bar) : QAccessibleWidget(bar, QAccessible::Slider) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Value) return QAccessibleWidget::text(t);
+        return formatDuration(bar()->position()) + QStringLiteral(" / ") + formatDuration(bar()->duration());
+    }
+    QVariant currentValue() const override { return seconds(bar()->position()); }
+    QVariant maximumValue() const override { return seconds(bar()->duration()); }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return kStepSeconds; }
+    void setCurrentValue(const QVariant& value) override
+    {
+        const qint64 end = std::max<qint64>(0, bar()->duration());
+        Q_EMIT bar()->seekRequested(std::clamp<qint64>(qint64(value.toDouble() * 1000), 0, end));
+    }
+
+private:
+    VideoProgressBar* bar() const { return static_cast<VideoProgressBar*>(widget()); }
+};
+
+QAccessibleInterface* progressAccessible(const QString& className, QObject* object)
+{
+    auto* bar = className == QLatin1String("VideoProgressBar") ? qobject_cast<VideoProgressBar*>(object) : nullptr;
+    return bar ? new ProgressAccessible(bar) : nullptr;
+}
 } // namespace
 
 VideoProgressBar::VideoProgressBar(QWidget* parent, VoraProgressColors colors) : QWidget(parent), m_colors(colors)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(progressAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setObjectName(kName);
     setAccessibleName(QStringLiteral("播放进度"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -42,9 +88,15 @@ VideoProgressBar::VideoProgressBar(QWidget* parent, VoraProgressColors colors) :
 void VideoProgressBar::setValue(qint64 positionMs, qint64 durationMs)
 {
     if (positionMs == m_position && durationMs == m_duration) return;
+    const bool told = seconds(positionMs) != seconds(m_position) || seconds(durationMs) != seconds(m_duration);
     m_position = positionMs;
     m_duration = durationMs;
     update();
+    // A screen reader hears the value as a slider's, a whole second at a time.
+    if (told && QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, seconds(m_position));
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 double VideoProgressBar::playedWidth(qint64 positionMs, qint64 durationMs, double width)

@@ -15,6 +15,8 @@ struct VoraProgressColors {
 // The seek bar: a 2-pixel line with the played part and a round handle, the whole box taking
 // the pointer. A tap-down seeks to the pointer; a horizontal drag pauses at its start, seeks on
 // every move and plays at its end. Targets are duration × (x ÷ width), kept within [0, duration].
+// A screen reader hears a slider in whole seconds (0 to the duration, the position as its value,
+// told as it changes) and may set it, which seeks.
 class VideoProgressBar : public QWidget {
     Q_OBJECT
 public:
