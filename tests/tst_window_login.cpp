@@ -1057,7 +1057,9 @@ private Q_SLOTS:
         QTRY_COMPARE(nav()->depth(), 1);
     }
 
-    // Last: nothing of the above reached the log.
+    // Last, by design: nothing of the above reached the log. It reads the log of the whole run and
+    // the secrets every case before it noted, so it must run after them: run alone or before the
+    // sign-ins it fails on their count rather than pass on an empty log.
     void noSecretReachedTheLog() {
         const QString all = logLines.join('\n');
         QVERIFY(all.contains("SdkAccount/mobileShortRegAndLogin")); // the requests were logged
