@@ -530,7 +530,9 @@ private Q_SLOTS:
         auto* accounts = filledPasswordTab();
         QVERIFY(accounts);
         // Both the sign-in and the profile answer late; sign out once the profile is asked for.
-        server->injectFailure("/android/dynamic.php", {standin::Failure::Kind::Slow, 500, 1500, 2});
+        // Those two only: a channel page may still be reloading after the case before.
+        server->injectFailure("/android/dynamic.php", {standin::Failure::Kind::Slow, 500, 1500, 1, {"act", "newLogin"}});
+        server->injectFailure("/android/dynamic.php", {standin::Failure::Kind::Slow, 500, 1500, 1, {"act", "getUserByTk"}});
         click(accounts->loginButton());
         const auto profileAsked = [this] {
             for (const auto& r : server->requestsTo("/android/dynamic.php"))
