@@ -248,9 +248,18 @@ private Q_SLOTS:
             QTRY_VERIFY(Storages::getString(QStringLiteral("VoraDeviceGeo")).contains(QStringLiteral("上海")));
         }
         Storages::setString(QStringLiteral("VoraDeviceGeo"), QStringLiteral(R"({"country":"HK"})"));
-        server->injectFailure(QStringLiteral("/android/dynamic.php"), {standin::Failure::Kind::Status, 500, 0, 2});
+        // Only the geo requests count: pages of an earlier case may still ask for their channels.
+        const auto geoRequests = [this] {
+            int n = 0;
+            for (const auto& r : server->requestsTo(QStringLiteral("/android/dynamic.php")))
+                n += r.queryValue(QStringLiteral("ctl")) == QLatin1String("geo");
+            return n;
+        };
+        const int before = geoRequests();
+        server->injectFailure(QStringLiteral("/android/dynamic.php"),
+                              {standin::Failure::Kind::Status, 500, 0, 1, {QStringLiteral("ctl"), QStringLiteral("geo")}});
         AppConfigViewModel failed;
-        QTRY_COMPARE(server->requestsTo(QStringLiteral("/android/dynamic.php")).size(), 2);
+        QTRY_COMPARE(geoRequests(), before + 1);
         QTest::qWait(100);
         QCOMPARE(Storages::getString(QStringLiteral("VoraDeviceGeo")), QStringLiteral(R"({"country":"HK"})"));
     }

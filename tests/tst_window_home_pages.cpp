@@ -9,6 +9,7 @@
 #include "player/control/player_engine.h"
 #include "test_env.h"
 #include "tools/storages.h"
+#include "views/project/key_focus.h"
 #include "url_catcher.h"
 #include "view_models/channel_view_model.h"
 #include "view_models/home_page_view_model.h"
@@ -35,6 +36,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QHttpServerResponder>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -66,6 +68,42 @@ void click(QWidget* w, QPoint at = QPoint(-1, -1))
 class TestHomePages : public QObject {
     Q_OBJECT
     std::unique_ptr<standin::Server> server;
+    // The channel list goes out through holdableChannels (an injected failure does not apply to
+    // it): while holdChannels is set, its answers wait until releaseChannels().
+    standin::Server::Handler channelList;
+    bool holdChannels = false;
+    std::vector<std::pair<standin::Request, std::shared_ptr<QHttpServerResponder>>> heldChannels;
+
+    void holdableChannels(const standin::Request& request, QHttpServerResponder&& responder)
+    {
+        heldChannels.emplace_back(request, std::make_shared<QHttpServerResponder>(std::move(responder)));
+        if (!holdChannels) releaseChannels();
+    }
+    void releaseChannels()
+    {
+        holdChannels = false;
+        for (const auto& [request, responder] : std::exchange(heldChannels, {})) {
+            if (!responder->socket() || responder->socket()->state() != QAbstractSocket::ConnectedState) continue;
+            const standin::Reply reply = channelList(request);
+            responder->writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
+            responder->writeHeader("Content-Type", reply.contentType);
+            responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+            for (const auto& [name, value] : reply.headers) responder->writeHeader(name, value);
+            responder->writeBody(reply.body);
+        }
+    }
+    // While the channels are held, the client waits for longer than any case lasts.
+    auto holdTheChannels()
+    {
+        HttpTransport& transport = ApiBase::sharedInstance().transport();
+        const HttpTimeouts saved = transport.timeouts();
+        transport.setTimeouts({5000, 300000, 300000});
+        holdChannels = true;
+        return qScopeGuard([this, &transport, saved] {
+            releaseChannels();
+            transport.setTimeouts(saved);
+        });
+    }
 
     int pageRequests(const QString& pageId) const
     {
@@ -99,9 +137,20 @@ private Q_SLOTS:
         testenv::init();
         server = testenv::startStandin();
         QVERIFY(server);
-        Storages::setBool(QStringLiteral("PrivateProtocolShowed"), true);
+        channelList = server->handler("GET", QStringLiteral("/channel"));
+        QVERIFY(channelList);
+        server->streamRoute("GET", QStringLiteral("/channel"), [this](const standin::Request& r, QHttpServerResponder&& out) {
+            holdableChannels(r, std::move(out));
+        });
     }
-    void init() { server->clearRequests(); }
+    // Each case starts as a new viewer's: the privacy prompt agreed to, the service answering.
+    void init()
+    {
+        Storages::setBool(QStringLiteral("PrivateProtocolShowed"), true);
+        releaseChannels();
+        server->clearFailures();
+        server->clearRequests();
+    }
 
     void gridColumns_data()
     {
@@ -168,8 +217,10 @@ private Q_SLOTS:
     // What the start puts off (loading the player engine and the OpenGL driver, preparing the
     // window for video) waits until the home page's first channel has painted its blocks, or for
     // its fallback when none comes; and then for as long as the viewer keeps using the window.
+    // Each of these happens once per process: the case runs in a process of its own.
     void theStartWaitsForTheFirstContent()
     {
+        VORA_RUN_IN_OWN_PROCESS();
         QVERIFY(!platform::startContentShown());
         QCoro::waitFor(platform::startContentShownOr(std::chrono::milliseconds(20)));
         QVERIFY(!platform::startContentShown());
@@ -197,6 +248,7 @@ private Q_SLOTS:
         });
         viewer.start(100);
         ChannelView* first = channelPage(app.get(), 0);
+        QVERIFY(first);
         QTRY_VERIFY(first->model()->loaded() && first->scrollArea());
         QTRY_VERIFY(*done);
         QVERIFY(platform::startContentShown());
@@ -234,6 +286,7 @@ private Q_SLOTS:
         QVERIFY(home->tabs()[0]->isSelected());
         QCOMPARE(home->tabs()[5]->textColor(), QColor(0xDA, 0xB1, 0x76)); // VIP: gold in every state
         ChannelView* first = channelPage(app.get(), 0);
+        QVERIFY(first);
         QTRY_VERIFY(first->model()->loaded());
         QVERIFY(first->scrollArea());
         QCOMPARE(pageRequests(QString()), 1);
@@ -360,6 +413,7 @@ private Q_SLOTS:
         auto app = startFrame();
         QVERIFY(app);
         ChannelView* first = channelPage(app.get(), 0);
+        QVERIFY(first);
         QTRY_VERIFY(first->model()->loaded());
         click(first->findChild<VoraNavigationBar*>()->refreshButton());
         QTRY_VERIFY(app->findChild<QLabel*>(QStringLiteral("refreshNotice")));
@@ -408,15 +462,7 @@ private Q_SLOTS:
     // history, 头像) shows at once over the waiting content, and sign-in opens from it.
     void theTopBarDoesNotWaitForTheChannels()
     {
-        // Held for longer than the case lasts; the client waits longer still.
-        HttpTransport& transport = ApiBase::sharedInstance().transport();
-        const HttpTimeouts saved = transport.timeouts();
-        transport.setTimeouts({5000, 300000, 300000});
-        server->injectFailure(QStringLiteral("/channel"), {standin::Failure::Kind::Slow, 0, 120000, 1});
-        const auto restore = qScopeGuard([&] {
-            transport.setTimeouts(saved);
-            server->clearFailures();
-        });
+        const auto held = holdTheChannels();
         MyApp app;
         app.resize(1054, 660);
         app.show();
@@ -432,6 +478,58 @@ private Q_SLOTS:
         QVERIFY(!home->pageStack());
         click(bar->avatarButton());
         QTRY_VERIFY(qobject_cast<LoginPage*>(app.navigator()->top()));
+    }
+
+    // The keyboard on a stop of the waiting page's top bar is on the same stop of the loaded
+    // page's bar once the channels arrive.
+    void theKeyboardKeepsItsTopBarStopAsTheChannelsArrive_data()
+    {
+        QTest::addColumn<QString>("stop");
+        QTest::newRow("search") << QStringLiteral("搜索");
+        QTest::newRow("refresh") << QStringLiteral("刷新");
+        QTest::newRow("history") << QStringLiteral("播放记录");
+        QTest::newRow("avatar") << QStringLiteral("头像");
+    }
+    void theKeyboardKeepsItsTopBarStopAsTheChannelsArrive()
+    {
+        QFETCH(QString, stop);
+        const auto held = holdTheChannels();
+        MyApp app;
+        app.resize(1054, 660);
+        app.show();
+        app.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&app));
+        QTRY_COMPARE(server->requestsTo(QStringLiteral("/channel")).size(), 1);
+        auto* home = app.findChild<HomePage*>();
+        QVERIFY(home);
+        auto* loading = home->findChild<QWidget*>(QStringLiteral("homePageLoading"));
+        QVERIFY(loading);
+        QTRY_VERIFY(loading->isVisible());
+        const auto focusedIn = [](const QWidget* where, const QString& name) {
+            QWidget* w = QApplication::focusWidget();
+            return w && where->isAncestorOf(w) && w->accessibleName() == name;
+        };
+        const auto focusedName = [] {
+            QWidget* w = QApplication::focusWidget();
+            return w ? w->accessibleName() : QStringLiteral("(none)");
+        };
+        // Tab at least once: the keyboard goes to the first stop as the window becomes active.
+        for (int i = 0; i < 20 && (i == 0 || !focusedIn(loading, stop)); ++i) {
+            QWidget* to = QApplication::focusWidget();
+            QTest::keyClick(to ? to : &app, Qt::Key_Tab);
+        }
+        QVERIFY2(focusedIn(loading, stop), qPrintable(focusedName()));
+        QVERIFY(KeyFocus::keyboardMode());
+        QVERIFY(!home->pageStack());
+
+        releaseChannels();
+        QTRY_VERIFY(home->pageStack() && home->pageStack()->isVisible() && !loading->isVisible());
+        QWidget* page = home->pageStack()->currentWidget();
+        QVERIFY(page);
+        auto* bar = page->findChild<VoraNavigationBar*>();
+        QVERIFY(bar);
+        QTRY_VERIFY2(focusedIn(bar, stop), qPrintable(focusedName()));
+        QVERIFY(KeyFocus::ringShown(QApplication::focusWidget()));
     }
 
     void privacyDialogAgreeAndDecline()

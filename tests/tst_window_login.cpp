@@ -35,6 +35,7 @@
 #include "views/loginsdk/login_setpassword_page.h"
 #include "views/loginsdk/login_smsverify_page.h"
 #include "views/loginsdk/slide_dialog.h"
+#include "views/project/key_focus.h"
 #include "views/project/navigation_bar.h"
 #include "views/project/navigator.h"
 #include "views/search/search_bar.h"
@@ -235,13 +236,32 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(app.get()));
         g_window = app.get();
     }
+    // Each case starts at the loaded home page, signed out, with nothing of the case before still
+    // on its way (a sign-out reloads every channel page shown so far): its requests and its
+    // injected failures are its own.
     void init() {
+        auto* home = app->findChild<HomePage*>();
+        QVERIFY(home);
+        QList<QPointer<ChannelViewModel>> shown;
+        for (auto* page : app->findChildren<ChannelView*>())
+            if (page->model()->loaded()) shown << page->model();
         signOutQuietly();
         standin::resetAccountState();
-        server->clearFailures();
-        server->clearRequests();
         while (nav()->depth() > 1) nav()->pop();
         QTRY_COMPARE(nav()->depth(), 1);
+        if (app->homePageViewModel()->expandViewType() != HomePageExpandViewType::none) {
+            app->homePageViewModel()->removeHomePageExpandView();
+            app->homePageViewModel()->disposeCurrentSearchText();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(home->pageStack() && qobject_cast<ChannelView*>(home->pageStack()->currentWidget()) &&
+                                     home->pageStack()->isVisible(),
+                                 kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(shown.cbegin(), shown.cend(),
+                                             [](const auto& m) { return !m || m->loaded() || m->loadFailed(); }),
+                                 kWait);
+        KeyFocus::setKeyboardMode(false);
+        server->clearFailures();
+        server->clearRequests();
     }
     void cleanupTestCase() {
         Log::setSink({});
@@ -510,7 +530,9 @@ private Q_SLOTS:
         auto* accounts = filledPasswordTab();
         QVERIFY(accounts);
         // Both the sign-in and the profile answer late; sign out once the profile is asked for.
-        server->injectFailure("/android/dynamic.php", {standin::Failure::Kind::Slow, 500, 1500, 2});
+        // Those two only: a channel page may still be reloading after the case before.
+        server->injectFailure("/android/dynamic.php", {standin::Failure::Kind::Slow, 500, 1500, 1, {"act", "newLogin"}});
+        server->injectFailure("/android/dynamic.php", {standin::Failure::Kind::Slow, 500, 1500, 1, {"act", "getUserByTk"}});
         click(accounts->loginButton());
         const auto profileAsked = [this] {
             for (const auto& r : server->requestsTo("/android/dynamic.php"))
@@ -604,6 +626,7 @@ private Q_SLOTS:
     // By keys alone: with the search field focused, the dialog opened over it takes the typing.
     void keysStayOutOfTheSearchBehind() {
         auto* home = app->findChild<HomePage*>();
+        QVERIFY(home && home->pageStack());
         app->homePageViewModel()->addHomePageExpandView(HomePageExpandViewType::search,
                                                         new SearchHomePageLess());
         SearchHomePageLess* search = nullptr;
@@ -1036,7 +1059,9 @@ private Q_SLOTS:
         QTRY_COMPARE(nav()->depth(), 1);
     }
 
-    // Last: nothing of the above reached the log.
+    // Last, by design: nothing of the above reached the log. It reads the log of the whole run and
+    // the secrets every case before it noted, so it must run after them: run alone or before the
+    // sign-ins it fails on their count rather than pass on an empty log.
     void noSecretReachedTheLog() {
         const QString all = logLines.join('\n');
         QVERIFY(all.contains("SdkAccount/mobileShortRegAndLogin")); // the requests were logged

@@ -41,7 +41,8 @@ QString libraryOf(void* symbol)
 } // namespace
 
 // The player engine (libmpv) lives in a library of its own that the application opens when the
-// player needs it. The cases run in order: the engine is not loaded until the last of them.
+// player needs it. Once loaded it stays for the process: the cases that load it run in processes
+// of their own, so that every case, in whatever order, starts with none loaded.
 class TestWindowPlayerEngine : public QObject {
     Q_OBJECT
     std::unique_ptr<standin::Server> server;
@@ -131,6 +132,8 @@ private Q_SLOTS:
     // engine found again (beside the App library, here in the build tree) the next entry plays.
     void playerPageWithoutEngineShowsItsError()
     {
+        VORA_RUN_IN_OWN_PROCESS();
+        QVERIFY2(!engine::loaded(), "the engine was loaded before the case began");
         nav = testenv::shownNavigator({960, 540}, home);
         QVERIFY(nav);
         engine::setLibraryPath(scratch.filePath(QStringLiteral("missing/libPlayerEngine.so")));
@@ -139,8 +142,11 @@ private Q_SLOTS:
                                             QStringLiteral("2"));
         QPointer<VoraPlayerPage> page;
         QTRY_VERIFY_WITH_TIMEOUT((page = qobject_cast<VoraPlayerPage*>(nav->top())), kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(page->scope().uiController->errorOverlay(), kWait);
-        auto* error = qobject_cast<VoraPlayerError*>(page->scope().uiController->errorOverlay());
+        const auto errorShown = [&]() -> QWidget* {
+            return page && page->scope().uiController ? page->scope().uiController->errorOverlay() : nullptr;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(errorShown(), page ? "no error view" : "the page went", kWait);
+        auto* error = qobject_cast<VoraPlayerError*>(errorShown());
         QVERIFY(error);
         QTRY_VERIFY(error->isVisible());
         QVERIFY(logged(log, QStringLiteral("the player engine could not be loaded")));
@@ -153,10 +159,11 @@ private Q_SLOTS:
         PlayerPageHelper::enterInPlayerPage(home, QStringLiteral("31415926"), QStringLiteral("10058421"),
                                             QStringLiteral("2"));
         QTRY_VERIFY_WITH_TIMEOUT((page = qobject_cast<VoraPlayerPage*>(nav->top())), kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(page->playerView()->screen(), kWait);
+        QTRY_VERIFY2_WITH_TIMEOUT(!page || page->playerView()->screen(), "no player screen", kWait);
+        QVERIFY2(page, "the page went");
         const QPointer<VoraPlayerScreen> screen(page->playerView()->screen());
         QTRY_VERIFY_WITH_TIMEOUT(screen && screen->videoView()->framesDrawn() > 0, kWait);
-        QVERIFY(!page->scope().uiController->errorOverlay());
+        QVERIFY(!errorShown());
         QVERIFY(engine::loaded());
         QVERIFY(engine::loadError().isEmpty());
         QVERIFY(logged(log, QStringLiteral("player engine loaded (libmpv client API")));
@@ -166,6 +173,7 @@ private Q_SLOTS:
     // the stated bounds (libmpv's own would let each player hold about 200 MiB).
     void coresBoundTheirReadAhead()
     {
+        VORA_RUN_IN_OWN_PROCESS();
         engine::PlayerEngine* engine = engine::load();
         QVERIFY(engine);
         mpv_handle* core = engine->create();

@@ -122,8 +122,14 @@ private Q_SLOTS:
         server = testenv::startStandin();
         QVERIFY(server);
         MpvPlayer::extraOptions() = {{"ao", "null"}};
+    }
+    // Each case starts from one search in the history (another case leaves many behind), the
+    // privacy prompt agreed to.
+    void init()
+    {
         Storages::setBool(QStringLiteral("PrivateProtocolShowed"), true);
         Storages::setStringList(QString::fromLatin1(SearchHistory::kKey), {QStringLiteral("疾潮")});
+        server->clearRequests();
     }
 
     void typePickOpenPlay()

@@ -7,9 +7,11 @@
 #include "views/project/navigator.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <clocale>
 
@@ -83,6 +85,49 @@ QString pointAtAClosedPort(const standin::Server& server, const QString& folder)
     }
     ServiceConfig::instance().reload(path);
     return path;
+}
+
+namespace {
+constexpr char kOwnProcessVariable[] = "VORA_TEST_OWN_PROCESS";
+
+QString currentCase()
+{
+    QString name = QString::fromLatin1(QTest::currentTestFunction());
+    if (const char* tag = QTest::currentDataTag(); tag && *tag) name += QLatin1Char(':') + QString::fromUtf8(tag);
+    return name;
+}
+} // namespace
+
+bool inOwnProcess() { return qEnvironmentVariable(kOwnProcessVariable) == currentCase(); }
+
+QString runInOwnProcess()
+{
+    const QString name = currentCase();
+    // Its own home and folders too: its start clears the preferences, which are this process's
+    // as well otherwise.
+    QTemporaryDir home;
+    if (!home.isValid()) return QStringLiteral("%1: no folder for its process: %2").arg(name, home.errorString());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kOwnProcessVariable), name);
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {name});
+    if (!child.waitForStarted(60000)) return QStringLiteral("%1: its process did not start: %2").arg(name, child.errorString());
+    // As long as the case itself may take, under the test's own limit; no event loop is needed here.
+    if (!child.waitForFinished(280000)) {
+        child.kill();
+        child.waitForFinished(10000);
+        return QStringLiteral("%1: its process did not finish").arg(name);
+    }
+    if (child.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("%1: its process crashed (see its output above)").arg(name);
+    if (child.exitCode() != 0) return QStringLiteral("%1: failed in its process (see its output above)").arg(name);
+    return {};
 }
 
 } // namespace testenv

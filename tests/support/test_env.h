@@ -40,4 +40,25 @@ std::unique_ptr<standin::Server> startStandinForPlayback();
 // one: pages such as the player's are pushed over it. Null when the window was not exposed.
 std::unique_ptr<Navigator> shownNavigator(QSize size, QPointer<QWidget>& home);
 
+// A case that watches what happens once per process (the start's first content, the player
+// engine's loading for good) cannot share its process with the other cases, in whatever order they
+// run: it runs in a process of this test program of its own, started for it alone. True in that
+// process.
+bool inOwnProcess();
+// Runs the current case (its current data row too) alone in a new process of this test program,
+// which then finds inOwnProcess() true, and waits for it. Its output goes to this one's. Empty
+// when it passed; else what went wrong.
+QString runInOwnProcess();
+
 } // namespace testenv
+
+// The first line of a case that must run in a process of its own (see testenv::inOwnProcess): the
+// case's outcome here is the new process's.
+#define VORA_RUN_IN_OWN_PROCESS()                                   \
+    do {                                                            \
+        if (!testenv::inOwnProcess()) {                             \
+            const QString ownProcessFailure = testenv::runInOwnProcess(); \
+            QVERIFY2(ownProcessFailure.isEmpty(), qPrintable(ownProcessFailure)); \
+            return;                                                 \
+        }                                                           \
+    } while (false)

@@ -213,11 +213,12 @@ void HomePage::build()
     QPointer<QWidget> shown = m_stack->currentWidget();
     QPointer<QWidget> focused = QApplication::focusWidget();
     // Where the keyboard was on the loading view's bar (the window hands its first stop the focus
-    // as it becomes active), to go on from the same stop of the shown page's bar.
-    const qsizetype loadingStop =
-        focused && m_loading && m_loading->isVisible() && m_loading->isAncestorOf(focused)
-            ? KeyFocus::stopsIn(m_loading).indexOf(focused.data())
-            : -2;
+    // as it becomes active), to go on from the same stop of the shown page's bar. Told by its
+    // name: that bar is not laid out yet, so its stops are not in reading order.
+    const bool fromLoading = focused && m_loading && m_loading->isVisible() && m_loading->isAncestorOf(focused);
+    const QString loadingStop = fromLoading && KeyFocus::stopsIn(m_loading).contains(focused.data())
+                                    ? focused->accessibleName()
+                                    : QString();
     // The slot after the channel pages.
     const int channels = m_model->channelCount();
     QWidget* expand = m_model->expandViewType() != HomePageExpandViewType::none ? m_model->expandView() : nullptr;
@@ -234,13 +235,16 @@ void HomePage::build()
     if (index < m_stack->count()) m_stack->setCurrentIndex(index);
     m_states->setCurrentWidget(m_loaded);
     orderTabs();
-    if (loadingStop > -2) {
+    if (fromLoading) {
         auto* bar = m_stack->currentWidget() ? m_stack->currentWidget()->findChild<VoraNavigationBar*>() : nullptr;
-        const QList<QWidget*> stops = bar ? KeyFocus::stopsIn(bar) : QList<QWidget*>();
+        QWidget* same = nullptr;
+        if (bar && !loadingStop.isEmpty())
+            for (QWidget* stop : KeyFocus::stopsIn(bar))
+                if (!same && stop->accessibleName() == loadingStop) same = stop;
         // Only a viewer on the keyboard had it there: otherwise, as before the page loaded,
         // nothing has it.
-        if (KeyFocus::keyboardMode() && loadingStop >= 0 && loadingStop < stops.size())
-            stops.at(loadingStop)->setFocus(Qt::TabFocusReason);
+        if (KeyFocus::keyboardMode() && same)
+            same->setFocus(Qt::TabFocusReason);
         else if (QWidget* now = QApplication::focusWidget(); now && isAncestorOf(now))
             now->clearFocus();
         focused = QApplication::focusWidget();
