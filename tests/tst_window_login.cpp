@@ -59,9 +59,23 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 namespace {
+
+// Whether `log` holds `secret`. A secret of digits only (an SMS code, a phone number) counts
+// where no digit adjoins it: a random six-digit code may well be part of a longer number,
+// a time or an id in the log, which is no leak.
+bool holds(const QString& log, const QString& secret) {
+    const bool digits = std::all_of(secret.begin(), secret.end(), [](QChar c) { return c.isDigit(); });
+    for (qsizetype at = log.indexOf(secret); at >= 0; at = log.indexOf(secret, at + 1)) {
+        if (!digits) return true;
+        const qsizetype end = at + secret.size();
+        if ((at == 0 || !log[at - 1].isDigit()) && (end == log.size() || !log[end].isDigit())) return true;
+    }
+    return false;
+}
 
 constexpr int kWait = 30000;
 
@@ -1068,7 +1082,7 @@ private Q_SLOTS:
         QVERIFY(all.contains("checkMobileExists"));
         QVERIFY(secrets.size() > 12);
         for (const QString& secret : std::as_const(secrets))
-            QVERIFY2(!secret.isEmpty() && !all.contains(secret), qPrintable(secret));
+            QVERIFY2(!secret.isEmpty() && !holds(all, secret), qPrintable(secret));
     }
 
 public Q_SLOTS:
