@@ -19,6 +19,9 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <QTest>
@@ -629,6 +632,47 @@ private Q_SLOTS:
             return std::any_of(streams.cbegin(), streams.cend(), [](const standin::StreamRecord& s) { return s.closed; });
         };
         QTRY_VERIFY_WITH_TIMEOUT(anyClosed(), 20000);
+    }
+
+    // A download that has failed finishes a moment later. A wanted picture asking for its place
+    // in between waits for that: the failed one is not aborted on top of its failure, which the
+    // toolkit answers with a warning of an internal problem.
+    void aFailedDownloadIsNotAbortedAgain()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("must only be called once")));
+        // A host that sends a little of what it announced, then hangs up.
+        QTcpServer cut;
+        QVERIFY(cut.listen(QHostAddress::LocalHost));
+        connect(&cut, &QTcpServer::newConnection, &cut, [&cut] {
+            while (QTcpSocket* socket = cut.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    socket->readAll();
+                    if (socket->property("answered").toBool()) return;
+                    socket->setProperty("answered", true);
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 1000\r\n\r\nabc");
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+        std::vector<std::unique_ptr<CachedNetImg>> dripping;
+        for (int i = 0; i < ImageLoader::kMaxFetches - 1; ++i)
+            dripping.push_back(poster(m_hostile->origin() + QStringLiteral("/hostile/drip?type=image/gif&ms=200&n=%1").arg(i)));
+        QTRY_COMPARE_WITH_TIMEOUT(m_hostile->streams().size(), qsizetype(ImageLoader::kMaxFetches - 1), 20000);
+
+        auto failing = std::make_unique<QObject>();
+        const QString cutUrl = QStringLiteral("http://127.0.0.1:%1/cut.png").arg(cut.serverPort());
+        ImageLoader::instance().load(cutUrl, failing.get(), [](const QImage&) {});
+        QPointer<QNetworkReply> reply;
+        for (QNetworkReply* r : ImageLoader::instance().findChildren<QNetworkReply*>())
+            if (r->url() == QUrl(cutUrl)) reply = r;
+        QVERIFY2(reply, "the download of the cut picture was not started");
+        std::unique_ptr<CachedNetImg> later;
+        connect(reply, &QNetworkReply::errorOccurred, this, [&] {
+            failing.reset();
+            later = poster(address(QStringLiteral("poster-g.png")));
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(later, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(later->state(), State::loaded, 20000);
     }
 
     // A picture dripping in a byte every 100 ms never falls silent long enough for the transfer

@@ -59,6 +59,10 @@ QSet<HttpTransport*>& liveTransports() {
 
 } // namespace
 
+bool replyUnderWay(const QNetworkReply& reply) {
+    return !reply.isFinished() && reply.error() == QNetworkReply::NoError;
+}
+
 HttpTransport::HttpTransport(Logging logging, HttpTimeouts timeouts)
     : m_nam(std::make_unique<QNetworkAccessManager>()), m_logging(logging), m_timeouts(timeouts) {
     const QMutexLocker lock(&liveMutex);
@@ -258,7 +262,9 @@ QCoro::Task<HttpTransport::Hop> HttpTransport::sendOnce(QByteArray method, QUrl 
         timer->setTimerType(Qt::PreciseTimer);
         timer->setSingleShot(true);
     }
-    auto abortNow = [r = reply.get()] { r->abort(); };
+    auto abortNow = [r = reply.get()] {
+        if (replyUnderWay(*r)) r->abort();
+    };
     auto expire = [abortNow](bool* flag) {
         return [flag, abortNow] {
             *flag = true;

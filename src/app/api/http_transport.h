@@ -39,6 +39,11 @@ private:
     mutable bool m_textRead = false;
 };
 
+// Whether `reply` is still under way: neither finished nor failed. A reply that has failed
+// finishes on its own a moment later; aborted in between, it would fail a second time (the toolkit
+// then warns of an internal problem). Only a reply under way is aborted.
+bool replyUnderWay(const QNetworkReply& reply);
+
 struct HttpTimeouts {
     // Until the request has gone out or anything has come back.
     int connectMs = 5000;

@@ -1,5 +1,6 @@
 #include "views/project/image_loader.h"
 
+#include "api/http_transport.h"
 #include "tools/log.h"
 
 #include <QBuffer>
@@ -615,7 +616,7 @@ void ImageLoader::startWaiting()
             // needs its place: then it goes (one at a time), and its end starts the next.
             const bool freeing = std::any_of(m_fetches.cbegin(), m_fetches.cend(), [](const Fetch& f) { return f.dropped; });
             for (auto it = m_fetches.begin(); !freeing && it != m_fetches.end(); ++it) {
-                if (it.key()->isFinished() || wanted(it->url)) continue;
+                if (!replyUnderWay(*it.key()) || wanted(it->url)) continue;
                 it->dropped = true;
                 it.key()->abort();
                 break;
@@ -694,12 +695,12 @@ void ImageLoader::watchLimits(QNetworkReply* reply)
         if (it == m_fetches.end() || it->tooLarge) return;
         it->tooLarge = true;
         it->pieces.clear();
-        reply->abort();
+        if (replyUnderWay(*reply)) reply->abort();
     };
     // The transfer limit only catches silence: a host dripping a byte now and then would hold
     // the connection (and every view waiting on it) for ever. The timer goes with the reply.
     QTimer::singleShot(m_pictureDeadlineMs, reply, [this, reply] {
-        if (reply->isFinished()) return;
+        if (!replyUnderWay(*reply)) return;
         const auto it = m_fetches.find(reply);
         if (it != m_fetches.end()) it->overdue = true;
         reply->abort();
