@@ -12,6 +12,7 @@
 #include "tools/database/video_player_record_utils.h"
 #include "tools/file_util.h"
 #include "tools/log.h"
+#include "tools/storages.h"
 #include "base/player_seams.h"
 #include "view_models/history_sheet_view_model.h"
 #include "view_models/user_view_model.h"
@@ -1484,6 +1485,50 @@ ALTER TABLE "ovPlayHistory" ADD COLUMN "deletePending" INTEGER NOT NULL DEFAULT 
         wait(store.syncAllRecordsToCloud({}, {}));
         QCOMPARE(requestsOf("del").size(), 1);
         QCOMPARE(standin::history::cloudItems(other).size(), 2); // A/X kept, B/Y uploaded
+    }
+
+    // A merge's cloud page is the history of the user it was asked for: an answer that comes
+    // after a sign-out, or after another user signed in, writes nothing (the sign-in's merge and
+    // the history views' alike).
+    void mergeAnswerAfterTheUserLeftIsDropped_data()
+    {
+        QTest::addColumn<bool>("view");
+        QTest::addColumn<bool>("nextUser");
+        QTest::newRow("merge, signed out") << false << false;
+        QTest::newRow("merge, another user") << false << true;
+        QTest::newRow("view, signed out") << true << false;
+        QTest::newRow("view, another user") << true << true;
+    }
+    void mergeAnswerAfterTheUserLeftIsDropped()
+    {
+        QFETCH(bool, view);
+        QFETCH(bool, nextUser);
+        signIn();
+        standin::history::setCloudItems(
+            kUid, {QJsonObject{{"pid", "A"}, {"vid", "X"}, {"utime", at(1).toSecsSinceEpoch()}, {"htime", 60}}});
+        save({row("B", "Y", at(2))});
+        const QString path = "/android/dynamic.php";
+        const standin::Server::Handler service = server->handler("GET", path);
+        QVERIFY(service);
+        const auto restore = qScopeGuard([&] { server->route("*", path, service); });
+        // The page is read for the user who asked; the client hears of it after the change.
+        server->route("*", path, [&, service](const standin::Request& r) {
+            const standin::Reply answer = service(r);
+            if (r.queryValue("act") == "get") {
+                UserInfoServer::loginOut({});
+                if (nextUser) Storages::setString(UserInfoServer::kUserInfoKey, R"({"uid": "1000001"})");
+            }
+            return answer;
+        });
+        auto& store = VideoPlayerRecordUtils::instance();
+        if (view)
+            QCOMPARE(itemPairs(wait(store.getRecordListFromCloundAsync(1))), QStringList({"B/Y"}));
+        else
+            wait(store.updateCloudRecordsToLocal());
+        QCOMPARE(requestsOf("get").size(), 1);
+        QCOMPARE(UserInfoServer::getUid(), nextUser ? QString("1000001") : QString());
+        QCOMPARE(localPairs(), QStringList({"B/Y"}));
+        QCOMPARE(storedRows(), 1);
     }
 
     // The stand-in's cloud keeps one record per album, whether its album id came as a number or

@@ -297,11 +297,14 @@ QCoro::Task<void> VideoPlayerRecordUtils::syncAllRecordsToCloud(FailureCallback 
 
 QCoro::Task<void> VideoPlayerRecordUtils::mergeCloudPage(int page, int pageSize)
 {
+    // The page is this user's history; an answer after a sign-out (or another sign-in) is dropped.
+    const QString uid = UserInfoServer::getUid();
+    if (uid.isEmpty()) co_return;
     auto request = [page, pageSize](FailureBlock onFailure, SuccessBlock onSuccess) {
         return APPCommonServer::getUserHistory(onFailure, pageSize, onSuccess, page);
     };
     const Outcome outcome = co_await outcomeOf(std::move(request));
-    if (outcome.failed || !outcome.reply) co_return;
+    if (outcome.failed || !outcome.reply || UserInfoServer::getUid() != uid) co_return;
     const auto object = outcome.reply->object();
     if (!object) co_return;
     const auto cloudPage = OVCloudRecordModel::fromReply(*object);
@@ -312,7 +315,7 @@ QCoro::Task<void> VideoPlayerRecordUtils::mergeCloudPage(int page, int pageSize)
         records.push_back(
             {VideoPlayerRecord::localPlayHistoryFromCloudRecordItem(item), VideoPlayerRecord::cloudColumns(item)});
     // Another account's uploaded rows are not this one's history.
-    co_await DatabaseHelper::instance().mergeCloudRecords(std::move(records), UserInfoServer::getUid());
+    co_await DatabaseHelper::instance().mergeCloudRecords(std::move(records), uid);
 }
 
 QCoro::Task<void> VideoPlayerRecordUtils::updateCloudRecordsToLocal()

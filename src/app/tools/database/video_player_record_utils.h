@@ -63,7 +63,9 @@ public:
     // Start-up's sync: the upload above, then the merge of the cloud's first page, also when
     // the upload failed.
     QCoro::Task<void> syncWithCloudAtStart();
-    // Merges the first cloud page (50 records) into the local table.
+    // Merges the first cloud page (50 records) into the local table. An answer that comes after
+    // the user who asked for it signed out (or another signed in) is dropped, here and in the
+    // history views' merge.
     QCoro::Task<void> updateCloudRecordsToLocal();
     // The whole local history, newest first, as cloud items, after merging cloud page `page`
     // when online and signed in. The callback runs exactly once (also offline, signed out and
