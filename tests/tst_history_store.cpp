@@ -2,6 +2,7 @@
 #include "base/app_seams.h"
 #include "base/session_token_store.h"
 #include "base/user_info_server.h"
+#include "endpoints_account.h"
 #include "endpoints_history.h"
 #include "endpoints_player.h"
 #include "json_support.h"
@@ -11,6 +12,7 @@
 #include "tools/database/video_player_record_utils.h"
 #include "tools/file_util.h"
 #include "tools/log.h"
+#include "tools/storages.h"
 #include "base/player_seams.h"
 #include "view_models/history_sheet_view_model.h"
 #include "view_models/user_view_model.h"
@@ -1433,6 +1435,100 @@ ALTER TABLE "ovPlayHistory" ADD COLUMN "deletePending" INTEGER NOT NULL DEFAULT 
         QCOMPARE(shown, QStringList({"9201/92011:第92011集:2700:99", "9202/92021:第92021集:2700:14",
                                      "9200/92009:第92009集:2700:12", "9200/92001:第92001集:2700:11"}));
         QCOMPARE(storedRows(), 4); // nothing hidden either
+    }
+
+    // Deletes still waiting for the cloud at a sign-out are the leaving user's: they are sent
+    // once more with that user's uid and token, and their rows go whatever the answer, so the
+    // next user's sync sends none of them (it would delete that user's entries of the same videos).
+    void signOutEndsTheDeletesStillWaiting_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("cloud confirms") << false;
+        QTest::newRow("cloud refuses") << true;
+    }
+    void signOutEndsTheDeletesStillWaiting()
+    {
+        QFETCH(bool, refused);
+        const auto cloudRow = [](const QString& pid, const QString& vid, int second) {
+            return QJsonObject{{"pid", pid}, {"vid", vid}, {"utime", at(second).toSecsSinceEpoch()}, {"htime", 60}};
+        };
+        signIn();
+        standin::history::setCloudItems(kUid, {cloudRow("A", "X", 1), cloudRow("B", "Y", 2)});
+        save({row("A", "X", at(1)), row("B", "Y", at(2))});
+        auto& store = VideoPlayerRecordUtils::instance();
+        standin::history::refuseDeletes(1, QJsonObject{{"status", "3"}});
+        wait(store.deleteSelectedCloundAndLocalData({item("A", "X")}, {}, {}));
+        QCOMPARE(storedRows(), 2); // A/X waits for the cloud
+
+        server->clearRequests();
+        if (refused) standin::history::refuseDeletes(1, QJsonObject{{"status", "3"}});
+        signOut();
+        QTRY_COMPARE(requestsOf("del").size(), 1);
+        const auto del = requestsOf("del").front();
+        QCOMPARE(del.queryValue("vid"), QString("X"));
+        QCOMPARE(del.queryValue("pid"), QString("A"));
+        QCOMPARE(del.queryValue("uid"), kUid);
+        QCOMPARE(del.queryValue("sso_tk"), kToken);
+        QCOMPARE(QString::fromUtf8(del.header("SSOTK")), kToken);
+        QCOMPARE(cloudPairs(), refused ? QStringList({"B/Y", "A/X"}) : QStringList({"B/Y"}));
+        QCOMPARE(localPairs(), QStringList({"B/Y"}));
+        QCOMPARE(storedRows(), 1);
+
+        // Another user signs in next, whose cloud holds the same video.
+        const QString other = "1000001";
+        standin::accountState().profileReply =
+            R"({"errorCode": "0", "status": "1", "message": "", "bean": {"uid": "1000001"}})";
+        const auto restore = qScopeGuard([] { standin::accountState().profileReply.clear(); });
+        QCOMPARE(wait(UserViewModel::requestUserInfo("tk-2000000000000")), QString("success"));
+        QCOMPARE(UserInfoServer::getUid(), other);
+        standin::history::setCloudItems(other, {cloudRow("A", "X", 1)});
+        wait(store.syncAllRecordsToCloud({}, {}));
+        QCOMPARE(requestsOf("del").size(), 1);
+        QCOMPARE(standin::history::cloudItems(other).size(), 2); // A/X kept, B/Y uploaded
+    }
+
+    // A merge's cloud page is the history of the user it was asked for: an answer that comes
+    // after a sign-out, or after another user signed in, writes nothing (the sign-in's merge and
+    // the history views' alike).
+    void mergeAnswerAfterTheUserLeftIsDropped_data()
+    {
+        QTest::addColumn<bool>("view");
+        QTest::addColumn<bool>("nextUser");
+        QTest::newRow("merge, signed out") << false << false;
+        QTest::newRow("merge, another user") << false << true;
+        QTest::newRow("view, signed out") << true << false;
+        QTest::newRow("view, another user") << true << true;
+    }
+    void mergeAnswerAfterTheUserLeftIsDropped()
+    {
+        QFETCH(bool, view);
+        QFETCH(bool, nextUser);
+        signIn();
+        standin::history::setCloudItems(
+            kUid, {QJsonObject{{"pid", "A"}, {"vid", "X"}, {"utime", at(1).toSecsSinceEpoch()}, {"htime", 60}}});
+        save({row("B", "Y", at(2))});
+        const QString path = "/android/dynamic.php";
+        const standin::Server::Handler service = server->handler("GET", path);
+        QVERIFY(service);
+        const auto restore = qScopeGuard([&] { server->route("*", path, service); });
+        // The page is read for the user who asked; the client hears of it after the change.
+        server->route("*", path, [&, service](const standin::Request& r) {
+            const standin::Reply answer = service(r);
+            if (r.queryValue("act") == "get") {
+                UserInfoServer::loginOut({});
+                if (nextUser) Storages::setString(UserInfoServer::kUserInfoKey, R"({"uid": "1000001"})");
+            }
+            return answer;
+        });
+        auto& store = VideoPlayerRecordUtils::instance();
+        if (view)
+            QCOMPARE(itemPairs(wait(store.getRecordListFromCloundAsync(1))), QStringList({"B/Y"}));
+        else
+            wait(store.updateCloudRecordsToLocal());
+        QCOMPARE(requestsOf("get").size(), 1);
+        QCOMPARE(UserInfoServer::getUid(), nextUser ? QString("1000001") : QString());
+        QCOMPARE(localPairs(), QStringList({"B/Y"}));
+        QCOMPARE(storedRows(), 1);
     }
 
     // The stand-in's cloud keeps one record per album, whether its album id came as a number or

@@ -53,8 +53,8 @@ std::function<void()>& historySync() {
     return starter;
 }
 
-std::function<void()>& historySignOut() {
-    static std::function<void()> handler;
+UserInfoServer::HistorySignOutHandler& historySignOut() {
+    static UserInfoServer::HistorySignOutHandler handler;
     return handler;
 }
 
@@ -211,7 +211,7 @@ void UserInfoServer::setHistorySyncStarter(std::function<void()> starter) {
     historySync() = std::move(starter);
 }
 
-void UserInfoServer::setHistorySignOutHandler(std::function<void()> handler) {
+void UserInfoServer::setHistorySignOutHandler(HistorySignOutHandler handler) {
     historySignOut() = std::move(handler);
 }
 
@@ -227,12 +227,13 @@ quint64 UserInfoServer::signOutGeneration() {
 
 void UserInfoServer::loginOut(std::function<void(bool)> callback) {
     ++generation();
+    const QString leavingUid = getUid(), leavingToken = getToken();
     // Reads the token before its first wait, so the ended sign-in's token is the one deleted.
     if (accountHandler().loginSdkOutRequest) accountHandler().loginSdkOutRequest();
     SessionTokenStore::remove();
     Storages::remove(QString::fromLatin1(kUserInfoKey));
     // Before the listeners hear of it: a history they read then is the signed-out one.
-    if (historySignOut()) historySignOut()();
+    if (historySignOut()) historySignOut()(leavingUid, leavingToken);
     _methodCallHandler(QStringLiteral("logout_sucess"), getUserInfoMap());
     if (callback) callback(true);
 }

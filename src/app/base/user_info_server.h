@@ -70,9 +70,10 @@ public:
 
     // Starts the play-history upload and merge after a sign-in (installed by the history code).
     static void setHistorySyncStarter(std::function<void()> starter);
-    // Hands the play history the sign-out, once nobody is signed in (installed by the history
-    // code).
-    static void setHistorySignOutHandler(std::function<void()> handler);
+    // Hands the play history the sign-out, once nobody is signed in, with the uid and token of
+    // the user who left (installed by the history code).
+    using HistorySignOutHandler = std::function<void(const QString& uid, const QString& token)>;
+    static void setHistorySignOutHandler(HistorySignOutHandler handler);
 
     // The broadcast: "login_sucess" / "logout_sucess" with a value.
     static void _methodCallHandler(const QString& event, const JsonValue& value);

@@ -61,11 +61,14 @@ QCoro::Task<std::optional<HttpBody>> APPCommonServer::getBaseRequest(FailureBloc
                                                                      QString address, SuccessBlock success,
                                                                      std::optional<ParamMap> queryParameters,
                                                                      std::optional<ParamMap> data,
-                                                                     bool needBasePara, bool needTKHead) {
+                                                                     bool needBasePara, bool needTKHead,
+                                                                     std::optional<QString> ssoToken) {
     ParamMap query;
     if (needBasePara) query = CommonParams::baseMap();
     if (queryParameters) params::merge(query, *queryParameters);
-    HeaderMap headers{{s("SSOTK"), UserInfoServer::getToken()}};
+    QString token = UserInfoServer::getToken();
+    if (ssoToken) token = *ssoToken;
+    HeaderMap headers{{s("SSOTK"), token}};
     if (needTKHead) headers.append({s("TK"), KGeneratorApp::generateNew(query)});
     std::optional<ParamMap> form;
     if (method == HttpMethod::post) form = data;
@@ -113,17 +116,27 @@ QCoro::Task<void> APPCommonServer::getUserHistory(FailureBlock failure, int page
 }
 
 QCoro::Task<void> APPCommonServer::delPlayRecordData(QString vid, QString pid, int count,
-                                                     FailureBlock failure, SuccessBlock success) {
+                                                     FailureBlock failure, SuccessBlock success,
+                                                     std::optional<Account> account) {
+    // Filled member by member: a braced list of temporaries in a coroutine body is destroyed
+    // twice by the compiler we build with.
+    Account who;
+    if (account) {
+        who = *account;
+    } else {
+        who.uid = UserInfoServer::getUid();
+        who.token = UserInfoServer::getToken();
+    }
     ParamMap query = cloud("del");
     query.append({s("vid"), vid});
-    query.append({s("uid"), UserInfoServer::getUid()});
+    query.append({s("uid"), who.uid});
     query.append({s("flush"), s("0")});
     query.append({s("pid"), pid});
     query.append({s("backdata"), count > 0 ? QString::number(count) : s("")});
     query.append({s("upgc"), s("0")});
-    query.append({s("sso_tk"), UserInfoServer::getToken()});
+    query.append({s("sso_tk"), who.token});
     co_await getBaseRequest(std::move(failure), HttpMethod::get, CommonParams::userRequestUrl(),
-                            std::move(success), query);
+                            std::move(success), query, std::nullopt, true, true, who.token);
 }
 
 std::optional<bool> APPCommonServer::favouriteSucceeded(const HttpBody& answer) {

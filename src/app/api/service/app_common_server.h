@@ -18,7 +18,7 @@ public:
     getBaseRequest(FailureBlock failure, HttpMethod method, QString address, SuccessBlock success,
                    std::optional<ParamMap> queryParameters = std::nullopt,
                    std::optional<ParamMap> data = std::nullopt, bool needBasePara = true,
-                   bool needTKHead = true);
+                   bool needTKHead = true, std::optional<QString> ssoToken = std::nullopt);
     static QString staticUrl(const ParamMap& map);
 
     // One play-history record, sent as its cloud pairs (their "uid" replaces the first).
@@ -27,8 +27,14 @@ public:
     static QCoro::Task<void> postUserPlayerHistory(QString data, FailureBlock failure, SuccessBlock success);
     static QCoro::Task<void> getUserHistory(FailureBlock failure, int pageSize, SuccessBlock success,
                                             int page = 1);
+    // Whose cloud history a request changes, when not the signed-in user's: a sign-out's last
+    // delete goes with the leaving user's, read before the sign-out removed them.
+    struct Account {
+        QString uid;
+        QString token;
+    };
     static QCoro::Task<void> delPlayRecordData(QString vid, QString pid, int count, FailureBlock failure,
-                                               SuccessBlock success);
+                                               SuccessBlock success, std::optional<Account> account = std::nullopt);
 
     using FavCallback = std::function<void(bool)>;
     static QCoro::Task<void> addFavWithVideoInfo(FavCallback callback, QString pid, QString vid);

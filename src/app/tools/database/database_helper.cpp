@@ -48,7 +48,7 @@ const QString kDeletePending = QStringLiteral("deletePending");
 // without titles, pictures or length. They are written in the upload's own delete transaction
 // (a process ending before the merge loses nothing), read by the merges of the user who
 // uploaded them, and each is forgotten once a merge has taken it back in; at a sign-out those
-// left go back into the history table (takeBackUploaded). The history table's columns as it
+// left go back into the history table (tidyForSignOut). The history table's columns as it
 // held them, untyped so every value keeps its kind; the newest kUploadedKept.
 const QString kUploaded = QStringLiteral("ovPlayHistoryUploaded");
 constexpr int kUploadedKept = 500;
@@ -559,20 +559,27 @@ QCoro::Task<int> DatabaseHelper::markDeleted(QStringList vids, QStringList pids)
     co_return co_await run(-1, std::move(job));
 }
 
+namespace {
+
+// (album id, video id) of the marked rows, in the order their rows were first stored.
+std::vector<DatabaseHelper::Pair> markedPairs(sqlite::Database& db, bool* ok = nullptr)
+{
+    const QString sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 <> 0 GROUP BY %1, %2 ORDER BY MIN(%5)")
+                            .arg(q(QStringLiteral("movie_id")), q(QStringLiteral("vid")), table(),
+                                 q(kDeletePending), q(QStringLiteral("ID")));
+    const auto rows = db.select(sql, {}, ok);
+    std::vector<DatabaseHelper::Pair> pairs;
+    pairs.reserve(rows.size());
+    for (const auto& row : rows)
+        if (row.size() == 2) pairs.push_back({row[0].second.toString(), row[1].second.toString()});
+    return pairs;
+}
+
+} // namespace
+
 QCoro::Task<std::vector<DatabaseHelper::Pair>> DatabaseHelper::pendingDeletes()
 {
-    auto job = [](sqlite::Database& db) {
-        const QString sql =
-            QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 <> 0 GROUP BY %1, %2 ORDER BY MIN(%5)")
-                .arg(q(QStringLiteral("movie_id")), q(QStringLiteral("vid")), table(), q(kDeletePending),
-                     q(QStringLiteral("ID")));
-        const auto rows = db.select(sql, {});
-        std::vector<Pair> pairs;
-        pairs.reserve(rows.size());
-        for (const auto& row : rows)
-            if (row.size() == 2) pairs.push_back({row[0].second.toString(), row[1].second.toString()});
-        return pairs;
-    };
+    auto job = [](sqlite::Database& db) { return markedPairs(db); };
     std::vector<Pair> none;
     co_return co_await run(std::move(none), std::move(job));
 }
@@ -672,19 +679,29 @@ QCoro::Task<void> DatabaseHelper::mergeCloudRecords(std::vector<CloudRecord> rec
     co_await run(0, std::move(job));
 }
 
-QCoro::Task<int> DatabaseHelper::takeBackUploaded()
+QCoro::Task<DatabaseHelper::SignedOut> DatabaseHelper::tidyForSignOut()
 {
-    // Only an upload keeps rows, and the history is opened at every start: a run that has not
-    // reached the file yet has nothing to put back, and seeds no file for it.
-    if (knownFolder().isEmpty()) co_return 0;
+    // Only a signed-in user keeps or marks rows, and the history is opened at every start: a
+    // run that has not reached the file yet has nothing to tidy, and seeds no file for it.
+    if (knownFolder().isEmpty()) {
+        SignedOut nothing;
+        nothing.takenBack = 0;
+        co_return nothing;
+    }
     auto job = [](sqlite::Database& db) {
+        const SignedOut failed;
         sqlite::Transaction transaction(db);
-        if (!transaction.isActive()) return -1;
+        if (!transaction.isActive()) return failed;
         bool ok = false;
+        // Marked rows are the leaving user's deletes: no one else's sync may send them.
+        SignedOut out{0, markedPairs(db, &ok)};
+        if (!ok) return failed;
+        if (db.change(QStringLiteral("DELETE FROM %1 WHERE %2 <> 0").arg(table(), q(kDeletePending)), {}) < 0)
+            return failed;
         const auto kept = db.select(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 DESC")
                                         .arg(allColumns(), uploaded(), q(QStringLiteral("seq"))),
                                     {}, &ok);
-        if (!ok) return -1;
+        if (!ok) return failed;
         // The entry a save of the kept row would find, else the row of its video. Not the merge's
         // album-wide match: an album's feature and its trailers are entries of their own here.
         const QString entry =
@@ -692,29 +709,28 @@ QCoro::Task<int> DatabaseHelper::takeBackUploaded()
                            "ORDER BY %5 = ? DESC LIMIT 1")
                 .arg(q(QStringLiteral("ID")), q(QStringLiteral("updateTime")), table(), shown(),
                      q(QStringLiteral("vid")), q(QStringLiteral("movie_id")), q(QStringLiteral("videoKey")));
-        int taken = 0;
         for (const auto& row : kept) {
             const QString vid = textIn(row, QStringLiteral("vid"));
             const auto found = db.select(
                 entry, {vid, textIn(row, QStringLiteral("movie_id")), textIn(row, QStringLiteral("videoKey")), vid},
                 &ok);
-            if (!ok) return -1;
+            if (!ok) return failed;
             if (found.empty()) {
-                if (insertRow(db, row) <= 0) return -1;
-                ++taken;
+                if (insertRow(db, row) <= 0) return failed;
+                ++out.takenBack;
                 continue;
             }
             // The newer state wins, as in a merge.
             if (textIn(found.front(), QStringLiteral("updateTime")) >= textIn(row, QStringLiteral("updateTime")))
                 continue;
             const auto id = idOf(found.front());
-            if (!id || updateRow(db, row, *id) <= 0) return -1;
-            ++taken;
+            if (!id || updateRow(db, row, *id) <= 0) return failed;
+            ++out.takenBack;
         }
-        if (db.change(QStringLiteral("DELETE FROM %1").arg(uploaded()), {}) < 0) return -1;
-        return transaction.commit() ? taken : -1;
+        if (db.change(QStringLiteral("DELETE FROM %1").arg(uploaded()), {}) < 0) return failed;
+        return transaction.commit() ? out : failed;
     };
-    co_return co_await run(-1, std::move(job));
+    co_return co_await run(SignedOut(), std::move(job));
 }
 
 void DatabaseHelper::resetForTests()

@@ -99,13 +99,19 @@ public:
     QCoro::Task<void> mergeCloudRecords(std::vector<CloudRecord> records, QString uploadedBy = {});
     // The same, every column of each record its own.
     QCoro::Task<void> updateList(std::vector<VideoPlayerRecord> records);
-    // At a sign-out, in one transaction: the rows uploads removed and kept (of any user) that no
-    // merge has taken back go back into the history table, where the signed-out viewer saw them
-    // before the upload, and nothing stays kept. A kept row whose entry (its video, or its album
-    // and video type, as a save finds it) is already there as new or newer is dropped; an older
-    // entry takes the kept row's values. The rows put back or updated; -1 when a statement
-    // failed (nothing changes then) or with no database; 0 before the file was first reached.
-    QCoro::Task<int> takeBackUploaded();
+    // At a sign-out, in one transaction, nothing stays that the signed-out viewer can neither
+    // see nor delete. The rows uploads removed and kept (of any user) that no merge has taken
+    // back go back into the history table, where the viewer saw them before the upload. A kept
+    // row whose entry (its video, or its album and video type, as a save finds it) is already
+    // there as new or newer is dropped; an older entry takes the kept row's values. The rows
+    // marked for a cloud delete go, and their pairs are handed back (the leaving user's, to be
+    // sent with that user's token, as the next user's sync must not send them).
+    struct SignedOut {
+        int takenBack = -1; // rows put back or updated; -1 when a statement failed (nothing
+                            // changes then) or with no database; 0 before the file was reached
+        std::vector<Pair> deletes; // as pendingDeletes gave them
+    };
+    QCoro::Task<SignedOut> tidyForSignOut();
 
     // The file's path, "" until the folder is known.
     QString databasePath() const;

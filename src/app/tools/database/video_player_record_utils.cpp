@@ -116,9 +116,8 @@ void VideoPlayerRecordUtils::installHooks()
         instance().syncAllRecordsToCloud([](int, const QString&) {},
                                          [](const QString&) { instance().updateCloudRecordsToLocal(); });
     });
-    // What uploads kept for merges is nothing a signed-out viewer can see or delete: it goes
-    // back into the history, queued on the database before the sign-out's listeners read it.
-    UserInfoServer::setHistorySignOutHandler([] { DatabaseHelper::instance().takeBackUploaded(); });
+    UserInfoServer::setHistorySignOutHandler(
+        [](const QString& uid, const QString& token) { instance().signedOut(uid, token); });
 }
 
 QCoro::Task<std::optional<VideoPlayerRecord>> VideoPlayerRecordUtils::getHistoryOffsetRecord(QString pid, QString vid,
@@ -180,11 +179,12 @@ QCoro::Task<void> VideoPlayerRecordUtils::syncWithCloudAtStart()
     co_await updateCloudRecordsToLocal();
 }
 
-QCoro::Task<Verdict> VideoPlayerRecordUtils::deleteInCloud(QStringList vids, QStringList pids)
+QCoro::Task<Verdict> VideoPlayerRecordUtils::deleteInCloud(QStringList vids, QStringList pids,
+                                                          std::optional<APPCommonServer::Account> account)
 {
-    auto request = [&vids, &pids](FailureBlock onFailure, SuccessBlock onSuccess) {
+    auto request = [&vids, &pids, &account](FailureBlock onFailure, SuccessBlock onSuccess) {
         return APPCommonServer::delPlayRecordData(vids.join(QLatin1Char(',')), pids.join(QLatin1Char(',')),
-                                                  int(vids.size()), onFailure, onSuccess);
+                                                  int(vids.size()), onFailure, onSuccess, account);
     };
     const Outcome outcome = co_await outcomeOf(std::move(request));
     if (outcome.failed) co_return Verdict{false, outcome.code, outcome.message};
@@ -209,6 +209,29 @@ QCoro::Task<void> VideoPlayerRecordUtils::retryPendingDeletes()
     }
     const int removed = co_await DatabaseHelper::instance().removeDeleted(vids, pids);
     Log::d(QStringLiteral("本地删除 结果： %1").arg(removed));
+}
+
+QCoro::Task<void> VideoPlayerRecordUtils::signedOut(QString uid, QString token)
+{
+    // Not behind the sync lock: the tidy goes on the database now, before the listeners read.
+    // What uploads kept for merges goes back into the history, and the rows marked for a cloud
+    // delete go: marks carry no user, and the next user's sync would send them with its token.
+    const DatabaseHelper::SignedOut tidied = co_await DatabaseHelper::instance().tidyForSignOut();
+    if (tidied.takenBack < 0) Log::e(QStringLiteral("history could not be tidied at sign-out"));
+    if (tidied.deletes.empty() || uid.isEmpty() || token.isEmpty()) co_return;
+    // One last try with the leaving user's token; nobody waits for it. Refused, the entries
+    // stay in that user's cloud history (a later sign-in merges them back), not in this file.
+    QStringList vids, pids;
+    for (const auto& [pid, vid] : tidied.deletes) {
+        pids << pid;
+        vids << vid;
+    }
+    APPCommonServer::Account leaving; // member by member, as in delPlayRecordData
+    leaving.uid = uid;
+    leaving.token = token;
+    const Verdict verdict = co_await deleteInCloud(vids, pids, leaving);
+    if (!verdict.accepted)
+        Log::d(QStringLiteral("播放记录云端删除失败 code : %1, msg: %2").arg(verdict.code).arg(verdict.message));
 }
 
 QCoro::Task<void> VideoPlayerRecordUtils::syncAllRecordsToCloud(FailureCallback failure,
@@ -274,11 +297,14 @@ QCoro::Task<void> VideoPlayerRecordUtils::syncAllRecordsToCloud(FailureCallback 
 
 QCoro::Task<void> VideoPlayerRecordUtils::mergeCloudPage(int page, int pageSize)
 {
+    // The page is this user's history; an answer after a sign-out (or another sign-in) is dropped.
+    const QString uid = UserInfoServer::getUid();
+    if (uid.isEmpty()) co_return;
     auto request = [page, pageSize](FailureBlock onFailure, SuccessBlock onSuccess) {
         return APPCommonServer::getUserHistory(onFailure, pageSize, onSuccess, page);
     };
     const Outcome outcome = co_await outcomeOf(std::move(request));
-    if (outcome.failed || !outcome.reply) co_return;
+    if (outcome.failed || !outcome.reply || UserInfoServer::getUid() != uid) co_return;
     const auto object = outcome.reply->object();
     if (!object) co_return;
     const auto cloudPage = OVCloudRecordModel::fromReply(*object);
@@ -289,7 +315,7 @@ QCoro::Task<void> VideoPlayerRecordUtils::mergeCloudPage(int page, int pageSize)
         records.push_back(
             {VideoPlayerRecord::localPlayHistoryFromCloudRecordItem(item), VideoPlayerRecord::cloudColumns(item)});
     // Another account's uploaded rows are not this one's history.
-    co_await DatabaseHelper::instance().mergeCloudRecords(std::move(records), UserInfoServer::getUid());
+    co_await DatabaseHelper::instance().mergeCloudRecords(std::move(records), uid);
 }
 
 QCoro::Task<void> VideoPlayerRecordUtils::updateCloudRecordsToLocal()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/http_transport.h"
+#include "api/service/app_common_server.h"
 #include "models/ovcloud_record_model.h"
 #include "tools/async_lock.h"
 #include "tools/database/video_player_record.h"
@@ -62,7 +63,9 @@ public:
     // Start-up's sync: the upload above, then the merge of the cloud's first page, also when
     // the upload failed.
     QCoro::Task<void> syncWithCloudAtStart();
-    // Merges the first cloud page (50 records) into the local table.
+    // Merges the first cloud page (50 records) into the local table. An answer that comes after
+    // the user who asked for it signed out (or another signed in) is dropped, here and in the
+    // history views' merge.
     QCoro::Task<void> updateCloudRecordsToLocal();
     // The whole local history, newest first, as cloud items, after merging cloud page `page`
     // when online and signed in. The callback runs exactly once (also offline, signed out and
@@ -76,7 +79,8 @@ public:
     // in: failure(-1, "没有联网") while offline; otherwise the rows are marked deleted locally
     // (hidden from then on), the cloud is asked, and they are removed once the service has
     // accepted. A failed or refused cloud delete calls failure with the service's code and
-    // text and leaves the rows marked: the next start or sign-in sends it again. done(true)
+    // text and leaves the rows marked: the next start or sign-in of that user sends it again,
+    // and a sign-out sends it a last time and drops the rows. done(true)
     // once removed; done(false) when the local store failed (no database).
     QCoro::Task<void> deleteSelectedCloundAndLocalData(std::vector<OVCloudRecordItemModel> items,
                                                        FailureCallback failure, std::function<void(bool)> done);
@@ -87,8 +91,14 @@ public:
 private:
     VideoPlayerRecordUtils() = default;
     QCoro::Task<void> mergeCloudPage(int page, int pageSize);
-    // The cloud delete of the pairs and the service's verdict. Called with m_syncLock held.
-    QCoro::Task<Verdict> deleteInCloud(QStringList vids, QStringList pids);
+    // The cloud delete of the pairs and the service's verdict, for the signed-in user unless
+    // `account` is given. Called with m_syncLock held, or at a sign-out with the leaving user's.
+    QCoro::Task<Verdict> deleteInCloud(QStringList vids, QStringList pids,
+                                       std::optional<APPCommonServer::Account> account = std::nullopt);
+    // A sign-out: the database is tidied for the signed-out viewer (queued before this returns,
+    // so ahead of anything the sign-out's listeners read), and the deletes still waiting for the
+    // cloud are sent once with the leaving user's uid and token; they are not kept either way.
+    QCoro::Task<void> signedOut(QString uid, QString token);
     // Sends the marked rows' delete again; removes them once accepted. Called with m_syncLock held.
     QCoro::Task<void> retryPendingDeletes();
 
